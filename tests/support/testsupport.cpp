@@ -1,0 +1,39 @@
+#include "testsupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir()
+{
+    std::string pattern = (fs::temp_directory_path() / "yarvtest-XXXXXX").string();
+    char *made = mkdtemp(pattern.data());
+    path = made ? fs::canonical(made).string() : std::string();
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    if (!path.empty())
+        fs::remove_all(path, ignored);
+}
+
+std::string TempDir::Write(const std::string &relative, const std::string &content) const
+{
+    fs::path full = fs::path(path) / relative;
+    fs::create_directories(full.parent_path());
+    std::ofstream out(full, std::ios::binary);
+    out << content;
+    return full.string();
+}
+
+std::string ReadFileText(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}

@@ -1,0 +1,19 @@
+// Helpers shared by the tests.
+#pragma once
+
+#include <string>
+
+// A fresh temporary folder, removed when the object goes away.
+struct TempDir {
+    std::string path;
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    // Writes a file below the folder (creating its parent folders) and returns its full path.
+    std::string Write(const std::string &relative, const std::string &content) const;
+    std::string Sub(const std::string &relative) const { return path + "/" + relative; }
+};
+
+// Reads a whole file; empty when it cannot be read.
+std::string ReadFileText(const std::string &path);
