@@ -48,8 +48,8 @@ void TrapError(const char *message)
     fputs("\n\n", stderr);
     fflush(stderr);
 
-    if (chdir(MainFolder) != 0) {
-        // The program's folder is gone; nothing is written on the way out, so this is harmless.
+    if (MainFolder[0] && chdir(MainFolder) != 0) {
+        // The report is out already and nothing is written on the way out.
     }
     exit(1);
 }
