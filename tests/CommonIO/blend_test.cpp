@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(BlendTables, HoldTheSpecifiedValues)
+TEST(BlendTables, HoldTheirKnownValues)
 {
     InitBlend();
     EXPECT_EQ(Blend1[255][255], 254);
