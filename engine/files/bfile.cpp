@@ -1,0 +1,253 @@
+// Definition files in memory: a BFile holds one whole file image (or streams an archive entry).
+#include "files/files.h"
+
+#include "game/game.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+uint8_t NoAliases;
+BFile *CurrentScript;
+
+static char *CopyText(const char *text)
+{
+    size_t n = strlen(text);
+    char *copy = (char *)malloc(n + 1);
+    memcpy(copy, text, n + 1);
+    return copy;
+}
+
+// The process's working folder, cut to 255 characters as the reports show it.
+static void WorkingFolderText(char *out, size_t outsize, bool trim_slash)
+{
+    char buffer[PATH_MAX];
+    if (!getcwd(buffer, sizeof buffer))
+        buffer[0] = 0;
+    if (trim_slash) {
+        size_t n = strlen(buffer);
+        while (n > 1 && buffer[n - 1] == '/')
+            buffer[--n] = 0;
+    }
+    snprintf(out, outsize, "%.255s", buffer);
+}
+
+static void ResetRecord(BFile *f)
+{
+    f->streamed = 0;
+    f->position = 0;
+    f->line = 0;
+    f->mode = 0;
+}
+
+// Reads the current pack-layer source whole into the record and closes it.
+static int LoadWhole(BFile *f)
+{
+    uint32_t size;
+    if (FileExtern) {
+        if (fseek(ExternFile, 0, SEEK_END) != 0) {
+            packclose();
+            return 0;
+        }
+        long end = ftell(ExternFile);
+        if (end < 0 || (unsigned long)end >= UINT32_MAX) {
+            packclose();
+            return 0;
+        }
+        size = (uint32_t)end;
+    } else {
+        size = PackFileSize;
+    }
+    packrewind();
+    uint8_t *data = (uint8_t *)malloc(size ? size : 1);
+    if (!data) {
+        packclose();
+        return 0;
+    }
+    size_t got = packread(data, 1, size);
+    packclose();
+    f->data = data;
+    f->size = (uint32_t)got;
+    return 1;
+}
+
+static int OpenThroughPack(const char *path, BFile *f, bool may_stream, bool game_relative_folder)
+{
+    ResetRecord(f);
+    if (!packopen(path))
+        return 0;
+    bool from_archive = !FileExtern;
+    if (may_stream && NoAliases && from_archive) {
+        f->streamed = 1;
+        f->data = nullptr;
+        f->name = CopyText(path);
+        size_t n = strlen(GameFolder) + strlen(pcurrdir) + 16;
+        f->folder = (char *)malloc(n);
+        snprintf(f->folder, n, "%s/game.ypk:%s", GameFolder, pcurrdir);
+        f->size = PackFileSize;
+        return 1;
+    }
+    char folder[512];
+    if (game_relative_folder && from_archive) {
+        snprintf(folder, sizeof folder, "%s", pcurrdir);
+    } else if (game_relative_folder) {
+        WorkingFolderText(folder, sizeof folder, true);
+        MakeGameRelativePath(folder);
+    } else {
+        WorkingFolderText(folder, sizeof folder, false);
+    }
+    if (!LoadWhole(f))
+        return 0;
+    f->name = CopyText(path);
+    f->folder = CopyText(folder);
+    return 1;
+}
+
+int bopen(const char *path, BFile *f) { return OpenThroughPack(path, f, true, false); }
+
+int bopen3(const char *path, BFile *f) { return OpenThroughPack(path, f, false, true); }
+
+int bopen2(const char *path, BFile *f)
+{
+    ResetRecord(f);
+    FILE *in = fopen(path, "rb");
+    if (!in)
+        return 0;
+    long end = -1;
+    if (fseek(in, 0, SEEK_END) == 0)
+        end = ftell(in);
+    if (end < 0 || (unsigned long)end >= UINT32_MAX) {
+        fclose(in);
+        return 0;
+    }
+    rewind(in);
+    uint8_t *data = (uint8_t *)malloc(end ? (size_t)end : 1);
+    size_t got = data ? fread(data, 1, (size_t)end, in) : 0;
+    fclose(in);
+    if (!data)
+        return 0;
+    char folder[512];
+    WorkingFolderText(folder, sizeof folder, false);
+    f->data = data;
+    f->size = (uint32_t)got;
+    f->name = CopyText(path);
+    f->folder = CopyText(folder);
+    return 1;
+}
+
+int bopenE(const char *path, BFile *f)
+{
+    if (!bopen(path, f))
+        QuitErrorf("File \"%s\" not found", path);
+    return 1;
+}
+
+uint8_t *CreateBFile(BFile *f, uint32_t size)
+{
+    *f = BFile{};
+    f->data = (uint8_t *)malloc(size ? size : 1);
+    f->size = size;
+    return f->data;
+}
+
+uint8_t *ResizeBFile(BFile *f, uint32_t size)
+{
+    uint8_t *data = (uint8_t *)realloc(f->data, size ? size : 1);
+    if (!data)
+        return nullptr;
+    f->data = data;
+    f->size = size;
+    return data;
+}
+
+void bclose(BFile *f)
+{
+    CurrentScript = nullptr;
+    if (f->streamed) {
+        packclose();
+        f->streamed = 0;
+    } else {
+        free(f->data);
+        f->data = nullptr;
+        f->size = 0;
+        f->position = 0;
+    }
+    free(f->name);
+    free(f->folder);
+    f->name = nullptr;
+    f->folder = nullptr;
+}
+
+int bgetc(BFile *f)
+{
+    if (f->streamed)
+        return packgetc();
+    if (f->position >= f->size)
+        return '\n';
+    return f->data[f->position++];
+}
+
+int beof(BFile *f)
+{
+    if (f->streamed)
+        return packeof();
+    return f->position >= f->size;
+}
+
+// Gives the last byte read back to the file.
+static void UngetByte(BFile *f)
+{
+    if (f->streamed)
+        packseek(-1, 1);
+    else
+        f->position--;
+}
+
+char *bgets(char *buffer, int length, BFile *f)
+{
+    if (length <= 0)
+        return buffer;
+    int n = 0;
+    while (n < length - 1 && !beof(f)) {
+        int c = bgetc(f);
+        if (c == '\n')
+            break;
+        if (c == '\r') {
+            if (!beof(f) && bgetc(f) != '\n')
+                UngetByte(f);
+            break;
+        }
+        buffer[n++] = (char)c;
+    }
+    buffer[n] = 0;
+    return buffer;
+}
+
+void brewind(BFile *f)
+{
+    if (f->streamed)
+        packrewind();
+    else
+        f->position = 0;
+}
+
+long bseek(BFile *f, long offset, int whence)
+{
+    if (f->streamed)
+        return packseek(offset, whence);
+    switch (whence) {
+    case 0: f->position = (uint32_t)offset; break;
+    case 1: f->position += (uint32_t)offset; break;
+    case 2: f->position = f->size + (uint32_t)offset; break;
+    default: break;
+    }
+    return offset;
+}
+
+long btell(BFile *f)
+{
+    if (f->streamed)
+        return packtell();
+    return f->position;
+}

@@ -1,0 +1,681 @@
+// The pack archive reader: every loader reads through here, from "game.ypk" or from plain files.
+#include "files/files.h"
+
+#include "game/game.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+FILE *Pack;
+FILE *Pack_FAT;
+uint8_t FSE[16];
+uint32_t DirTablePos;
+uint32_t FileNamePos;
+uint32_t CurrDirTable;
+uint32_t CurrDirFileTable;
+uint8_t CurrDirFileTableCnt;
+char pcurrdir[512];
+uint32_t ddi;
+uint32_t fdi;
+uint32_t PackFileStart;
+uint32_t PackFileCurr;
+uint32_t PackFileEnd;
+uint32_t PackFileSize;
+PackWindow FileStack[PACK_MAX_NESTED_ENTRIES];
+int FileStackOff;
+FILE *ExternFile;
+FILE *OldExternFiles[PACK_MAX_NESTED_PLAIN];
+uint8_t NumOldExternFiles;
+uint8_t FileExtern = 1;
+uint8_t NoPack = 1;
+
+// Size of the open archive file: nothing is ever read at or past it.
+static uint32_t PackArchiveSize;
+// Where each handle's stream stands, so that sequential reads need no seek.
+static uint32_t PackStreamPos = UINT32_MAX;
+static uint32_t FATStreamPos = UINT32_MAX;
+// Set when a directory or file-table read fell outside the archive: the lookup then fails.
+static bool PackReadFault;
+
+// ---------------------------------------------------------------------------
+// Scramble. Every stored byte is keyed by its absolute offset in the archive, so
+// bytes can be read in any order; the table comes from the trailer's seed.
+// ---------------------------------------------------------------------------
+
+void PackDeriveTable(uint32_t seed, uint8_t table[16])
+{
+    uint32_t s = seed ^ 0x6B1A7E55u;
+    for (int i = 0; i < 16; i++) {
+        s = s * 1664525u + 1013904223u;
+        table[i] = (uint8_t)((s >> 24) ^ (s >> 13));
+    }
+}
+
+static inline uint8_t PackOffsetMix(uint32_t offset, const uint8_t table[16])
+{
+    return (uint8_t)(((offset * 2654435761u) >> 24) + table[(offset >> 4) & 15]);
+}
+
+uint8_t PackScrambleByte(uint8_t plain, uint32_t offset, const uint8_t table[16])
+{
+    return (uint8_t)((plain ^ table[offset & 15]) + PackOffsetMix(offset, table));
+}
+
+uint8_t PackUnscrambleByte(uint8_t stored, uint32_t offset, const uint8_t table[16])
+{
+    return (uint8_t)((uint8_t)(stored - PackOffsetMix(offset, table)) ^ table[offset & 15]);
+}
+
+// ---------------------------------------------------------------------------
+// Single-byte reads through either handle, keyed by their position counters.
+// ---------------------------------------------------------------------------
+
+static uint8_t ReadScrambled(FILE *handle, uint32_t &streampos, uint32_t &counter)
+{
+    uint32_t pos = counter++;
+    if (!handle || pos >= PackArchiveSize) {
+        PackReadFault = true;
+        return 0;
+    }
+    if (streampos != pos && fseek(handle, pos, SEEK_SET) != 0) {
+        streampos = UINT32_MAX;
+        PackReadFault = true;
+        return 0;
+    }
+    int c = fgetc(handle);
+    if (c == EOF) {
+        streampos = UINT32_MAX;
+        PackReadFault = true;
+        return 0;
+    }
+    streampos = pos + 1;
+    return PackUnscrambleByte((uint8_t)c, pos, FSE);
+}
+
+uint8_t fdec() { return ReadScrambled(Pack, PackStreamPos, fdi); }
+uint8_t fdec2() { return ReadScrambled(Pack_FAT, FATStreamPos, fdi); }
+uint8_t ddec() { return ReadScrambled(Pack, PackStreamPos, ddi); }
+uint8_t ddec2() { return ReadScrambled(Pack_FAT, FATStreamPos, ddi); }
+
+static uint32_t ReadDirNumber(int bytes)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; i++)
+        v = (v << 8) | ddec2();
+    return v;
+}
+
+static uint32_t ReadFileTableNumber(int bytes)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; i++)
+        v = (v << 8) | fdec2();
+    return v;
+}
+
+static void PositionPack(uint32_t pos)
+{
+    if (Pack && fseek(Pack, pos, SEEK_SET) == 0)
+        PackStreamPos = pos;
+    else
+        PackStreamPos = UINT32_MAX;
+}
+
+// ---------------------------------------------------------------------------
+// Paths. Game data names paths; they are resolved lexically and must stay in the game folder.
+// ---------------------------------------------------------------------------
+
+static inline bool IsSep(char c) { return c == '/' || c == '\\'; }
+
+bool NormalisePath(const char *path, char *out, size_t outsize)
+{
+    std::string result;
+    bool absolute = IsSep(path[0]);
+    // Collect the kept components as offsets into `result`.
+    size_t starts[256];
+    int depth = 0;
+    const char *p = path;
+    while (*p) {
+        while (IsSep(*p))
+            p++;
+        const char *s = p;
+        while (*p && !IsSep(*p))
+            p++;
+        size_t n = (size_t)(p - s);
+        if (n == 0 || (n == 1 && s[0] == '.'))
+            continue;
+        if (n == 2 && s[0] == '.' && s[1] == '.') {
+            if (depth > 0) {
+                result.resize(starts[--depth]);
+            } else if (absolute) {
+                return false;
+            } else {
+                if (!result.empty())
+                    result += '/';
+                result += "..";
+            }
+            continue;
+        }
+        if (depth == 256)
+            return false;
+        starts[depth++] = result.size();
+        if (!result.empty())
+            result += '/';
+        result.append(s, n);
+    }
+    if (absolute)
+        result.insert(result.begin(), '/');
+    else if (result.empty())
+        result = ".";
+    if (result.size() + 1 > outsize)
+        return false;
+    memcpy(out, result.c_str(), result.size() + 1);
+    return true;
+}
+
+bool PathInGameFolder(const char *abspath)
+{
+    if (!GameFolder[0])
+        return true;
+    char game[512];
+    if (!NormalisePath(GameFolder, game, sizeof game))
+        return false;
+    size_t n = strlen(game);
+    if (n == 1) // the game folder is the root itself
+        return true;
+    return strncmp(abspath, game, n) == 0 && (abspath[n] == 0 || abspath[n] == '/');
+}
+
+static bool WorkingFolder(std::string &out)
+{
+    char buffer[PATH_MAX];
+    if (!getcwd(buffer, sizeof buffer))
+        return false;
+    out = buffer;
+    while (out.size() > 1 && out.back() == '/')
+        out.pop_back();
+    return true;
+}
+
+// An absolute data path ("/" or "\\" first) lies under the game folder.
+static std::string UnderGameFolder(const char *path)
+{
+    size_t g = strlen(GameFolder);
+    if (g && strncmp(path, GameFolder, g) == 0)
+        return path;
+    return std::string(GameFolder) + path;
+}
+
+// Resolves a data path to an absolute, normalised path inside the game folder.
+static bool ResolveDataPath(const std::string &raw, char *out, size_t outsize)
+{
+    std::string full;
+    if (IsSep(raw[0])) {
+        full = UnderGameFolder(raw.c_str());
+    } else {
+        if (!WorkingFolder(full))
+            return false;
+        full += "/" + raw;
+    }
+    return NormalisePath(full.c_str(), out, outsize) && PathInGameFolder(out);
+}
+
+void MakeGameRelativePath(char *path)
+{
+    size_t g = strlen(GameFolder);
+    if (g == 0 || strncmp(path, GameFolder, g) != 0 || (path[g] != 0 && path[g] != '/'))
+        return;
+    if (path[g] == 0) {
+        strcpy(path, "/");
+        return;
+    }
+    memmove(path, path + g, strlen(path + g) + 1);
+}
+
+// ---------------------------------------------------------------------------
+// Opening and closing the archive.
+// ---------------------------------------------------------------------------
+
+int OpenPack(const char *path)
+{
+    ClosePack();
+    Pack = fopen(path, "rb");
+    if (!Pack) {
+        FileExtern = NoPack = 1;
+        return 0;
+    }
+    Pack_FAT = fopen(path, "rb");
+    struct stat st;
+    bool ok = Pack_FAT && fstat(fileno(Pack), &st) == 0 && S_ISREG(st.st_mode) &&
+              st.st_size >= (off_t)PACK_TRAILER_SIZE && st.st_size <= (off_t)UINT32_MAX;
+    if (ok) {
+        PackArchiveSize = (uint32_t)st.st_size;
+        PackStreamPos = FATStreamPos = UINT32_MAX;
+        PackReadFault = false;
+        strcpy(pcurrdir, "/");
+        uint32_t t = PackArchiveSize - PACK_TRAILER_SIZE;
+        uint8_t raw[12];
+        ok = fseek(Pack_FAT, t, SEEK_SET) == 0 && fread(raw, 1, 12, Pack_FAT) == 12;
+        if (ok) {
+            uint32_t seed = 0;
+            for (int i = 0; i < 4; i++)
+                seed = (seed << 8) | raw[i * 3];
+            PackDeriveTable(seed, FSE);
+            DirTablePos = FileNamePos = 0;
+            for (int i = 0; i < 4; i++) {
+                DirTablePos = (DirTablePos << 8) | PackUnscrambleByte(raw[i * 3 + 1], t + i * 3 + 1, FSE);
+                FileNamePos = (FileNamePos << 8) | PackUnscrambleByte(raw[i * 3 + 2], t + i * 3 + 2, FSE);
+            }
+            FATStreamPos = UINT32_MAX;
+            PositionPack(0);
+            ddi = DirTablePos;
+            CurrDirFileTable = FileNamePos + ReadDirNumber(3);
+            CurrDirFileTableCnt = ddec2();
+            CurrDirTable = DirTablePos + 4;
+            ok = !PackReadFault && DirTablePos < PackArchiveSize && FileNamePos <= PackArchiveSize;
+        }
+    }
+    if (!ok) {
+        fclose(Pack);
+        if (Pack_FAT)
+            fclose(Pack_FAT);
+        Pack = Pack_FAT = nullptr;
+        FileExtern = NoPack = 1;
+        return 0;
+    }
+    PackFileStart = PackFileCurr = PackFileEnd = PackFileSize = 0;
+    FileStackOff = 0;
+    FileExtern = NoPack = 0;
+    return 1;
+}
+
+void ClosePack()
+{
+    if (!Pack)
+        return;
+    FileExtern = NoPack = 1;
+    fclose(Pack);
+    fclose(Pack_FAT);
+    Pack = Pack_FAT = nullptr;
+    PackArchiveSize = 0;
+    PackFileStart = PackFileCurr = PackFileEnd = PackFileSize = 0;
+    FileStackOff = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Archive folders and file tables.
+// ---------------------------------------------------------------------------
+
+int packchdirectory(const char *name)
+{
+    if (strcmp(name, ".") == 0)
+        return 1;
+    PackReadFault = false;
+    char newdir[sizeof pcurrdir];
+    strcpy(newdir, pcurrdir);
+    uint32_t record;
+    if (strcmp(name, "/") == 0 || strcmp(name, "\\") == 0) {
+        strcpy(newdir, "/");
+        record = DirTablePos;
+    } else if (strcmp(name, "..") == 0) {
+        char *cut = strrchr(newdir, '/');
+        char *cut2 = strrchr(newdir, '\\');
+        if (cut2 > cut)
+            cut = cut2;
+        if (cut)
+            *cut = 0;
+        if (!newdir[0])
+            strcpy(newdir, "/");
+        ddi = CurrDirTable;
+        record = DirTablePos + ReadDirNumber(4);
+    } else {
+        ddi = CurrDirTable + 4;
+        int count = ddec2();
+        if (PackReadFault || count == 0)
+            return 0;
+        bool found = false;
+        for (int i = 0; i < count && !found; i++) {
+            uint32_t entry = ddi;
+            uint32_t length = ReadDirNumber(3);
+            char entryname[256];
+            size_t n = 0;
+            uint8_t c;
+            while ((c = ddec2()) != 0 && !PackReadFault) {
+                if (n == sizeof entryname - 1) {
+                    PackReadFault = true;
+                    break;
+                }
+                entryname[n++] = (char)c;
+            }
+            if (PackReadFault)
+                return 0;
+            entryname[n] = 0;
+            if (strcmp(entryname, name) == 0) {
+                found = true;
+            } else {
+                if (length < 4 + n + 9)
+                    return 0; // an entry that cannot hold its own record
+                ddi = entry + length;
+            }
+        }
+        if (!found)
+            return 0;
+        size_t used = strlen(newdir);
+        size_t add = strlen(name) + (strcmp(newdir, "/") != 0 ? 1 : 0);
+        if (used + add + 1 > sizeof newdir)
+            return 0;
+        if (strcmp(newdir, "/") != 0)
+            strcat(newdir, "/");
+        strcat(newdir, name);
+        record = ddi;
+    }
+    if (PackReadFault)
+        return 0;
+    ddi = record;
+    uint32_t table = ReadDirNumber(3);
+    uint8_t count = ddec2();
+    if (PackReadFault)
+        return 0;
+    CurrDirFileTable = FileNamePos + table;
+    CurrDirFileTableCnt = count;
+    CurrDirTable = ddi;
+    strcpy(pcurrdir, newdir);
+    return 1;
+}
+
+int packopenfile(const char *name)
+{
+    PackReadFault = false;
+    fdi = CurrDirFileTable;
+    for (int i = 0; i < CurrDirFileTableCnt; i++) {
+        uint32_t entry = fdi;
+        uint8_t length = fdec2();
+        char entryname[248];
+        size_t n = 0;
+        uint8_t c;
+        while ((c = fdec2()) != 0 && !PackReadFault) {
+            if (n == sizeof entryname - 1) {
+                PackReadFault = true;
+                break;
+            }
+            entryname[n++] = (char)c;
+        }
+        if (PackReadFault)
+            return 0;
+        entryname[n] = 0;
+        if (strcmp(entryname, name) != 0) {
+            if (length < n + 9)
+                return 0; // a table whose lengths do not add up is not followed further
+            fdi = entry + length;
+            continue;
+        }
+        uint32_t offset = ReadFileTableNumber(4);
+        uint32_t size = ReadFileTableNumber(3);
+        if (PackReadFault || offset > PackArchiveSize || size > PackArchiveSize - offset)
+            return 0;
+        if (FileStackOff >= PACK_MAX_NESTED_ENTRIES)
+            QuitErrorf("Too many nested files open in the archive (at most %d):\n%s", PACK_MAX_NESTED_ENTRIES, name);
+        FileStack[FileStackOff++] = PackWindow{PackFileStart, PackFileCurr, PackFileEnd, PackFileSize};
+        PackFileStart = PackFileCurr = offset;
+        PackFileSize = size;
+        PackFileEnd = offset + size;
+        PositionPack(offset);
+        return 1;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Opening files by path.
+// ---------------------------------------------------------------------------
+
+static int OpenFromArchive(const char *path)
+{
+    uint32_t savedTable = CurrDirFileTable;
+    uint8_t savedCount = CurrDirFileTableCnt;
+    uint32_t savedDir = CurrDirTable;
+    char savedName[sizeof pcurrdir];
+    strcpy(savedName, pcurrdir);
+
+    int found = 1;
+    const char *p = path;
+    if (IsSep(*p)) {
+        found = packchdirectory("/");
+        p++;
+    }
+    while (found) {
+        const char *sep = p;
+        while (*sep && !IsSep(*sep))
+            sep++;
+        if (!*sep)
+            break;
+        std::string segment(p, sep);
+        found = packchdirectory(segment.c_str());
+        p = sep + 1;
+    }
+    if (found)
+        found = packopenfile(p);
+
+    CurrDirFileTable = savedTable;
+    CurrDirFileTableCnt = savedCount;
+    CurrDirTable = savedDir;
+    strcpy(pcurrdir, savedName);
+    return found;
+}
+
+static int OpenPlain(const char *path)
+{
+    char resolved[PATH_MAX];
+    if (!path[0] || !ResolveDataPath(path, resolved, sizeof resolved))
+        return 0;
+    struct stat st;
+    if (stat(resolved, &st) != 0 || S_ISDIR(st.st_mode))
+        return 0;
+    int open = NumOldExternFiles + (FileExtern && ExternFile ? 1 : 0);
+    if (open >= PACK_MAX_NESTED_PLAIN)
+        QuitErrorf("Too many nested files open (at most %d):\n%s", PACK_MAX_NESTED_PLAIN, path);
+    FILE *f = fopen(resolved, "rb");
+    if (!f)
+        return 0;
+    if (FileExtern && ExternFile)
+        OldExternFiles[NumOldExternFiles++] = ExternFile;
+    ExternFile = f;
+    FileExtern = 1;
+    return 1;
+}
+
+int packopen(const char *path)
+{
+    if (!path)
+        return 0;
+    if (!NoPack) {
+        if (OpenFromArchive(path))
+            return 1;
+        if (PackFileSize != 0)
+            PositionPack(PackFileCurr);
+    }
+    return OpenPlain(path);
+}
+
+void packclose()
+{
+    if (FileExtern) {
+        if (!ExternFile)
+            return;
+        fclose(ExternFile);
+        if (NumOldExternFiles > 0) {
+            ExternFile = OldExternFiles[--NumOldExternFiles];
+        } else {
+            ExternFile = nullptr;
+            FileExtern = NoPack;
+        }
+        return;
+    }
+    if (FileStackOff == 0)
+        return;
+    const PackWindow &w = FileStack[--FileStackOff];
+    PackFileStart = w.start;
+    PackFileCurr = w.curr;
+    PackFileEnd = w.end;
+    PackFileSize = w.size;
+    PositionPack(PackFileCurr);
+}
+
+// ---------------------------------------------------------------------------
+// Reading the current source.
+// ---------------------------------------------------------------------------
+
+int packgetc()
+{
+    if (FileExtern) {
+        int c = ExternFile ? fgetc(ExternFile) : EOF;
+        return c == EOF ? 255 : c;
+    }
+    uint32_t pos = PackFileCurr++;
+    if (PackStreamPos != pos)
+        PositionPack(pos);
+    int c = Pack ? fgetc(Pack) : EOF;
+    if (c == EOF) {
+        PackStreamPos = UINT32_MAX;
+        return 255;
+    }
+    PackStreamPos = pos + 1;
+    return PackUnscrambleByte((uint8_t)c, pos, FSE);
+}
+
+size_t packread(void *buffer, size_t size, size_t count)
+{
+    if (size == 0 || count == 0)
+        return 0;
+    if (count > SIZE_MAX / size)
+        return 0;
+    if (FileExtern)
+        return ExternFile ? fread(buffer, size, count, ExternFile) : 0;
+    size_t total = size * count;
+    if (PackStreamPos != PackFileCurr)
+        PositionPack(PackFileCurr);
+    size_t got = Pack ? fread(buffer, 1, total, Pack) : 0;
+    uint8_t *bytes = (uint8_t *)buffer;
+    uint32_t pos = PackFileCurr;
+    for (size_t i = 0; i < got; i++)
+        bytes[i] = PackUnscrambleByte(bytes[i], pos + (uint32_t)i, FSE);
+    PackFileCurr += (uint32_t)got;
+    PackStreamPos = got == total ? PackFileCurr : UINT32_MAX;
+    return got / size;
+}
+
+int packseek(long offset, int whence)
+{
+    if (whence < 0 || whence > 2)
+        return -1;
+    if (FileExtern)
+        return ExternFile ? fseek(ExternFile, offset, whence) : -1;
+    uint32_t base = whence == 0 ? PackFileStart : whence == 1 ? PackFileCurr : PackFileEnd;
+    PackFileCurr = base + (uint32_t)offset;
+    PositionPack(PackFileCurr);
+    return 0;
+}
+
+long packtell()
+{
+    if (FileExtern)
+        return ExternFile ? ftell(ExternFile) : -1;
+    return (long)(PackFileCurr - PackFileStart);
+}
+
+int packeof()
+{
+    if (FileExtern)
+        return ExternFile ? feof(ExternFile) : 1;
+    return PackFileCurr >= PackFileEnd;
+}
+
+void packrewind()
+{
+    if (FileExtern) {
+        if (ExternFile)
+            rewind(ExternFile);
+        return;
+    }
+    PackFileCurr = PackFileStart;
+    PositionPack(PackFileCurr);
+}
+
+void packgetcwd(char *buffer, size_t bufsize)
+{
+    if (!bufsize)
+        return;
+    if (!FileExtern) {
+        snprintf(buffer, bufsize, "%s", pcurrdir);
+        return;
+    }
+    std::string cwd;
+    char folder[PATH_MAX];
+    if (!WorkingFolder(cwd) || cwd.size() >= sizeof folder) {
+        buffer[0] = 0;
+        return;
+    }
+    strcpy(folder, cwd.c_str());
+    MakeGameRelativePath(folder);
+    snprintf(buffer, bufsize, "%s", folder);
+}
+
+// ---------------------------------------------------------------------------
+// Changing folder, in the archive and in the process together.
+// ---------------------------------------------------------------------------
+
+int packchdir(const char *path)
+{
+    if (!path || !path[0])
+        return 0;
+    if (!NoPack && strcmp(path, pcurrdir) == 0)
+        return 1;
+    std::string raw = path;
+    bool absolute = IsSep(raw[0]);
+    std::string real;
+    if (absolute) {
+        for (char &c : raw)
+            if (c == '\\')
+                c = '/';
+        real = raw == "/" ? std::string(GameFolder) : UnderGameFolder(raw.c_str());
+    } else if (NoPack) {
+        if (!WorkingFolder(real))
+            return 0;
+        real += "/" + raw;
+    } else {
+        real = std::string(GameFolder) + (strcmp(pcurrdir, "/") != 0 ? pcurrdir : "") + "/" + raw;
+    }
+    char resolved[PATH_MAX];
+    // A folder outside the game is refused whole: neither the process nor the archive moves.
+    if (!NormalisePath(real.c_str(), resolved, sizeof resolved) || !PathInGameFolder(resolved))
+        return 0;
+    if (NoPack)
+        return chdir(resolved) == 0 ? 1 : 0;
+
+    int ignored = chdir(resolved);
+    (void)ignored;
+    int stepped = 0;
+    const char *p = path;
+    if (IsSep(*p)) {
+        stepped = packchdirectory("/");
+        p++;
+    }
+    bool going = !IsSep(path[0]) || stepped;
+    while (going && *p) {
+        const char *sep = p;
+        while (*sep && !IsSep(*sep))
+            sep++;
+        std::string segment(p, sep);
+        if (!packchdirectory(segment.c_str()))
+            break;
+        stepped = 1;
+        p = *sep ? sep + 1 : sep;
+    }
+    if (PackFileSize != 0)
+        PositionPack(PackFileCurr);
+    return stepped;
+}
