@@ -47,3 +47,6 @@ void Reset_Palette();
 void Animate_Palette();
 void Reset_Animated_Colors();
 void Waterize_Palette();
+
+// Video mode given on the command line; the start value of register 255.
+extern uint8_t CMDLN_vmode;
