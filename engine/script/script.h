@@ -32,6 +32,33 @@ void Dump_Registers();
 int32_t *Clear_Variables(int32_t *value);
 
 // ---------------------------------------------------------------------------
+// Function tables.
+// ---------------------------------------------------------------------------
+
+// One compiled script function.
+struct FuncEntry {
+    uint16_t Count;            // instructions, the final stop included
+    int32_t **Instructions;    // one separately allocated record per instruction
+    char *Name;                // owned
+    char *Path;                // the source file, owned
+    int32_t *Lines;            // source line of each instruction, when compiled into a list
+};
+
+// One function list: the game's functions first, then the zone's, then the act's.
+struct FuncMeta {
+    uint16_t Game_Count;
+    uint16_t Zone_Count;
+    uint16_t Act_Count;
+    uint16_t Total_Count;
+    FuncEntry *Entries;        // grown to the total, never shrunk by clearing
+};
+
+// The game's own functions.
+extern FuncMeta GameFuncData;
+// The function being registered or compiled; while scripts run, the slot executing now.
+extern uint16_t CurrFuncID;
+
+// ---------------------------------------------------------------------------
 // Instruction numbering and dispatch tables.
 // ---------------------------------------------------------------------------
 
