@@ -310,6 +310,23 @@ void ClosePack()
 // Archive folders and file tables.
 // ---------------------------------------------------------------------------
 
+// Reads a zero-terminated folder or file name; a name without its terminator within the
+// bound marks the read as faulty. Returns the name's length.
+static size_t ReadEntryName(uint8_t (*next)(), char *out, size_t size)
+{
+    size_t n = 0;
+    uint8_t c;
+    while ((c = next()) != 0 && !PackReadFault) {
+        if (n == size - 1) {
+            PackReadFault = true;
+            break;
+        }
+        out[n++] = (char)c;
+    }
+    out[n] = 0;
+    return n;
+}
+
 int packchdirectory(const char *name)
 {
     if (strcmp(name, ".") == 0)
@@ -342,18 +359,9 @@ int packchdirectory(const char *name)
             uint32_t entry = ddi;
             uint32_t length = ReadDirNumber(3);
             char entryname[256];
-            size_t n = 0;
-            uint8_t c;
-            while ((c = ddec2()) != 0 && !PackReadFault) {
-                if (n == sizeof entryname - 1) {
-                    PackReadFault = true;
-                    break;
-                }
-                entryname[n++] = (char)c;
-            }
+            size_t n = ReadEntryName(ddec2, entryname, sizeof entryname);
             if (PackReadFault)
                 return 0;
-            entryname[n] = 0;
             if (strcmp(entryname, name) == 0) {
                 found = true;
             } else {
@@ -395,18 +403,9 @@ int packopenfile(const char *name)
         uint32_t entry = fdi;
         uint8_t length = fdec2();
         char entryname[248];
-        size_t n = 0;
-        uint8_t c;
-        while ((c = fdec2()) != 0 && !PackReadFault) {
-            if (n == sizeof entryname - 1) {
-                PackReadFault = true;
-                break;
-            }
-            entryname[n++] = (char)c;
-        }
+        size_t n = ReadEntryName(fdec2, entryname, sizeof entryname);
         if (PackReadFault)
             return 0;
-        entryname[n] = 0;
         if (strcmp(entryname, name) != 0) {
             if (length < n + 9)
                 return 0; // a table whose lengths do not add up is not followed further

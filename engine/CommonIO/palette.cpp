@@ -1,0 +1,117 @@
+#include "CommonIO/CommonIO.h"
+
+#include "game/game.h"
+#include "script/script.h"
+#include "sound/sound.h"
+
+#include <cstring>
+
+uint8_t GetPalEntries[PALETTE_BANKS * PALETTE_REGISTERS * 3];
+uint32_t Palettes[PALETTE_BANKS * PALETTE_REGISTERS];
+uint8_t TargetRed[PALETTE_BANKS * PALETTE_REGISTERS];
+uint8_t TargetGreen[PALETTE_BANKS * PALETTE_REGISTERS];
+uint8_t TargetBlue[PALETTE_BANKS * PALETTE_REGISTERS];
+uint8_t Water_Colors[PALETTE_BANKS * 3];
+uint8_t Water_Target[PALETTE_BANKS * 3];
+
+uint8_t *GetPalette = GetPalEntries;
+uint32_t *LongPal = Palettes;
+uint8_t *OldPalRed = TargetRed;
+uint8_t *OldPalGreen = TargetGreen;
+uint8_t *OldPalBlue = TargetBlue;
+uint8_t *Water_Color = Water_Colors;
+uint8_t *OldPalWater = Water_Target;
+
+uint8_t color[3];
+uint8_t BitFlag = 32;
+
+static bool Valid_Register(int index)
+{
+    return index >= 0 && index < PALETTE_REGISTERS;
+}
+
+void Set_Palette_Register(int index, const uint8_t *colour)
+{
+    if (!Valid_Register(index))
+        return;
+    uint32_t r = colour[0], g = colour[1], b = colour[2];
+    uint8_t *rgb = GetPalette + index * 3;
+    rgb[0] = colour[0];
+    rgb[1] = colour[1];
+    rgb[2] = colour[2];
+    uint32_t &packed = LongPal[index];
+    switch (BitFlag) {
+    case 15: packed = (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3); break;
+    case 16: packed = (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3); break;
+    case 17: packed = (b >> 3) << 10 | (g >> 3) << 5 | (r >> 3); break;
+    case 18: packed = (b >> 3) << 11 | (g >> 2) << 5 | (r >> 3); break;
+    case 24:
+    case 32: packed = r << 16 | g << 8 | b; break;
+    case 25: packed = b << 16 | g << 8 | r; break;
+    case 33: packed = b << 24 | g << 16 | r << 8; break;
+    default: break; // 8-bit display: the converters read the palette bytes themselves
+    }
+}
+
+void Set_Palette_Register_Check_Water(int index, uint8_t *colour)
+{
+    if (index < 0 || index >= 128) {
+        // Only the lower half has a water copy; the register itself is still set.
+        Set_Palette_Register(index, colour);
+        AddMessage("Invalid Palette Set");
+        AddMessagef("Index %d \"With Water\" invalid", index);
+        return;
+    }
+    Set_Palette_Register(index, colour);
+    const TilePalette *pal = Level_Palette(Registers[51]);
+    if (!pal || !pal->water)
+        return;
+    for (int c = 0; c < 3; c++)
+        colour[c] = (uint8_t)(colour[c] / 2 + pal->tint[c]);
+    Set_Palette_Register(index + 128, colour);
+}
+
+void Get_Palette_Register(int index, uint8_t *colour)
+{
+    if (!Valid_Register(index)) {
+        colour[0] = colour[1] = colour[2] = 0;
+        return;
+    }
+    memcpy(colour, GetPalette + index * 3, 3);
+}
+
+void SetPalettePtr(uint8_t bank)
+{
+    if (bank >= PALETTE_BANKS)
+        return;
+    GetPalette = GetPalEntries + bank * PALETTE_REGISTERS * 3;
+    LongPal = Palettes + bank * PALETTE_REGISTERS;
+    OldPalRed = TargetRed + bank * PALETTE_REGISTERS;
+    OldPalGreen = TargetGreen + bank * PALETTE_REGISTERS;
+    OldPalBlue = TargetBlue + bank * PALETTE_REGISTERS;
+    Water_Color = Water_Colors + bank * 3;
+    OldPalWater = Water_Target + bank * 3;
+    Registers[51] = Registers[52 + bank];
+}
+
+// Copies registers first..last (inclusive) of bank 0 into bank 1.
+static void Copy_Bank_Registers(int first, int last)
+{
+    const int n = last - first + 1;
+    const int one = PALETTE_REGISTERS;
+    memcpy(Palettes + one + first, Palettes + first, n * sizeof(Palettes[0]));
+    memcpy(GetPalEntries + (one + first) * 3, GetPalEntries + first * 3, n * 3);
+    memcpy(TargetRed + one + first, TargetRed + first, n);
+    memcpy(TargetGreen + one + first, TargetGreen + first, n);
+    memcpy(TargetBlue + one + first, TargetBlue + first, n);
+}
+
+void CopyGlobalPalette()
+{
+    Copy_Bank_Registers(64, 127);
+    // 192-255 are global colours too unless a level palette of 192 entries fills them.
+    const TilePalette *view0 = Level_Palette(Registers[52]);
+    const TilePalette *view1 = Level_Palette(Registers[53]);
+    if (view0 && view1 && view0->count == view1->count && view0->count != 192)
+        Copy_Bank_Registers(192, 255);
+}
