@@ -131,28 +131,6 @@ bool Reader_Is_Pending(FuncReader reader);
 [[noreturn]] void ErrorTrap(const char *message);
 
 // ---------------------------------------------------------------------------
-// Function tables.
-// ---------------------------------------------------------------------------
-
-// One compiled script function.
-struct FuncEntry {
-    uint16_t Count = 0;               // instructions, including the final stop
-    int32_t **Instructions = nullptr; // one record per instruction
-    char *Name = nullptr;
-    char *SourcePath = nullptr;
-    int32_t *Lines = nullptr;         // source line of each instruction (Count - 1 entries), or none
-};
-
-// The compiled functions of one function list: game functions first, then the zone's, then the act's.
-struct FuncMeta {
-    uint16_t GameCount = 0;
-    uint16_t ZoneCount = 0;
-    uint16_t ActCount = 0;
-    uint16_t TotalCount = 0;
-    FuncEntry *Entries = nullptr;
-};
-
-// ---------------------------------------------------------------------------
 // Interpreter state.
 // ---------------------------------------------------------------------------
 
@@ -168,9 +146,8 @@ struct FuncStruct {
 
 // The scheduler that call, run, stop and the slot-relative instructions act on.
 extern FuncStruct *CurrFuncStruct;
-// The scheduler and the slot executing now.
+// The scheduler executing now; CurrFuncID (with the function tables above) is its slot.
 extern FuncStruct *RunningFuncStruct;
-extern uint16_t CurrFuncID;
 // Yield flag: set by an instruction to end its slot's run for this frame.
 extern uint8_t BreakFunction;
 // The instruction record being executed; word 0 is the instruction id.

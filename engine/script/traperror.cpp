@@ -29,7 +29,7 @@ void TrapError(const char *message)
 {
     const FuncEntry *entry = Running_Function();
     const char *name = entry && entry->Name ? entry->Name : "unknown";
-    const char *path = entry && entry->SourcePath ? entry->SourcePath : "unknown";
+    const char *path = entry && entry->Path ? entry->Path : "unknown";
 
     // The line table has one entry per compiled statement; the appended stop has none, and
     // functions compiled outside a function list have no table at all.

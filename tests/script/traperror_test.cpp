@@ -25,7 +25,7 @@ struct RunningScript {
     char name0[16] = "Init";
     char name1[16] = "Spring_Bounce";
     char path[32] = "funcs/spring.def";
-    FuncEntry entries[2];
+    FuncEntry entries[2] = {};
     uint16_t slotFunctions[2] = {0, 1};
     uint16_t slotInstructions[2] = {0, 2};
     FuncStruct fs;
@@ -35,11 +35,11 @@ struct RunningScript {
         entries[0].Count = 1;
         entries[0].Instructions = instructions;
         entries[0].Name = name0;
-        entries[0].SourcePath = path;
+        entries[0].Path = path;
         entries[1].Count = 4;
         entries[1].Instructions = instructions;
         entries[1].Name = name1;
-        entries[1].SourcePath = path;
+        entries[1].Path = path;
         entries[1].Lines = lines;
         fs.HandlerTable = GameFuncs.data();
         fs.SlotFunctions = slotFunctions;
