@@ -1,4 +1,118 @@
+// The register file: the engine's reserved registers, then the game's own.
 #include "script/script.h"
+#include "files/files.h"
+#include "game/game.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 int32_t *Registers;
 uint32_t Num_Registers;
+
+namespace {
+
+// How many registers the array really holds, so nothing here reads past it even when
+// Num_Registers has been changed ahead of the next resize.
+uint32_t AllocatedRegisters;
+
+// Start values of the reserved registers that do not start at 0.
+struct StartValue {
+    uint8_t reg;
+    int32_t value;
+};
+const StartValue ReservedStartValues[] = {
+    {5, 255},   // act loaded: none
+    {6, 255},   // zone loaded: none
+    {8, 3},
+    {11, 41},   // draw-mode size values
+    {12, 26},
+    {13, 320},  // view width and height
+    {14, 200},
+    {15, 320},  // render buffer width and height
+    {16, 200},
+    {27, 320},  // right bounds
+    {28, 320},
+    {29, 200},  // bottom bounds
+    {30, 200},
+    {35, 320},  // target right bounds
+    {36, 320},
+    {37, 224},  // target bottom bounds
+    {38, 224},
+    {47, 320},  // wrap widths
+    {48, 320},
+    {49, 224},  // wrap heights
+    {50, 224},
+    {54, 340},  // water line
+    {197, -160}, // cube-world camera
+    {198, -100},
+    {245, Default_Key_InitialDelay},
+    {246, Default_Key_RepeatDelay},
+    {247, 3},   // vertical sync
+    {251, 1},   // frame lock on
+};
+
+// A new array of 256 + Num_Registers registers, all 0; the count is checked so that
+// 256 + Num_Registers never wraps in the 32-bit range checks of the interpreter.
+int32_t *AllocateRegisterFile(uint32_t &count)
+{
+    uint64_t wanted = uint64_t(NUM_RESERVED_REGISTERS) + Num_Registers;
+    int32_t *file = nullptr;
+    if (wanted <= UINT32_MAX)
+        file = static_cast<int32_t *>(calloc(wanted, sizeof(int32_t)));
+    if (!file)
+        QuitErrorf("Not enough memory for %u game registers", Num_Registers);
+    count = uint32_t(wanted);
+    return file;
+}
+
+} // namespace
+
+void InitRam()
+{
+    if (!Registers)
+        Registers = AllocateRegisterFile(AllocatedRegisters);
+    memset(Registers, 0, AllocatedRegisters * sizeof(int32_t));
+    for (const StartValue &start : ReservedStartValues)
+        Registers[start.reg] = start.value;
+    Registers[255] = CMDLN_vmode;
+}
+
+void Resize_Registers()
+{
+    uint32_t count;
+    int32_t *file = AllocateRegisterFile(count);
+    if (Registers) {
+        memcpy(file, Registers, NUM_RESERVED_REGISTERS * sizeof(int32_t));
+        free(Registers);
+    }
+    Registers = file;
+    AllocatedRegisters = count;
+}
+
+void Dump_Registers()
+{
+    if (!NoPack)
+        return;
+    // Into the game folder itself, wherever the working folder has been moved to.
+    std::string path = GameFolder[0] ? std::string(GameFolder) + "/reglist.txt" : "reglist.txt";
+    FILE *out = fopen(path.c_str(), "wb");
+    if (!out)
+        return;
+    fprintf(out, "Num User Registers: %d\n\n", int32_t(Num_Registers));
+    fprintf(out, "Reserved Registers:\n\n");
+    uint32_t reserved = AllocatedRegisters < NUM_RESERVED_REGISTERS ? AllocatedRegisters : NUM_RESERVED_REGISTERS;
+    for (uint32_t r = 0; r < reserved; r++)
+        fprintf(out, "%5d - %d\n", int32_t(r), Registers[r]);
+    fprintf(out, "\nUser Registers:\n\n");
+    for (uint32_t n = 0; n < Num_Registers && NUM_RESERVED_REGISTERS + n < AllocatedRegisters; n++)
+        fprintf(out, "%5d - %d\n", int32_t(n), Registers[NUM_RESERVED_REGISTERS + n]);
+    fclose(out);
+}
+
+int32_t *Clear_Variables(int32_t *value)
+{
+    *value = 0;
+    return value;
+}

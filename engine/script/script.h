@@ -11,7 +11,25 @@ extern uint32_t Num_Registers;
 // Register file.
 // ---------------------------------------------------------------------------
 
-// (register file declarations go here)
+// The first NUM_RESERVED_REGISTERS registers belong to the engine; game register n is register
+// NUM_RESERVED_REGISTERS + n.
+constexpr uint32_t NUM_RESERVED_REGISTERS = 256;
+// Registers 200 to 231 are the local variables of script functions.
+constexpr uint32_t FIRST_LOCAL_REGISTER = 200;
+constexpr uint32_t NUM_LOCAL_REGISTERS = 32;
+// Start values of the key-repeat registers 245 and 246, in frames.
+constexpr int32_t Default_Key_InitialDelay = 30;
+constexpr int32_t Default_Key_RepeatDelay = 7;
+
+// Gives every register its start value (allocating the file when there is none yet).
+void InitRam();
+// Sizes the file for a loaded game: 256 + Num_Registers registers, the reserved ones kept and the
+// game's own cleared. A count the file cannot hold is fatal.
+void Resize_Registers();
+// Writes "reglist.txt" into the game folder; does nothing while a pack archive is open.
+void Dump_Registers();
+// Stores 0 in the value and returns the same pointer.
+int32_t *Clear_Variables(int32_t *value);
 
 // ---------------------------------------------------------------------------
 // Instruction numbering and dispatch tables.

@@ -1,0 +1,4 @@
+#include "net/net.h"
+
+char **DirectoryListing;
+uint16_t DirectoryListingSize;
