@@ -411,3 +411,14 @@ TEST(FunctionCompilerDeath, OpenBlocksAtTheEnd)
         *counter = 0;
     }
 }
+
+TEST(GenericReader, ServesEveryIdTheNumberingGivesIt)
+{
+    size_t served = 0;
+    for (size_t id = 0; id < NUM_INSTRUCTIONS; id++) {
+        const bool generic = std::string(FuncLoaderNames[id]) == "FuncRead_Default";
+        EXPECT_EQ(FuncLoaders[id] == FuncRead_Default, generic) << id;
+        served += generic;
+    }
+    EXPECT_EQ(served, 882u);
+}
