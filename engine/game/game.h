@@ -8,6 +8,9 @@ extern char MainFolder[256];
 extern char DataFolder[256];
 extern char GameFolder[256];
 
+// Video mode given on the command line; the start value of register 255.
+extern uint8_t CMDLN_vmode;
+
 // ---------------------------------------------------------------------------
 // Level palettes and palette cycling.
 // ---------------------------------------------------------------------------
@@ -47,6 +50,3 @@ void Reset_Palette();
 void Animate_Palette();
 void Reset_Animated_Colors();
 void Waterize_Palette();
-
-// Video mode given on the command line; the start value of register 255.
-extern uint8_t CMDLN_vmode;

@@ -1,7 +1,11 @@
 // Script interpreter and core instructions: what the rest of the engine may use.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+
+struct BFile;
 
 // The register file: 256 reserved engine registers, then the game's own.
 extern int32_t *Registers;
@@ -62,10 +66,89 @@ extern uint16_t CurrFuncID;
 // Instruction numbering and dispatch tables.
 // ---------------------------------------------------------------------------
 
-// (numbering and dispatch declarations go here)
+// Instruction ids run from 0 to NUM_INSTRUCTIONS - 1; every table below has one entry per id.
+constexpr size_t NUM_INSTRUCTIONS = 1567;
+
+// An instruction handler reads its operands through ThisFunc and acts on the interpreter state.
+typedef void (*InstructionHandler)();
+// An operand reader builds the record of one instruction: (file, instruction index, instruction id).
+typedef void (*FuncReader)(BFile *file, uint16_t index, uint16_t id);
+
+typedef std::array<InstructionHandler, NUM_INSTRUCTIONS> InstructionTable;
+typedef std::array<const char *, NUM_INSTRUCTIONS> InstructionNameTable;
+
+// Handlers of game functions, screen effects, object, player, collision and debug scripts.
+// Entry 28 (the loop) is switched at run time, see Switch_Loop_Handler.
+extern InstructionTable GameFuncs;
+// Handlers of animation scripts.
+extern const InstructionTable AniFuncs;
+// Handlers of status-object scripts.
+extern const InstructionTable MultiScriptFuncs;
+// The compiler's operand readers.
+extern const std::array<FuncReader, NUM_INSTRUCTIONS> FuncLoaders;
+// Record size for the generic reader: low 7 bits the words including word 0; bit 7 set when
+// every operand may name a register.
+extern const std::array<uint8_t, NUM_INSTRUCTIONS> FuncParamSizes;
+
+// The name of every id: its handler in GameFuncs. Alias files, keyword tables and messages name
+// instructions this way.
+extern const InstructionNameTable InstructionNames;
+// The names of the handlers the animation and status-object tables hold (mostly the same).
+extern const InstructionNameTable AniFuncNames;
+extern const InstructionNameTable MultiScriptFuncNames;
+// The name of each id's operand reader.
+extern const InstructionNameTable FuncLoaderNames;
+
+// The empty handler: ids without behaviour, structure markers, and ids a table does not serve.
+void Func_DoNothing();
+
+// Handlers of the loop instruction for each kind of context.
+void Func_Loop();
+void Object_Loop();
+void Player_Loop();
+void Ani_Loop();
+// Stores handler as the loop entry of GameFuncs and returns the entry it replaced; code that runs
+// another context's scripts stores that context's loop and puts the returned entry back afterwards.
+InstructionHandler Switch_Loop_Handler(InstructionHandler handler);
+
+// The shared stand-ins for handlers and readers that this build does not have yet: a handler stops
+// the script with TrapError, a reader stops the load with QuitError, each naming what is missing.
+void Func_NotAvailable();
+void Ani_NotAvailable();
+void Stat_NotAvailable();
+void FuncRead_NotAvailable(BFile *file, uint16_t index, uint16_t id);
+// True for a handler or reader that only reports that it is not available.
+bool Handler_Is_Pending(InstructionHandler handler);
+bool Reader_Is_Pending(FuncReader reader);
 
 // ---------------------------------------------------------------------------
 // Run-time script errors.
 // ---------------------------------------------------------------------------
 
-// (run-time error declarations go here)
+// Reports a run-time script fault with the running function, its source file and the approximate
+// line, and ends the program (status 1).
+[[noreturn]] void TrapError(const char *message);
+[[noreturn]] void ErrorTrap(const char *message);
+
+// ---------------------------------------------------------------------------
+// Interpreter state.
+// ---------------------------------------------------------------------------
+
+// A slot scheduler: each live slot runs one function of the function list from an instruction index.
+struct FuncStruct {
+    const InstructionHandler *HandlerTable = nullptr; // GameFuncs, AniFuncs or MultiScriptFuncs
+    uint16_t *SlotFunctions = nullptr;    // per slot: function index; not below FunctionCount = free
+    uint16_t *SlotInstructions = nullptr; // per slot: index of the instruction executed next (or now)
+    FuncEntry *FunctionList = nullptr;
+    uint16_t FunctionCount = 0;
+    uint8_t SlotCount = 0;
+};
+
+// The scheduler that call, run, stop and the slot-relative instructions act on.
+extern FuncStruct *CurrFuncStruct;
+// The scheduler executing now; CurrFuncID (with the function tables above) is its slot.
+extern FuncStruct *RunningFuncStruct;
+// Yield flag: set by an instruction to end its slot's run for this frame.
+extern uint8_t BreakFunction;
+// The instruction record being executed; word 0 is the instruction id.
+extern int32_t *ThisFunc;
