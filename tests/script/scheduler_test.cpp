@@ -130,6 +130,15 @@ TEST_F(Scheduler, SlotChoice)
     EXPECT_EQ(SlotFunctions(), (Slots{0, 2, 1}));
 }
 
+TEST_F(Scheduler, AFunctionThatRunsOrCallsItselfDoesNothing)
+{
+    functions.Add("Self", {{RUN, 0}, {CALL, 0}, {TRACE, 1}, {END_FRAME}});
+    Start({0});
+    Pass();
+    EXPECT_EQ(Trace, (Strings{"1:1"}));
+    EXPECT_EQ(SlotFunctions(), (Slots{0}));
+}
+
 TEST_F(Scheduler, ACallToALaterSlotRunsInTheSamePass)
 {
     functions.Add("Caller", {{TRACE, 1}, {CALL, 1}, {TRACE, 2}, {END_FRAME}});
