@@ -71,6 +71,13 @@ TEST(FunctionCompiler, TerminatorAloneGivesOneStop)
     }
 }
 
+TEST(FunctionCompiler, ALongerWordIsAnInstructionAlias)
+{
+    Compiler c;
+    AddAlias("Endx", 45, 255, 0);
+    ExpectRecords(c.Compile("#Endx: r1: 2\n# eNd\n"), {{45, 1, 2}, {346}});
+}
+
 TEST(FunctionCompiler, GenericReaderRecordsAndLines)
 {
     Compiler c;
