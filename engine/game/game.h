@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 // Absolute folders, with "\\" turned into "/" and no trailing "/".
 extern char MainFolder[256];
@@ -50,3 +51,75 @@ void Reset_Palette();
 void Animate_Palette();
 void Reset_Animated_Colors();
 void Waterize_Palette();
+
+// ---------------------------------------------------------------------------
+// Tile set and solidity.
+// ---------------------------------------------------------------------------
+
+// One 8x8 tile: animation frames and delays, attributes, surface angle and solidity.
+struct LevelTile {
+    uint8_t *current;     // the current frame's 64 pixels (into pixels); never null for a tile of the set
+    uint8_t *pixels;      // frame_count frames of 8 rows of 8 palette indices (0 transparent)
+    uint8_t anim_counter; // frames shown of the current animation step
+    uint8_t frame;
+    uint8_t delay_index;
+    uint8_t frame_count;
+    uint8_t delay_count;  // 0: the tile does not animate
+    uint8_t *delays;
+    uint8_t opaque;       // 1 when no pixel of any frame is 0
+    uint8_t tile_flags;
+    uint8_t angle;        // 256 steps to a full turn
+    uint8_t solidity[64]; // column by column: column c, row r is entry c * 8 + r; 0 empty
+};
+
+// Size of the engine's file-name buffers.
+constexpr int FILE_NAME_BUFFER = 512;
+
+extern LevelTile *LevelTiles;
+extern uint16_t Max_Tiles;
+// The spare record that follows the last tile after a tile file of version 1 to 4.
+extern LevelTile BadTile;
+// Names of the last tile and solidity files read.
+extern char tilefile[FILE_NAME_BUFFER];
+extern char solidfile[FILE_NAME_BUFFER];
+
+void Load_Tiles(const char *name);
+// Writes a version-4 tile file; only inside the game folder.
+void Save_Tiles(const char *name);
+void Load_Solidity(const char *name);
+void Blankify_Tiles();
+void Blankify_Solidity();
+// Counts are kept to 0-65535; returns the new count.
+int Resize_Tile_Array(int count);
+void Reset_Tiles();
+void Animate_Tiles();
+LevelTile *Tile_Init(LevelTile *tile);
+void Tile_Delete(LevelTile *tile);
+// Draw the tile's solidity map (value v as palette entry v + 64) into the render buffer.
+void Draw_Tile_Solidity(LevelTile *tile, int16_t x, int16_t y);
+void Draw_Tile_Solidity_NoCheck(LevelTile *tile, int16_t x, int16_t y);
+// The solidity companion of a version-0 tile file: the three characters after the first "."
+// of the file name become "dat" (a name without "." gets ".dat"). `out` holds
+// FILE_NAME_BUFFER bytes.
+void Solidity_File_Name(const char *tile_file, char *out);
+
+// ---------------------------------------------------------------------------
+// Tile file.
+// ---------------------------------------------------------------------------
+
+// A rectangle of tile numbers that scripts stamp into planes.
+struct TilePrefab {
+    uint32_t width;
+    uint32_t height;
+    uint16_t *tiles; // width * height, row by row
+};
+
+extern uint16_t Num_PrefabLists;
+extern uint16_t *Num_Prefabs; // per list
+extern TilePrefab **Prefab;   // per list, Num_Prefabs[list] prefabs
+
+// Reads the open file as a tile file; returns the version (0 without the magic, the byte itself
+// above 4). A damaged file leaves a blank tile set and a message.
+uint8_t Load_Tiles_Real(uint8_t no_magic);
+// Writes the tile set, its palettes and prefab lists as version 4.
+void Save_Tiles_Real(uint8_t no_magic, FILE *file);
