@@ -99,9 +99,10 @@ void Load_Level_V3(LevelRead &lr, uint8_t variant)
         const uint64_t map_bytes = variant == 0 ? cells * 2 : (cells + LONGEST_RUN - 1) / LONGEST_RUN * 4;
         if (!Data_Need(r, (kind ? lines * 3ull + 3 : 0) + 2 + map_bytes))
             return;
-        TilePlane &p = Tile_Plane[Append_Plane()];
-        if (!Make_Plane(lr, Num_Tile_Planes - 1, kind, width, height))
+        const int index = Append_Plane();
+        if (!Make_Plane(lr, index, kind, width, height))
             return;
+        TilePlane &p = Tile_Plane[index];
         if (kind) {
             for (uint32_t i = 0; i < lines; i++) {
                 p.line_wrap[i] = Data_Word(r);

@@ -179,6 +179,19 @@ TEST_F(TileFile, Version4LoadsAndSavesBackByteForByte)
     // And what was saved loads into the same set.
     Load_Tiles("again.til");
     EXPECT_EQ(Saved(), file);
+
+    // Without the magic, as save states embed it, after other data.
+    FILE *f = fopen((fx.game + "/state.bin").c_str(), "wb");
+    fputs("xyz", f);
+    Save_Tiles_Real(1, f);
+    fclose(f);
+    EXPECT_EQ(ReadFileText(fx.game + "/state.bin"), "xyz" + file.substr(4));
+    Blankify_Tiles();
+    ASSERT_TRUE(packopen("state.bin"));
+    packseek(3, SEEK_SET);
+    EXPECT_EQ(Load_Tiles_Real(1), 4);
+    packclose();
+    EXPECT_EQ(Saved(), file);
 }
 
 // One tile (stored angle `angle`) and one 64-entry palette whose entry 0 and tint are 63.
