@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 // ---------------------------------------------------------------------------
 // Pack archive: the byte-level read layer under every loader.
@@ -120,19 +121,125 @@ long btell(BFile *f);
 // Definition tokens and numbers.
 // ---------------------------------------------------------------------------
 
-// (token reader declarations go here)
+// Result codes of the token reader at or above 250: the end of the file, or a type character that
+// is not a value where a value was expected ("#" 254, "@" 253, "~" 252, "." 251, any other 250).
+// The type characters themselves are returned as they are (":" "#" "(" "," "." "@" "~").
+
+// 0: end of file and a misplaced type are fatal; 1: both return their codes; 2: end of file returns
+// its code, a misplaced type is fatal.
+extern uint8_t NoQuitError;
+// The kind of the alias that Read_Def_String substituted last, 255 when none.
+extern uint8_t AliasReturn;
+// The engine-wide text buffer for the current token and for messages.
+extern char tempstring[512];
+
+// Reads the next typed value of the file into the buffer; returns its type character or a code.
+// A value that does not fit the buffer is a fatal error.
+uint8_t Read_Def_String_NoAlias(BFile *f, char *buffer, size_t bufsize);
+// The same, then replaces an alias name in the value by its number.
+uint8_t Read_Def_String(BFile *f, char *buffer, size_t bufsize);
+template <size_t N> inline uint8_t Read_Def_String_NoAlias(BFile *f, char (&buffer)[N]) {
+    return Read_Def_String_NoAlias(f, buffer, N);
+}
+template <size_t N> inline uint8_t Read_Def_String(BFile *f, char (&buffer)[N]) {
+    return Read_Def_String(f, buffer, N);
+}
+
+// Decimal, "$" hexadecimal, "%" base 2 or "'" character code; overwrites the base marks with blanks.
+int32_t GetStringValue(char *text);
+int32_t String_To_Hex(const char *text);
+int32_t String_To_Binary(const char *text);
+// Number of lines from the read position on that hold a ":" outside a comment; rewinds the file.
+uint32_t CountParamLines(BFile *f);
+// Copies the next blank-separated word of the text from the position into the word buffer.
+// Returns 0 when more words follow, 2 when this was the last, 1 when no word was left.
+// A word that does not fit the buffer is a fatal error.
+int GetToken(char *word, const char *text, int32_t *position, size_t wordsize);
+template <size_t N> inline int GetToken(char (&word)[N], const char *text, int32_t *position) {
+    return GetToken(word, text, position, N);
+}
 
 // ---------------------------------------------------------------------------
 // Alias table and name lists.
 // ---------------------------------------------------------------------------
 
-// (alias table declarations go here)
+// The alias table, sorted ascending by name (byte-wise, unsigned). Each name points at a record of
+// its own allocation: the name, a zero byte, the kind byte, the scope byte (0 game, 1 zone, 2 act).
+extern char **AliasName;
+extern int32_t *AliasValue;
+extern uint32_t NumAliases;
+
+// The compiler's tables for the function being compiled, searched by the alias lookup: the local
+// aliases (same record layout) first unless LoadingLocalAliases is set, and the labels (plain names).
+extern char **LocalAliasName;
+extern int32_t *LocalAliasValue;
+extern uint32_t NumLocalAliases;
+extern uint8_t LoadingLocalAliases;
+extern int32_t *FuncLabels;
+extern char **FuncLabelsNames;
+extern uint32_t NumFuncLabels;
+
+// Set while the game deletion holds a pack image: name lists, function names and paths are not kept.
+extern uint8_t *PackBuffer;
+// Player constant and variable counts (9 and 39 built in, then the game's own); the alias lookup
+// offsets player names by them.
+extern uint32_t NumPlayerConstants;
+extern uint32_t NumPlayerVars;
+
+inline uint8_t AliasKind(const char *record) { return (uint8_t)record[std::strlen(record) + 1]; }
+inline uint8_t AliasScope(const char *record) { return (uint8_t)record[std::strlen(record) + 2]; }
+
+// Enters a name; the same name with the same value returns the existing record, another value is fatal.
+char *AddAlias(const char *name, int32_t value, uint8_t kind, uint8_t scope);
+// Looks the text up (a leading "_" or blank skipped) and writes the number over it. Mode 0 plain
+// (returns 255), 1 with the kind's offset added (returns the kind), 2 without offset (returns the kind).
+// A name not found is fatal, except in the local table (255).
+uint8_t FindAlias(char *text, uint32_t count, int32_t *values, char **names, uint8_t mode, size_t textsize);
+template <size_t N>
+inline uint8_t FindAlias(char (&text)[N], uint32_t count, int32_t *values, char **names, uint8_t mode) {
+    return FindAlias(text, count, values, names, mode, N);
+}
+// Index of the name, or minus one minus the place where it would be inserted.
+int32_t FindAliasLocation(const char *name, uint32_t count, char **names);
+// One alias file of name/value pairs appended to the table (unsorted, scope game).
+void ReadAliases(const char *path, uint8_t kind);
+// The alias list and every alias file it names; then sorts the table.
+void Read_Alias_File(const char *path);
+void Clear_Zone_Aliases();
+void Clear_Act_Aliases();
+
+// A name list: per number, the names a name-list file gave it (or values added by AddName).
+union NameListItem {
+    char *name;
+    int32_t value;
+};
+struct NameList {
+    uint16_t count;
+    NameListItem *items;
+};
+struct NameLists {
+    NameList *entries;
+    uint32_t size;
+};
+extern NameLists Names_Registers;
+extern NameLists Names_PlayerConstants;
+extern NameLists Names_PlayerVars;
+
+// Reads a name-list file (or, with no path, the rest of CurrentScript): every word on line i names
+// number i; the count becomes base + the number of lines.
+void Load_Variables(const char *path, uint32_t *count, uint32_t base, uint8_t kind, uint8_t scope, NameLists *lists);
+void AddName(NameList *entry, int32_t value);
 
 // ---------------------------------------------------------------------------
 // Function listings and function-name aliases.
 // ---------------------------------------------------------------------------
 
-// (function listing declarations go here)
+// Read "funcs.lst" of the current folder as the game's, the current zone's or the current act's
+// functions: names become aliases of kind 9 numbered after the functions already listed, and the
+// names and source paths are recorded in GameFuncData.
+void Read_Game_Func_Aliases();
+void Read_Zone_Func_Aliases();
+void Read_Act_Func_Aliases();
 
 // ---------------------------------------------------------------------------
 // Paths and directory lists.

@@ -453,7 +453,9 @@ static int OpenFromArchive(const char *path)
         if (!*sep)
             break;
         std::string segment(p, sep);
-        found = packchdirectory(segment.c_str());
+        // An empty name between two separators stays where it is, as in the file system.
+        if (!segment.empty())
+            found = packchdirectory(segment.c_str());
         p = sep + 1;
     }
     if (found)
@@ -669,9 +671,11 @@ int packchdir(const char *path)
         while (*sep && !IsSep(*sep))
             sep++;
         std::string segment(p, sep);
-        if (!packchdirectory(segment.c_str()))
-            break;
-        stepped = 1;
+        if (!segment.empty()) {
+            if (!packchdirectory(segment.c_str()))
+                break;
+            stepped = 1;
+        }
         p = *sep ? sep + 1 : sep;
     }
     if (PackFileSize != 0)

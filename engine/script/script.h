@@ -1,7 +1,11 @@
 // Script interpreter and core instructions: what the rest of the engine may use.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+
+struct BFile;
 
 // The register file: 256 reserved engine registers, then the game's own.
 extern int32_t *Registers;
@@ -32,13 +36,212 @@ void Dump_Registers();
 int32_t *Clear_Variables(int32_t *value);
 
 // ---------------------------------------------------------------------------
+// Function tables.
+// ---------------------------------------------------------------------------
+
+// One compiled script function.
+struct FuncEntry {
+    uint16_t Count;            // instructions, the final stop included
+    int32_t **Instructions;    // one separately allocated record per instruction
+    char *Name;                // owned
+    char *Path;                // the source file, owned
+    int32_t *Lines;            // source line of each instruction, when compiled into a list
+};
+
+// One function list: the game's functions first, then the zone's, then the act's.
+struct FuncMeta {
+    uint16_t Game_Count;
+    uint16_t Zone_Count;
+    uint16_t Act_Count;
+    uint16_t Total_Count;
+    FuncEntry *Entries;        // grown to the total, never shrunk by clearing
+};
+
+// The game's own functions.
+extern FuncMeta GameFuncData;
+// The function being registered or compiled; while scripts run, the slot executing now.
+extern uint16_t CurrFuncID;
+
+// ---------------------------------------------------------------------------
 // Instruction numbering and dispatch tables.
 // ---------------------------------------------------------------------------
 
-// (numbering and dispatch declarations go here)
+// Instruction ids run from 0 to NUM_INSTRUCTIONS - 1; every table below has one entry per id.
+constexpr size_t NUM_INSTRUCTIONS = 1567;
+
+// An instruction handler reads its operands through ThisFunc and acts on the interpreter state.
+typedef void (*InstructionHandler)();
+// An operand reader builds the record of one instruction: (file, instruction index, instruction id).
+typedef void (*FuncReader)(BFile *file, uint16_t index, uint16_t id);
+
+typedef std::array<InstructionHandler, NUM_INSTRUCTIONS> InstructionTable;
+typedef std::array<const char *, NUM_INSTRUCTIONS> InstructionNameTable;
+
+// Handlers of game functions, screen effects, object, player, collision and debug scripts.
+// Entry 28 (the loop) is switched at run time, see Switch_Loop_Handler.
+extern InstructionTable GameFuncs;
+// Handlers of animation scripts.
+extern const InstructionTable AniFuncs;
+// Handlers of status-object scripts.
+extern const InstructionTable MultiScriptFuncs;
+// The compiler's operand readers.
+extern const std::array<FuncReader, NUM_INSTRUCTIONS> FuncLoaders;
+// Record size for the generic reader: low 7 bits the words including word 0; bit 7 set when
+// every operand may name a register.
+extern const std::array<uint8_t, NUM_INSTRUCTIONS> FuncParamSizes;
+
+// The name of every id: its handler in GameFuncs. Alias files, keyword tables and messages name
+// instructions this way.
+extern const InstructionNameTable InstructionNames;
+// The names of the handlers the animation and status-object tables hold (mostly the same).
+extern const InstructionNameTable AniFuncNames;
+extern const InstructionNameTable MultiScriptFuncNames;
+// The name of each id's operand reader.
+extern const InstructionNameTable FuncLoaderNames;
+
+// The empty handler: ids without behaviour, structure markers, and ids a table does not serve.
+void Func_DoNothing();
+
+// Handlers of the loop instruction for each kind of context.
+void Func_Loop();
+void Object_Loop();
+void Player_Loop();
+void Ani_Loop();
+// Stores handler as the loop entry of GameFuncs and returns the entry it replaced; code that runs
+// another context's scripts stores that context's loop and puts the returned entry back afterwards.
+InstructionHandler Switch_Loop_Handler(InstructionHandler handler);
+
+// The shared stand-ins for handlers and readers that this build does not have yet: a handler stops
+// the script with TrapError, a reader stops the load with QuitError, each naming what is missing.
+void Func_NotAvailable();
+void Ani_NotAvailable();
+void Stat_NotAvailable();
+void FuncRead_NotAvailable(BFile *file, uint16_t index, uint16_t id);
+// True for a handler or reader that only reports that it is not available.
+bool Handler_Is_Pending(InstructionHandler handler);
+bool Reader_Is_Pending(FuncReader reader);
 
 // ---------------------------------------------------------------------------
 // Run-time script errors.
 // ---------------------------------------------------------------------------
 
-// (run-time error declarations go here)
+// Reports a run-time script fault with the running function, its source file and the approximate
+// line, and ends the program (status 1).
+[[noreturn]] void TrapError(const char *message);
+[[noreturn]] void ErrorTrap(const char *message);
+
+// ---------------------------------------------------------------------------
+// Interpreter state.
+// ---------------------------------------------------------------------------
+
+// A slot scheduler: each live slot runs one function of the function list from an instruction index.
+struct FuncStruct {
+    const InstructionHandler *HandlerTable = nullptr; // GameFuncs, AniFuncs or MultiScriptFuncs
+    uint16_t *SlotFunctions = nullptr;    // per slot: function index; not below FunctionCount = free
+    uint16_t *SlotInstructions = nullptr; // per slot: index of the instruction executed next (or now)
+    FuncEntry *FunctionList = nullptr;
+    uint16_t FunctionCount = 0;
+    uint8_t SlotCount = 0;
+};
+
+// The scheduler that call, run, stop and the slot-relative instructions act on.
+extern FuncStruct *CurrFuncStruct;
+// The scheduler executing now; CurrFuncID (with the function tables above) is its slot.
+extern FuncStruct *RunningFuncStruct;
+// Yield flag: set by an instruction to end its slot's run for this frame.
+extern uint8_t BreakFunction;
+// The instruction record being executed; word 0 is the instruction id.
+extern int32_t *ThisFunc;
+
+// ---------------------------------------------------------------------------
+// Slot scheduler.
+// ---------------------------------------------------------------------------
+
+// A scheduler holds at most this many slots; a call or run that would need one more does nothing.
+constexpr uint8_t MAX_FUNC_SLOTS = 255;
+// The function index a stop writes into a slot: free.
+constexpr uint16_t FREE_SLOT = 0xFFFF;
+
+// The game functions' scheduler, stepped once per level frame after the objects have moved.
+extern FuncStruct GameFuncStruct;
+
+// These act on the scheduler CurrFuncStruct points at.
+void Func_InitFuncStruct();
+void Func_DestroyFuncStruct();
+// Sets the slot count to the low 8 bits of count; new entries are left for the caller to fill.
+void Func_ResizeFuncStruct(uint32_t count);
+// Appends one free slot; removes the last slot.
+void Func_GrowFuncStruct();
+void Func_ShrinkFuncStruct();
+// Schedules a function to start at its first instruction on the next pass. A function occupies at
+// most one slot: an index out of range, or one that already has a slot, changes nothing.
+void Func_CallFunction(uint16_t function);
+// The same slot choice, then runs the function at once, nested in the running instruction, until it
+// yields or stops.
+void Func_RunFunction(uint16_t function);
+// Frees every slot running the function; a running function that stops itself ends its run.
+void Func_StopFunction(uint16_t function);
+// Removes every slot; when that empties the running scheduler its pass ends.
+void Func_Stop_All_Funcs();
+// One pass over the scheduler: every live slot runs until it yields or stops.
+void Process_Funcs();
+
+// End of frame: the slot resumes after this instruction on the next pass.
+void Func_FuncBreak();
+// Stops every slot running the running slot's function (the final instruction of every function).
+void Func_Stop_Current_Function();
+
+// The tracker player's script event runs a game function; scripts run only on the main thread, so
+// the audio thread queues the request (lock-free, one producer) and the main thread runs it. A
+// request that finds the queue full is dropped.
+void Queue_Game_Function(uint16_t function, int32_t parameter);
+// Main thread, at the start of each level frame before any script runs: for each queued request in
+// order, register 10 := parameter and the function runs at once in GameFuncStruct (Func_RunFunction).
+void Run_Queued_Game_Functions();
+
+// ---------------------------------------------------------------------------
+// Animation scheduler.
+// ---------------------------------------------------------------------------
+
+// Offset selector of a slot without an offset.
+constexpr uint8_t NO_OFFSET = 255;
+
+// The slot scheduler of animation scripts: per slot a one-shot delay, the frame shown and two offset
+// selectors; loop counters shared by all slots. It always dispatches through AniFuncs.
+struct AniFuncStruct : FuncStruct {
+    uint8_t LoopCounterCount = 0;
+    uint16_t *LoopCounters = nullptr;
+    uint16_t *DelayAccumulators = nullptr; // per slot
+    int16_t *DelaySteps = nullptr;         // per slot; 0 = no delay running
+    uint16_t *DelayThresholds = nullptr;   // per slot
+    int16_t *Frames = nullptr;             // per slot: the sprite frame the slot shows
+    uint8_t *XOffsets = nullptr;           // per slot: value added to X when drawn; NO_OFFSET = none
+    uint8_t *YOffsets = nullptr;
+};
+
+// The animation scheduler every operation and animation handler acts on.
+extern AniFuncStruct *Curr_Animation;
+// The animation scheduler Process_Animation steps.
+extern AniFuncStruct *RunningAnimation;
+
+void Ani_InitFuncStruct();
+void Ani_DestroyFuncStruct();
+void Ani_Stop_All_Funcs();
+void Ani_ResizeFuncStruct(uint32_t count);
+void Ani_GrowFuncStruct();
+void Ani_ShrinkFuncStruct();
+void Ani_CallFunction(uint16_t function);
+void Ani_CallFunction_Offs(uint16_t function, uint8_t xOffset, uint8_t yOffset);
+void Ani_RunFunction(uint16_t function);
+void Ani_RunFunction_Offs(uint16_t function, uint8_t xOffset, uint8_t yOffset);
+void Ani_StopFunction(uint16_t function);
+// One pass over Curr_Animation, each slot paced by its delay.
+void Process_Animation();
+
+// Handlers of animation scripts.
+void Ani_Call_Function();
+void Ani_Stop_Function();
+void Ani_FuncBreak();
+void Ani_Stop_Current_Function();
+void Ani_Set_Delay_Reg();
+void Ani_Set_Delay_Relative_Reg();

@@ -103,6 +103,9 @@ TEST_F(PackArchive, NestedPathsAbsoluteAndRelative)
     packclose();
     ASSERT_EQ(packopen("\\a\\b\\deep.txt"), 1);
     packclose();
+    // Doubled separators (as expanded paths with ".." can give) name no folder of their own.
+    ASSERT_EQ(packopen("/a//b//deep.txt"), 1);
+    packclose();
     EXPECT_STREQ(pcurrdir, "/z") << "an open never changes the current folder";
     ASSERT_EQ(packopen("zed.txt"), 1);
     packclose();
@@ -145,7 +148,7 @@ TEST_F(PackArchive, ChangingFolderKeepsArchiveAndProcessInStep)
         {"a", 1, "/a", fx.game + "/a"},
         {"/a", 1, "/a", fx.game + "/a"}, // equal to the current folder
         {"..", 1, "/", fx.game},
-        {"a/b", 1, "/a/b", fx.game + "/a/b"},
+        {"a//b", 1, "/a/b", fx.game + "/a/b"},
         {"/", 1, "/", fx.game},
         // The walk stops at the failing step; the real folder does not exist, so the process stays.
         {"a/missing", 1, "/a", fx.game},

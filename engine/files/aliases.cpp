@@ -1,0 +1,411 @@
+// The engine-wide alias table (names of numbers, sorted by name, with kind and scope), its readers
+// and the name lists.
+#include "files/files.h"
+
+#include "files/aliastable.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <numeric>
+#include <vector>
+
+char **AliasName;
+int32_t *AliasValue;
+uint32_t NumAliases;
+
+char **LocalAliasName;
+int32_t *LocalAliasValue;
+uint32_t NumLocalAliases;
+uint8_t LoadingLocalAliases;
+int32_t *FuncLabels;
+char **FuncLabelsNames;
+uint32_t NumFuncLabels;
+
+uint8_t *PackBuffer;
+uint32_t NumPlayerConstants;
+uint32_t NumPlayerVars;
+
+NameLists Names_Registers;
+NameLists Names_PlayerConstants;
+NameLists Names_PlayerVars;
+
+namespace {
+
+// The arrays are grown with spare room; the room is only trusted while the arrays are the ones
+// allocated here (another loader may free and reset the table).
+uint32_t Capacity;
+char **CapacityNames;
+int32_t *CapacityValues;
+
+void SetArrays(char **names, int32_t *values, uint32_t capacity)
+{
+    AliasName = CapacityNames = names;
+    AliasValue = CapacityValues = values;
+    Capacity = capacity;
+}
+
+void ResizeArrays(uint32_t capacity)
+{
+    if (capacity == 0) {
+        free(AliasName);
+        free(AliasValue);
+        SetArrays(nullptr, nullptr, 0);
+        return;
+    }
+    char **names = (char **)realloc(AliasName, capacity * sizeof(char *));
+    int32_t *values = (int32_t *)realloc(AliasValue, capacity * sizeof(int32_t));
+    if (!names || !values)
+        QuitError("Out of memory for the alias table");
+    SetArrays(names, values, capacity);
+}
+
+char *NewRecord(const char *name, uint8_t kind, uint8_t scope)
+{
+    size_t n = strlen(name);
+    char *record = (char *)malloc(n + 3);
+    memcpy(record, name, n + 1);
+    record[n + 1] = (char)kind;
+    record[n + 2] = (char)scope;
+    return record;
+}
+
+char *InsertAt(uint32_t place, const char *name, int32_t value, uint8_t kind, uint8_t scope)
+{
+    ReserveAliases(NumAliases + 1);
+    uint32_t tail = NumAliases - place;
+    memmove(AliasName + place + 1, AliasName + place, tail * sizeof(char *));
+    memmove(AliasValue + place + 1, AliasValue + place, tail * sizeof(int32_t));
+    char *record = NewRecord(name, kind, scope);
+    AliasName[place] = record;
+    AliasValue[place] = value;
+    NumAliases++;
+    return record;
+}
+
+int32_t KindOffset(uint8_t kind)
+{
+    switch (kind) {
+    case 2: return 256;
+    case 4: return 9;
+    case 5: return (int32_t)NumPlayerConstants;
+    case 6: return (int32_t)NumPlayerConstants + 39;
+    case 8: return 13;
+    default: return 0;
+    }
+}
+
+// Halving search; true with the index when found.
+bool Search(const char *key, uint32_t count, char **names, uint32_t *index)
+{
+    int32_t at = FindAliasLocation(key, count, names);
+    if (at < 0)
+        return false;
+    *index = (uint32_t)at;
+    return true;
+}
+
+// The lookup proper; false when the name is not in the table.
+bool Lookup(char *text, uint32_t count, int32_t *values, char **names, uint8_t mode, size_t textsize,
+            bool plainNames, uint8_t *result)
+{
+    if (count == 0 || !names || !values)
+        return false;
+    const char *key = (text[0] == '_' || text[0] == ' ' || text[0] == '\t') ? text + 1 : text;
+    uint32_t i;
+    if (!Search(key, count, names, &i))
+        return false;
+    uint8_t kind = plainNames ? 255 : AliasKind(names[i]);
+    int32_t value = values[i];
+    if (mode == 1)
+        value = (int32_t)((uint32_t)value + (uint32_t)KindOffset(kind));
+    int n = snprintf(text, textsize, "%d", value);
+    if (n < 0 || (size_t)n >= textsize)
+        QuitErrorf("No room to write the value %d of an alias", value);
+    *result = mode == 0 ? 255 : kind;
+    return true;
+}
+
+// Sorts the whole table ascending by name. Entries that share a name are placed as the exchange sort
+// of the original engine leaves them (each place takes every later name that sorts before it or is
+// equal); without such names a plain sort gives the same order much faster.
+void SortTable()
+{
+    uint32_t n = NumAliases;
+    if (n < 2)
+        return;
+    auto less = [](const char *a, const char *b) { return strcmp(a, b) < 0; };
+    std::vector<uint32_t> order(n);
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return less(AliasName[a], AliasName[b]); });
+    bool shared = false;
+    for (uint32_t i = 1; i < n && !shared; i++)
+        shared = strcmp(AliasName[order[i - 1]], AliasName[order[i]]) == 0;
+    if (!shared) {
+        std::vector<char *> names(n);
+        std::vector<int32_t> values(n);
+        for (uint32_t i = 0; i < n; i++) {
+            names[i] = AliasName[order[i]];
+            values[i] = AliasValue[order[i]];
+        }
+        std::copy(names.begin(), names.end(), AliasName);
+        std::copy(values.begin(), values.end(), AliasValue);
+        return;
+    }
+    for (uint32_t i = 0; i + 1 < n; i++)
+        for (uint32_t j = i + 1; j < n; j++)
+            if (strcmp(AliasName[j], AliasName[i]) <= 0) {
+                std::swap(AliasName[i], AliasName[j]);
+                std::swap(AliasValue[i], AliasValue[j]);
+            }
+}
+
+template <typename Remove> void RemoveEntries(Remove remove)
+{
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < NumAliases; i++) {
+        if (remove(AliasScope(AliasName[i]))) {
+            free(AliasName[i]);
+        } else {
+            AliasName[kept] = AliasName[i];
+            AliasValue[kept] = AliasValue[i];
+            kept++;
+        }
+    }
+    NumAliases = kept;
+    ResizeArrays(kept);
+}
+
+bool IsTagLetter(char c)
+{
+    return c != 0 && strchr("uUACRacreEoOtTzZ", c) != nullptr;
+}
+
+// The number of an alias file's value. Plain numbers are read here; operand tags (r12, u3, ...) need
+// the compiler's tag reader.
+int32_t AliasFileValue(char *text)
+{
+    if (IsTagLetter(text[0]))
+        QuitErrorf("Operand tags in alias values are not available in this build:\n\"%s\"", text);
+    int32_t value = GetStringValue(text);
+    if (value == 0) {
+        const char *p = text;
+        while (*p == ' ' || *p == '\t')
+            p++;
+        if (*p == '$' || *p == '%')
+            p++;
+        if (*p != '0')
+            QuitError("Retrieved unexpected 0 value from a string with non-numeric characters. \nIs this an Alias "
+                      "name that's missing the '_' identifier?\nIf used, the '-' sign should appear before the value "
+                      "base identifier (Ex: -$10, not $-10)");
+    }
+    return value;
+}
+
+void ResizeNameLists(NameLists *lists, uint32_t size)
+{
+    for (uint32_t i = size; i < lists->size; i++)
+        free(lists->entries[i].items);
+    if (size == 0) {
+        free(lists->entries);
+        lists->entries = nullptr;
+        lists->size = 0;
+        return;
+    }
+    NameList *entries = (NameList *)realloc(lists->entries, size * sizeof(NameList));
+    if (!entries)
+        QuitError("Out of memory for a name list");
+    for (uint32_t i = lists->size; i < size; i++)
+        entries[i] = NameList{0, nullptr};
+    lists->entries = entries;
+    lists->size = size;
+}
+
+void AppendItem(NameList *entry, NameListItem item)
+{
+    if (entry->count == UINT16_MAX)
+        QuitError("Too many names for one number");
+    NameListItem *items = (NameListItem *)realloc(entry->items, (entry->count + 1u) * sizeof(NameListItem));
+    if (!items)
+        QuitError("Out of memory for a name list");
+    items[entry->count++] = item;
+    entry->items = items;
+}
+
+} // namespace
+
+void ReserveAliases(uint32_t total)
+{
+    if (AliasName != CapacityNames || AliasValue != CapacityValues)
+        Capacity = NumAliases;
+    if (total <= Capacity)
+        return;
+    uint32_t grown = Capacity < 8 ? 16 : Capacity * 2;
+    ResizeArrays(std::max(total, grown));
+}
+
+char *InsertAliasSorted(const char *name, int32_t value, uint8_t kind, uint8_t scope)
+{
+    int32_t at = FindAliasLocation(name, NumAliases, AliasName);
+    if (at < 0)
+        at = -at - 1;
+    else // before the first entry of the same name
+        while (at > 0 && strcmp(AliasName[at - 1], name) == 0)
+            at--;
+    return InsertAt((uint32_t)at, name, value, kind, scope);
+}
+
+int32_t FindAliasLocation(const char *name, uint32_t count, char **names)
+{
+    uint32_t low = 0, high = count;
+    while (low < high) {
+        uint32_t mid = low + (high - low) / 2;
+        int c = strcmp(names[mid], name);
+        if (c == 0)
+            return (int32_t)mid;
+        if (c < 0)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return -(int32_t)low - 1;
+}
+
+char *AddAlias(const char *name, int32_t value, uint8_t kind, uint8_t scope)
+{
+    if (name[0] == 0)
+        QuitError("Zero-length string detected as Alias Name");
+    int32_t at = FindAliasLocation(name, NumAliases, AliasName);
+    if (at >= 0) {
+        if (AliasValue[at] == value)
+            return AliasName[at];
+        QuitErrorf("Attempted to define Alias \"%s\" as \"%d\",\nbut it was already defined previously as \"%d\"",
+                   name, value, AliasValue[at]);
+    }
+    return InsertAt((uint32_t)(-at - 1), name, value, kind, scope);
+}
+
+uint8_t FindAlias(char *text, uint32_t count, int32_t *values, char **names, uint8_t mode, size_t textsize)
+{
+    const bool local = names && names == LocalAliasName;
+    const bool labels = values && values == FuncLabels;
+    const bool global = !local && !labels && names == AliasName;
+    uint8_t result = 255;
+    if (global && !LoadingLocalAliases) {
+        LoadingLocalAliases = 1;
+        bool hit = Lookup(text, NumLocalAliases, LocalAliasValue, LocalAliasName, mode, textsize, false, &result);
+        LoadingLocalAliases = 0;
+        if (hit)
+            return result;
+    }
+    if (count == 0)
+        return 255;
+    if (Lookup(text, count, values, names, mode, textsize, labels, &result))
+        return result;
+    if (local)
+        return 255;
+    if (labels)
+        QuitErrorf("Can't find label:\n\"%s\"", text[0] ? text + 1 : text);
+    QuitErrorf("Can't find alias:\n\"%s\"", text);
+}
+
+void ReadAliases(const char *path, uint8_t kind)
+{
+    BFile f{};
+    if (!bopen(path, &f))
+        QuitErrorf("Can't find alias file:\n%s", path);
+    uint32_t pairs = CountParamLines(&f) / 2;
+    ReserveAliases(NumAliases + pairs);
+    char name[512], value[512];
+    for (uint32_t i = 0; i < pairs; i++) {
+        Read_Def_String_NoAlias(&f, name);
+        Read_Def_String_NoAlias(&f, value);
+        int32_t number = AliasFileValue(value);
+        InsertAt(NumAliases, name, number, kind, 0);
+    }
+    bclose(&f);
+}
+
+void Read_Alias_File(const char *path)
+{
+    BFile list{};
+    if (!bopen(path, &list))
+        return;
+    char text[512], number[512];
+    Read_Def_String_NoAlias(&list, text);
+    int32_t files = GetStringValue(text);
+    for (int32_t n = 0; n < files; n++) {
+        Read_Def_String_NoAlias(&list, text);
+        memcpy(number, text, sizeof number);
+        int32_t value = GetStringValue(number);
+        uint8_t kind = 255;
+        if ((value & 0xFF) != 0 || text[0] == '0') {
+            kind = (uint8_t)(value & 0xFF);
+            Read_Def_String_NoAlias(&list, text);
+        }
+        ReadAliases(text, kind);
+    }
+    bclose(&list);
+    SortTable();
+}
+
+void Clear_Zone_Aliases()
+{
+    RemoveEntries([](uint8_t scope) { return scope != 0; });
+}
+
+void Clear_Act_Aliases()
+{
+    RemoveEntries([](uint8_t scope) { return scope > 1; });
+}
+
+void Load_Variables(const char *path, uint32_t *count, uint32_t base, uint8_t kind, uint8_t scope, NameLists *lists)
+{
+    BFile own{};
+    BFile *f = &own;
+    uint32_t lines;
+    if (path) {
+        if (!bopen(path, &own))
+            return;
+        lines = CountParamLines(f);
+    } else {
+        // Read on from the file being read: count from here and come back here.
+        f = CurrentScript;
+        if (!f)
+            return;
+        long at = btell(f);
+        lines = CountParamLines(f);
+        bseek(f, at, SEEK_SET);
+    }
+    *count = base + lines;
+    const bool keepNames = !PackBuffer && lists;
+    if (keepNames)
+        ResizeNameLists(lists, base + lines);
+    if (!NoAliases) {
+        char value[512], word[512];
+        for (uint32_t i = 0; i < lines; i++) {
+            NameList *entry = keepNames ? &lists->entries[base + i] : nullptr;
+            if (entry) {
+                free(entry->items);
+                *entry = NameList{0, nullptr};
+            }
+            Read_Def_String_NoAlias(f, value);
+            int32_t position = 0;
+            while (GetToken(word, value, &position) != 1) {
+                char *record = AddAlias(word, (int32_t)i, kind, scope);
+                if (entry)
+                    AppendItem(entry, NameListItem{.name = record});
+            }
+        }
+    }
+    if (path)
+        bclose(f);
+}
+
+void AddName(NameList *entry, int32_t value)
+{
+    if (PackBuffer)
+        return;
+    NameListItem item;
+    item.value = value;
+    AppendItem(entry, item);
+}

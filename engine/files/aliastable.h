@@ -1,0 +1,9 @@
+// Alias-table internals shared by the alias readers and the function-listing readers.
+#pragma once
+
+#include <cstdint>
+
+// Makes room for this many entries in all, so that a bulk reader grows the arrays once.
+void ReserveAliases(uint32_t total);
+// Enters a name at its sorted place (before any entry of the same name), with no duplicate test.
+char *InsertAliasSorted(const char *name, int32_t value, uint8_t kind, uint8_t scope);

@@ -1,0 +1,4 @@
+#include "script/script.h"
+
+FuncMeta GameFuncData;
+uint16_t CurrFuncID;

@@ -1,0 +1,6 @@
+#include "script/script.h"
+
+FuncStruct *CurrFuncStruct;
+FuncStruct *RunningFuncStruct;
+uint8_t BreakFunction;
+int32_t *ThisFunc;
