@@ -95,7 +95,7 @@ void Load_Level_V3(LevelRead &lr, uint8_t variant)
         const uint64_t cells = (uint64_t)width * height;
         const uint32_t lines = kind ? Plane_Scroll_Lines(kind, width, height) : 0;
         // Least room the rest of the plane takes: line table, flags, the map (one word per entry,
-        // or per longest run when coded) and the palette offset.
+        // or per longest run when coded).
         const uint64_t map_bytes = variant == 0 ? cells * 2 : (cells + LONGEST_RUN - 1) / LONGEST_RUN * 4;
         if (!Data_Need(r, (kind ? lines * 3ull + 3 : 0) + 2 + map_bytes))
             return;
