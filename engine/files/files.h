@@ -13,7 +13,8 @@
 // Size of the archive trailer at the end of "game.ypk".
 constexpr uint32_t PACK_TRAILER_SIZE = 4108;
 // Nesting limits of open files.
-constexpr int PACK_MAX_NESTED_ENTRIES = 5;
+// Room for a streamed function file with its five levels of includes, and then some.
+constexpr int PACK_MAX_NESTED_ENTRIES = 8;
 constexpr int PACK_MAX_NESTED_PLAIN = 32;
 
 // One saved read window of an outer archive entry.
