@@ -369,6 +369,40 @@ int Param_CheckIsObj(uint16_t word);
 // result asks the compiler to exchange words 1 and 2.
 void ParseKeyword(uint16_t index, int32_t *result);
 
+// The statement parsers. Each reads its expression from tempstring (the text after the keyword),
+// stores its record through ThisFuncPtr and returns the keyword table's entry in *result.
+void ParseMath(int32_t *result);
+void ParseIf(int32_t *result);
+void ParseWhile(uint16_t index, int32_t *result);
+void ParseIfFlag(int32_t *result);
+void ParseFlag(int32_t *result);
+void ParseArray(int32_t *result);
+// Element size 0 byte, 1 word, 2 double word.
+void ParseTable(int32_t *result, uint8_t size);
+
+// Operand classes of expressions: 0 register, 1 player variable, 2 object value, 3 constant.
+uint8_t GetVarTypeID(uint8_t kind);
+// The first character of the expression at or after `position` in tempstring; the `count`
+// classes start as not yet known (255).
+int32_t ParseTypeString(int32_t position, uint8_t *classes, int count);
+// The value of the operand text (`length` characters) and, unless already known, its class.
+// `position` is the operand's place, `mode` 0 for expressions, 1 for Flag, 2 for IfFlag: there the
+// operand at place 1 is a flag number (class 0 constant, masked in mode 2; class 1 register), and
+// the one at place 2 a plain number.
+void Keyword_TokenToValue(const char *text, int32_t length, uint8_t *cls, int32_t *value, int32_t position,
+                          uint8_t mode);
+
+// The keyword tables of instruction ids (negative: the operands the other way round; 52: none).
+extern const int16_t MathCommands1[12];
+extern const int16_t MathCommands2[168];
+extern const int16_t MathCommands3[528];
+extern const int16_t IfCommands[96];
+extern const int16_t WhileCommands[96];
+extern const int16_t IfFlagCommands[12];
+extern const int16_t FlagCommands[18];
+extern const int16_t ArrayCommands[72];
+extern const int16_t TableCommands[108];
+
 // ---------------------------------------------------------------------------
 // Block structure and jumps.
 // ---------------------------------------------------------------------------
