@@ -87,7 +87,8 @@ constexpr int Right_Slot()
     return (A::Rank == B::Rank && (A::Rank == Chr::Rank || A::Rank == Obj::Rank)) ? 2 : 1;
 }
 
-enum class Op { Plus, Minus, Mul, Div, Pow, Root, And, Or, Xor, LShift, RShift, Mod };
+// The operations, named as the instruction names spell them (LSH and RSH in the compound forms).
+enum class Op { Plus, Minus, Mul, Div, Pow, Root, AND, OR, XOR, LShift, RShift, Mod, LSH = LShift, RSH = RShift };
 
 // Script arithmetic: signed 32-bit with wrap-around, computed without undefined behaviour.
 inline int32_t Add(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
@@ -140,9 +141,9 @@ inline int32_t Apply(int32_t a, int32_t b)
     else if constexpr (op == Op::Mul) return Multiply(a, b);
     else if constexpr (op == Op::Div) return Divide(a, b);
     else if constexpr (op == Op::Pow) return Power(a, b);
-    else if constexpr (op == Op::And) return int32_t(uint32_t(a) & uint32_t(b));
-    else if constexpr (op == Op::Or) return int32_t(uint32_t(a) | uint32_t(b));
-    else if constexpr (op == Op::Xor) return int32_t(uint32_t(a) ^ uint32_t(b));
+    else if constexpr (op == Op::AND) return int32_t(uint32_t(a) & uint32_t(b));
+    else if constexpr (op == Op::OR) return int32_t(uint32_t(a) | uint32_t(b));
+    else if constexpr (op == Op::XOR) return int32_t(uint32_t(a) ^ uint32_t(b));
     else if constexpr (op == Op::LShift) return Shift_Left(a, b);
     else if constexpr (op == Op::RShift) return Shift_Right(a, b);
     else if constexpr (op == Op::Mod) return Remainder(a, b);
@@ -185,6 +186,55 @@ inline void Assign()
     int32_t *destination = D::template Place<3>(&ThisFunc[1]);
     int32_t *source = S::template Place<1>(&ThisFunc[2]);
     *destination = *source;
+}
+
+// The nine shift and modulo forms with a constant left source read a player value through lock
+// slot 2; with an object right source they keep slot 1.
+template <class B>
+constexpr int Constant_Left_Right_Slot()
+{
+    return B::Rank == Chr::Rank ? 2 : 1;
+}
+
+// Word 1 source (through lock slot 1), word 2 destination (through lock slot 3), read and written.
+template <class D, Op op, class S>
+inline void Compound()
+{
+    int32_t *destination = D::template Place<3>(&ThisFunc[2]);
+    int32_t *source = S::template Place<1>(&ThisFunc[1]);
+    int32_t d = *destination;
+    int32_t s = *source;
+    if constexpr (Divides(op))
+        ZeroDivTest(s);
+    *destination = Apply<op>(d, s);
+}
+
+enum class Unary { Increase, Decrease, Neg, Abs };
+
+template <Unary op>
+inline int32_t Apply_Unary(int32_t x)
+{
+    if constexpr (op == Unary::Increase) return Add(x, 1);
+    else if constexpr (op == Unary::Decrease) return Subtract(x, 1);
+    else if constexpr (op == Unary::Neg) return Subtract(0, x);
+    else return x < 0 ? Subtract(0, x) : x;
+}
+
+// Word 1 target (through lock slot 3), read and written.
+template <Unary op, class C>
+inline void In_Place()
+{
+    int32_t *target = C::template Place<3>(&ThisFunc[1]);
+    *target = Apply_Unary<op>(*target);
+}
+
+// Word 1 source (through lock slot 1), word 2 destination (through lock slot 3).
+template <class D, Unary op, class S>
+inline void From_Source()
+{
+    int32_t *destination = D::template Place<3>(&ThisFunc[2]);
+    int32_t *source = S::template Place<1>(&ThisFunc[1]);
+    *destination = Apply_Unary<op>(*source);
 }
 
 } // namespace operands

@@ -249,3 +249,45 @@ VALUE_DESTINATION_HANDLERS(YARV_DECLARE_VALUE_FORM)
 #undef YARV_DECLARE_VALUE_FORM
 // Id 46 does nothing.
 void Func_Reg_Equ_RAM();
+
+// ---------------------------------------------------------------------------
+// Bits, shifts, modulo, compound assignment, negation, random numbers, ranges, swaps, arrays.
+// ---------------------------------------------------------------------------
+
+#include "script/value_lists.h"
+
+#define YARV_DECLARE_BIT_FORM(D, A, OP, B) void Func_##D##_Equ_##A##_##OP##_##B();
+#define YARV_DECLARE_CONSTANT_LEFT_FORM(D, OP, B) void Func_##D##_Equ_Const_##OP##_##B();
+#define YARV_DECLARE_COMPOUND_FORM(D, OP, S) void Func_##D##_##OP##Equ_##S();
+#define YARV_DECLARE_IN_PLACE_FORM(OP, C) void Func_##OP##_##C();
+#define YARV_DECLARE_FROM_SOURCE_FORM(D, OP, S) void Func_##D##_Equ_##OP##_##S();
+#define YARV_DECLARE_RAND_FORM(D, K) void Func_##D##_Equ_Rand_##K##_Range();
+#define YARV_DECLARE_SETRANGE_FORM(C) void Func_##C##_SetRange();
+#define YARV_DECLARE_SWAP_FORM(A, B) void Func_Swap_##A##_##B();
+#define YARV_DECLARE_SWAP_OTHER_FORM(A, B) void Func_SwapOther_##A##_##B();
+#define YARV_DECLARE_GET_ARRAY_FORM(D, ARRAY, ELEMENT) void Func_##D##_GetArray_##ARRAY##A_##ELEMENT##I();
+#define YARV_DECLARE_PUT_ARRAY_FORM(ARRAY, ELEMENT, VALUE) void Func_PutArray_##ARRAY##A_##ELEMENT##I_##VALUE##D();
+BIT_HANDLERS(YARV_DECLARE_BIT_FORM)
+CONSTANT_LEFT_HANDLERS(YARV_DECLARE_CONSTANT_LEFT_FORM)
+COMPOUND_HANDLERS(YARV_DECLARE_COMPOUND_FORM)
+IN_PLACE_HANDLERS(YARV_DECLARE_IN_PLACE_FORM)
+FROM_SOURCE_HANDLERS(YARV_DECLARE_FROM_SOURCE_FORM)
+RAND_HANDLERS(YARV_DECLARE_RAND_FORM)
+SETRANGE_HANDLERS(YARV_DECLARE_SETRANGE_FORM)
+SWAP_HANDLERS(YARV_DECLARE_SWAP_FORM)
+SWAP_OTHER_HANDLERS(YARV_DECLARE_SWAP_OTHER_FORM)
+GET_ARRAY_HANDLERS(YARV_DECLARE_GET_ARRAY_FORM)
+PUT_ARRAY_HANDLERS(YARV_DECLARE_PUT_ARRAY_FORM)
+#undef YARV_DECLARE_BIT_FORM
+#undef YARV_DECLARE_CONSTANT_LEFT_FORM
+#undef YARV_DECLARE_COMPOUND_FORM
+#undef YARV_DECLARE_IN_PLACE_FORM
+#undef YARV_DECLARE_FROM_SOURCE_FORM
+#undef YARV_DECLARE_RAND_FORM
+#undef YARV_DECLARE_SETRANGE_FORM
+#undef YARV_DECLARE_SWAP_FORM
+#undef YARV_DECLARE_SWAP_OTHER_FORM
+#undef YARV_DECLARE_GET_ARRAY_FORM
+#undef YARV_DECLARE_PUT_ARRAY_FORM
+void Func_SeedRand_Reg();
+void Func_Reg_GetTime();
