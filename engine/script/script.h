@@ -384,3 +384,47 @@ PUT_ARRAY_HANDLERS(YARV_DECLARE_PUT_ARRAY_FORM)
 #undef YARV_DECLARE_PUT_ARRAY_FORM
 void Func_SeedRand_Reg();
 void Func_Reg_GetTime();
+
+// ---------------------------------------------------------------------------
+// Flow and flag instructions.
+// ---------------------------------------------------------------------------
+
+#include "script/flow_list.h"
+
+// Jump words: a jump that goes on in the same frame holds the index of the instruction before its
+// destination (the step adds 1), 0xFFFF for destination 0; a jump that yields holds the destination.
+// Only the low 16 bits of a jump word count.
+
+#define YARV_DECLARE_IF(A, C, B) void Func_If_##A##_##C##_##B();
+#define YARV_DECLARE_WHILE(A, C, B) void Func_While_##A##_##C##_##B();
+#define YARV_DECLARE_FLAGS(N, K)                                                              \
+    void Func_If_##N##Flag();                                                                 \
+    void Func_If_Not_##N##Flag();                                                             \
+    void Func_Set_##N##Flag();                                                                \
+    void Func_UnSet_##N##Flag();                                                              \
+    void Func_Flip_##N##Flag();                                                               \
+    void Func_If_##N##Flag_ByReg();                                                           \
+    void Func_If_Not_##N##Flag_ByReg();                                                       \
+    void Func_Set_##N##Flag_ByReg();                                                          \
+    void Func_UnSet_##N##Flag_ByReg();                                                        \
+    void Func_Flip_##N##Flag_ByReg();
+IF_HANDLERS(YARV_DECLARE_IF)
+WHILE_HANDLERS(YARV_DECLARE_WHILE)
+FLAG_CLASSES(YARV_DECLARE_FLAGS)
+#undef YARV_DECLARE_IF
+#undef YARV_DECLARE_WHILE
+#undef YARV_DECLARE_FLAGS
+
+void Func_Else();
+void Func_EndIf();
+void Func_Forever();
+void Func_BreakDo();
+void Func_GoTo();
+void Func_BreakTo();
+void Func_Switch_Reg();
+void Func_Switch_Chr();
+void Func_Switch_Obj();
+void Func_BreakCase();
+void Func_StateSwitch_Reg();
+void Func_StateSwitch_Chr();
+void Func_StateSwitch_Obj();
