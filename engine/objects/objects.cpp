@@ -50,10 +50,13 @@ void Empty_Record(ObjectRecord &record)
     record.Num_Children = 0;
 }
 
+// A record of either table: empty, its script schedulers dispatching through GameFuncs.
 ObjectRecord *New_Record()
 {
     ObjectRecord *record = new ObjectRecord;
     Empty_Record(*record);
+    record->Mover_Scripts.HandlerTable = GameFuncs.data();
+    record->Drawer_Scripts.HandlerTable = GameFuncs.data();
     return record;
 }
 
