@@ -78,6 +78,10 @@ uint8_t ddec2();
 bool NormalisePath(const char *path, char *out, size_t outsize);
 // True when the absolute, normalised path lies inside the game folder (or no game folder is set).
 bool PathInGameFolder(const char *abspath);
+// Resolves a path named by game data or a script (relative to the working folder, or "/" first
+// for the game folder) to an absolute, normalised path; false when it leaves the game folder.
+// Readers and writers of plain files both go through it.
+bool ResolveDataPath(const char *path, char *out, size_t outsize);
 
 // ---------------------------------------------------------------------------
 // Definition files in memory.

@@ -42,11 +42,11 @@ struct ContextOverride {
 
 constexpr ContextOverride ContextOverrides[] = {
     {28, 28, ENTRY(Ani_Loop), PENDING(Stat_Loop)},
-    {30, 30, PENDING(Ani_Call_Function), AS_GAME},
-    {39, 39, PENDING(Ani_Stop_Function), AS_GAME},
-    {79, 79, PENDING(Ani_FuncBreak), AS_GAME},
+    {30, 30, ENTRY(Ani_Call_Function), AS_GAME},
+    {39, 39, ENTRY(Ani_Stop_Function), AS_GAME},
+    {79, 79, ENTRY(Ani_FuncBreak), AS_GAME},
     {88, 88, PENDING(Ani_Destroy_Current_Object), AS_GAME},
-    {346, 346, PENDING(Ani_Stop_Current_Function), AS_GAME},
+    {346, 346, ENTRY(Ani_Stop_Current_Function), AS_GAME},
     {78, 78, AS_GAME, PENDING(Stat_Play_Temp_Music)},
     // Animation frames and delays, collision tests, the boundary-event abort and the
     // character-variable function control: not in status-object scripts.
@@ -64,7 +64,7 @@ constexpr ContextOverride ContextOverrides[] = {
     {1408, 1408, ENTRY(Func_DoNothing), ENTRY(Func_DoNothing)},
     {1392, 1392, PENDING(Ani_Set_Delay_Chr), AS_GAME},
     {1393, 1393, PENDING(Ani_Set_Delay_Obj), AS_GAME},
-    {1394, 1394, PENDING(Ani_Set_Delay_Reg), AS_GAME},
+    {1394, 1394, ENTRY(Ani_Set_Delay_Reg), AS_GAME},
     {1424, 1424, PENDING(Stat_Set_Current_Selection), PENDING(Stat_Set_Current_Selection)},
     {1425, 1425, PENDING(Stat_Set_Current_Window), PENDING(Stat_Set_Current_Window)},
 };
@@ -208,13 +208,8 @@ void Stat_NotAvailable()
     Trap_Not_Available(Running_Instruction_Name(MultiScriptFuncNames));
 }
 
-// The loop handlers are distinct routines even before they are built, because GameFuncs switches
-// between them by identity.
-void Func_Loop()
-{
-    Trap_Not_Available("Func_Loop");
-}
-
+// The object and player loop handlers are distinct routines even before they are built, because
+// GameFuncs switches between them by identity.
 void Object_Loop()
 {
     Trap_Not_Available("Object_Loop");
@@ -225,16 +220,11 @@ void Player_Loop()
     Trap_Not_Available("Player_Loop");
 }
 
-void Ani_Loop()
-{
-    Trap_Not_Available("Ani_Loop");
-}
-
 bool Handler_Is_Pending(InstructionHandler handler)
 {
     static constexpr InstructionHandler pending[] = {
         Func_NotAvailable, Ani_NotAvailable, Stat_NotAvailable,
-        Func_Loop, Object_Loop, Player_Loop, Ani_Loop,
+        Object_Loop, Player_Loop,
     };
     for (InstructionHandler h : pending)
         if (h == handler)

@@ -154,6 +154,98 @@ extern uint8_t BreakFunction;
 extern int32_t *ThisFunc;
 
 // ---------------------------------------------------------------------------
+// Slot scheduler.
+// ---------------------------------------------------------------------------
+
+// A scheduler holds at most this many slots; a call or run that would need one more does nothing.
+constexpr uint8_t MAX_FUNC_SLOTS = 255;
+// The function index a stop writes into a slot: free.
+constexpr uint16_t FREE_SLOT = 0xFFFF;
+
+// The game functions' scheduler, stepped once per level frame after the objects have moved.
+extern FuncStruct GameFuncStruct;
+
+// These act on the scheduler CurrFuncStruct points at.
+void Func_InitFuncStruct();
+void Func_DestroyFuncStruct();
+// Sets the slot count to the low 8 bits of count; new entries are left for the caller to fill.
+void Func_ResizeFuncStruct(uint32_t count);
+// Appends one free slot; removes the last slot.
+void Func_GrowFuncStruct();
+void Func_ShrinkFuncStruct();
+// Schedules a function to start at its first instruction on the next pass. A function occupies at
+// most one slot: an index out of range, or one that already has a slot, changes nothing.
+void Func_CallFunction(uint16_t function);
+// The same slot choice, then runs the function at once, nested in the running instruction, until it
+// yields or stops.
+void Func_RunFunction(uint16_t function);
+// Frees every slot running the function; a running function that stops itself ends its run.
+void Func_StopFunction(uint16_t function);
+// Removes every slot; when that empties the running scheduler its pass ends.
+void Func_Stop_All_Funcs();
+// One pass over the scheduler: every live slot runs until it yields or stops.
+void Process_Funcs();
+
+// End of frame: the slot resumes after this instruction on the next pass.
+void Func_FuncBreak();
+// Stops every slot running the running slot's function (the final instruction of every function).
+void Func_Stop_Current_Function();
+
+// The tracker player's script event runs a game function; scripts run only on the main thread, so
+// the audio thread queues the request (lock-free, one producer) and the main thread runs it. A
+// request that finds the queue full is dropped.
+void Queue_Game_Function(uint16_t function, int32_t parameter);
+// Main thread, at the start of each level frame before any script runs: for each queued request in
+// order, register 10 := parameter and the function runs at once in GameFuncStruct (Func_RunFunction).
+void Run_Queued_Game_Functions();
+
+// ---------------------------------------------------------------------------
+// Animation scheduler.
+// ---------------------------------------------------------------------------
+
+// Offset selector of a slot without an offset.
+constexpr uint8_t NO_OFFSET = 255;
+
+// The slot scheduler of animation scripts: per slot a one-shot delay, the frame shown and two offset
+// selectors; loop counters shared by all slots. It always dispatches through AniFuncs.
+struct AniFuncStruct : FuncStruct {
+    uint8_t LoopCounterCount = 0;
+    uint16_t *LoopCounters = nullptr;
+    uint16_t *DelayAccumulators = nullptr; // per slot
+    int16_t *DelaySteps = nullptr;         // per slot; 0 = no delay running
+    uint16_t *DelayThresholds = nullptr;   // per slot
+    int16_t *Frames = nullptr;             // per slot: the sprite frame the slot shows
+    uint8_t *XOffsets = nullptr;           // per slot: value added to X when drawn; NO_OFFSET = none
+    uint8_t *YOffsets = nullptr;
+};
+
+// The animation scheduler every operation and animation handler acts on.
+extern AniFuncStruct *Curr_Animation;
+// The animation scheduler Process_Animation steps.
+extern AniFuncStruct *RunningAnimation;
+
+void Ani_InitFuncStruct();
+void Ani_DestroyFuncStruct();
+void Ani_Stop_All_Funcs();
+void Ani_ResizeFuncStruct(uint32_t count);
+void Ani_GrowFuncStruct();
+void Ani_ShrinkFuncStruct();
+void Ani_CallFunction(uint16_t function);
+void Ani_CallFunction_Offs(uint16_t function, uint8_t xOffset, uint8_t yOffset);
+void Ani_RunFunction(uint16_t function);
+void Ani_RunFunction_Offs(uint16_t function, uint8_t xOffset, uint8_t yOffset);
+void Ani_StopFunction(uint16_t function);
+// One pass over Curr_Animation, each slot paced by its delay.
+void Process_Animation();
+
+// Handlers of animation scripts.
+void Ani_Call_Function();
+void Ani_Stop_Function();
+void Ani_FuncBreak();
+void Ani_Stop_Current_Function();
+void Ani_Set_Delay_Reg();
+void Ani_Set_Delay_Relative_Reg();
+
 // Locks, current player and object, script handles.
 // ---------------------------------------------------------------------------
 

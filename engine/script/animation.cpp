@@ -1,0 +1,288 @@
+// The animation scheduler: the slot scheduler with, per slot, a one-shot delay that paces the slot,
+// the frame it shows and two offset selectors, and loop counters shared by the whole scheduler.
+
+#include <cstdio>
+
+#include "script/script.h"
+#include "script/slots.h"
+
+AniFuncStruct *Curr_Animation;
+AniFuncStruct *RunningAnimation;
+
+namespace {
+
+void Set_Slot_Count(AniFuncStruct *a, size_t count)
+{
+    slots::Resize(a->SlotFunctions, count);
+    slots::Resize(a->SlotInstructions, count);
+    slots::Resize(a->DelayAccumulators, count);
+    slots::Resize(a->DelaySteps, count);
+    slots::Resize(a->DelayThresholds, count);
+    slots::Resize(a->Frames, count);
+    slots::Resize(a->XOffsets, count);
+    slots::Resize(a->YOffsets, count);
+    a->SlotCount = static_cast<uint8_t>(count);
+}
+
+// The values of a slot that has just been taken or freed.
+void Fresh_Slot(AniFuncStruct *a, int slot, uint16_t function, uint8_t xOffset, uint8_t yOffset)
+{
+    a->SlotFunctions[slot] = function;
+    a->SlotInstructions[slot] = 0;
+    a->DelayAccumulators[slot] = 0;
+    a->DelaySteps[slot] = 0;
+    a->DelayThresholds[slot] = 0;
+    a->Frames[slot] = 0;
+    a->XOffsets[slot] = xOffset;
+    a->YOffsets[slot] = yOffset;
+}
+
+int Take_Slot(AniFuncStruct *a, uint16_t function, uint8_t xOffset, uint8_t yOffset)
+{
+    int slot = slots::Choose_Slot(a, function);
+    if (slot < 0)
+        return -1;
+    if (slot == a->SlotCount)
+        Set_Slot_Count(a, a->SlotCount + 1);
+    Fresh_Slot(a, slot, function, xOffset, yOffset);
+    return slot;
+}
+
+// Adds the slot's delay step; true when the slot runs this pass. The surplus over the threshold
+// carries into the next delay.
+bool Pace_Slot(AniFuncStruct *a, uint16_t slot)
+{
+    if (a->DelaySteps[slot] == 0)
+        return true;
+    uint16_t accumulated = static_cast<uint16_t>(a->DelayAccumulators[slot] + a->DelaySteps[slot]);
+    a->DelayAccumulators[slot] = accumulated;
+    if (accumulated < a->DelayThresholds[slot])
+        return false;
+    a->DelayAccumulators[slot] = static_cast<uint16_t>(accumulated - a->DelayThresholds[slot]);
+    a->DelaySteps[slot] = 0;
+    return true;
+}
+
+void Run_Function(uint16_t function, uint8_t xOffset, uint8_t yOffset, bool removeEnded)
+{
+    AniFuncStruct *a = Curr_Animation;
+    int slot = Take_Slot(a, function, xOffset, yOffset);
+    if (slot < 0)
+        return;
+    const slots::SavedRun saved;
+    CurrFuncID = static_cast<uint16_t>(slot);
+    CurrFuncStruct = RunningFuncStruct = a;
+    if (Pace_Slot(a, CurrFuncID)) {
+        BreakFunction = 0;
+        slots::Run_Slot(a, AniFuncs.data(), CurrFuncID);
+    }
+    if (removeEnded && slot + 1 == a->SlotCount && a->SlotFunctions[slot] >= a->FunctionCount)
+        Set_Slot_Count(a, slot);
+    saved.Restore();
+}
+
+// The animation scheduler whose slot CurrFuncID is executing; an animation instruction executed
+// anywhere else (a game script, say) has no slot fields to act on and is a script fault.
+AniFuncStruct *Running_Animation(const char *handler)
+{
+    AniFuncStruct *a = Curr_Animation;
+    if (a == nullptr || static_cast<FuncStruct *>(a) != RunningFuncStruct || CurrFuncID >= a->SlotCount) {
+        char message[128];
+        snprintf(message, sizeof message, "%s can only run in an animation script", handler);
+        TrapError(message);
+    }
+    return a;
+}
+
+// Ends a delay instruction: the slot resumes after it once the delay is over, or is freed when the
+// instruction was its function's last.
+void Advance_And_Yield(AniFuncStruct *a)
+{
+    BreakFunction = 1;
+    uint16_t slot = CurrFuncID;
+    uint16_t index = static_cast<uint16_t>(a->SlotInstructions[slot] + 1);
+    if (index >= a->FunctionList[a->SlotFunctions[slot]].Count) {
+        a->SlotFunctions[slot] = FREE_SLOT;
+        a->SlotInstructions[slot] = 0;
+    } else {
+        a->SlotInstructions[slot] = index;
+    }
+}
+
+// The loop counters hold 8 bits' worth of entries.
+constexpr uint32_t MAX_LOOP_COUNTERS = 255;
+
+} // namespace
+
+void Ani_InitFuncStruct()
+{
+    AniFuncStruct *a = Curr_Animation;
+    a->SlotCount = 0;
+    a->LoopCounterCount = 0;
+    a->SlotFunctions = a->SlotInstructions = nullptr;
+    a->DelayAccumulators = a->DelayThresholds = nullptr;
+    a->DelaySteps = a->Frames = nullptr;
+    a->XOffsets = a->YOffsets = nullptr;
+    a->LoopCounters = nullptr;
+}
+
+void Ani_DestroyFuncStruct()
+{
+    AniFuncStruct *a = Curr_Animation;
+    Set_Slot_Count(a, 0);
+    slots::Release(a->LoopCounters);
+    a->LoopCounterCount = 0;
+}
+
+void Ani_Stop_All_Funcs()
+{
+    if (RunningFuncStruct == Curr_Animation)
+        BreakFunction = 1;
+    Ani_DestroyFuncStruct();
+}
+
+void Ani_ResizeFuncStruct(uint32_t count)
+{
+    Set_Slot_Count(Curr_Animation, count & 0xFF);
+}
+
+void Ani_GrowFuncStruct()
+{
+    AniFuncStruct *a = Curr_Animation;
+    if (a->SlotCount == MAX_FUNC_SLOTS)
+        return;
+    uint8_t slot = a->SlotCount;
+    Set_Slot_Count(a, slot + 1);
+    Fresh_Slot(a, slot, FREE_SLOT, NO_OFFSET, NO_OFFSET);
+}
+
+void Ani_ShrinkFuncStruct()
+{
+    if (Curr_Animation->SlotCount > 0)
+        Set_Slot_Count(Curr_Animation, Curr_Animation->SlotCount - 1);
+}
+
+void Ani_CallFunction(uint16_t function)
+{
+    Take_Slot(Curr_Animation, function, NO_OFFSET, NO_OFFSET);
+}
+
+void Ani_CallFunction_Offs(uint16_t function, uint8_t xOffset, uint8_t yOffset)
+{
+    Take_Slot(Curr_Animation, function, xOffset, yOffset);
+}
+
+void Ani_RunFunction(uint16_t function)
+{
+    Run_Function(function, NO_OFFSET, NO_OFFSET, true);
+}
+
+void Ani_RunFunction_Offs(uint16_t function, uint8_t xOffset, uint8_t yOffset)
+{
+    Run_Function(function, xOffset, yOffset, false);
+}
+
+void Ani_StopFunction(uint16_t function)
+{
+    AniFuncStruct *a = Curr_Animation;
+    for (int slot = 0; slot < a->SlotCount; slot++) {
+        if (a->SlotFunctions[slot] != function)
+            continue;
+        Fresh_Slot(a, slot, FREE_SLOT, NO_OFFSET, NO_OFFSET);
+        if (slot == CurrFuncID && RunningFuncStruct == a)
+            BreakFunction = 1;
+    }
+}
+
+void Process_Animation()
+{
+    AniFuncStruct *a = Curr_Animation;
+    CurrFuncStruct = RunningFuncStruct = RunningAnimation = a;
+    for (CurrFuncID = 0; CurrFuncID < a->SlotCount; CurrFuncID++) {
+        if (a->SlotFunctions[CurrFuncID] >= a->FunctionCount || !Pace_Slot(a, CurrFuncID))
+            continue;
+        BreakFunction = 0;
+        slots::Run_Slot(a, AniFuncs.data(), CurrFuncID);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Handlers.
+// ---------------------------------------------------------------------------
+
+// Word 1 the target, word 2 the counter index, word 3 the count.
+void Ani_Loop()
+{
+    AniFuncStruct *a = Running_Animation("Ani_Loop");
+    int32_t count = ThisFunc[3];
+    if (count > 0) {
+        uint32_t index = static_cast<uint32_t>(ThisFunc[2]);
+        if (index >= MAX_LOOP_COUNTERS) {
+            char message[64];
+            snprintf(message, sizeof message, "Loop counter %d is out of range", ThisFunc[2]);
+            TrapError(message);
+        }
+        if (index >= a->LoopCounterCount) {
+            slots::Resize(a->LoopCounters, index + 1);
+            for (uint32_t i = a->LoopCounterCount; i <= index; i++)
+                a->LoopCounters[i] = 0;
+            a->LoopCounterCount = static_cast<uint8_t>(index + 1);
+        }
+        uint16_t &counter = a->LoopCounters[index];
+        if (count <= counter) {
+            counter = 0;
+            return;
+        }
+        counter++;
+    }
+    a->SlotInstructions[CurrFuncID] = static_cast<uint16_t>(ThisFunc[1]);
+    BreakFunction = 1;
+}
+
+void Ani_Call_Function()
+{
+    Ani_CallFunction(static_cast<uint16_t>(slots::Reg_Or_Const(ThisFunc[1])));
+}
+
+void Ani_Stop_Function()
+{
+    Ani_StopFunction(static_cast<uint16_t>(slots::Reg_Or_Const(ThisFunc[1])));
+}
+
+void Ani_FuncBreak()
+{
+    AniFuncStruct *a = Running_Animation("Ani_FuncBreak");
+    a->SlotInstructions[CurrFuncID]++;
+    BreakFunction = 1;
+}
+
+void Ani_Stop_Current_Function()
+{
+    AniFuncStruct *a = Running_Animation("Ani_Stop_Current_Function");
+    Ani_StopFunction(a->SlotFunctions[CurrFuncID]);
+}
+
+// Word 1 the register holding the delay in frames.
+void Ani_Set_Delay_Reg()
+{
+    AniFuncStruct *a = Running_Animation("Ani_Set_Delay_Reg");
+    uint16_t threshold = static_cast<uint16_t>(slots::Register(static_cast<uint32_t>(ThisFunc[1])));
+    a->DelayAccumulators[CurrFuncID] = 0;
+    a->DelaySteps[CurrFuncID] = 1;
+    a->DelayThresholds[CurrFuncID] = threshold;
+    Advance_And_Yield(a);
+}
+
+// Word 1 a register and word 2 an addend giving the step (its size counts, not its sign); word 3
+// the threshold. The accumulator keeps what the last delay carried over.
+void Ani_Set_Delay_Relative_Reg()
+{
+    AniFuncStruct *a = Running_Animation("Ani_Set_Delay_Relative_Reg");
+    uint32_t sum = static_cast<uint32_t>(slots::Register(static_cast<uint32_t>(ThisFunc[1]))) +
+                   static_cast<uint32_t>(ThisFunc[2]);
+    if (sum & 0x80000000u)
+        sum = 0u - sum;
+    a->DelaySteps[CurrFuncID] = static_cast<int16_t>(sum & 0xFFFF);
+    a->DelayThresholds[CurrFuncID] = static_cast<uint16_t>(ThisFunc[3]);
+    Advance_And_Yield(a);
+}

@@ -1,0 +1,221 @@
+// The slot scheduler: every runnable context owns one. Each live slot runs one compiled function
+// from an instruction index; a pass runs every live slot until an instruction yields.
+
+#include <atomic>
+#include <cstdio>
+
+#include "script/script.h"
+#include "script/slots.h"
+
+FuncStruct GameFuncStruct;
+
+namespace slots {
+
+void Trap_Instruction_Index(uint16_t index)
+{
+    char message[96];
+    snprintf(message, sizeof message, "Instruction index %u is past the end of the function", index);
+    TrapError(message);
+}
+
+int32_t &Register(uint32_t index)
+{
+    if (Registers == nullptr || index >= NUM_RESERVED_REGISTERS + Num_Registers) {
+        char message[64];
+        snprintf(message, sizeof message, "Register ID %d is out of range", static_cast<int32_t>(index));
+        TrapError(message);
+    }
+    return Registers[index];
+}
+
+} // namespace slots
+
+namespace {
+
+void Set_Slot_Count(FuncStruct *fs, size_t count)
+{
+    slots::Resize(fs->SlotFunctions, count);
+    slots::Resize(fs->SlotInstructions, count);
+    fs->SlotCount = static_cast<uint8_t>(count);
+}
+
+// Takes a slot for the function (see slots::Choose_Slot) and points it at the first instruction.
+int Take_Slot(FuncStruct *fs, uint16_t function)
+{
+    int slot = slots::Choose_Slot(fs, function);
+    if (slot < 0)
+        return -1;
+    if (slot == fs->SlotCount)
+        Set_Slot_Count(fs, fs->SlotCount + 1);
+    fs->SlotFunctions[slot] = function;
+    fs->SlotInstructions[slot] = 0;
+    return slot;
+}
+
+} // namespace
+
+void Func_InitFuncStruct()
+{
+    CurrFuncStruct->SlotCount = 0;
+    CurrFuncStruct->SlotFunctions = nullptr;
+    CurrFuncStruct->SlotInstructions = nullptr;
+}
+
+void Func_DestroyFuncStruct()
+{
+    slots::Release(CurrFuncStruct->SlotFunctions);
+    slots::Release(CurrFuncStruct->SlotInstructions);
+    CurrFuncStruct->SlotCount = 0;
+}
+
+void Func_ResizeFuncStruct(uint32_t count)
+{
+    Set_Slot_Count(CurrFuncStruct, count & 0xFF);
+}
+
+void Func_GrowFuncStruct()
+{
+    FuncStruct *fs = CurrFuncStruct;
+    if (fs->SlotCount == MAX_FUNC_SLOTS)
+        return;
+    uint8_t slot = fs->SlotCount;
+    Set_Slot_Count(fs, slot + 1);
+    fs->SlotFunctions[slot] = FREE_SLOT;
+    fs->SlotInstructions[slot] = 0;
+}
+
+void Func_ShrinkFuncStruct()
+{
+    if (CurrFuncStruct->SlotCount > 0)
+        Set_Slot_Count(CurrFuncStruct, CurrFuncStruct->SlotCount - 1);
+}
+
+void Func_CallFunction(uint16_t function)
+{
+    Take_Slot(CurrFuncStruct, function);
+}
+
+void Func_RunFunction(uint16_t function)
+{
+    FuncStruct *fs = CurrFuncStruct;
+    int slot = Take_Slot(fs, function);
+    if (slot < 0)
+        return;
+    const slots::SavedRun saved;
+    CurrFuncID = static_cast<uint16_t>(slot);
+    RunningFuncStruct = fs;
+    BreakFunction = 0;
+    slots::Run_Slot(fs, fs->HandlerTable, CurrFuncID);
+    // A function that ended leaves no trailing slot behind.
+    if (slot + 1 == fs->SlotCount && fs->SlotFunctions[slot] >= fs->FunctionCount)
+        Set_Slot_Count(fs, slot);
+    saved.Restore();
+}
+
+void Func_StopFunction(uint16_t function)
+{
+    FuncStruct *fs = CurrFuncStruct;
+    for (int slot = 0; slot < fs->SlotCount; slot++) {
+        if (fs->SlotFunctions[slot] != function)
+            continue;
+        fs->SlotFunctions[slot] = FREE_SLOT;
+        fs->SlotInstructions[slot] = 0;
+        if (slot == CurrFuncID && fs == RunningFuncStruct)
+            BreakFunction = 1;
+    }
+}
+
+void Func_Stop_All_Funcs()
+{
+    if (CurrFuncStruct == RunningFuncStruct)
+        BreakFunction = 1;
+    Func_DestroyFuncStruct();
+}
+
+void Process_Funcs()
+{
+    FuncStruct *fs = CurrFuncStruct;
+    const InstructionHandler *handlers = fs->HandlerTable;
+    const uint16_t functionCount = fs->FunctionCount;
+    RunningFuncStruct = fs;
+    // The slot count is read again for every slot: instructions add and remove slots.
+    for (CurrFuncID = 0; CurrFuncID < fs->SlotCount; CurrFuncID++) {
+        if (fs->SlotFunctions[CurrFuncID] >= functionCount)
+            continue;
+        BreakFunction = 0;
+        slots::Run_Slot(fs, handlers, CurrFuncID);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Handlers.
+// ---------------------------------------------------------------------------
+
+void Func_FuncBreak()
+{
+    CurrFuncStruct->SlotInstructions[CurrFuncID]++;
+    BreakFunction = 1;
+}
+
+void Func_Stop_Current_Function()
+{
+    Func_StopFunction(CurrFuncStruct->SlotFunctions[CurrFuncID]);
+}
+
+// Word 1 the target, word 2 the counter's register, word 3 the count.
+void Func_Loop()
+{
+    int32_t &counter = slots::Register(static_cast<uint32_t>(ThisFunc[2]));
+    int32_t count = ThisFunc[3];
+    if (count > 0 && counter >= count) {
+        counter = 0;
+        return;
+    }
+    CurrFuncStruct->SlotInstructions[CurrFuncID] = static_cast<uint16_t>(ThisFunc[1]);
+    if (count > 0)
+        counter++;
+    BreakFunction = 1;
+}
+
+// ---------------------------------------------------------------------------
+// Script events from the audio thread.
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct GameFunctionRequest {
+    uint16_t function;
+    int32_t parameter;
+};
+
+// A ring of requests with one producer (the audio thread) and one consumer (the main thread). Each
+// side writes only its own position; the release on a position publishes the entries before it.
+constexpr uint32_t REQUEST_QUEUE_SIZE = 64;
+GameFunctionRequest Requests[REQUEST_QUEUE_SIZE];
+std::atomic<uint32_t> RequestsWritten{0};
+std::atomic<uint32_t> RequestsRead{0};
+
+} // namespace
+
+void Queue_Game_Function(uint16_t function, int32_t parameter)
+{
+    uint32_t written = RequestsWritten.load(std::memory_order_relaxed);
+    if (written - RequestsRead.load(std::memory_order_acquire) >= REQUEST_QUEUE_SIZE)
+        return;
+    Requests[written % REQUEST_QUEUE_SIZE] = {function, parameter};
+    RequestsWritten.store(written + 1, std::memory_order_release);
+}
+
+void Run_Queued_Game_Functions()
+{
+    uint32_t read = RequestsRead.load(std::memory_order_relaxed);
+    while (read != RequestsWritten.load(std::memory_order_acquire)) {
+        GameFunctionRequest request = Requests[read % REQUEST_QUEUE_SIZE];
+        RequestsRead.store(++read, std::memory_order_release);
+        slots::Register(10) = request.parameter;
+        FuncStruct *saved = CurrFuncStruct;
+        CurrFuncStruct = &GameFuncStruct;
+        Func_RunFunction(request.function);
+        CurrFuncStruct = saved;
+    }
+}

@@ -1,0 +1,402 @@
+// The slot scheduler: passes over hand-built functions with a few test instructions, traced frame
+// by frame.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "handbuilt.h"
+#include "script/script.h"
+
+namespace {
+
+// Test instructions, installed in a private copy of the game handler table.
+enum : int32_t {
+    TRACE = 1000,   // word 1: marker appended to the trace
+    CALL = 1001,    // word 1: Func_CallFunction
+    RUN = 1002,     // word 1: Func_RunFunction
+    STOP = 1003,    // word 1: Func_StopFunction
+    STOP_ALL = 1004,
+    JUMP = 1005,    // word 1: stored as the slot's instruction index, no yield
+    FAULT = 1006,   // a run-time fault
+    END_FRAME = 79,
+    LOOP = 28,      // word 1 target, word 2 counter register, word 3 count
+};
+
+std::vector<std::string> Trace;
+int Frame;
+
+void Trace_Handler() { Trace.push_back(std::to_string(Frame) + ":" + std::to_string(ThisFunc[1])); }
+void Call_Handler() { Func_CallFunction(static_cast<uint16_t>(ThisFunc[1])); }
+void Run_Handler() { Func_RunFunction(static_cast<uint16_t>(ThisFunc[1])); }
+void Stop_Handler() { Func_StopFunction(static_cast<uint16_t>(ThisFunc[1])); }
+void Jump_Handler() { CurrFuncStruct->SlotInstructions[CurrFuncID] = static_cast<uint16_t>(ThisFunc[1]); }
+void Fault_Handler() { TrapError("Division by 0"); }
+
+struct Scheduler : testing::Test {
+    InstructionTable handlers = GameFuncs;
+    HandBuiltFunctions functions;
+    FuncStruct fs;
+
+    Scheduler()
+    {
+        handlers[TRACE] = Trace_Handler;
+        handlers[CALL] = Call_Handler;
+        handlers[RUN] = Run_Handler;
+        handlers[STOP] = Stop_Handler;
+        handlers[STOP_ALL] = Func_Stop_All_Funcs;
+        handlers[JUMP] = Jump_Handler;
+        handlers[FAULT] = Fault_Handler;
+        Trace.clear();
+        Frame = 0;
+        InitRam();
+    }
+    ~Scheduler() override
+    {
+        CurrFuncStruct = &fs;
+        Func_DestroyFuncStruct();
+    }
+
+    // Call after the functions are added.
+    void Start(std::initializer_list<uint16_t> calls = {})
+    {
+        functions.Attach(fs, handlers.data());
+        CurrFuncStruct = &fs;
+        Func_InitFuncStruct();
+        for (uint16_t f : calls)
+            Func_CallFunction(f);
+    }
+
+    void Pass()
+    {
+        Frame++;
+        CurrFuncStruct = &fs;
+        Process_Funcs();
+    }
+
+    std::vector<uint16_t> SlotFunctions() const
+    {
+        return std::vector<uint16_t>(fs.SlotFunctions, fs.SlotFunctions + fs.SlotCount);
+    }
+};
+
+using Strings = std::vector<std::string>;
+using Slots = std::vector<uint16_t>;
+
+TEST_F(Scheduler, AFunctionThatYieldsEveryStepAdvancesOneInstructionPerFrame)
+{
+    functions.Add("Steps", {{TRACE, 1}, {END_FRAME}, {TRACE, 2}, {END_FRAME}, {TRACE, 3}});
+    Start({0});
+    Pass();
+    EXPECT_EQ(fs.SlotInstructions[0], 2) << "resumes after the end of frame";
+    Pass();
+    Pass();
+    EXPECT_EQ(Trace, (Strings{"1:1", "2:2", "3:3"}));
+    EXPECT_EQ(SlotFunctions(), (Slots{FREE_SLOT})) << "the final stop frees the slot";
+    EXPECT_EQ(fs.SlotInstructions[0], 0);
+    Pass();
+    EXPECT_EQ(Trace.size(), 3u);
+}
+
+TEST_F(Scheduler, SlotChoice)
+{
+    functions.Add("A", {{END_FRAME}});
+    functions.Add("B", {{END_FRAME}});
+    functions.Add("C", {{END_FRAME}});
+    Start({0, 1});
+    EXPECT_EQ(SlotFunctions(), (Slots{0, 1}));
+    EXPECT_EQ(fs.SlotInstructions[1], 0);
+
+    // A function that already has a slot (scheduled, yielded or running) gets no second one, and an
+    // index equal to the function count is ignored.
+    Func_CallFunction(0);
+    Func_RunFunction(1);
+    Func_CallFunction(3);
+    Func_RunFunction(3);
+    EXPECT_EQ(SlotFunctions(), (Slots{0, 1}));
+    Pass();
+    Func_CallFunction(1);
+    EXPECT_EQ(fs.SlotInstructions[1], 1) << "the yielded slot keeps its place";
+
+    // The lowest free slot is reused; with none free, a slot is appended.
+    Func_StopFunction(1);
+    EXPECT_EQ(SlotFunctions(), (Slots{0, FREE_SLOT}));
+    Func_CallFunction(2);
+    EXPECT_EQ(SlotFunctions(), (Slots{0, 2}));
+    EXPECT_EQ(fs.SlotInstructions[1], 0);
+    Func_CallFunction(1);
+    EXPECT_EQ(SlotFunctions(), (Slots{0, 2, 1}));
+}
+
+TEST_F(Scheduler, AFunctionThatRunsOrCallsItselfDoesNothing)
+{
+    functions.Add("Self", {{RUN, 0}, {CALL, 0}, {TRACE, 1}, {END_FRAME}});
+    Start({0});
+    Pass();
+    EXPECT_EQ(Trace, (Strings{"1:1"}));
+    EXPECT_EQ(SlotFunctions(), (Slots{0}));
+}
+
+TEST_F(Scheduler, ACallToALaterSlotRunsInTheSamePass)
+{
+    functions.Add("Caller", {{TRACE, 1}, {CALL, 1}, {TRACE, 2}, {END_FRAME}});
+    functions.Add("Called", {{TRACE, 10}, {END_FRAME}});
+    Start({0});
+    Pass();
+    EXPECT_EQ(Trace, (Strings{"1:1", "1:2", "1:10"}));
+}
+
+TEST_F(Scheduler, ASelfStopFreesTheSlotAndThePassGoesOn)
+{
+    functions.Add("Quits", {{TRACE, 1}, {STOP, 0}, {TRACE, 99}});
+    functions.Add("Next", {{TRACE, 2}, {END_FRAME}});
+    functions.Add("Later", {{TRACE, 3}, {END_FRAME}});
+    Start({0, 1});
+    Pass();
+    EXPECT_EQ(Trace, (Strings{"1:1", "1:2"}));
+    EXPECT_EQ(SlotFunctions(), (Slots{FREE_SLOT, 1}));
+    Func_CallFunction(2);
+    EXPECT_EQ(SlotFunctions(), (Slots{2, 1}));
+}
+
+TEST_F(Scheduler, ARunReturnsBeforeTheCallersNextInstruction)
+{
+    functions.Add("Caller", {{TRACE, 1}, {RUN, 1}, {TRACE, 2}, {END_FRAME}, {TRACE, 3}});
+    functions.Add("Quick", {{TRACE, 10}, {TRACE, 11}});
+    Start({0});
+    Pass();
+    EXPECT_EQ(Trace, (Strings{"1:1", "1:10", "1:11", "1:2"}));
+    EXPECT_EQ(fs.SlotCount, 1) << "the nested run's appended slot ended free and was removed";
+    EXPECT_EQ(fs.SlotInstructions[0], 4) << "the caller resumes after its end of frame";
+}
+
+TEST_F(Scheduler, ANestedRunThatYieldsIsSteppedAgainLaterInThePass)
+{
+    functions.Add("Caller", {{RUN, 1}, {TRACE, 1}, {END_FRAME}, {TRACE, 2}, {END_FRAME}});
+    functions.Add("Nested", {{TRACE, 10}, {END_FRAME}, {TRACE, 11}, {END_FRAME}, {TRACE, 12}});
+    Start({0});
+    Pass();
+    // The nested yield ends only the nested run; its slot, appended after the caller's, is
+    // stepped again later in the same pass and continues after its end of frame.
+    EXPECT_EQ(Trace, (Strings{"1:10", "1:1", "1:11"}));
+    EXPECT_EQ(SlotFunctions(), (Slots{0, 1}));
+    Pass();
+    EXPECT_EQ(Trace, (Strings{"1:10", "1:1", "1:11", "2:2", "2:12"}));
+}
+
+TEST_F(Scheduler, NestedCallsReturnIntoEachCallerAtTheRightIndex)
+{
+    functions.Add("Outer", {{TRACE, 1}, {RUN, 1}, {TRACE, 2}, {RUN, 2}, {TRACE, 3}, {END_FRAME}});
+    functions.Add("Middle", {{TRACE, 10}, {RUN, 2}, {TRACE, 11}});
+    functions.Add("Inner", {{TRACE, 20}});
+    Start({0});
+    Pass();
+    EXPECT_EQ(Trace, (Strings{"1:1", "1:10", "1:20", "1:11", "1:2", "1:20", "1:3"}));
+    EXPECT_EQ(fs.SlotCount, 1);
+    EXPECT_EQ(CurrFuncID, 1) << "the pass ended after slot 0";
+}
+
+// A nested run that stops the function of a slot executing further up the chain: that outer run
+// ends with the instruction that started the nested run, rather than going on from a free slot.
+TEST_F(Scheduler, AStopFromANestedRunEndsTheStoppedOuterRun)
+{
+    functions.Add("Outer", {{TRACE, 1}, {RUN, 1}, {TRACE, 2}, {END_FRAME}});
+    functions.Add("Nested", {{STOP, 0}, {TRACE, 10}, {END_FRAME}, {TRACE, 11}});
+    functions.Add("Other", {{TRACE, 20}, {END_FRAME}});
+    Start({0, 2});
+    Pass();
+    EXPECT_EQ(Trace, (Strings{"1:1", "1:10", "1:20", "1:11"}));
+    EXPECT_EQ(SlotFunctions(), (Slots{FREE_SLOT, 2, FREE_SLOT}));
+}
+
+TEST_F(Scheduler, StopAllEndsThePass)
+{
+    functions.Add("Clears", {{TRACE, 1}, {STOP_ALL}, {TRACE, 99}});
+    functions.Add("Never", {{TRACE, 98}});
+    Start({0, 1});
+    Pass();
+    EXPECT_EQ(Trace, (Strings{"1:1"}));
+    EXPECT_EQ(fs.SlotCount, 0);
+    EXPECT_EQ(fs.SlotFunctions, nullptr);
+    EXPECT_EQ(fs.SlotInstructions, nullptr);
+}
+
+TEST_F(Scheduler, StopAllFromANestedRunEndsTheCallerToo)
+{
+    functions.Add("Caller", {{RUN, 1}, {TRACE, 99}});
+    functions.Add("Clears", {{TRACE, 10}, {STOP_ALL}, {TRACE, 98}});
+    Start({0});
+    Pass();
+    EXPECT_EQ(Trace, (Strings{"1:10"}));
+    EXPECT_EQ(fs.SlotCount, 0);
+}
+
+TEST_F(Scheduler, AJumpToInstructionZeroIsStoredAsFFFF)
+{
+    functions.Add("Again", {{TRACE, 1}, {END_FRAME}, {JUMP, 0xFFFF}});
+    Start({0});
+    Pass();
+    Pass();
+    Pass();
+    EXPECT_EQ(Trace, (Strings{"1:1", "2:1", "3:1"}));
+}
+
+TEST_F(Scheduler, AFullSchedulerRefusesA256thSlot)
+{
+    for (int f = 0; f < 256; f++)
+        functions.Add("F" + std::to_string(f), {{END_FRAME}});
+    Start();
+    for (uint16_t f = 0; f < 255; f++)
+        Func_CallFunction(f);
+    ASSERT_EQ(fs.SlotCount, 255);
+    Func_CallFunction(255);
+    Func_RunFunction(255);
+    Func_GrowFuncStruct();
+    EXPECT_EQ(fs.SlotCount, 255);
+    EXPECT_EQ(fs.SlotFunctions[254], 254);
+    Func_StopFunction(7);
+    Func_CallFunction(255);
+    EXPECT_EQ(fs.SlotFunctions[7], 255) << "a freed slot takes it";
+}
+
+TEST_F(Scheduler, GrowShrinkResizeAndDestroy)
+{
+    functions.Add("A", {{END_FRAME}});
+    Start();
+    Func_GrowFuncStruct();
+    Func_GrowFuncStruct();
+    EXPECT_EQ(SlotFunctions(), (Slots{FREE_SLOT, FREE_SLOT}));
+    fs.SlotInstructions[0] = 5;
+    Func_ShrinkFuncStruct();
+    EXPECT_EQ(fs.SlotCount, 1);
+    EXPECT_EQ(fs.SlotInstructions[0], 5);
+    Func_ResizeFuncStruct(0x103);
+    EXPECT_EQ(fs.SlotCount, 3) << "the count is 8 bits";
+    EXPECT_EQ(fs.SlotInstructions[0], 5);
+    Func_DestroyFuncStruct();
+    EXPECT_EQ(fs.SlotCount, 0);
+    EXPECT_EQ(fs.SlotFunctions, nullptr);
+    Func_ShrinkFuncStruct();
+    EXPECT_EQ(fs.SlotCount, 0);
+}
+
+TEST_F(Scheduler, LoopCountsInARegister)
+{
+    functions.Add("Counted", {{TRACE, 1}, {LOOP, 0, 300, 3}, {TRACE, 2}, {END_FRAME}});
+    Num_Registers = 100;
+    Resize_Registers();
+    Start({0});
+    for (int i = 0; i < 5; i++)
+        Pass();
+    // Back to the target on three frames, through on the fourth with the counter reset.
+    EXPECT_EQ(Trace, (Strings{"1:1", "2:1", "3:1", "4:1", "4:2"}));
+    EXPECT_EQ(Registers[300], 0);
+
+    // A counter already past its count falls through at once; a count of 0 or less loops forever
+    // without touching the counter.
+    Registers[300] = 7;
+    functions.Add("Past", {{LOOP, 0, 300, 3}, {TRACE, 3}});
+    functions.Add("Forever", {{TRACE, 4}, {LOOP, 0, 301, 0}});
+    Registers[301] = 42;
+    functions.Attach(fs, handlers.data());
+    Func_CallFunction(1);
+    Func_CallFunction(2);
+    Trace.clear();
+    Pass();
+    Pass();
+    EXPECT_EQ(Trace, (Strings{"6:3", "6:4", "7:4"}));
+    EXPECT_EQ(Registers[300], 0);
+    EXPECT_EQ(Registers[301], 42);
+}
+
+TEST_F(Scheduler, LoopCounterOutsideTheRegisterFileIsAScriptFault)
+{
+    functions.Add("BadLoop", {{LOOP, 0, 256, 3}});
+    Start({0});
+    EXPECT_EXIT(Pass(), testing::ExitedWithCode(1),
+                "Function:\nBadLoop\nfuncs/test.def\n\nApproximate Line Number:\nunknown\n\n"
+                "Error:\nRegister ID 256 is out of range\n");
+}
+
+TEST_F(Scheduler, AnInstructionIndexPastTheFunctionIsAScriptFault)
+{
+    functions.Add("Wild", {{TRACE, 1}, {JUMP, 40}});
+    Start({0});
+    EXPECT_EXIT(Pass(), testing::ExitedWithCode(1), "Error:\nInstruction index 41 is past the end of the function\n");
+}
+
+std::string Report(const std::string &name, const std::string &path, const std::string &line)
+{
+    return "^Exception\n\nFunction:\n" + name + "\n" + path + "\n\nApproximate Line Number:\n" + line +
+           "\n\nError:\nDivision by 0\n\n\n$";
+}
+
+TEST_F(Scheduler, AFaultInANestedRunNamesTheNestedFunction)
+{
+    functions.Add("Caller", {{TRACE, 1}, {RUN, 1}}, {3, 4}, "funcs/main.def");
+    functions.Add("Spring_Bounce", {{TRACE, 10}, {TRACE, 11}, {FAULT}}, {20, 21, 23}, "funcs/spring.def");
+    Start({0});
+    EXPECT_EXIT(Pass(), testing::ExitedWithCode(1), Report("Spring_Bounce", "funcs/spring.def", "23"));
+}
+
+// A statement read from an include file keeps that file's line; the path stays the function's own.
+TEST_F(Scheduler, AFaultInAnIncludedStatementGivesTheIncludeFilesLine)
+{
+    functions.Add("Caller", {{END_FRAME}, {RUN, 1}}, {3, 4}, "funcs/main.def");
+    functions.Add("Uses_Include", {{TRACE, 10}, {FAULT}, {TRACE, 11}}, {40, 2, 42}, "funcs/walk.def");
+    Start({0});
+    Pass();
+    EXPECT_EXIT(Pass(), testing::ExitedWithCode(1), Report("Uses_Include", "funcs/walk.def", "2"));
+}
+
+// The tracker player's script events: queued by the audio thread, run by the main thread.
+TEST_F(Scheduler, QueuedGameFunctionsRunInOrderWithTheirParameter)
+{
+    functions.Add("Record", {{TRACE, 1}, {END_FRAME}});
+    functions.Add("Beat", {{TRACE, 2}});
+    functions.Attach(GameFuncStruct, handlers.data());
+    Start();
+    handlers[TRACE] = [] {
+        Trace.push_back(std::to_string(ThisFunc[1]) + "@" + std::to_string(Registers[10]));
+    };
+    std::thread audio([] {
+        Queue_Game_Function(1, 7);
+        Queue_Game_Function(0, 8);
+        Queue_Game_Function(1, 9);
+        Queue_Game_Function(0xFFFF, 10); // none: register 10 is still written
+    });
+    audio.join();
+    EXPECT_TRUE(Trace.empty()) << "nothing runs on the audio thread";
+    Run_Queued_Game_Functions();
+    // Function 0 yielded and keeps its slot, so it is not run a second time.
+    EXPECT_EQ(Trace, (Strings{"2@7", "1@8", "2@9"}));
+    EXPECT_EQ(Registers[10], 10);
+    EXPECT_EQ(CurrFuncStruct, &fs) << "the current scheduler is put back";
+    EXPECT_EQ(GameFuncStruct.SlotCount, 1);
+    Run_Queued_Game_Functions();
+    EXPECT_EQ(Trace.size(), 3u);
+    CurrFuncStruct = &GameFuncStruct;
+    Func_DestroyFuncStruct();
+}
+
+TEST_F(Scheduler, AFullEventQueueDropsRequests)
+{
+    functions.Add("Count", {{TRACE, 1}});
+    functions.Attach(GameFuncStruct, handlers.data());
+    Start();
+    for (int i = 0; i < 100; i++)
+        Queue_Game_Function(0, i);
+    Run_Queued_Game_Functions();
+    ASSERT_EQ(Trace.size(), 64u);
+    EXPECT_EQ(Registers[10], 63);
+    Queue_Game_Function(0, 500);
+    Run_Queued_Game_Functions();
+    EXPECT_EQ(Trace.size(), 65u);
+    EXPECT_EQ(Registers[10], 500);
+    CurrFuncStruct = &GameFuncStruct;
+    Func_DestroyFuncStruct();
+}
+
+} // namespace
