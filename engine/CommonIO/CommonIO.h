@@ -89,3 +89,16 @@ void Dont_Bline(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour);
 void Window_Dont_Draw_Tile(LevelTile *tile, int32_t camx, int32_t camy, int32_t x, int32_t y);
 uint8_t Window_Dont_Draw_Sprite(SpriteFrame *frame, int32_t camx, int32_t camy, int32_t x,
                                 int32_t y, int32_t x1, int32_t x2, int32_t y1, int32_t y2);
+
+// ---------------------------------------------------------------------------
+// Render buffer.
+// ---------------------------------------------------------------------------
+
+// The frame being drawn: one palette index per pixel when ColorMode is 0, one 32-bit display
+// value (from LongPal) per pixel when it is 1. The draw mode allocates it; rows are the view
+// width long.
+extern uint8_t *double_buffer;
+extern uint32_t BufferSize;
+// Start of each row in pixels: entry y = y * view width.
+extern int *ScreenRowOff;
+extern uint8_t ColorMode;

@@ -81,6 +81,7 @@ struct PlayerSlot {
     HitBox *Hurt = nullptr;
     uint8_t Num_Attack = 0;
     uint8_t Num_Hurt = 0;
+    AniFuncStruct Ani_Scripts;       // its first slot's frame is the frame drawn
     SpriteFrame *Frames = nullptr;   // the character's frames, not owned
     FuncStruct Scripts;
     uint16_t *Ani_List = nullptr;    // owned copy of the character's animation list

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "files/files.h"
+#include "game/game.h"
 #include "script/script.h"
 
 const char *const Names_PlayerVars_[NUM_BUILTIN_PLAYER_VARS] = {
@@ -61,26 +62,15 @@ int32_t TileTest_WrapY1, TileTest_WrapY2, TileTest_YSize;
 
 namespace {
 
-// Size of a tile plane in pixels. No level's tile planes exist in this build yet, so every plane
-// number is out of range, and an out-of-range plane measures 0.
+// Size of a tile plane in pixels; a plane number the level does not have measures 0.
 int32_t Plane_Pixel_Width(uint8_t plane)
 {
-    (void)plane;
-    return 0;
+    return plane < Num_Tile_Planes && Tile_Plane ? int32_t(Tile_Plane[plane].width * 8) : 0;
 }
 
 int32_t Plane_Pixel_Height(uint8_t plane)
 {
-    (void)plane;
-    return 0;
-}
-
-// The script scheduler loses its slots. Releasing slot arrays belongs to the slot scheduler.
-void Empty_Scripts(FuncStruct &scripts)
-{
-    if (scripts.SlotFunctions || scripts.SlotInstructions)
-        QuitError("Releasing a player's script slots is not available in this build");
-    scripts.SlotCount = 0;
+    return plane < Num_Tile_Planes && Tile_Plane ? int32_t(Tile_Plane[plane].height * 8) : 0;
 }
 
 } // namespace
@@ -97,10 +87,12 @@ void Init_Players()
         slot.Hurt = nullptr;
         slot.Num_Attack = 0;
         slot.Num_Hurt = 0;
-        slot.Scripts = FuncStruct{};
         slot.Ani_List = nullptr;
         slot.Index = uint8_t(p);
         CurrFuncStruct = &slot.Scripts;
+        Func_InitFuncStruct();
+        Curr_Animation = &slot.Ani_Scripts;
+        Ani_InitFuncStruct();
     }
 }
 
@@ -124,8 +116,11 @@ void Allocate_Players()
         slot.Hurt = nullptr;
         slot.Num_Attack = 0;
         slot.Num_Hurt = 0;
-        Empty_Scripts(slot.Scripts);
+        Curr_Animation = &slot.Ani_Scripts;
+        Ani_DestroyFuncStruct();
+        Ani_GrowFuncStruct();
         CurrFuncStruct = &slot.Scripts;
+        Func_DestroyFuncStruct();
     }
 }
 

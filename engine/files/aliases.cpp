@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <numeric>
-#include <vector>
 
 char **AliasName;
 int32_t *AliasValue;
@@ -125,39 +123,8 @@ bool Lookup(char *text, uint32_t count, int32_t *values, char **names, uint8_t m
     return true;
 }
 
-// Sorts the whole table ascending by name. Entries that share a name are placed as the exchange sort
-// of the original engine leaves them (each place takes every later name that sorts before it or is
-// equal); without such names a plain sort gives the same order much faster.
-void SortTable()
-{
-    uint32_t n = NumAliases;
-    if (n < 2)
-        return;
-    auto less = [](const char *a, const char *b) { return strcmp(a, b) < 0; };
-    std::vector<uint32_t> order(n);
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return less(AliasName[a], AliasName[b]); });
-    bool shared = false;
-    for (uint32_t i = 1; i < n && !shared; i++)
-        shared = strcmp(AliasName[order[i - 1]], AliasName[order[i]]) == 0;
-    if (!shared) {
-        std::vector<char *> names(n);
-        std::vector<int32_t> values(n);
-        for (uint32_t i = 0; i < n; i++) {
-            names[i] = AliasName[order[i]];
-            values[i] = AliasValue[order[i]];
-        }
-        std::copy(names.begin(), names.end(), AliasName);
-        std::copy(values.begin(), values.end(), AliasValue);
-        return;
-    }
-    for (uint32_t i = 0; i + 1 < n; i++)
-        for (uint32_t j = i + 1; j < n; j++)
-            if (strcmp(AliasName[j], AliasName[i]) <= 0) {
-                std::swap(AliasName[i], AliasName[j]);
-                std::swap(AliasValue[i], AliasValue[j]);
-            }
-}
+// Sorts the whole table ascending by name.
+void SortTable() { SortAliases(NumAliases, AliasValue, AliasName); }
 
 template <typename Remove> void RemoveEntries(Remove remove)
 {
@@ -175,29 +142,12 @@ template <typename Remove> void RemoveEntries(Remove remove)
     ResizeArrays(kept);
 }
 
-bool IsTagLetter(char c)
+// The number of an alias file's value: a plain number or a tagged one (r12, u3, ...), stored without
+// the offset that the file's kind adds at lookup.
+int32_t AliasFileValue(char *text, uint8_t kind)
 {
-    return c != 0 && strchr("uUACRacreEoOtTzZ", c) != nullptr;
-}
-
-// The number of an alias file's value. Plain numbers are read here; operand tags (r12, u3, ...) need
-// the compiler's tag reader.
-int32_t AliasFileValue(char *text)
-{
-    if (IsTagLetter(text[0]))
-        QuitErrorf("Operand tags in alias values are not available in this build:\n\"%s\"", text);
-    int32_t value = GetStringValue(text);
-    if (value == 0) {
-        const char *p = text;
-        while (*p == ' ' || *p == '\t')
-            p++;
-        if (*p == '$' || *p == '%')
-            p++;
-        if (*p != '0')
-            QuitError("Retrieved unexpected 0 value from a string with non-numeric characters. \nIs this an Alias "
-                      "name that's missing the '_' identifier?\nIf used, the '-' sign should appear before the value "
-                      "base identifier (Ex: -$10, not $-10)");
-    }
+    int32_t value;
+    ParseGenericVariableTypeTag(&value, text, kind);
     return value;
 }
 
@@ -232,6 +182,8 @@ void AppendItem(NameList *entry, NameListItem item)
 }
 
 } // namespace
+
+int32_t AliasKindOffset(uint8_t kind) { return KindOffset(kind); }
 
 void ReserveAliases(uint32_t total)
 {
@@ -319,7 +271,7 @@ void ReadAliases(const char *path, uint8_t kind)
     for (uint32_t i = 0; i < pairs; i++) {
         Read_Def_String_NoAlias(&f, name);
         Read_Def_String_NoAlias(&f, value);
-        int32_t number = AliasFileValue(value);
+        int32_t number = AliasFileValue(value, kind);
         InsertAt(NumAliases, name, number, kind, 0);
     }
     bclose(&f);

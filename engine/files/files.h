@@ -13,7 +13,8 @@
 // Size of the archive trailer at the end of "game.ypk".
 constexpr uint32_t PACK_TRAILER_SIZE = 4108;
 // Nesting limits of open files.
-constexpr int PACK_MAX_NESTED_ENTRIES = 5;
+// Room for a streamed function file with its five levels of includes, and then some.
+constexpr int PACK_MAX_NESTED_ENTRIES = 8;
 constexpr int PACK_MAX_NESTED_PLAIN = 32;
 
 // One saved read window of an outer archive entry.
@@ -78,6 +79,10 @@ uint8_t ddec2();
 bool NormalisePath(const char *path, char *out, size_t outsize);
 // True when the absolute, normalised path lies inside the game folder (or no game folder is set).
 bool PathInGameFolder(const char *abspath);
+// Resolves a path named by game data or a script (relative to the working folder, or "/" first
+// for the game folder) to an absolute, normalised path; false when it leaves the game folder.
+// Readers and writers of plain files both go through it.
+bool ResolveDataPath(const char *path, char *out, size_t outsize);
 
 // ---------------------------------------------------------------------------
 // Definition files in memory.
@@ -288,4 +293,87 @@ int rnd();
 // Script source format and the function compiler.
 // ---------------------------------------------------------------------------
 
-// (compiler declarations go here)
+struct FuncEntry;
+struct FuncMeta;
+
+// Replaces an alias name in an operand text by its number, as the token reader does for operands
+// (tags before a name kept, "$" numbers and "None" left alone). Mode 1 adds the kind's offset,
+// mode 2 does not. Returns the alias kind, 255 when nothing was substituted.
+uint8_t SubstituteOperandAlias(char *buffer, size_t bufsize, uint8_t mode);
+
+// Bank sizes that scope letters and tags add: texts, object types and user tables of the game
+// and zone banks. Their loaders set them.
+extern uint16_t NumGameTexts;
+extern uint16_t NumZoneTexts;
+extern uint16_t Num_Game_EnemyDefs;
+extern uint16_t Num_Zone_EnemyDefs;
+extern uint16_t Num_Game_UserTables;
+
+// Kind of the operand tag that starts the text (r 1; R, u, U 2; C 3; c 4; A 5; a 6; e, E 8), 255
+// when it is no tag; the number after the tag (or the whole text) goes to value, without offset.
+uint8_t GetGenericVariableTagType(int32_t *value, char *text);
+// The value of a tagged operand with the tag's offset applied (none where `kind`, the alias kind
+// the text was substituted from, already carries it), registers flagged with 0x40000000. Returns
+// the operand type (the tag's kind, 255 for list numbers and plain numbers). A 0 read from a text
+// that is not a zero is fatal.
+uint8_t ParseGenericVariableTypeTag(int32_t *value, char *text, uint8_t kind);
+// Fills local alias `index` from an Alias directive's text, read from `position` on (just after
+// the word "Alias"). `word` is scratch room of `wordsize` bytes.
+void ReadLocalAlias(uint16_t index, char *word, size_t wordsize, const char *text, int32_t *position);
+
+// Sorts names ascending (byte-wise, unsigned) and moves the parallel values with them. Equal names
+// end up in the order the engine's exchange sort leaves them.
+void SortAliases(uint32_t count, int32_t *values, char **names);
+
+// The compiler's state. One function is compiled at a time.
+// The slot the next instruction record goes to.
+extern int32_t **ThisFuncPtr;
+// Word count of the record allocated last through NewInstructionRecord.
+extern uint32_t ThisFuncWords;
+// The function list being compiled into; when set, each instruction's source line is kept.
+extern FuncMeta *CurrFuncMeta;
+// The number of the function being registered or compiled in its list. Kept apart from the
+// interpreter's running slot (CurrFuncID), because a load may start while a script runs.
+extern uint16_t CompileFuncID;
+// Next register for a local alias given without type and value: 200 at the start of each function.
+extern uint16_t LocalRegisterReserve;
+// Include files open while a function is compiled (at most MAX_INCLUDE_DEPTH).
+constexpr int MAX_INCLUDE_DEPTH = 5;
+extern BFile *IncludeStack[MAX_INCLUDE_DEPTH];
+extern uint8_t IncludeDepth;
+
+// Allocates a record of `words` zeroed words, stores it through ThisFuncPtr and notes its size.
+// Operand readers allocate their records here.
+int32_t *NewInstructionRecord(uint32_t words);
+// The first two passes over a function: returns its instruction count (without the final stop),
+// sets the file's parse mode (1 statement format, 0 numeric format) and fills the label and local
+// alias tables.
+uint16_t PreReadFunction(BFile *f);
+// Compiles the function at the file's read position: the instruction array goes to *instructions,
+// the count (final stop included) to entry->Count.
+void ReadFuncEntry(BFile *f, int32_t ***instructions, FuncEntry *entry);
+
+// The generic operand reader and its operand conversions. Each conversion reads the token in
+// tempstring (with AliasReturn), writes the record's word and returns 1 when the token is of its
+// class, else returns 0 and writes nothing.
+void FuncRead_Default(BFile *f, uint16_t index, uint16_t id);
+int Param_CheckIsReg(uint16_t word, uint16_t flagword, int32_t flag);
+int Param_CheckIsChr(uint16_t word);
+int Param_CheckIsObj(uint16_t word);
+
+// ---------------------------------------------------------------------------
+// Expressions and keyword tables.
+// ---------------------------------------------------------------------------
+
+// Compiles the '~' statement whose text is in tempstring into instruction `index`; a negative
+// result asks the compiler to exchange words 1 and 2.
+void ParseKeyword(uint16_t index, int32_t *result);
+
+// ---------------------------------------------------------------------------
+// Block structure and jumps.
+// ---------------------------------------------------------------------------
+
+// Open If, Switch and Do blocks of the function being compiled.
+extern uint8_t Num_Ifs;
+extern uint8_t Num_Switches;
+extern uint8_t Num_Dos;

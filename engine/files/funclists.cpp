@@ -83,14 +83,14 @@ void ReadListing(Bank bank)
     if (!NoAliases)
         ReserveAliases(NumAliases + n);
     char text[512];
-    CurrFuncID = (uint16_t)first;
+    CompileFuncID = (uint16_t)first;
     for (uint32_t i = 0; i < n; i++) {
         FuncEntry &entry = list.Entries[first + i];
         Read_Def_String_NoAlias(&f, text);
         if (NoAliases) {
             SetText(entry.Name, nullptr);
         } else {
-            InsertAliasSorted(text, CurrFuncID, 9, scope);
+            InsertAliasSorted(text, CompileFuncID, 9, scope);
             if (!PackBuffer)
                 SetText(entry.Name, CopyText(text));
         }
@@ -99,7 +99,7 @@ void ReadListing(Bank bank)
             SetText(entry.Path, nullptr);
         else if (!PackBuffer)
             SetText(entry.Path, SourcePath(text));
-        CurrFuncID++;
+        CompileFuncID++;
     }
     bclose(&f);
 }

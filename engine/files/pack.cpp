@@ -210,16 +210,16 @@ static std::string UnderGameFolder(const char *path)
     return std::string(GameFolder) + path;
 }
 
-// Resolves a data path to an absolute, normalised path inside the game folder.
-static bool ResolveDataPath(const std::string &raw, char *out, size_t outsize)
+bool ResolveDataPath(const char *raw, char *out, size_t outsize)
 {
     std::string full;
     if (IsSep(raw[0])) {
-        full = UnderGameFolder(raw.c_str());
+        full = UnderGameFolder(raw);
     } else {
         if (!WorkingFolder(full))
             return false;
-        full += "/" + raw;
+        full += "/";
+        full += raw;
     }
     return NormalisePath(full.c_str(), out, outsize) && PathInGameFolder(out);
 }

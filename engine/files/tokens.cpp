@@ -166,20 +166,22 @@ uint8_t Read_Def_String(BFile *f, char *buffer, size_t bufsize) {
         return type;
     }
     if (type != ':' && type != '(' && type != ',') return type;
+    AliasReturn = SubstituteOperandAlias(buffer, bufsize, 1);
+    return type;
+}
+
+uint8_t SubstituteOperandAlias(char *buffer, size_t bufsize, uint8_t mode) {
     if (buffer[0] == 0 || buffer[0] == '@' || buffer[0] == '$' || std::strcmp(buffer, "None") == 0)
-        return type;
+        return 255;
 
     size_t at = 0;
     while (buffer[at] != 0 && buffer[at] != '_' && !IsLetter((uint8_t)buffer[at])) {
-        if (buffer[at] == '$') return type;
+        if (buffer[at] == '$') return 255;
         at++;
     }
-    if (buffer[at] == 0) return type;
+    if (buffer[at] == 0) return 255;
 
-    if (buffer[at] == '_') {
-        AliasReturn = FindAlias(buffer + at, NumAliases, AliasValue, AliasName, 1, bufsize - at);
-        return type;
-    }
+    if (buffer[at] == '_') return FindAlias(buffer + at, NumAliases, AliasValue, AliasName, mode, bufsize - at);
 
     // A tag letter followed by a number (r12, C3, tz5) stays as it is.
     if (IsDigit((uint8_t)buffer[1]) || (buffer[1] != 0 && IsDigit((uint8_t)buffer[2]))) {
@@ -187,14 +189,11 @@ uint8_t Read_Def_String(BFile *f, char *buffer, size_t bufsize) {
         if (std::strlen(buffer) > 4)
             for (const char *p = buffer + 4; *p; p++)
                 if (IsLetter((uint8_t)*p)) letterLater = true;
-        if (!letterLater) return type;
+        if (!letterLater) return 255;
     }
     // A tag letter, "_" and a name keeps the tag: r_name becomes r and the number.
-    if (buffer[1] == '_')
-        AliasReturn = FindAlias(buffer + 1, NumAliases, AliasValue, AliasName, 1, bufsize - 1);
-    else
-        AliasReturn = FindAlias(buffer, NumAliases, AliasValue, AliasName, 1, bufsize);
-    return type;
+    if (buffer[1] == '_') return FindAlias(buffer + 1, NumAliases, AliasValue, AliasName, mode, bufsize - 1);
+    return FindAlias(buffer, NumAliases, AliasValue, AliasName, mode, bufsize);
 }
 
 int32_t String_To_Hex(const char *text) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 // Absolute folders, with "\\" turned into "/" and no trailing "/".
 extern char MainFolder[256];
@@ -50,3 +51,140 @@ void Reset_Palette();
 void Animate_Palette();
 void Reset_Animated_Colors();
 void Waterize_Palette();
+
+// ---------------------------------------------------------------------------
+// Tile set and solidity.
+// ---------------------------------------------------------------------------
+
+// One 8x8 tile: animation frames and delays, attributes, surface angle and solidity.
+struct LevelTile {
+    uint8_t *current;     // the current frame's 64 pixels (into pixels); never null for a tile of the set
+    uint8_t *pixels;      // frame_count frames of 8 rows of 8 palette indices (0 transparent)
+    uint8_t anim_counter; // frames shown of the current animation step
+    uint8_t frame;
+    uint8_t delay_index;
+    uint8_t frame_count;
+    uint8_t delay_count;  // 0: the tile does not animate
+    uint8_t *delays;
+    uint8_t opaque;       // 1 when no pixel of any frame is 0
+    uint8_t tile_flags;
+    uint8_t angle;        // 256 steps to a full turn
+    uint8_t solidity[64]; // column by column: column c, row r is entry c * 8 + r; 0 empty
+};
+
+// Size of the engine's file-name buffers.
+constexpr int FILE_NAME_BUFFER = 512;
+
+extern LevelTile *LevelTiles;
+extern uint16_t Max_Tiles;
+// The spare record that follows the last tile after a tile file of version 1 to 4.
+extern LevelTile BadTile;
+// Names of the last tile and solidity files read.
+extern char tilefile[FILE_NAME_BUFFER];
+extern char solidfile[FILE_NAME_BUFFER];
+
+void Load_Tiles(const char *name);
+// Writes a version-4 tile file; only inside the game folder.
+void Save_Tiles(const char *name);
+void Load_Solidity(const char *name);
+void Blankify_Tiles();
+void Blankify_Solidity();
+// Counts are kept to 0-65535; returns the new count.
+int Resize_Tile_Array(int count);
+void Reset_Tiles();
+void Animate_Tiles();
+LevelTile *Tile_Init(LevelTile *tile);
+void Tile_Delete(LevelTile *tile);
+// Draw the tile's solidity map (value v as palette entry v + 64) into the render buffer.
+void Draw_Tile_Solidity(LevelTile *tile, int16_t x, int16_t y);
+void Draw_Tile_Solidity_NoCheck(LevelTile *tile, int16_t x, int16_t y);
+// The solidity companion of a version-0 tile file: the three characters after the first "."
+// of the file name become "dat" (a name without "." gets ".dat"). `out` holds
+// FILE_NAME_BUFFER bytes.
+void Solidity_File_Name(const char *tile_file, char *out);
+
+// ---------------------------------------------------------------------------
+// Tile file.
+// ---------------------------------------------------------------------------
+
+// A rectangle of tile numbers that scripts stamp into planes.
+struct TilePrefab {
+    uint32_t width;
+    uint32_t height;
+    uint16_t *tiles; // width * height, row by row
+};
+
+extern uint16_t Num_PrefabLists;
+extern uint16_t *Num_Prefabs; // per list
+extern TilePrefab **Prefab;   // per list, Num_Prefabs[list] prefabs
+
+// Reads the open file as a tile file; returns the version (0 without the magic, the byte itself
+// above 4). A damaged file leaves a blank tile set and a message.
+uint8_t Load_Tiles_Real(uint8_t no_magic);
+// Writes the tile set, its palettes and prefab lists as version 4.
+void Save_Tiles_Real(uint8_t no_magic, FILE *file);
+
+// ---------------------------------------------------------------------------
+// Tile planes.
+// ---------------------------------------------------------------------------
+
+// One plane of the level: a map of tile numbers and how it scrolls.
+struct TilePlane {
+    uint32_t width;          // in tiles
+    uint32_t height;
+    uint16_t *map;           // column c, row r at map[c + row_offsets[r]]; a spare zero row and entry follow
+    int32_t wrap_size;       // map entries in one vertical repeat (width * wrap_count; width * height for kinds 3, 5)
+    uint8_t kind;            // scroll kind 0-5
+    uint8_t visible[2];      // per view
+    int16_t effect;          // game function run per frame while visible, -1 none
+    int32_t *row_offsets;    // height entries, r * width
+    int32_t *line_wrap;      // per scroll line: tiles after which the line repeats
+    int32_t wrap_count;      // rows (kinds 0, 1, 2, 4) or columns (3, 5) after which the plane repeats
+    int32_t *line_offsets;   // per scroll line: parallax offset in pixels, set every frame
+    int32_t plane_offset;    // whole-plane parallax offset, set every frame
+    uint8_t *line_speeds;    // per scroll line: parallax speed index
+    uint8_t plane_speed;     // speed index across the scroll direction
+    uint16_t flags;          // bit 0: draw opaque
+    uint16_t pal_offset;     // LongPal is advanced by this many entries while the plane is drawn
+};
+
+// Largest plane side, and most map entries a plane (or a whole level file) may hold.
+constexpr uint32_t MAX_PLANE_SIDE = 65535;
+constexpr uint64_t MAX_PLANE_CELLS = 1u << 24;
+
+extern TilePlane *Tile_Plane;
+extern uint8_t Num_Tile_Planes;
+
+// Number of scroll lines (entries of each per-line table) of a plane of this kind and size;
+// 0 for kinds above 5.
+uint32_t Plane_Scroll_Lines(uint8_t kind, uint32_t width, uint32_t height);
+// True when a plane of this size can be made (each side at most MAX_PLANE_SIDE, the map at most
+// MAX_PLANE_CELLS entries).
+bool Plane_Size_Fits(uint64_t width, uint64_t height);
+// Sets up a fresh record in place (pointers it held are overwritten, not freed); the size must fit.
+TilePlane *Tile_Plane_Init(TilePlane *plane, uint8_t kind, uint32_t width, uint32_t height);
+void Copy_Tile_Plane(TilePlane *source, TilePlane *destination);
+void Switch_Plane_Type(TilePlane *plane, uint8_t kind);
+// Grows the stack by one, shifting planes index.. up; changes nothing when index is above the
+// count, when 255 planes exist or when the size does not fit.
+void LE_InsertLayer(uint8_t index, int width, int height, uint8_t kind);
+// Frees every plane's buffers and leaves no planes.
+void Free_Tile_Planes();
+// Solidity of the world pixel (x, y) in the plane; 0 outside it or on a tile number beyond the set.
+int Get_World_Coordinate(int x, int y, uint8_t plane);
+
+// ---------------------------------------------------------------------------
+// Level file.
+// ---------------------------------------------------------------------------
+
+// Name of the last level file read.
+extern char levfile[FILE_NAME_BUFFER];
+
+void Load_Level(const char *name);
+// Writes a version-4 level file; only inside the game folder.
+void Save_Level(const char *name);
+// Reads the open file as a level file; a damaged file leaves the blank level and a message.
+void Load_Level_Real(uint8_t no_magic);
+void Save_Level_Real(uint8_t no_magic, FILE *file);
+// Three 80 x 60 planes and the level registers' defaults.
+void Blankify_Level();

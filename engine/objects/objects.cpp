@@ -30,6 +30,22 @@ namespace {
 
 uint32_t PriorityCapacity;
 
+// The three schedulers lose their slots (and the animation its loop counters); the handler
+// tables and function lists stay.
+void Release_Scripts(ObjectRecord &record)
+{
+    FuncStruct *scripts = CurrFuncStruct;
+    AniFuncStruct *animation = Curr_Animation;
+    CurrFuncStruct = &record.Mover_Scripts;
+    Func_DestroyFuncStruct();
+    CurrFuncStruct = &record.Drawer_Scripts;
+    Func_DestroyFuncStruct();
+    Curr_Animation = &record.Ani_Scripts;
+    Ani_DestroyFuncStruct();
+    CurrFuncStruct = scripts;
+    Curr_Animation = animation;
+}
+
 // The empty state: 13 fresh values, no scripts, no links.
 void Empty_Record(ObjectRecord &record)
 {
@@ -42,18 +58,22 @@ void Empty_Record(ObjectRecord &record)
     record.Reset_Index = 0xFFFF;
     record.CollisionArea = 255;
     record.Offscreen_Done = 1;
-    record.Mover_Scripts = FuncStruct{};
-    record.Drawer_Scripts = FuncStruct{};
+    Release_Scripts(record);
     record.Parent = nullptr;
     std::free(record.Children);
     record.Children = nullptr;
     record.Num_Children = 0;
 }
 
+// A record of either table: empty, its script schedulers dispatching through GameFuncs and its
+// animation scheduler through AniFuncs.
 ObjectRecord *New_Record()
 {
     ObjectRecord *record = new ObjectRecord;
     Empty_Record(*record);
+    record->Mover_Scripts.HandlerTable = GameFuncs.data();
+    record->Drawer_Scripts.HandlerTable = GameFuncs.data();
+    record->Ani_Scripts.HandlerTable = AniFuncs.data();
     return record;
 }
 

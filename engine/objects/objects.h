@@ -38,6 +38,7 @@ struct ObjectRecord {
     uint16_t List_ID = 0;            // current position in Object (or ResetObject)
     FuncStruct Mover_Scripts;
     FuncStruct Drawer_Scripts;
+    AniFuncStruct Ani_Scripts;
     int32_t Spawn_Type = 0;          // the type the object was created with, kept after death
     ObjectRecord *Parent = nullptr;
     ObjectRecord **Children = nullptr; // child slots by number; an entry may be empty

@@ -59,7 +59,7 @@ struct FuncMeta {
 
 // The game's own functions.
 extern FuncMeta GameFuncData;
-// The function being registered or compiled; while scripts run, the slot executing now.
+// The slot executing now. (The function being registered or compiled is CompileFuncID, files.h.)
 extern uint16_t CurrFuncID;
 
 // ---------------------------------------------------------------------------

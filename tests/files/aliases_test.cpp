@@ -219,9 +219,6 @@ TEST_F(AliasFiles, BadEntriesAreFatal)
                 FatalMessage("Retrieved unexpected 0 value from a string with non-numeric characters. \nIs this an "
                              "Alias name that's missing the '_' identifier?\nIf used, the '-' sign should appear "
                              "before the value base identifier (Ex: -$10, not $-10)"));
-    fx.Write("tag.txt", ": speed\n: u3\n");
-    EXPECT_EXIT(ReadAliases("tag.txt", 2), testing::ExitedWithCode(1),
-                FatalMessage("Operand tags in alias values are not available in this build:\n\"u3\""));
     fx.Write("ok.txt", ": n\n: 1\n");
     fx.Write("short.def", ": 2\n: ok.txt\n");
     EXPECT_EXIT(Read_Alias_File("short.def"), testing::ExitedWithCode(1), FatalMessage("File ended unexpectedly"));

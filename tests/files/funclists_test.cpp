@@ -64,7 +64,7 @@ TEST_F(FuncListings, ZoneAndActFunctionsAreNumberedAfterTheGames)
 {
     ReadAllThree();
     Counts(10, 3, 2, 15);
-    EXPECT_EQ(CurrFuncID, 15);
+    EXPECT_EQ(CompileFuncID, 15);
     EXPECT_EQ(AliasOf("g0"), std::make_pair(0, 0));
     EXPECT_EQ(AliasOf("g9"), std::make_pair(9, 0));
     EXPECT_EQ(AliasOf("z0"), std::make_pair(10, 1));
@@ -145,7 +145,7 @@ TEST_F(FuncListings, AMissingListingChangesNothing)
     Read_Zone_Func_Aliases();
     Read_Act_Func_Aliases();
     Counts(10, 0, 0, 10);
-    EXPECT_EQ(CurrFuncID, 10);
+    EXPECT_EQ(CompileFuncID, 10);
     EXPECT_EQ(NumAliases, 10u);
 }
 

@@ -165,12 +165,12 @@ TEST_F(PackArchive, ChangingFolderKeepsArchiveAndProcessInStep)
     }
 }
 
-TEST_F(PackArchive, NestingBeyondFiveEntriesIsAFatalReport)
+TEST_F(PackArchive, NestingBeyondTheEntryStackIsAFatalReport)
 {
-    for (int i = 0; i < 5; i++)
+    for (int i = 0; i < PACK_MAX_NESTED_ENTRIES; i++)
         ASSERT_EQ(packopen("map.def"), 1);
     EXPECT_EXIT(packopen("map.def"), testing::ExitedWithCode(1), "Too many nested files open in the archive");
-    for (int i = 0; i < 8; i++)
+    for (int i = 0; i < PACK_MAX_NESTED_ENTRIES + 3; i++)
         packclose(); // extra closes do nothing
     EXPECT_EQ(PackFileSize, 0u);
 }

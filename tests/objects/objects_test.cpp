@@ -33,6 +33,10 @@ TEST(ObjectTable, StartsWithEveryRecordEmpty)
             EXPECT_EQ(r.Offscreen_Done, 1);
             EXPECT_EQ(r.Parent, nullptr);
             EXPECT_EQ(r.Num_Children, 0);
+            EXPECT_EQ(r.Mover_Scripts.HandlerTable, GameFuncs.data());
+            EXPECT_EQ(r.Drawer_Scripts.SlotCount, 0);
+            EXPECT_EQ(r.Ani_Scripts.HandlerTable, AniFuncs.data());
+            EXPECT_EQ(r.Ani_Scripts.SlotCount, 0);
         }
     }
     EXPECT_EQ(ObjectRecords[4095], Object[4095]);

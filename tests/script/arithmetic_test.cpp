@@ -13,25 +13,6 @@ namespace {
 
 using W = ScriptWorld;
 
-std::string Fault(const std::string &message)
-{
-    return "Error:\n" + message;
-}
-
-struct ValueCase {
-    int32_t a, b, expected;
-};
-
-// Runs a register-register form into register 302 with the operands in registers 300 and 301.
-int32_t RegReg(InstructionHandler handler, int32_t a, int32_t b)
-{
-    Registers[300] = a;
-    Registers[301] = b;
-    Registers[302] = 0x5A5A;
-    W::Run(handler, {0, 300, 301, 302});
-    return Registers[302];
-}
-
 TEST(Arithmetic, WrapsAndTruncates)
 {
     W world;

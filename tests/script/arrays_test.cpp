@@ -12,11 +12,6 @@ namespace {
 
 using W = ScriptWorld;
 
-std::string Fault(const std::string &message)
-{
-    return "Error:\n" + message;
-}
-
 TEST(Arrays, GetAndPutRegisterElements)
 {
     W world;

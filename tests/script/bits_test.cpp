@@ -13,24 +13,6 @@ namespace {
 
 using W = ScriptWorld;
 
-std::string Fault(const std::string &message)
-{
-    return "Error:\n" + message;
-}
-
-struct ValueCase {
-    int32_t a, b, expected;
-};
-
-int32_t RegReg(InstructionHandler handler, int32_t a, int32_t b)
-{
-    Registers[300] = a;
-    Registers[301] = b;
-    Registers[302] = 0x5A5A;
-    W::Run(handler, {0, 300, 301, 302});
-    return Registers[302];
-}
-
 TEST(BitInstructions, ShiftBitAndModuloTables)
 {
     W world;

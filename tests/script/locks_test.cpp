@@ -15,11 +15,6 @@ namespace {
 using W = ScriptWorld;
 
 // Report text of a run-time fault with no running function.
-std::string Fault(const std::string &message)
-{
-    return "Error:\n" + message;
-}
-
 TEST(ScriptHandles, NameTheirRecordAndAreDisjointNegativeValues)
 {
     W world;

@@ -15,11 +15,6 @@ namespace {
 
 using W = ScriptWorld;
 
-std::string Fault(const std::string &message)
-{
-    return "Error:\n" + message;
-}
-
 int32_t Draw(int32_t lo, int32_t hi)
 {
     W::Run(Func_Reg_Equ_Rand_Const_Range, {1170, lo, hi, 300});

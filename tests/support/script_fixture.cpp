@@ -24,3 +24,17 @@ void ScriptWorld::Run(InstructionHandler handler, std::initializer_list<int32_t>
     ThisFunc = record.data();
     handler();
 }
+
+std::string Fault(const std::string &message)
+{
+    return "Error:\n" + message;
+}
+
+int32_t RegReg(InstructionHandler handler, int32_t a, int32_t b)
+{
+    Registers[300] = a;
+    Registers[301] = b;
+    Registers[302] = 0x5A5A;
+    ScriptWorld::Run(handler, {0, 300, 301, 302});
+    return Registers[302];
+}

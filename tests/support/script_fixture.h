@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "brask/brask.h"
@@ -24,3 +25,14 @@ struct ScriptWorld {
     static int32_t Handle(ObjectRecord *object) { return int32_t(Object_ScriptHandle(object)); }
     static int32_t Handle(PlayerSlot *player) { return int32_t(Player_ScriptHandle(player)); }
 };
+
+// The error part of a run-time fault report, for death-test patterns.
+std::string Fault(const std::string &message);
+
+// Two operands and the expected result of a value instruction.
+struct ValueCase {
+    int32_t a, b, expected;
+};
+
+// Runs a register-register form into register 302 with the operands in registers 300 and 301.
+int32_t RegReg(InstructionHandler handler, int32_t a, int32_t b);

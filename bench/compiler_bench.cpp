@@ -1,0 +1,78 @@
+// Compiling a 10,000-line script function, as a game load does for each of its functions.
+#include "files/files.h"
+#include "script/script.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// A function of 10,000 lines: comments, labels, local aliases, instruction aliases, tagged operands
+// and parenthesised operand lists, over a global alias table of a few thousand names.
+std::string ScriptSource()
+{
+    std::string s = ".Alias Counter\n.Alias Speed R 12\n.Alias Owner O 3\n";
+    for (int i = 0; i < 1000; i++) {
+        std::string n = std::to_string(i);
+        s += "; block " + n + ": move, count and compare\n";
+        s += "@Step_" + n + "\n";
+        s += "#SetReg: Counter: " + n + "\n";
+        s += "#Add(Speed, r3)\n";
+        s += "#_Move: u4: L7\n";
+        s += "#44: Counter: c2\n";
+        s += "#47(e3, A1, $" + std::to_string(i % 256) + ")\n";
+        s += "#Sub: Owner: Value_" + std::to_string(i % 1000) + ": ta2\n";
+        s += "#9\n  :R5: Counter\n";
+    }
+    s += "# End\n";
+    return s;
+}
+
+void SetUpAliases()
+{
+    AddAlias("SetReg", 45, 255, 0);
+    AddAlias("Add", 44, 255, 0);
+    AddAlias("Move", 44, 255, 0);
+    AddAlias("Sub", 47, 255, 0);
+    for (int i = 0; i < 3000; i++)
+        AddAlias(("Value_" + std::to_string(i)).c_str(), i, 0, 0);
+}
+
+void FreeFunction(FuncEntry &entry)
+{
+    for (uint32_t i = 0; i < entry.Count; i++)
+        free(entry.Instructions[i]);
+    free(entry.Instructions);
+    free(entry.Lines);
+    entry = FuncEntry{};
+}
+
+void BM_CompileTenThousandLines(benchmark::State &state)
+{
+    SetUpAliases();
+    NumPlayerConstants = 9;
+    const std::string source = ScriptSource();
+    FuncEntry entry{};
+    FuncMeta meta{1, 0, 0, 1, &entry};
+    CurrFuncMeta = &meta;
+    CompileFuncID = 0;
+    for (auto _ : state) {
+        BFile f{};
+        CreateBFile(&f, (uint32_t)source.size());
+        memcpy(f.data, source.data(), source.size());
+        ReadFuncEntry(&f, &entry.Instructions, &entry);
+        benchmark::DoNotOptimize(entry.Instructions);
+        state.PauseTiming();
+        if (entry.Count != 1000 * 7 + 1)
+            state.SkipWithError("unexpected instruction count");
+        bclose(&f);
+        FreeFunction(entry);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_CompileTenThousandLines)->Unit(benchmark::kMillisecond);
+
+} // namespace

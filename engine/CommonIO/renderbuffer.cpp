@@ -1,0 +1,6 @@
+#include "CommonIO/CommonIO.h"
+
+uint8_t *double_buffer;
+uint32_t BufferSize;
+int *ScreenRowOff;
+uint8_t ColorMode;

@@ -1,0 +1,18 @@
+// Operand-tag helpers shared by the source-format routines and the operand readers.
+#pragma once
+
+#include <cstdint>
+
+// Bit 30 of an operand word: the low bits name a register the instruction reads.
+constexpr uint32_t REGISTER_FLAG = 0x40000000;
+
+// The number after a tag character (the tag is overwritten by a blank first).
+int32_t ReadAfterTag(char *text);
+// The number after a list tag (o, t) with an optional scope letter: "a" adds game + zone, "z"
+// adds game, "g" nothing; any other second character stays part of the number.
+int32_t ReadScoped(char *text, uint16_t game, uint16_t zone);
+// The alias kind a tag character names, 255 for none.
+uint8_t TagKind(char tag);
+// The number after a tag of kind tagKind with the tag's offset added, unless the text was
+// substituted from an alias of that kind (its number carries the offset already).
+int32_t ReadTagged(char *text, uint8_t tagKind, uint8_t kind);

@@ -1,0 +1,375 @@
+// The tile file: tiles, their solidity, the level palettes and the prefab lists.
+#include "game/game.h"
+
+#include "CommonIO/CommonIO.h"
+#include "files/files.h"
+#include "game/datafile.h"
+#include "game/tileset.h"
+#include "script/script.h"
+#include "sound/sound.h"
+
+#include <cstdlib>
+#include <cstring>
+
+uint16_t Num_PrefabLists;
+uint16_t *Num_Prefabs;
+TilePrefab **Prefab;
+
+namespace {
+
+// Surface angles of the oldest files, by stored code 0-20; codes above 20 are angles already.
+const uint8_t Angle_Codes_V0[21] = {0,   1,   16,  31,  47,  63,  255, 239, 223, 208, 192,
+                                    128, 144, 159, 175, 191, 127, 111, 95,  80,  64};
+const uint8_t Angle_Codes_V1[21] = {0,   24,  32,  44,  52,  60,  255, 239, 223, 208, 192,
+                                    128, 144, 159, 175, 191, 127, 111, 95,  80,  64};
+
+const uint8_t Black[3] = {0, 0, 0};
+
+// Least bytes a record takes in the file, for checking counts before allocating.
+constexpr uint64_t TILE_RECORD_MIN = 4;
+constexpr uint64_t PALETTE_ENTRY_MIN = 3;
+constexpr uint64_t PALETTE_MIN = 5;
+
+// ---------------------------------------------------------------------------
+// Level palettes.
+// ---------------------------------------------------------------------------
+
+PaletteEntry *New_Palette_Entry(uint8_t steps)
+{
+    PaletteEntry *entry = (PaletteEntry *)Data_Zalloc(sizeof(PaletteEntry));
+    entry->steps = steps;
+    entry->colours = (uint8_t *)Data_Zalloc((size_t)steps * 3);
+    entry->step_delays = (uint8_t *)Data_Zalloc(steps);
+    return entry;
+}
+
+void Free_Palette(TilePalette &pal)
+{
+    for (int e = 0; pal.entries && e < pal.count; e++) {
+        PaletteEntry *entry = pal.entries[e];
+        if (!entry)
+            continue;
+        free(entry->colours);
+        free(entry->step_delays);
+        free(entry);
+    }
+    free(pal.entries);
+    free(pal.rot_target);
+    free(pal.rot_delay);
+    free(pal.rot_counter);
+    memset(&pal, 0, sizeof pal);
+}
+
+void Free_Level_Palettes()
+{
+    for (int p = 0; Tile_Palette && p < Num_Palettes; p++)
+        Free_Palette(Tile_Palette[p]);
+    free(Tile_Palette);
+    Tile_Palette = nullptr;
+    Num_Palettes = 0;
+}
+
+// Replaces the level palettes with `count` empty records to be filled.
+void New_Level_Palettes(uint8_t count)
+{
+    Free_Level_Palettes();
+    Tile_Palette = (TilePalette *)Data_Zalloc((size_t)count * sizeof(TilePalette));
+    Num_Palettes = count;
+}
+
+void Set_Up_Palette(TilePalette &pal, uint16_t count, uint8_t water)
+{
+    pal.count = count;
+    pal.water = water;
+    pal.entries = (PaletteEntry **)Data_Zalloc((size_t)count * sizeof(PaletteEntry *));
+    pal.rot_target = (uint16_t *)Data_Zalloc((size_t)count * sizeof(uint16_t));
+    pal.rot_delay = (uint8_t *)Data_Zalloc(count);
+    pal.rot_counter = (uint8_t *)Data_Zalloc(count);
+}
+
+uint8_t Read_Colour(DataReader &r, bool six_bit)
+{
+    const uint8_t value = Data_Byte(r);
+    return six_bit ? (uint8_t)(value * 4) : value;
+}
+
+// One palette's entries and tint; while a level runs each entry's first colour goes live.
+void Read_Palette(DataReader &r, TilePalette &pal, uint16_t count, uint8_t water, bool six_bit)
+{
+    if (!Data_Need(r, count * PALETTE_ENTRY_MIN + 3))
+        return;
+    Set_Up_Palette(pal, count, water);
+    const bool live = Registers[7] != 0;
+    for (int e = 0; e < count && !r.failed; e++) {
+        const uint8_t steps = Data_Byte(r);
+        if (!Data_Need(r, steps * 4u + 2))
+            return;
+        PaletteEntry *entry = New_Palette_Entry(steps);
+        pal.entries[e] = entry;
+        for (int s = 0; s < steps; s++) {
+            for (int c = 0; c < 3; c++)
+                entry->colours[s * 3 + c] = Read_Colour(r, six_bit);
+            entry->step_delays[s] = Data_Byte(r);
+        }
+        pal.rot_target[e] = Data_Byte(r);
+        pal.rot_delay[e] = Data_Byte(r);
+        if (live)
+            Set_Palette_Register(Palette_Entry_Register(count, e), steps ? entry->colours : Black);
+    }
+    for (int c = 0; c < 3; c++)
+        pal.tint[c] = Read_Colour(r, six_bit);
+}
+
+// ---------------------------------------------------------------------------
+// Prefab lists.
+// ---------------------------------------------------------------------------
+
+void Free_Prefab_Lists()
+{
+    for (int l = 0; Prefab && l < Num_PrefabLists; l++) {
+        for (int p = 0; Prefab[l] && p < Num_Prefabs[l]; p++)
+            free(Prefab[l][p].tiles);
+        free(Prefab[l]);
+    }
+    free(Prefab);
+    free(Num_Prefabs);
+    Prefab = nullptr;
+    Num_Prefabs = nullptr;
+    Num_PrefabLists = 0;
+}
+
+void New_Prefab_Lists(uint16_t count)
+{
+    Free_Prefab_Lists();
+    Prefab = (TilePrefab **)Data_Zalloc((size_t)count * sizeof(TilePrefab *));
+    Num_Prefabs = (uint16_t *)Data_Zalloc((size_t)count * sizeof(uint16_t));
+    Num_PrefabLists = count;
+}
+
+void Read_Prefab_Lists(DataReader &r)
+{
+    const uint16_t lists = Data_Word(r);
+    if (!Data_Need(r, lists * 2ull))
+        return;
+    New_Prefab_Lists(lists);
+    for (int l = 0; l < lists && !r.failed; l++) {
+        const uint16_t count = Data_Word(r);
+        if (!Data_Need(r, count * 4ull))
+            return;
+        Prefab[l] = (TilePrefab *)Data_Zalloc((size_t)count * sizeof(TilePrefab));
+        Num_Prefabs[l] = count;
+        for (int p = 0; p < count && !r.failed; p++) {
+            TilePrefab &prefab = Prefab[l][p];
+            prefab.width = Data_Word(r);
+            prefab.height = Data_Word(r);
+            const uint64_t cells = (uint64_t)prefab.width * prefab.height;
+            if (!Data_Need(r, cells * 2))
+                return;
+            prefab.tiles = (uint16_t *)Data_Alloc(cells * sizeof(uint16_t));
+            for (uint64_t i = 0; i < cells; i++)
+                prefab.tiles[i] = Data_Word(r);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Tiles.
+// ---------------------------------------------------------------------------
+
+// One tile record into a zeroed tile; `angles` remaps the angle codes of the oldest versions.
+void Read_Tile(DataReader &r, LevelTile &tile, const uint8_t *angles)
+{
+    const uint8_t angle = Data_Byte(r);
+    tile.angle = angles && angle <= 20 ? angles[angle] : angle;
+    tile.tile_flags = Data_Byte(r);
+    tile.frame_count = Data_Byte(r);
+    tile.delay_count = Data_Byte(r);
+    const size_t frame_bytes = (size_t)tile.frame_count * 64;
+    if (!Data_Need(r, tile.delay_count + frame_bytes)) {
+        tile.frame_count = tile.delay_count = 0;
+        return;
+    }
+    if (tile.delay_count) {
+        tile.delays = (uint8_t *)Data_Alloc(tile.delay_count);
+        Data_Bytes(r, tile.delays, tile.delay_count);
+    }
+    if (frame_bytes) {
+        tile.pixels = (uint8_t *)Data_Alloc(frame_bytes);
+        Data_Bytes(r, tile.pixels, frame_bytes);
+        tile.current = tile.pixels;
+        tile.opaque = memchr(tile.pixels, 0, frame_bytes) ? 0 : 1;
+    } else {
+        Tile_Give_Blank_Frame(&tile);
+        tile.opaque = 1;
+    }
+}
+
+// Version 0: 2000 tiles, one water palette, no solidity and no prefabs.
+void Load_Tiles_V1(DataReader &r)
+{
+    Resize_Tile_Array(2000);
+    for (int t = 0; t < 2000 && !r.failed; t++) {
+        Tile_Delete(&LevelTiles[t]);
+        Read_Tile(r, *Tile_Init(&LevelTiles[t]), Angle_Codes_V0);
+    }
+    if (r.failed)
+        return;
+    New_Level_Palettes(1);
+    Read_Palette(r, Tile_Palette[0], 64, 1, false);
+    New_Prefab_Lists(1);
+}
+
+// Versions 1-4, by variant: 1 version 1, 0 version 2, 2 version 3, 3 version 4.
+void Load_Tiles_V2(DataReader &r, uint8_t variant)
+{
+    const bool six_bit = variant != 3;
+    const bool prefabs = variant >= 2;
+
+    Tiles_Drop_Spare_Record();
+    for (int t = 0; t < Max_Tiles; t++)
+        Tile_Delete(&LevelTiles[t]);
+    const uint16_t count = Data_Word(r);
+    if (!Data_Need(r, count * (TILE_RECORD_MIN + 64)))
+        return;
+    LevelTiles = (LevelTile *)Data_Realloc(LevelTiles, ((size_t)count + 1) * sizeof(LevelTile));
+    for (int t = 0; t <= count; t++)
+        Tile_Init(&LevelTiles[t]);
+    Max_Tiles = count;
+    LevelTiles[count] = BadTile;
+    Tile_Give_Blank_Frame(&LevelTiles[count]);
+    Tiles_Spare_Record = true;
+    for (int t = 0; t < count && !r.failed; t++)
+        Read_Tile(r, LevelTiles[t], variant == 1 ? Angle_Codes_V1 : nullptr);
+    for (int t = 0; t < count; t++)
+        Data_Bytes(r, LevelTiles[t].solidity, 64);
+
+    const uint8_t palettes = Data_Byte(r);
+    if (!Data_Need(r, palettes * PALETTE_MIN))
+        return;
+    New_Level_Palettes(palettes);
+    for (int p = 0; p < palettes && !r.failed; p++) {
+        const uint8_t water = Data_Byte(r);
+        const uint8_t entries = Data_Byte(r);
+        Read_Palette(r, Tile_Palette[p], entries == 255 ? 256 : entries, water, six_bit);
+    }
+    if (prefabs)
+        Read_Prefab_Lists(r);
+    else
+        New_Prefab_Lists(1);
+}
+
+// The level palette reloaded into both banks, the current bank selected again afterwards.
+void Reset_Palette_Both_Banks()
+{
+    const int32_t saved = Registers[1];
+    const uint8_t bank = saved == 1 ? 1 : 0;
+    Reset_Palette();
+    Registers[1] = bank ^ 1;
+    SetPalettePtr(bank ^ 1);
+    Reset_Palette();
+    Registers[1] = saved;
+    SetPalettePtr(bank);
+}
+
+} // namespace
+
+bool Read_Tile_File(uint8_t no_magic, uint8_t *version)
+{
+    DataReader r;
+    Data_Start(r);
+    bool has_version = true;
+    if (!no_magic) {
+        for (int i = 0; i < 4; i++)
+            if (Data_Byte(r) != (uint8_t)"BTIL"[i]) {
+                Data_Rewind(r);
+                has_version = false;
+                break;
+            }
+    }
+    *version = has_version ? Data_Byte(r) : 0;
+    if (*version == 0)
+        Load_Tiles_V1(r);
+    else if (*version <= 4)
+        Load_Tiles_V2(r, *version == 1 ? 1 : *version == 2 ? 0 : *version - 1);
+
+    if (r.failed) {
+        Resize_Tile_Array(0);
+        Blankify_Tiles();
+        AddMessagef("Bad tile file %s", tilefile);
+    }
+    Reset_Palette_Both_Banks();
+    return !r.failed;
+}
+
+uint8_t Load_Tiles_Real(uint8_t no_magic)
+{
+    uint8_t version;
+    Read_Tile_File(no_magic, &version);
+    return version;
+}
+
+void Blankify_Tiles()
+{
+    Resize_Tile_Array(2000);
+    New_Level_Palettes(1);
+    TilePalette &pal = Tile_Palette[0];
+    Set_Up_Palette(pal, 64, 1);
+    for (int e = 0; e < 64; e++) {
+        pal.entries[e] = New_Palette_Entry(1);
+        Set_Palette_Register(e, Black);
+    }
+    pal.tint[2] = 12;
+    New_Prefab_Lists(1);
+}
+
+void Save_Tiles_Real(uint8_t no_magic, FILE *file)
+{
+    if (!no_magic)
+        fwrite("BTIL", 1, 4, file);
+    Put_Byte(file, 4);
+    Put_Word(file, Max_Tiles);
+    for (int t = 0; t < Max_Tiles; t++) {
+        const LevelTile &tile = LevelTiles[t];
+        Put_Byte(file, tile.angle);
+        Put_Byte(file, tile.tile_flags);
+        Put_Byte(file, tile.frame_count);
+        Put_Byte(file, tile.delay_count);
+        if (tile.delay_count)
+            fwrite(tile.delays, 1, tile.delay_count, file);
+        if (tile.frame_count)
+            fwrite(tile.pixels, 64, tile.frame_count, file);
+    }
+    for (int t = 0; t < Max_Tiles; t++)
+        fwrite(LevelTiles[t].solidity, 1, 64, file);
+
+    Put_Byte(file, Num_Palettes);
+    for (int p = 0; p < Num_Palettes; p++) {
+        const TilePalette &pal = Tile_Palette[p];
+        Put_Byte(file, pal.water);
+        Put_Byte(file, pal.count >= 256 ? 255 : pal.count);
+        for (int e = 0; e < pal.count; e++) {
+            const PaletteEntry *entry = pal.entries[e];
+            Put_Byte(file, entry->steps);
+            for (int s = 0; s < entry->steps; s++) {
+                fwrite(entry->colours + s * 3, 1, 3, file);
+                Put_Byte(file, entry->step_delays[s]);
+            }
+            Put_Byte(file, pal.rot_target[e]);
+            Put_Byte(file, pal.rot_delay[e]);
+        }
+        fwrite(pal.tint, 1, 3, file);
+    }
+
+    Put_Word(file, Num_PrefabLists);
+    for (int l = 0; l < Num_PrefabLists; l++) {
+        Put_Word(file, Num_Prefabs[l]);
+        for (int p = 0; p < Num_Prefabs[l]; p++) {
+            const TilePrefab &prefab = Prefab[l][p];
+            Put_Word(file, prefab.width);
+            Put_Word(file, prefab.height);
+            const uint64_t cells = (uint64_t)prefab.width * prefab.height;
+            for (uint64_t i = 0; i < cells; i++)
+                Put_Word(file, prefab.tiles[i]);
+        }
+    }
+}

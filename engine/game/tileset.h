@@ -1,0 +1,15 @@
+// What the tile set and the tile file share inside the game subsystem.
+#pragma once
+
+#include "game/game.h"
+
+// Set while LevelTiles holds the spare record after the last tile.
+extern bool Tiles_Spare_Record;
+
+// Gives the tile one frame of 64 transparent pixels, shown when it has none of its own.
+void Tile_Give_Blank_Frame(LevelTile *tile);
+// Releases the spare record, leaving exactly Max_Tiles records.
+void Tiles_Drop_Spare_Record();
+// Reads the open file as a tile file into *version; false when it was damaged (the tile set is
+// then blank and a message is up).
+bool Read_Tile_File(uint8_t no_magic, uint8_t *version);

@@ -1,0 +1,443 @@
+#include "databytes.h"
+#include "files/files.h"
+#include "game/game.h"
+#include "packfixture.h"
+#include "script/script.h"
+#include "sound/sound.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+std::string LastMessage()
+{
+    return MessageStrings[MESSAGE_LINES - 1];
+}
+
+class LevelFile : public ::testing::Test {
+protected:
+    std::vector<int32_t> registers = std::vector<int32_t>(512, 0);
+    GameFolderFixture fx;
+    void SetUp() override
+    {
+        Registers = registers.data();
+        fx.Enter();
+        Blankify_Tiles();
+        Blankify_Level();
+    }
+    std::string Saved()
+    {
+        std::string path = fx.root.Sub("saved.lev");
+        FILE *f = fopen(path.c_str(), "wb");
+        Save_Level_Real(0, f);
+        fclose(f);
+        return ReadFileText(path);
+    }
+    void Load(const std::string &bytes)
+    {
+        fx.Write("level.lev", bytes);
+        Load_Level("level.lev");
+    }
+};
+
+// One plane of each kind with tables, flags and palette offsets set.
+void SixKinds()
+{
+    Free_Tile_Planes();
+    for (uint8_t kind = 0; kind < 6; kind++) {
+        LE_InsertLayer(kind, 4 + kind, 3 + kind, kind);
+        TilePlane &p = Tile_Plane[kind];
+        for (uint32_t c = 0; c < p.width * p.height; c++)
+            p.map[c] = (uint16_t)((c / 3) * 7 + kind);
+        const uint32_t lines = Plane_Scroll_Lines(kind, p.width, p.height);
+        if (kind) {
+            for (uint32_t l = 0; l < lines; l++) {
+                p.line_wrap[l] = (int32_t)(l * 3 + kind);
+                p.line_speeds[l] = (uint8_t)(l * 5 + kind);
+            }
+            p.wrap_count = 2 + kind;
+            p.plane_speed = (uint8_t)(130 + kind);
+            p.wrap_size = (int32_t)(kind == 3 || kind == 5 ? p.width * p.height : p.width * p.wrap_count);
+        }
+        p.flags = (uint16_t)(kind == 2 ? 0x8001 : kind);
+        p.pal_offset = (uint16_t)(kind * 64);
+    }
+    Registers[54] = 340;
+}
+
+void ExpectSamePlanes(const std::vector<TilePlane> &want_copy)
+{
+    ASSERT_EQ(Num_Tile_Planes, want_copy.size());
+    for (size_t i = 0; i < want_copy.size(); i++) {
+        SCOPED_TRACE(i);
+        const TilePlane &w = want_copy[i], &p = Tile_Plane[i];
+        EXPECT_EQ(p.kind, w.kind);
+        ASSERT_EQ(p.width, w.width);
+        ASSERT_EQ(p.height, w.height);
+        EXPECT_EQ(p.flags, w.flags);
+        EXPECT_EQ(p.pal_offset, w.pal_offset);
+        EXPECT_EQ(p.wrap_count, w.wrap_count);
+        EXPECT_EQ(p.wrap_size, w.wrap_size);
+        EXPECT_EQ(p.plane_speed, w.plane_speed);
+        EXPECT_EQ(p.effect, -1);
+        for (uint32_t c = 0; c < p.width * p.height; c++)
+            ASSERT_EQ(p.map[c], w.map[c]) << c;
+        for (uint32_t l = 0; l < Plane_Scroll_Lines(p.kind, p.width, p.height); l++) {
+            ASSERT_EQ(p.line_wrap[l], w.line_wrap[l]) << l;
+            ASSERT_EQ(p.line_speeds[l], w.line_speeds[l]) << l;
+        }
+    }
+}
+
+TEST_F(LevelFile, Version4RoundTripWithEveryKind)
+{
+    SixKinds();
+    const std::string file = Saved();
+    EXPECT_EQ(file.substr(file.size() - 2), std::string("\x01\x54", 2)) << "water line 340";
+    std::vector<TilePlane> before(Tile_Plane, Tile_Plane + Num_Tile_Planes);
+    Tile_Plane = nullptr; // keep the originals to compare with
+    Num_Tile_Planes = 0;
+    registers[54] = 0;
+
+    Load(file);
+    EXPECT_STREQ(levfile, "level.lev");
+    ExpectSamePlanes(before);
+    EXPECT_EQ(registers[54], 340);
+    EXPECT_EQ(Saved(), file);
+
+    Save_Level("again.lev");
+    EXPECT_EQ(LastMessage(), "Saved again.lev");
+    EXPECT_EQ(ReadFileText(fx.game + "/again.lev"), file);
+
+    // Without the magic, as save states embed it, after other data.
+    FILE *f = fopen((fx.game + "/state.bin").c_str(), "wb");
+    fputs("xyz", f);
+    Save_Level_Real(1, f);
+    fclose(f);
+    EXPECT_EQ(ReadFileText(fx.game + "/state.bin"), "xyz" + file.substr(4));
+    Blankify_Level();
+    ASSERT_TRUE(packopen("state.bin"));
+    packseek(3, SEEK_SET);
+    Load_Level_Real(1);
+    packclose();
+    ExpectSamePlanes(before);
+}
+
+struct RunCase {
+    const char *what;
+    uint32_t width, height;
+    std::vector<uint16_t> map; // row by row; shorter than the plane: the rest repeats the last
+    std::string coded;
+};
+
+std::string Words(std::initializer_list<uint32_t> bytes)
+{
+    std::string s;
+    for (uint32_t b : bytes)
+        s += (char)b;
+    return s;
+}
+
+TEST_F(LevelFile, MapRunsCodeAndDecode)
+{
+    std::vector<uint16_t> forty(40, 7);
+    forty.push_back(9);
+    const RunCase cases[] = {
+        {"run of 40", 41, 1, forty, Words({0x80, 0x26, 0, 7, 0, 9})},
+        {"run of 2", 3, 1, {5, 5, 6}, Words({0, 5, 0, 5, 0, 6})},
+        {"across rows", 3, 2, {1, 2, 3, 3, 3, 4}, Words({0, 1, 0, 2, 0x80, 1, 0, 3, 0, 4})},
+        {"longest run", 32770, 1, {1}, Words({0xFF, 0xFF, 0, 1, 0, 1})},
+        {"past the longest", 32772, 1, {2}, Words({0xFF, 0xFF, 0, 2, 0x80, 1, 0, 2})},
+        {"run of 3", 3, 1, {0x7FFF}, Words({0x80, 1, 0x7F, 0xFF})},
+        {"no width", 0, 5, {}, ""},
+        {"no height", 5, 0, {}, ""},
+    };
+    for (const RunCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        Free_Tile_Planes();
+        LE_InsertLayer(0, (int)c.width, (int)c.height, 0);
+        const uint64_t cells = (uint64_t)c.width * c.height;
+        for (uint64_t i = 0; i < cells; i++)
+            Tile_Plane[0].map[i] = c.map[i < c.map.size() ? i : c.map.size() - 1];
+        std::vector<uint16_t> map(Tile_Plane[0].map, Tile_Plane[0].map + cells);
+        const std::string file = Saved();
+        const size_t head = 4 + 1 + 1 + 1 + 8 + 2;
+        ASSERT_GE(file.size(), head + 4);
+        EXPECT_EQ(file.substr(head, file.size() - head - 4), c.coded);
+        Load(file);
+        ASSERT_EQ(Num_Tile_Planes, 1);
+        EXPECT_EQ(std::vector<uint16_t>(Tile_Plane[0].map, Tile_Plane[0].map + cells), map);
+    }
+}
+
+// A version-2/3/4 file of one kind-0 plane with the given map words.
+std::string OnePlane(int version, uint32_t width, uint32_t height, const std::string &map_words)
+{
+    DataBytes d;
+    d.raw("BLEV").b(version).b(1).b(0).l(width).l(height).w(0).raw(map_words);
+    if (version == 4)
+        d.w(3);
+    d.w(340);
+    return d.s;
+}
+
+void ExpectBlankLevel()
+{
+    ASSERT_EQ(Num_Tile_Planes, 3);
+    EXPECT_EQ(Tile_Plane[0].kind, 1);
+    EXPECT_EQ(Tile_Plane[0].width, 80u);
+    EXPECT_EQ(Registers[27], 320);
+}
+
+TEST_F(LevelFile, DamagedFilesLeaveTheBlankLevel)
+{
+    SixKinds();
+    const std::string full = Saved();
+    for (size_t cut = 0; cut < full.size(); cut += (cut < 30 ? 1 : 7)) {
+        SCOPED_TRACE(cut);
+        Load(full.substr(0, cut));
+        EXPECT_EQ(LastMessage(), "Bad level file level.lev");
+        ExpectBlankLevel();
+    }
+    const std::string damaged[] = {
+        OnePlane(3, 2, 2, Words({0x80, 3, 0, 1})),          // a run of 5 in 4 cells
+        OnePlane(3, 2, 2, Words({0, 1, 0x80, 2, 0, 1})),    // a run of 4 after one cell of 4
+        OnePlane(3, 0x10000, 1, Words({0xFF, 0xFF, 0, 1})), // too wide
+        OnePlane(2, 0xFFFFFFFF, 0xFFFFFFFF, ""),            // sizes that wrap in 32 bits
+        OnePlane(4, 4096, 4096, std::string(4096 * 4096 / 32769 * 4 + 8, 0)),
+        DataBytes().raw("BLEV").b(2).b(1).b(6).l(1).l(1).w(0).w(0).w(0).s, // kind 6
+        DataBytes().raw("BLEV").b(4).b(200).b(0).l(1000).l(1000).s,
+    };
+    for (const std::string &bytes : damaged) {
+        SCOPED_TRACE(testing::PrintToString(bytes.substr(0, 24)));
+        SixKinds();
+        Load(bytes);
+        EXPECT_EQ(LastMessage(), "Bad level file level.lev");
+        ExpectBlankLevel();
+    }
+    // A run that ends exactly at the map's end is fine.
+    Load(OnePlane(4, 2, 2, Words({0, 1, 0x80, 1, 0, 2})));
+    ASSERT_EQ(Num_Tile_Planes, 1);
+    EXPECT_EQ(Tile_Plane[0].map[3], 2);
+    EXPECT_EQ(Tile_Plane[0].pal_offset, 3);
+}
+
+TEST_F(LevelFile, Version2ReportsTileNumbersBeyondTheSetAndKeepsThem)
+{
+    Resize_Tile_Array(10);
+    MessageStrings[MESSAGE_LINES - 3][0] = 0;
+    Load(OnePlane(2, 3, 1, Words({0, 9, 0, 10, 0xFF, 0xFF})));
+    ASSERT_EQ(Num_Tile_Planes, 1);
+    EXPECT_EQ(Tile_Plane[0].map[0], 9);
+    EXPECT_EQ(Tile_Plane[0].map[1], 10);
+    EXPECT_EQ(Tile_Plane[0].map[2], 0xFFFF);
+    EXPECT_EQ(Tile_Plane[0].pal_offset, 0);
+    EXPECT_STREQ(MessageStrings[MESSAGE_LINES - 1], "BAD TILE FOUND WHILE LOADING LAYOUT");
+    EXPECT_STREQ(MessageStrings[MESSAGE_LINES - 2], "BAD TILE FOUND WHILE LOADING LAYOUT");
+    EXPECT_STRNE(MessageStrings[MESSAGE_LINES - 3], "BAD TILE FOUND WHILE LOADING LAYOUT");
+}
+
+TEST_F(LevelFile, BoundsFollowTheWidestAndTallestFlatPlane)
+{
+    struct PlaneSize {
+        uint8_t kind;
+        uint32_t width, height;
+    };
+    const std::vector<PlaneSize> planes = {{0, 100, 30}, {2, 500, 500}, {0, 200, 20}, {0, 200, 40}};
+    DataBytes d;
+    d.raw("BLEV").b(4).b(planes.size());
+    for (const PlaneSize &p : planes) {
+        d.b(p.kind).l(p.width).l(p.height);
+        if (p.kind == 2)
+            d.fill(p.height * 3, 0).w(0).b(0);
+        d.w(0);
+        // One run per row: the longest run (32769) is longer than any row here.
+        for (uint32_t r = 0; r < p.height; r++)
+            d.b(0x80 | ((p.width - 2) >> 8)).b(p.width - 2).w(1);
+        d.w(0);
+    }
+    d.w(100);
+    for (int reg = 17; reg <= 38; reg++)
+        registers[reg] = 5;
+    Load(d.s);
+    ASSERT_EQ(Num_Tile_Planes, 4);
+    EXPECT_EQ(registers[17], 0);
+    EXPECT_EQ(registers[18], 0);
+    for (int reg = 23; reg <= 26; reg++)
+        EXPECT_EQ(registers[reg], 0);
+    for (int reg : {27, 28, 35, 36})
+        EXPECT_EQ(registers[reg], 1600);
+    for (int reg : {29, 30, 37, 38})
+        EXPECT_EQ(registers[reg], 320);
+    for (int reg = 31; reg <= 34; reg++)
+        EXPECT_EQ(registers[reg], 0);
+    EXPECT_EQ(registers[54], 100);
+
+    // An unknown version makes no planes and no bounds, and says nothing.
+    const std::string before = LastMessage();
+    Load(DataBytes().raw("BLEV").b(5).fill(20, 1).s);
+    EXPECT_EQ(Num_Tile_Planes, 0);
+    EXPECT_EQ(registers[27], 0);
+    EXPECT_EQ(registers[29], 0);
+    EXPECT_EQ(LastMessage(), before);
+}
+
+TEST_F(LevelFile, BlankLevelAndMissingFile)
+{
+    SixKinds();
+    for (int reg = 17; reg <= 54; reg++)
+        registers[reg] = -7;
+    Load_Level("missing%d.lev");
+    EXPECT_EQ(LastMessage(), "Can't open missing%d.lev");
+    ASSERT_EQ(Num_Tile_Planes, 3);
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(Tile_Plane[i].width, 80u);
+        EXPECT_EQ(Tile_Plane[i].height, 60u);
+        EXPECT_EQ(Tile_Plane[i].kind, i == 0 ? 1 : 0);
+        EXPECT_EQ(Tile_Plane[i].flags, i == 0 ? 1 : 0);
+    }
+    struct RegValue {
+        int reg;
+        int32_t value;
+    };
+    const RegValue values[] = {
+        {54, 340}, {17, 0},   {18, 0},   {23, 0},   {26, 0},   {27, 320}, {28, 320}, {29, 200},
+        {30, 200}, {31, 0},   {34, 0},   {35, 320}, {36, 320}, {37, 200}, {38, 200}, {39, 0},
+        {46, 0},   {47, 320}, {48, 320}, {49, 200}, {50, 200}, {51, -7},  {19, -7},
+    };
+    for (const RegValue &v : values)
+        EXPECT_EQ(registers[v.reg], v.value) << "register " << v.reg;
+}
+
+TEST_F(LevelFile, SaveWritesOnlyInsideTheGameFolder)
+{
+    Save_Level("../out.lev");
+    EXPECT_EQ(LastMessage(), "Can't save ../out.lev");
+    EXPECT_FALSE(std::filesystem::exists(fx.root.path + "/out.lev"));
+    Save_Level("/in.lev");
+    EXPECT_EQ(LastMessage(), "Saved /in.lev");
+    EXPECT_EQ(ReadFileText(fx.game + "/in.lev").substr(0, 5), std::string("BLEV\x04", 5));
+}
+
+// Legacy numbers: hi * 254 + lo.
+DataBytes &N(DataBytes &d, uint32_t v)
+{
+    return d.b(v / 254).b(v % 254);
+}
+
+// A stored map, column by column, with cell (c, r) = base + c * 10 + r.
+void ColumnMap(DataBytes &d, uint32_t width, uint32_t height, uint32_t base)
+{
+    N(d, width);
+    N(d, height);
+    for (uint32_t c = 0; c < width; c++)
+        for (uint32_t r = 0; r < height; r++)
+            N(d, base + c * 10 + r);
+}
+
+// Rows of a 30 x 10 background: speeds 12, 30, 0, then 24; repeats 30, 31, ...
+void BackgroundRows(DataBytes &d, uint8_t vertical, uint32_t wrap)
+{
+    for (int r = 0; r < 10; r++) {
+        d.b(r == 0 ? 12 : r == 1 ? 30 : r == 2 ? 0 : 24);
+        N(d, 30 + r);
+    }
+    d.b(vertical);
+    N(d, wrap);
+}
+
+void ExpectBackground(const TilePlane &p, uint32_t base, int32_t wrap_count)
+{
+    EXPECT_EQ(p.kind, 2);
+    ASSERT_EQ(p.width, 41u);
+    ASSERT_EQ(p.height, 26u);
+    for (uint32_t r = 0; r < 26; r++)
+        for (uint32_t c = 0; c < 41; c++)
+            ASSERT_EQ(p.map[c + 41 * r], c < 30 && r < 10 ? base + c * 10 + r : 0) << c << "," << r;
+    EXPECT_EQ(p.line_speeds[0], 32);
+    EXPECT_EQ(p.line_speeds[1], 144);
+    EXPECT_EQ(p.line_speeds[2], 0);
+    EXPECT_EQ(p.line_speeds[3], 64);
+    for (int r = 0; r < 10; r++)
+        EXPECT_EQ(p.line_wrap[r], 30 + r);
+    for (int r = 10; r < 26; r++) {
+        EXPECT_EQ(p.line_speeds[r], 6);
+        EXPECT_EQ(p.line_wrap[r], 41);
+    }
+    EXPECT_EQ(p.plane_speed, 32);
+    EXPECT_EQ(p.wrap_count, wrap_count);
+    EXPECT_EQ(p.wrap_size, 41 * wrap_count);
+    EXPECT_EQ(p.plane_offset, 0);
+    EXPECT_EQ(p.flags, 0);
+}
+
+// The level plane 3 x 2 (one extra row) and a 5 x 5 foreground clipped to 3 x 3.
+void ExpectLevelAndForeground(const TilePlane &level, const TilePlane &fore)
+{
+    EXPECT_EQ(level.kind, 0);
+    ASSERT_EQ(level.width, 3u);
+    ASSERT_EQ(level.height, 3u);
+    EXPECT_EQ(level.map[0], 264);
+    EXPECT_EQ(level.map[1 + 3], 264 + 11);
+    EXPECT_EQ(level.map[2 + 3], 264 + 21);
+    for (int c = 0; c < 3; c++)
+        EXPECT_EQ(level.map[c + 6], 0) << "extra row";
+    EXPECT_EQ(level.wrap_size, 6);
+    EXPECT_EQ(level.line_wrap[0], 3);
+    EXPECT_EQ(level.line_speeds[0], 0);
+    ASSERT_EQ(fore.width, 3u);
+    ASSERT_EQ(fore.height, 3u);
+    for (uint32_t r = 0; r < 3; r++)
+        for (uint32_t c = 0; c < 3; c++)
+            EXPECT_EQ(fore.map[c + 3 * r], 500 + c * 10 + r);
+    EXPECT_EQ(fore.wrap_size, 6);
+    EXPECT_EQ(Registers[54], 1000);
+    EXPECT_EQ(Registers[27], 24);
+    EXPECT_EQ(Registers[29], 24);
+}
+
+TEST_F(LevelFile, VersionZeroWithAndWithoutHeader)
+{
+    for (bool header : {false, true}) {
+        SCOPED_TRACE(header ? "BLEV 0" : "headerless");
+        DataBytes d;
+        if (header)
+            d.raw("BLEV").b(0);
+        ColumnMap(d, 3, 2, 264);
+        ColumnMap(d, 30, 10, 1000);
+        ColumnMap(d, 5, 5, 500);
+        N(d, 1000);
+        BackgroundRows(d, 2, 0);
+        Load(d.s);
+        ASSERT_EQ(Num_Tile_Planes, 3);
+        ExpectBackground(Tile_Plane[0], 1000, 26);
+        ExpectLevelAndForeground(Tile_Plane[1], Tile_Plane[2]);
+        EXPECT_EQ(d.s.substr(header ? 9 : 4, 2), std::string("\x01\x0A", 2)) << "264 as 1, 10";
+    }
+}
+
+TEST_F(LevelFile, Versions1And255ShareTheirLayout)
+{
+    for (uint8_t version : {1, 255}) {
+        SCOPED_TRACE(int(version));
+        DataBytes d;
+        d.raw("BLEV").b(version);
+        ColumnMap(d, 30, 10, 1000);
+        BackgroundRows(d, 2, 0);
+        ColumnMap(d, 30, 10, 2000);
+        BackgroundRows(d, 2, 7);
+        ColumnMap(d, 3, 2, 264);
+        ColumnMap(d, 5, 5, 500);
+        N(d, 1000);
+        Load(d.s);
+        ASSERT_EQ(Num_Tile_Planes, 4);
+        ExpectBackground(Tile_Plane[0], 1000, 24);
+        ExpectBackground(Tile_Plane[1], 2000, 7);
+        ExpectLevelAndForeground(Tile_Plane[2], Tile_Plane[3]);
+    }
+}
+
+} // namespace

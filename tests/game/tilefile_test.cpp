@@ -1,0 +1,378 @@
+#include "CommonIO/CommonIO.h"
+#include "databytes.h"
+#include "files/files.h"
+#include "game/game.h"
+#include "packfixture.h"
+#include "script/script.h"
+#include "sound/sound.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct TileRec {
+    uint8_t angle, flags;
+    std::vector<uint8_t> delays;
+    std::vector<std::string> frames;
+};
+
+struct EntryRec {
+    std::vector<std::array<uint8_t, 4>> steps; // red, green, blue, delay
+    uint8_t target, delay;
+};
+
+void PutTile(DataBytes &d, const TileRec &t)
+{
+    d.b(t.angle).b(t.flags).b(t.frames.size()).b(t.delays.size());
+    for (uint8_t v : t.delays)
+        d.b(v);
+    for (const std::string &f : t.frames)
+        d.raw(f);
+}
+
+void PutEntry(DataBytes &d, const EntryRec &e)
+{
+    d.b(e.steps.size());
+    for (auto &s : e.steps)
+        d.b(s[0]).b(s[1]).b(s[2]).b(s[3]);
+    d.b(e.target).b(e.delay);
+}
+
+std::string Frame(uint8_t seed, bool with_zero = false)
+{
+    std::string f(64, 0);
+    for (int i = 0; i < 64; i++)
+        f[i] = (char)(1 + (seed * 7 + i) % 250);
+    if (with_zero)
+        f[37] = 0;
+    return f;
+}
+
+const TileRec Tiles[] = {
+    {3, 0x81, {2, 5}, {Frame(1), Frame(2), Frame(3)}},
+    {200, 0, {}, {Frame(4, true)}},
+    {21, 7, {4}, {}},
+};
+
+// A version-4 file as the engine writes it: three tiles, a 256-entry water palette and a
+// 64-entry one, two prefab lists.
+std::string Version4File()
+{
+    DataBytes d;
+    d.raw("BTIL").b(4).w(3);
+    for (const TileRec &t : Tiles)
+        PutTile(d, t);
+    for (int i = 0; i < 3 * 64; i++)
+        d.b(i * 3);
+    d.b(2);
+    d.b(1).b(255);
+    for (int e = 0; e < 256; e++) {
+        EntryRec entry{{}, uint8_t(e % 5 == 0 ? e / 2 : 0), uint8_t(e % 7)};
+        for (int s = 0; s < e % 3; s++)
+            entry.steps.push_back({uint8_t(e), uint8_t(s * 40), uint8_t(255 - e), uint8_t(s)});
+        PutEntry(d, entry);
+    }
+    d.b(4).b(5).b(6);
+    d.b(0).b(64);
+    for (int e = 0; e < 64; e++)
+        PutEntry(d, {{{1, 2, uint8_t(e), 0}}, 0, 0});
+    d.b(0).b(0).b(12);
+    d.w(2);
+    d.w(2).w(2).w(3);
+    for (int i = 0; i < 6; i++)
+        d.w(100 + i);
+    d.w(1).w(1).w(0x7FFF);
+    d.w(0);
+    return d.s;
+}
+
+class TileFile : public ::testing::Test {
+protected:
+    std::vector<int32_t> registers = std::vector<int32_t>(512, 0);
+    GameFolderFixture fx;
+    void SetUp() override
+    {
+        Registers = registers.data();
+        fx.Enter();
+        SetPalettePtr(0);
+        Blankify_Tiles();
+    }
+    std::string Saved()
+    {
+        std::string path = fx.root.Sub("saved.bin");
+        FILE *f = fopen(path.c_str(), "wb");
+        Save_Tiles_Real(0, f);
+        fclose(f);
+        return ReadFileText(path);
+    }
+};
+
+std::string LastMessage()
+{
+    return MessageStrings[MESSAGE_LINES - 1];
+}
+
+TEST_F(TileFile, Version4LoadsAndSavesBackByteForByte)
+{
+    const std::string file = Version4File();
+    fx.Write("tiles.til", file);
+    Load_Tiles("tiles.til");
+    EXPECT_STREQ(tilefile, "tiles.til");
+
+    ASSERT_EQ(Max_Tiles, 3);
+    for (int t = 0; t < 3; t++) {
+        SCOPED_TRACE(t);
+        const LevelTile &tile = LevelTiles[t];
+        EXPECT_EQ(tile.angle, Tiles[t].angle);
+        EXPECT_EQ(tile.tile_flags, Tiles[t].flags);
+        ASSERT_EQ(tile.frame_count, Tiles[t].frames.size());
+        ASSERT_EQ(tile.delay_count, Tiles[t].delays.size());
+        for (size_t f = 0; f < Tiles[t].frames.size(); f++)
+            EXPECT_EQ(std::string((char *)tile.pixels + 64 * f, 64), Tiles[t].frames[f]);
+        ASSERT_NE(tile.current, nullptr);
+        EXPECT_EQ(tile.current, tile.pixels);
+        EXPECT_EQ(tile.solidity[1], (uint8_t)((t * 64 + 1) * 3));
+    }
+    EXPECT_EQ(LevelTiles[0].opaque, 1);
+    EXPECT_EQ(LevelTiles[1].opaque, 0);
+    // A tile without frames, and the spare record, show one blank frame.
+    EXPECT_EQ(LevelTiles[2].opaque, 1);
+    EXPECT_EQ(std::string((char *)LevelTiles[2].current, 64), std::string(64, 0));
+    const LevelTile &spare = LevelTiles[3];
+    EXPECT_EQ(spare.frame_count, 0);
+    EXPECT_EQ(spare.opaque, 1);
+    EXPECT_EQ(spare.angle, 0);
+    ASSERT_NE(spare.current, nullptr);
+    EXPECT_EQ(spare.current[63], 0);
+
+    ASSERT_EQ(Num_Palettes, 2);
+    const TilePalette &big = Tile_Palette[0];
+    EXPECT_EQ(big.count, 256);
+    EXPECT_EQ(big.water, 1);
+    EXPECT_EQ(big.entries[0]->steps, 0);
+    EXPECT_EQ(big.entries[254]->steps, 2);
+    EXPECT_EQ(big.entries[254]->colours[3], 254);
+    EXPECT_EQ(big.entries[254]->colours[4], 40);
+    EXPECT_EQ(big.entries[254]->step_delays[1], 1);
+    EXPECT_EQ(big.rot_target[250], 125);
+    EXPECT_EQ(big.rot_delay[250], 250 % 7);
+    EXPECT_EQ(big.tint[2], 6);
+    EXPECT_EQ(Tile_Palette[1].count, 64);
+    EXPECT_EQ(Tile_Palette[1].water, 0);
+
+    ASSERT_EQ(Num_PrefabLists, 2);
+    ASSERT_EQ(Num_Prefabs[0], 2);
+    EXPECT_EQ(Num_Prefabs[1], 0);
+    EXPECT_EQ(Prefab[0][0].width, 2u);
+    EXPECT_EQ(Prefab[0][0].height, 3u);
+    EXPECT_EQ(Prefab[0][0].tiles[5], 105);
+    EXPECT_EQ(Prefab[0][1].tiles[0], 0x7FFF);
+
+    EXPECT_EQ(Saved(), file);
+    Save_Tiles("again.til");
+    EXPECT_EQ(LastMessage(), "Saved again.til");
+    EXPECT_EQ(ReadFileText(fx.game + "/again.til"), file);
+    // And what was saved loads into the same set.
+    Load_Tiles("again.til");
+    EXPECT_EQ(Saved(), file);
+
+    // Without the magic, as save states embed it, after other data.
+    FILE *f = fopen((fx.game + "/state.bin").c_str(), "wb");
+    fputs("xyz", f);
+    Save_Tiles_Real(1, f);
+    fclose(f);
+    EXPECT_EQ(ReadFileText(fx.game + "/state.bin"), "xyz" + file.substr(4));
+    Blankify_Tiles();
+    ASSERT_TRUE(packopen("state.bin"));
+    packseek(3, SEEK_SET);
+    EXPECT_EQ(Load_Tiles_Real(1), 4);
+    packclose();
+    EXPECT_EQ(Saved(), file);
+}
+
+// One tile (stored angle `angle`) and one 64-entry palette whose entry 0 and tint are 63.
+std::string SmallFile(int version, uint8_t angle, bool headerless = false)
+{
+    DataBytes d;
+    if (!headerless)
+        d.raw("BTIL").b(version);
+    const int tiles = version == 0 ? 2000 : 1;
+    if (version != 0)
+        d.w(tiles);
+    for (int t = 0; t < tiles; t++)
+        PutTile(d, {angle, 0, {}, {Frame(9)}});
+    if (version != 0) {
+        d.fill(64, 1);
+        d.b(1).b(0).b(64);
+    }
+    for (int e = 0; e < 64; e++)
+        PutEntry(d, {{{63, 63, uint8_t(e), 0}}, 0, 0});
+    d.b(63).b(0).b(1);
+    if (version >= 3)
+        d.w(1).w(0);
+    return d.s;
+}
+
+TEST_F(TileFile, VersionsRemapAnglesAndScaleSixBitColours)
+{
+    struct Case {
+        int version;
+        bool headerless;
+        uint8_t angle3, colour63;
+        uint8_t water;
+    };
+    const Case cases[] = {
+        {0, true, 31, 63, 1}, {0, false, 31, 63, 1}, {1, false, 44, 252, 0},
+        {2, false, 3, 252, 0}, {3, false, 3, 252, 0}, {4, false, 3, 63, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "version " << c.version << (c.headerless ? " headerless" : ""));
+        for (uint8_t angle : {3, 21}) {
+            fx.Write("v.til", SmallFile(c.version, angle, c.headerless));
+            packopen("v.til");
+            EXPECT_EQ(Load_Tiles_Real(0), c.version);
+            packclose();
+            EXPECT_EQ(LevelTiles[0].angle, angle == 3 ? c.angle3 : 21);
+        }
+        EXPECT_EQ(Max_Tiles, c.version == 0 ? 2000 : 1);
+        ASSERT_EQ(Num_Palettes, 1);
+        const TilePalette &pal = Tile_Palette[0];
+        EXPECT_EQ(pal.water, c.water);
+        EXPECT_EQ(pal.entries[0]->colours[0], c.colour63);
+        EXPECT_EQ(pal.entries[5]->colours[2], c.colour63 == 63 ? 5 : 20);
+        EXPECT_EQ(pal.tint[0], c.colour63);
+        EXPECT_EQ(Num_PrefabLists, 1);
+        EXPECT_EQ(Num_Prefabs[0], 0);
+        EXPECT_EQ(LevelTiles[0].solidity[0], c.version == 0 ? 0 : 1);
+    }
+}
+
+TEST_F(TileFile, VersionZeroReadsItsSolidityCompanion)
+{
+    for (const char *name : {"tiles.til", "sub.dir/old"}) {
+        SCOPED_TRACE(name);
+        const std::string companion = std::string(name) == "tiles.til" ? "tiles.dat" : "sub.dir/old.dat";
+        fx.Write(name, SmallFile(0, 3, true));
+        DataBytes solid;
+        for (int t = 0; t < 2000; t++)
+            solid.w(0).fill(64, t == 1999 ? 9 : 2);
+        fx.Write(companion, solid.s);
+        Load_Tiles(name);
+        EXPECT_STREQ(solidfile, companion.c_str());
+        EXPECT_EQ(LevelTiles[0].solidity[10], 2);
+        EXPECT_EQ(LevelTiles[1999].solidity[63], 9);
+    }
+    // A later-version file keeps the solidity it holds.
+    fx.Write("v4.til", SmallFile(4, 3));
+    Load_Tiles("v4.til");
+    EXPECT_EQ(LevelTiles[0].solidity[10], 1);
+    EXPECT_STREQ(solidfile, "sub.dir/old.dat");
+}
+
+TEST_F(TileFile, UnknownVersionKeepsTheSetAndResetsBothBanks)
+{
+    fx.Write("tiles.til", Version4File());
+    Load_Tiles("tiles.til");
+    registers[1] = 0;
+    registers[51] = registers[52] = 1;
+    registers[53] = 0;
+    SetPalettePtr(0);
+    TargetRed[5] = 77;
+    TargetBlue[512 + 261] = 77;
+    Water_Target[3 + 2] = 1;
+
+    fx.Write("v5.til", DataBytes().raw("BTIL").b(5).fill(100, 0).s);
+    packopen("v5.til");
+    EXPECT_EQ(Load_Tiles_Real(0), 5);
+    packclose();
+    EXPECT_EQ(Max_Tiles, 3);
+    EXPECT_EQ(LevelTiles[0].frame_count, 3);
+    EXPECT_EQ(Num_Palettes, 2);
+    EXPECT_EQ(TargetRed[5], 1) << "bank 0 holds palette 1";
+    EXPECT_EQ(TargetBlue[512 + 261], 255 - 5) << "bank 1 holds palette 0 (entry 5 is register 261)";
+    EXPECT_EQ(Water_Target[3 + 2], 6);
+    EXPECT_EQ(registers[1], 0);
+    EXPECT_EQ(registers[51], 1);
+    EXPECT_EQ(LongPal, Palettes);
+}
+
+TEST_F(TileFile, LiveLevelGetsEachEntrysFirstColour)
+{
+    registers[7] = 1;
+    registers[51] = registers[52] = registers[53] = 1;
+    fx.Write("tiles.til", Version4File());
+    Load_Tiles("tiles.til");
+    uint8_t rgb[3];
+    Get_Palette_Register(40, rgb);
+    EXPECT_EQ(rgb[2], 40);
+    SetPalettePtr(1);
+    Get_Palette_Register(40, rgb);
+    EXPECT_EQ(rgb[2], 40) << "the other bank is reset too";
+}
+
+void ExpectBlankSet()
+{
+    EXPECT_EQ(Max_Tiles, 2000);
+    EXPECT_EQ(LevelTiles[0].frame_count, 0);
+    EXPECT_EQ(LevelTiles[0].angle, 0);
+    ASSERT_NE(LevelTiles[0].current, nullptr);
+    EXPECT_EQ(Num_Palettes, 1);
+    EXPECT_EQ(Tile_Palette[0].count, 64);
+    EXPECT_EQ(Num_PrefabLists, 1);
+    EXPECT_EQ(Num_Prefabs[0], 0);
+}
+
+TEST_F(TileFile, DamagedFilesLeaveABlankSetAndAMessage)
+{
+    const std::string full = Version4File();
+    for (size_t cut = 0; cut < full.size(); cut += (cut < 40 ? 1 : 37)) {
+        SCOPED_TRACE(cut);
+        fx.Write("tiles.til", full);
+        Load_Tiles("tiles.til");
+        ASSERT_EQ(Max_Tiles, 3);
+        fx.Write("cut.til", full.substr(0, cut));
+        Load_Tiles("cut.til");
+        EXPECT_EQ(LastMessage(), "Bad tile file cut.til");
+        ExpectBlankSet();
+    }
+    // Counts that the rest of the file cannot hold are refused before anything is allocated.
+    const std::string hostile[] = {
+        DataBytes().raw("BTIL").b(4).w(0xFFFF).s,
+        DataBytes().raw("BTIL").b(2).w(1).b(0).b(0).b(255).b(255).s,
+        DataBytes().raw("BTIL").b(4).w(0).b(255).b(1).b(255).s,
+        DataBytes().raw("BTIL").b(4).w(0).b(0).w(0xFFFF).s,
+        DataBytes().raw("BTIL").b(4).w(0).b(0).w(1).w(1).w(0xFFFF).w(0xFFFF).w(1).s,
+        DataBytes().raw("BTIL").s,
+        DataBytes().raw("BTI").s,
+    };
+    for (const std::string &bytes : hostile) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        fx.Write("bad.til", bytes);
+        Load_Tiles("bad.til");
+        EXPECT_EQ(LastMessage(), "Bad tile file bad.til");
+        ExpectBlankSet();
+    }
+}
+
+TEST_F(TileFile, ArchiveEntriesEndWhereTheirDataEnds)
+{
+    const std::string full = Version4File();
+    fx.root.Write("src/whole.til", full);
+    fx.root.Write("src/cut.til", full.substr(0, full.size() - 3));
+    fx.root.Write("src/zz.bin", std::string(5000, '\x7F'));
+    fx.BuildArchiveFrom("src");
+    ASSERT_EQ(OpenPack("game.ypk"), 1);
+
+    Load_Tiles("whole.til");
+    ASSERT_EQ(Max_Tiles, 3);
+    EXPECT_EQ(Saved(), full);
+    Load_Tiles("cut.til");
+    EXPECT_EQ(LastMessage(), "Bad tile file cut.til");
+    ExpectBlankSet();
+}
+
+} // namespace
