@@ -208,23 +208,10 @@ void Stat_NotAvailable()
     Trap_Not_Available(Running_Instruction_Name(MultiScriptFuncNames));
 }
 
-// The object and player loop handlers are distinct routines even before they are built, because
-// GameFuncs switches between them by identity.
-void Object_Loop()
-{
-    Trap_Not_Available("Object_Loop");
-}
-
-void Player_Loop()
-{
-    Trap_Not_Available("Player_Loop");
-}
-
 bool Handler_Is_Pending(InstructionHandler handler)
 {
     static constexpr InstructionHandler pending[] = {
         Func_NotAvailable, Ani_NotAvailable, Stat_NotAvailable,
-        Object_Loop, Player_Loop,
     };
     for (InstructionHandler h : pending)
         if (h == handler)

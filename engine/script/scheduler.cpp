@@ -162,21 +162,6 @@ void Func_Stop_Current_Function()
     Func_StopFunction(CurrFuncStruct->SlotFunctions[CurrFuncID]);
 }
 
-// Word 1 the target, word 2 the counter's register, word 3 the count.
-void Func_Loop()
-{
-    int32_t &counter = slots::Register(static_cast<uint32_t>(ThisFunc[2]));
-    int32_t count = ThisFunc[3];
-    if (count > 0 && counter >= count) {
-        counter = 0;
-        return;
-    }
-    CurrFuncStruct->SlotInstructions[CurrFuncID] = static_cast<uint16_t>(ThisFunc[1]);
-    if (count > 0)
-        counter++;
-    BreakFunction = 1;
-}
-
 // ---------------------------------------------------------------------------
 // Script events from the audio thread.
 // ---------------------------------------------------------------------------

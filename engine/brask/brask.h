@@ -1,0 +1,110 @@
+// Player physics, characters and world collision: what the rest of the engine may use.
+#pragma once
+
+#include <cstdint>
+
+#include "script/script.h"
+
+// ---------------------------------------------------------------------------
+// Player slots.
+// ---------------------------------------------------------------------------
+
+constexpr uint32_t NumPlayerStructs = 2;
+// Built-in player variables and constants; the game's own follow them.
+constexpr uint32_t NUM_BUILTIN_PLAYER_VARS = 39;
+constexpr uint32_t NUM_BUILTIN_PLAYER_CONSTANTS = 9;
+
+// Indices of the built-in player variables (into a slot's Vars).
+enum PlayerVarIndex : uint32_t {
+    Player_Type = 0,
+    Player_Movement_Mode,
+    Player_Path_Mode,
+    Player_X_Pos,
+    Player_Y_Pos,
+    Player_VPX,
+    Player_VPY,
+    Player_X_Vel,
+    Player_Y_Vel,
+    Player_Path_Vel,
+    Player_Previous_X_Vel,
+    Player_Previous_Y_Vel,
+    Player_Previous_Path_Vel,
+    Player_X_Count,
+    Player_Y_Count,
+    Player_Leftover_X_Count,
+    Player_Leftover_Y_Count,
+    Player_X_Dir,
+    Player_Y_Dir,
+    Player_Cant_Go_Up,
+    Player_Cant_Go_Down,
+    Player_Cant_Go_Left,
+    Player_Cant_Go_Right,
+    Player_Path_Angle,
+    Player_Motion_Angle,
+    Player_Collision_Angle,
+    Player_On_Path,
+    Player_Was_On_Path,
+    Player_Solid_Plane_1,
+    Player_Collision_Area,
+    Player_InvertMirror,
+    Player_InvertFlip,
+    Player_Curr_Boundary,
+    Player_Flash_Timer,
+    Player_Freeze,
+    Player_DebugNum,
+    Player_Flags,
+    Player_VP_XPan,
+    Player_VP_YPan,
+};
+
+// The names of the built-in player variables, in number order.
+extern const char *const Names_PlayerVars_[NUM_BUILTIN_PLAYER_VARS];
+
+struct HitBox {
+    int32_t Left, Right, Top, Bottom;
+};
+
+struct SpriteFrame;
+
+struct PlayerSlot {
+    uint8_t Active = 0;
+    uint8_t Type = 255;              // character type, 255 none
+    int32_t *Constants = nullptr;    // NumPlayerConstants constants, then NumPlayerVars variables
+    int32_t *Vars = nullptr;         // Constants + NumPlayerConstants
+    int32_t Box_Left = 0, Box_Right = 0, Box_Top = 0, Box_Bottom = 0;
+    int32_t Box_Inner_Left = 0, Box_Inner_Right = 0, Box_Inner_Top = 0, Box_Inner_Bottom = 0;
+    int32_t Box_Mid_X = 0, Box_Mid_Y = 0;
+    int32_t World_Mid_X = 0, World_Mid_Y = 0;
+    int32_t World_X = 0, World_Y = 0;
+    int32_t World_Left = 0, World_Right = 0, World_Top = 0, World_Bottom = 0;
+    HitBox *Attack = nullptr;
+    HitBox *Hurt = nullptr;
+    uint8_t Num_Attack = 0;
+    uint8_t Num_Hurt = 0;
+    AniFuncStruct Ani_Scripts;       // its first slot's frame is the frame drawn
+    SpriteFrame *Frames = nullptr;   // the character's frames, not owned
+    FuncStruct Scripts;
+    uint16_t *Ani_List = nullptr;    // owned copy of the character's animation list
+    uint8_t Index = 0;               // the slot's own index in Players
+};
+
+extern PlayerSlot Players[NumPlayerStructs];
+
+// The current player: register 9 holds its slot number.
+extern PlayerSlot *CurrPlayer_Ptr;
+extern int32_t *CurrPlayer_Data;       // its constants and variables
+extern int32_t *CurrPlayer_ActiveData; // its variables
+// The tile plane and the wrap frame the current player's tile tests use.
+extern uint8_t testplane;
+extern int32_t TileTest_WrapX1, TileTest_WrapX2, TileTest_XSize;
+extern int32_t TileTest_WrapY1, TileTest_WrapY2, TileTest_YSize;
+
+// Start-up: every slot empty, with its own index.
+void Init_Players();
+// Sizes every slot's block for the loaded game's NumPlayerConstants + NumPlayerVars and zeroes it.
+void Allocate_Players();
+// Makes slot p current (p below NumPlayerStructs): register 9, the three pointers and the
+// tile-test frame.
+void Make_Player_Current(uint32_t p);
+
+// (player declarations go here)

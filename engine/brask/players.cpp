@@ -1,0 +1,154 @@
+// The player slots and the current-player context.
+
+#include "brask/brask.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "files/files.h"
+#include "game/game.h"
+#include "script/script.h"
+
+const char *const Names_PlayerVars_[NUM_BUILTIN_PLAYER_VARS] = {
+    "Player_Type",
+    "Player_Movement_Mode",
+    "Player_Path_Mode",
+    "Player_X_Pos",
+    "Player_Y_Pos",
+    "Player_VPX",
+    "Player_VPY",
+    "Player_X_Vel",
+    "Player_Y_Vel",
+    "Player_Path_Vel",
+    "Player_Previous_X_Vel",
+    "Player_Previous_Y_Vel",
+    "Player_Previous_Path_Vel",
+    "Player_X_Count",
+    "Player_Y_Count",
+    "Player_Leftover_X_Count",
+    "Player_Leftover_Y_Count",
+    "Player_X_Dir",
+    "Player_Y_Dir",
+    "Player_Cant_Go_Up",
+    "Player_Cant_Go_Down",
+    "Player_Cant_Go_Left",
+    "Player_Cant_Go_Right",
+    "Player_Path_Angle",
+    "Player_Motion_Angle",
+    "Player_Collision_Angle",
+    "Player_On_Path",
+    "Player_Was_On_Path",
+    "Player_Solid_Plane_1",
+    "Player_Collision_Area",
+    "Player_InvertMirror",
+    "Player_InvertFlip",
+    "Player_Curr_Boundary",
+    "Player_Flash_Timer",
+    "Player_Freeze",
+    "Player_DebugNum",
+    "Player_Flags",
+    "Player_VP_XPan",
+    "Player_VP_YPan",
+};
+
+PlayerSlot Players[NumPlayerStructs];
+
+PlayerSlot *CurrPlayer_Ptr;
+int32_t *CurrPlayer_Data;
+int32_t *CurrPlayer_ActiveData;
+uint8_t testplane;
+int32_t TileTest_WrapX1, TileTest_WrapX2, TileTest_XSize;
+int32_t TileTest_WrapY1, TileTest_WrapY2, TileTest_YSize;
+
+namespace {
+
+// Size of a tile plane in pixels; a plane number the level does not have measures 0.
+int32_t Plane_Pixel_Width(uint8_t plane)
+{
+    return plane < Num_Tile_Planes && Tile_Plane ? int32_t(Tile_Plane[plane].width * 8) : 0;
+}
+
+int32_t Plane_Pixel_Height(uint8_t plane)
+{
+    return plane < Num_Tile_Planes && Tile_Plane ? int32_t(Tile_Plane[plane].height * 8) : 0;
+}
+
+} // namespace
+
+void Init_Players()
+{
+    for (uint32_t p = 0; p < NumPlayerStructs; p++) {
+        PlayerSlot &slot = Players[p];
+        slot.Type = 255;
+        slot.Active = 0;
+        slot.Constants = nullptr;
+        slot.Vars = nullptr;
+        slot.Attack = nullptr;
+        slot.Hurt = nullptr;
+        slot.Num_Attack = 0;
+        slot.Num_Hurt = 0;
+        slot.Ani_List = nullptr;
+        slot.Index = uint8_t(p);
+        CurrFuncStruct = &slot.Scripts;
+        Func_InitFuncStruct();
+        Curr_Animation = &slot.Ani_Scripts;
+        Ani_InitFuncStruct();
+    }
+}
+
+void Allocate_Players()
+{
+    uint64_t words = uint64_t(NumPlayerConstants) + NumPlayerVars;
+    if (words > 0x7FFFFFFF / sizeof(int32_t))
+        QuitErrorf("Not enough memory for %llu player values", (unsigned long long)words);
+    for (uint32_t p = 0; p < NumPlayerStructs; p++) {
+        PlayerSlot &slot = Players[p];
+        slot.Type = 255;
+        slot.Active = 0;
+        std::free(slot.Constants);
+        slot.Constants = static_cast<int32_t *>(std::calloc(words ? words : 1, sizeof(int32_t)));
+        if (!slot.Constants)
+            QuitErrorf("Not enough memory for %llu player values", (unsigned long long)words);
+        slot.Vars = slot.Constants + NumPlayerConstants;
+        std::free(slot.Attack);
+        std::free(slot.Hurt);
+        slot.Attack = nullptr;
+        slot.Hurt = nullptr;
+        slot.Num_Attack = 0;
+        slot.Num_Hurt = 0;
+        Curr_Animation = &slot.Ani_Scripts;
+        Ani_DestroyFuncStruct();
+        Ani_GrowFuncStruct();
+        CurrFuncStruct = &slot.Scripts;
+        Func_DestroyFuncStruct();
+    }
+}
+
+void Make_Player_Current(uint32_t p)
+{
+    if (p >= NumPlayerStructs)
+        return;
+    PlayerSlot &slot = Players[p];
+    Registers[9] = int32_t(p);
+    CurrPlayer_Ptr = &slot;
+    CurrPlayer_Data = slot.Constants;
+    CurrPlayer_ActiveData = slot.Vars;
+    // Before a game is loaded the slot has no values yet.
+    testplane = slot.Vars ? uint8_t(slot.Vars[Player_Solid_Plane_1]) : 0;
+    if (Registers[39 + p]) {
+        TileTest_WrapX1 = Registers[23 + p];
+        TileTest_WrapX2 = Registers[27 + p];
+        TileTest_XSize = Registers[47 + p];
+    } else {
+        TileTest_WrapX1 = 0;
+        TileTest_WrapX2 = TileTest_XSize = Plane_Pixel_Width(testplane);
+    }
+    if (Registers[41 + p]) {
+        TileTest_WrapY1 = Registers[25 + p];
+        TileTest_WrapY2 = Registers[29 + p];
+        TileTest_YSize = Registers[49 + p];
+    } else {
+        TileTest_WrapY1 = 0;
+        TileTest_WrapY2 = TileTest_YSize = Plane_Pixel_Height(testplane);
+    }
+}

@@ -1,0 +1,154 @@
+// The object table: records allocated once at start-up, the used part kept in priority order.
+
+#include "objects/objects.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "files/files.h"
+#include "script/script.h"
+
+ObjectRecord *Object[NUM_OBJECTS];
+ObjectRecord *ResetObject[NUM_OBJECTS];
+int32_t Num_Of_Reset_Objects;
+ObjectRecord ObjectNone;
+ObjectRecord *ObjectRecords[NUM_OBJECTS];
+
+uint16_t Num_Of_Dead_Objects;
+uint16_t Num_Spawned_Objects;
+
+ObjectRecord *CurrObj;
+int32_t *CurrObjValues;
+ObjectRecord *RealCurrObj;
+ObjectRecord *SpawnedObject;
+uint16_t Count;
+
+PriorityRequest *PriorityObjects;
+uint16_t Num_Of_PriorityObjects;
+
+namespace {
+
+uint32_t PriorityCapacity;
+
+// The three schedulers lose their slots (and the animation its loop counters); the handler
+// tables and function lists stay.
+void Release_Scripts(ObjectRecord &record)
+{
+    FuncStruct *scripts = CurrFuncStruct;
+    AniFuncStruct *animation = Curr_Animation;
+    CurrFuncStruct = &record.Mover_Scripts;
+    Func_DestroyFuncStruct();
+    CurrFuncStruct = &record.Drawer_Scripts;
+    Func_DestroyFuncStruct();
+    Curr_Animation = &record.Ani_Scripts;
+    Ani_DestroyFuncStruct();
+    CurrFuncStruct = scripts;
+    Curr_Animation = animation;
+}
+
+// The empty state: 13 fresh values, no scripts, no links.
+void Empty_Record(ObjectRecord &record)
+{
+    std::free(record.Values);
+    record.Values = static_cast<int32_t *>(std::calloc(NUM_OBJECT_BASE_VALUES, sizeof(int32_t)));
+    if (!record.Values)
+        throw std::bad_alloc();
+    record.Num_Values = NUM_OBJECT_BASE_VALUES;
+    record.Values[ObjValue_Alpha] = 255;
+    record.Reset_Index = 0xFFFF;
+    record.CollisionArea = 255;
+    record.Offscreen_Done = 1;
+    Release_Scripts(record);
+    record.Parent = nullptr;
+    std::free(record.Children);
+    record.Children = nullptr;
+    record.Num_Children = 0;
+}
+
+// A record of either table: empty, its script schedulers dispatching through GameFuncs and its
+// animation scheduler through AniFuncs.
+ObjectRecord *New_Record()
+{
+    ObjectRecord *record = new ObjectRecord;
+    Empty_Record(*record);
+    record->Mover_Scripts.HandlerTable = GameFuncs.data();
+    record->Drawer_Scripts.HandlerTable = GameFuncs.data();
+    record->Ani_Scripts.HandlerTable = AniFuncs.data();
+    return record;
+}
+
+} // namespace
+
+void Init_Object()
+{
+    Empty_Record(*CurrObj);
+    CurrObjValues = CurrObj->Values;
+}
+
+void Init_Object_Pointers()
+{
+    Empty_Record(ObjectNone);
+    for (uint32_t i = 0; i < NUM_OBJECTS; i++) {
+        Object[i] = New_Record();
+        Object[i]->List_ID = uint16_t(i);
+        Object[i]->Record_Index = uint16_t(i);
+        ObjectRecords[i] = Object[i];
+    }
+    for (uint32_t i = 0; i < NUM_OBJECTS; i++) {
+        ResetObject[i] = New_Record();
+        ResetObject[i]->List_ID = uint16_t(i);
+    }
+    RealCurrObj = Object[0];
+    CurrObj = &ObjectNone;
+    CurrObjValues = ObjectNone.Values;
+}
+
+void Sort_Objects()
+{
+    int32_t n = Registers ? Registers[254] : 0;
+    if (n < 0)
+        n = 0;
+    if (n > int32_t(NUM_OBJECTS))
+        n = NUM_OBJECTS;
+    for (int32_t i = 0; i + 1 < n; i++) {
+        for (int32_t j = i + 1; j < n; j++) {
+            if (Object[i]->Values[ObjValue_Prior] < Object[j]->Values[ObjValue_Prior]) {
+                ObjectRecord *swap = Object[i];
+                Object[i] = Object[j];
+                Object[j] = swap;
+                Object[j]->List_ID = uint16_t(j);
+            }
+        }
+        Object[i]->List_ID = uint16_t(i);
+    }
+    if (n > 0)
+        Object[n - 1]->List_ID = uint16_t(n - 1);
+    else
+        Object[0]->List_ID = 0;
+}
+
+bool Object_Is_Live(const ObjectRecord *object)
+{
+    if (!object || !Registers)
+        return false;
+    uint32_t used = uint32_t(Registers[254]);
+    return object->List_ID < used && object->List_ID < NUM_OBJECTS && Object[object->List_ID] == object &&
+           object->Values[ObjValue_Type] != 0;
+}
+
+void Add_Priority_Request(ObjectRecord *object, int32_t priority)
+{
+    if (Num_Of_PriorityObjects == 0xFFFF)
+        TrapError("Too many object priority changes in one frame");
+    if (Num_Of_PriorityObjects >= PriorityCapacity) {
+        uint32_t capacity = PriorityCapacity ? PriorityCapacity * 2 : 16;
+        if (capacity > 0xFFFF)
+            capacity = 0xFFFF;
+        void *grown = std::realloc(PriorityObjects, capacity * sizeof(PriorityRequest));
+        if (!grown)
+            throw std::bad_alloc();
+        PriorityObjects = static_cast<PriorityRequest *>(grown);
+        PriorityCapacity = capacity;
+    }
+    PriorityObjects[Num_Of_PriorityObjects++] = PriorityRequest{object, priority};
+}

@@ -1,0 +1,40 @@
+#include "script_fixture.h"
+
+#include "files/files.h"
+
+ScriptWorld::ScriptWorld(int32_t live)
+{
+    Num_Registers = GameRegisters;
+    InitRam();
+    NumPlayerConstants = 9;
+    NumPlayerVars = 39;
+    Init_Players();
+    Allocate_Players();
+    Init_Object_Pointers();
+    Registers[254] = live;
+    for (int32_t i = 0; i < live; i++)
+        Object[i]->Values[ObjValue_Type] = 1;
+}
+
+void ScriptWorld::Run(InstructionHandler handler, std::initializer_list<int32_t> words)
+{
+    static std::vector<int32_t> record;
+    record.assign(words);
+    record.resize(8, 0);
+    ThisFunc = record.data();
+    handler();
+}
+
+std::string Fault(const std::string &message)
+{
+    return "Error:\n" + message;
+}
+
+int32_t RegReg(InstructionHandler handler, int32_t a, int32_t b)
+{
+    Registers[300] = a;
+    Registers[301] = b;
+    Registers[302] = 0x5A5A;
+    ScriptWorld::Run(handler, {0, 300, 301, 302});
+    return Registers[302];
+}

@@ -1,0 +1,38 @@
+// A small loaded world for instruction tests: registers, two allocated players and live objects,
+// and a way to run one handler on a hand-built record.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "brask/brask.h"
+#include "objects/objects.h"
+#include "script/script.h"
+
+struct ScriptWorld {
+    static constexpr uint32_t GameRegisters = 100;   // registers 0-355
+    static constexpr uint32_t PlayerValues = 48;     // 9 constants + 39 variables
+
+    // live: how many objects of the table are used, each with type 1 and value 13 slots.
+    explicit ScriptWorld(int32_t live = 4);
+
+    // Runs handler with ThisFunc at a record of the given words (word 0 first).
+    static void Run(InstructionHandler handler, std::initializer_list<int32_t> words);
+
+    static ObjectRecord *Obj(uint32_t index) { return Object[index]; }
+    static int32_t Handle(ObjectRecord *object) { return int32_t(Object_ScriptHandle(object)); }
+    static int32_t Handle(PlayerSlot *player) { return int32_t(Player_ScriptHandle(player)); }
+};
+
+// The error part of a run-time fault report, for death-test patterns.
+std::string Fault(const std::string &message);
+
+// Two operands and the expected result of a value instruction.
+struct ValueCase {
+    int32_t a, b, expected;
+};
+
+// Runs a register-register form into register 302 with the operands in registers 300 and 301.
+int32_t RegReg(InstructionHandler handler, int32_t a, int32_t b);
