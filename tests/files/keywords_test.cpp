@@ -377,3 +377,47 @@ TEST(KeywordStatementsDeath, ExpressionErrors)
             << statement;
     }
 }
+
+// ---------------------------------------------------------------------------
+// Running keyword statements
+// ---------------------------------------------------------------------------
+
+// Compiles the source as function 0 of a list, runs one pass of a scheduler over it and returns
+// game registers 0 to 5.
+std::vector<int32_t> RunGameRegisters(const std::string &source)
+{
+    Num_Registers = 16;
+    InitRam();
+    Compiler c;
+    for (int32_t n = 0; n < 6; n++)
+        AddAlias(std::string(1, (char)('a' + n)).c_str(), n, 2, 0);
+    c.Compile(source);
+    FuncStruct fs{};
+    fs.HandlerTable = GameFuncs.data();
+    fs.FunctionList = c.entries;
+    fs.FunctionCount = 1;
+    CurrFuncStruct = &fs;
+    Func_InitFuncStruct();
+    Func_CallFunction(0);
+    Process_Funcs();
+    Func_DestroyFuncStruct();
+    return std::vector<int32_t>(Registers + 256, Registers + 262);
+}
+
+TEST(KeywordStatements, RunArithmeticAndFlags)
+{
+    const std::string source = "~Eval a = 7\n"
+                               "~Eval b = a + 5\n"       // 12
+                               "~Eval c = 3 - a\n"       // -4: no exchange for a subtraction
+                               "~Eval a++\n"             // 8
+                               "~Eval b -= a\n"          // 4
+                               "~Eval d = -b\n"          // -4
+                               "~Eval e = b << 3\n"      // 32
+                               "~Eval e += 3 * b\n"      // 12: the last operator decides
+                               "~Flag f[3] = 1\n"        // 8
+                               "~Flag f[0] = 2\n"        // 9
+                               "~Flag f[3] = 0\n"        // 1
+                               "~Flag f[a] = 1\n"        // bit 8: 257
+                               "# End\n";
+    EXPECT_EQ(RunGameRegisters(source), (std::vector<int32_t>{8, 4, -4, -4, 12, 257}));
+}
