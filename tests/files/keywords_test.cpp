@@ -421,3 +421,16 @@ TEST(KeywordStatements, RunArithmeticAndFlags)
                                "# End\n";
     EXPECT_EQ(RunGameRegisters(source), (std::vector<int32_t>{8, 4, -4, -4, 12, 257}));
 }
+
+TEST(KeywordStatements, RunArrays)
+{
+    // An array is named by its first register; a[i] is the register i places after a.
+    const std::string source = "~Eval f = 42\n"
+                               "~Eval a = 2\n"
+                               "~Array c = d[a]\n" // d + 2 is f: 42
+                               "~Array d[a] = 5\n" // f := 5
+                               "~Eval e = 9\n"
+                               "~Array b = c[a]\n" // c + 2 is e: 9
+                               "# End\n";
+    EXPECT_EQ(RunGameRegisters(source), (std::vector<int32_t>{2, 9, 42, 0, 9, 5}));
+}
