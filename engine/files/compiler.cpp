@@ -462,6 +462,7 @@ void ReadFuncEntry(BFile *f, int32_t ***instructions, FuncEntry *entry)
         QuitErrorf("%d Switches without EndSwitches in this Function", Num_Switches);
     if (Num_Dos != 0)
         QuitErrorf("%d Dos without Whiles in this Function", Num_Dos);
+    CheckJumpTargets(entry->Count);
     if (Reading->mode == 1)
         ExpectTerminator();
     CloseAllIncludes();

@@ -411,3 +411,46 @@ extern const int16_t TableCommands[108];
 extern uint8_t Num_Ifs;
 extern uint8_t Num_Switches;
 extern uint8_t Num_Dos;
+
+// Block records, written through ThisFuncPtr for the statement at `index`. The instruction that
+// closes a block writes its own index into the records that opened it. Used by the '#' readers
+// below and by the keyword statements.
+// InitIf makes the 4-word record {id, a, b, target} and opens the block; the caller reads a and b.
+void InitIf(uint16_t id);
+void InitElse(uint16_t index);
+void InitEndIf(uint16_t index);
+void InitDo(uint16_t index, uint16_t id);
+void InitBreakDo(uint16_t id);
+void InitForever(uint16_t index, uint16_t id);
+// Makes the 4-word record {id, a, b, index of the Do}; the caller reads a and b.
+void InitWhile(uint16_t index, uint16_t id);
+
+// The block, jump and conditional operand readers.
+void FuncRead_Else(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_EndIf(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_Do(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_BreakDo(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_Forever(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_While(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_Switch(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_Case(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_BreakCase(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_DefaultCase(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_EndSwitch(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_GoTo(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_Loop(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_StateSwitch(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_If(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_If_Flag(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_Set_Flag(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_UnSet_Flag(BFile *f, uint16_t index, uint16_t id);
+
+// Called once the function's instructions are compiled (count of them, without the final stop):
+// every jump target read must name an instruction of the function, the final stop included.
+void CheckJumpTargets(uint16_t count);
+
+// The size of one key map's block of key flags (3 x the entries per map). The key-map reader sets it.
+extern uint8_t Num_KeyFlags_In_Map;
+// The key code written as a key operand ("h5", "m1h2", "ph2", ...), as the key-state test and the
+// status objects' key triggers read it; register 239 (entries per map) is read now.
+int32_t KeyOperandValue(char *text);

@@ -11,16 +11,13 @@ uint8_t TokenKind() { return AliasReturn; }
 
 void Put(uint16_t word, int32_t value) { (*ThisFuncPtr)[word] = value; }
 
+} // namespace
 
-// Reads the next operand token of the instruction into tempstring; the end of the file is fatal
-// even where the compiler lets statement reads run into it.
 void ReadOperand(BFile *f)
 {
     if (Read_Def_String(f, tempstring) == 255)
         QuitError("File ended unexpectedly");
 }
-
-} // namespace
 
 int Param_CheckIsReg(uint16_t word, uint16_t flagword, int32_t flag)
 {

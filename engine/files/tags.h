@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+struct BFile;
+
 // Bit 30 of an operand word: the low bits name a register the instruction reads.
 constexpr uint32_t REGISTER_FLAG = 0x40000000;
 
@@ -16,3 +18,6 @@ uint8_t TagKind(char tag);
 // The number after a tag of kind tagKind with the tag's offset added, unless the text was
 // substituted from an alias of that kind (its number carries the offset already).
 int32_t ReadTagged(char *text, uint8_t tagKind, uint8_t kind);
+// Reads the next operand token of the instruction into tempstring (with AliasReturn); the end of
+// the file is fatal even where the compiler lets statement reads run into it.
+void ReadOperand(BFile *f);
