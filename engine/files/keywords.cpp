@@ -14,6 +14,10 @@ constexpr uint8_t CONSTANT_CLASS = 3;
 // Word 0 of a keyword record until its table entry is known; also "no instruction" in the tables.
 constexpr int32_t NO_INSTRUCTION = 52;
 constexpr uint8_t NO_CODE = 255;
+// The block instructions the keywords Do, BreakDo and Forever stand for.
+constexpr uint16_t DO_INSTRUCTION = 731;
+constexpr uint16_t BREAKDO_INSTRUCTION = 787;
+constexpr uint16_t FOREVER_INSTRUCTION = 732;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -298,6 +302,54 @@ void ParseMath(int32_t *result)
     *result = SetInstruction(record, entry);
 }
 
+void ParseIf(int32_t *result)
+{
+    InitIf(NO_INSTRUCTION);
+    *result = ParseComparison(*ThisFuncPtr, IfCommands,
+                              "If Expression requires 2 variables, but the expression itself only contains %d",
+                              "If Expression requires 2 variable, but the expression itself attempts to perform "
+                              "additional operations");
+}
+
+void ParseWhile(uint16_t index, int32_t *result)
+{
+    InitWhile(index, NO_INSTRUCTION);
+    *result = ParseComparison(*ThisFuncPtr, WhileCommands,
+                              "While Expression requires 2 variables, but the expression itself only contains %d",
+                              "While Expression requires 2 variables, but the expression itself attempts to perform "
+                              "additional operations");
+}
+
+void ParseIfFlag(int32_t *result)
+{
+    InitIf(NO_INSTRUCTION);
+    int32_t *record = *ThisFuncPtr;
+    uint8_t classes[2];
+    int32_t at = ParseTypeString(0, classes, 2);
+    int32_t sense = 0;
+    for (int operand = 0; operand < 3; operand++) {
+        const int32_t length = BracketOperand(
+            at, operand, "IfFlag Expression requires 3 operands, but the expression itself only contains %d", nullptr);
+        int32_t &word = operand < 2 ? record[1 + operand] : sense;
+        Keyword_TokenToValue(tempstring + at, length, &classes[operand < 2 ? operand : 0], &word, operand, 2);
+        at += length;
+        SkipBlanksAndBrackets(tempstring, &at);
+        // At the end of the text the next operand is missing, and says so.
+        if (operand == 2 || tempstring[at] == 0)
+            continue;
+        char run[512];
+        ReadRun(tempstring, &at, run, [](char c) { return c == '[' || c == '='; });
+        if (operand == 1 && strcmp(run, "==") != 0)
+            QuitError(strcmp(run, "=") == 0 ? "\"=\" is an assignment operator. Please use \"==\" for comparison."
+                                            : "Invalid Operation. IfFlag is for testing on/off state, not math operations");
+        SkipBlanks(tempstring, &at);
+    }
+    if (tempstring[at] != 0)
+        QuitError("IfFlag Expression Requires 3 operands, but the expression itself lists more");
+    ExpectVariable(classes[0], "The Flag variable operand must be a Variable, not a Constant Value");
+    *result = SetInstruction(record, IfFlagCommands[(sense != 0) * 6 + classes[0] * 2 + classes[1]]);
+}
+
 void ParseFlag(int32_t *result)
 {
     uint8_t classes[2];
@@ -414,7 +466,6 @@ void ParseTable(int32_t *result, uint8_t size)
 
 void ParseKeyword(uint16_t index, int32_t *result)
 {
-    (void)index;
     *result = 0;
     size_t split = 0;
     while (tempstring[split] != 0 && !IsBlank(tempstring[split]))
@@ -427,6 +478,22 @@ void ParseKeyword(uint16_t index, int32_t *result)
 
     if (strcmp(keyword, "Eval") == 0)
         ParseMath(result);
+    else if (strcmp(keyword, "If") == 0)
+        ParseIf(result);
+    else if (strcmp(keyword, "IfFlag") == 0)
+        ParseIfFlag(result);
+    else if (strcmp(keyword, "Else") == 0)
+        InitElse(index);
+    else if (strcmp(keyword, "EndIf") == 0)
+        InitEndIf(index);
+    else if (strcmp(keyword, "Do") == 0)
+        InitDo(index, DO_INSTRUCTION);
+    else if (strcmp(keyword, "BreakDo") == 0)
+        InitBreakDo(BREAKDO_INSTRUCTION);
+    else if (strcmp(keyword, "Forever") == 0)
+        InitForever(index, FOREVER_INSTRUCTION);
+    else if (strcmp(keyword, "While") == 0)
+        ParseWhile(index, result);
     else if (strcmp(keyword, "Flag") == 0)
         ParseFlag(result);
     else if (strcmp(keyword, "Array") == 0)

@@ -434,3 +434,146 @@ TEST(KeywordStatements, RunArrays)
                                "# End\n";
     EXPECT_EQ(RunGameRegisters(source), (std::vector<int32_t>{2, 9, 42, 0, 9, 5}));
 }
+
+// ---------------------------------------------------------------------------
+// Conditions and blocks
+// ---------------------------------------------------------------------------
+
+// Words of the record of instruction `id`: its size byte, or the block record's size.
+size_t RecordWords(int32_t id)
+{
+    if (FuncParamSizes[id] & 0x7F)
+        return FuncParamSizes[id] & 0x7F;
+    switch (id) {
+    case 64: case 731: case 346: return 1;
+    case 63: case 787: case 732: return 2;
+    default: break;
+    }
+    if (FuncLoaders[id] == FuncRead_Set_Flag || FuncLoaders[id] == FuncRead_UnSet_Flag)
+        return 3;
+    EXPECT_TRUE(FuncLoaders[id] == FuncRead_If || FuncLoaders[id] == FuncRead_If_Flag ||
+                FuncLoaders[id] == FuncRead_While)
+        << id;
+    return 4;
+}
+
+TEST(KeywordBlocks, EqualTheirNumberedTwins)
+{
+    const auto I = [](const char *name) { return std::to_string(Id(name)); };
+    const std::pair<std::string, std::string> cases[] = {
+        {"~If rx < 5\n~Eval rx++\n~Else\n~Eval rx--\n~EndIf\n",
+         "#" + I("Func_If_Reg_Less_Const") + ": rx: 5\n#" + I("Func_Increase_Reg") + ": rx\n#63\n#" +
+             I("Func_Decrease_Reg") + ": rx\n#64\n"},
+        {"~If rx > 5\n~If ry >= px\n~EndIf\n~Else\n~EndIf\n",
+         "#" + I("Func_If_Reg_Great_Const") + ": rx: 5\n#" + I("Func_If_Reg_GreatE_Chr") + ": ry: px\n#64\n#63\n#64\n"},
+        {"~If rx<=5\n~EndIf\n~If rx == ox\n~EndIf\n~If rx != -2\n~EndIf\n",
+         "#" + I("Func_If_Reg_LessE_Const") + ": rx: 5\n#64\n#" + I("Func_If_Reg_Equal_Obj") + ": rx: ox\n#64\n#" +
+             I("Func_If_Reg_NEqual_Const") + ": rx: -2\n#64\n"},
+        // Only the other order has an instruction: the mirrored comparison, operands exchanged.
+        {"~If px < rx\n~EndIf\n", "#" + I("Func_If_Reg_Great_Chr") + ": rx: px\n#64\n"},
+        {"~Do\n~BreakDo\n~Eval rx++\n~BreakDo\n~While rx != 3\n",
+         "#731\n#787\n#" + I("Func_Increase_Reg") + ": rx\n#787\n#" + I("Func_While_Reg_NEqu_Const") + ": rx: 3\n"},
+        {"~Do\n~While oe > pv\n", "#731\n#" + I("Func_While_Chr_Less_Obj") + ": pv: oe\n"},
+        {"~Do\n~Do\n~BreakDo\n~Forever\n~Forever\n", "#731\n#731\n#787\n#732\n#732\n"},
+        {"~IfFlag rx[3] == 1\n~EndIf\n~IfFlag pv[ry] == 0\n~EndIf\n~IfFlag ox 4 == 1\n~EndIf\n",
+         "#" + I("Func_If_Flag") + ": rx: 3\n#64\n#" + I("Func_If_Not_Chr_Flag_ByReg") + ": pv: ry\n#64\n#" +
+             I("Func_If_Obj_Flag") + ": ox: 4\n#64\n"},
+        {"~Flag rx[3] = 1\n~Flag rx[3] = 0\n~Flag px[31] = 2\n~Flag ox[ry] = 0\n",
+         "#" + I("Func_Set_Flag") + ": rx: 3\n#" + I("Func_UnSet_Flag") + ": rx: 3\n#" + I("Func_Flip_Chr_Flag") +
+             ": px: 31\n#" + I("Func_UnSet_Obj_Flag_ByReg") + ": ox: ry\n"},
+    };
+    for (const auto &[keyword, twin] : cases) {
+        Compiler c;
+        AddOperandAliases();
+        const FuncEntry &k = c.Compile(keyword + "# End\n");
+        const FuncEntry &t = c.Compile(twin + "# End\n", 1);
+        ASSERT_EQ(k.Count, t.Count) << keyword;
+        for (uint16_t i = 0; i < t.Count; i++) {
+            const int32_t id = t.Instructions[i][0];
+            for (size_t w = 0; w < RecordWords(id); w++)
+                EXPECT_EQ(k.Instructions[i][w], t.Instructions[i][w]) << keyword << " record " << i << " word " << w;
+        }
+    }
+}
+
+TEST(KeywordBlocks, ConditionRecords)
+{
+    Compiler c;
+    AddOperandAliases();
+    // Two constants have no instruction: the If keeps 52 and never jumps (kept as specified).
+    ExpectRecords(c.Compile("~If 3 < 4\n~EndIf\n~IfFlag rx[3] == 1\n~EndIf\n~IfFlag gz[rx] == 7\n~EndIf\n# End\n"),
+                  {{52, 3, 4, 1},
+                   {64},
+                   {Id("Func_If_Flag"), RX, 8, 3},
+                   {64},
+                   {Id("Func_If_Flag_ByReg"), GZ, RX, 5},
+                   {64},
+                   {346}});
+}
+
+TEST(KeywordBlocks, RunConditionsAndLoops)
+{
+    const std::string source = "~Eval a = 0\n"
+                               "~Do\n"
+                               "~Eval a++\n"
+                               "~Eval b += a\n"
+                               "~While a < 4\n"      // a 4, b 1 + 2 + 3 + 4
+                               "~If b == 10\n"
+                               "~Eval c = 1\n"
+                               "~Else\n"
+                               "~Eval c = 2\n"
+                               "~EndIf\n"
+                               "~If 20 <= b\n"       // exchanged: b >= 20, false
+                               "~Eval d = 1\n"
+                               "~EndIf\n"
+                               "~IfFlag b[1] == 1\n" // 10 has bit 1
+                               "~Eval e = 1\n"
+                               "~EndIf\n"
+                               "~IfFlag b[0] == 1\n"
+                               "~Eval f = 1\n"
+                               "~Else\n"
+                               "~Eval f = 2\n"
+                               "~EndIf\n"
+                               "~Do\n"
+                               "~Eval d += 3\n"
+                               "~If d >= 9\n"
+                               "~BreakDo\n"
+                               "~EndIf\n"
+                               "~Forever\n"
+                               "# End\n";
+    EXPECT_EQ(RunGameRegisters(source), (std::vector<int32_t>{4, 10, 1, 9, 1, 2}));
+}
+
+TEST(KeywordBlocksDeath, ConditionErrors)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"If", "If Expression requires 2 variables, but the expression itself only contains 0"},
+        {"If rx <", "If Expression requires 2 variables, but the expression itself only contains 1"},
+        {"If rx = ry", "\"=\" is an assignment operator. Please use \"==\" for comparison."},
+        {"If rx ry", "Invalid operation"},
+        {"If rx =< ry", "Invalid operation"},
+        {"If rx < ry 3",
+         "If Expression requires 2 variable, but the expression itself attempts to perform additional operations"},
+        {"Do\n~While", "While Expression requires 2 variables, but the expression itself only contains 0"},
+        {"Do\n~While rx >= ry + 1",
+         "While Expression requires 2 variables, but the expression itself attempts to perform additional operations"},
+        {"Do\n~While rx <> ry", "Invalid operation"},
+        {"While rx < 1", "Found While without Do"},
+        {"Else", "Found Else without an If"},
+        {"IfFlag", "IfFlag Expression requires 3 operands, but the expression itself only contains 0"},
+        {"IfFlag rx[3]", "IfFlag Expression requires 3 operands, but the expression itself only contains 2"},
+        {"IfFlag rx[3] = 1", "\"=\" is an assignment operator. Please use \"==\" for comparison."},
+        {"IfFlag rx[3] != 1", "Invalid Operation. IfFlag is for testing on/off state, not math operations"},
+        {"IfFlag rx[3] == 1 2", "IfFlag Expression Requires 3 operands, but the expression itself lists more"},
+        {"IfFlag rx[ox] == 1", "The Flag ID operand may only be a Constant Value for a known flag, or a Register ID "
+                               "from which to obtain a varying ID number"},
+        {"IfFlag 5[3] == 1", "The Flag variable operand must be a Variable, not a Constant Value"},
+    };
+    for (const auto &[statement, message] : cases) {
+        Compiler c;
+        AddOperandAliases();
+        EXPECT_EXIT(c.Compile(std::string("~") + statement + "\n# End\n"), testing::ExitedWithCode(1),
+                    FatalMessage(message))
+            << statement;
+    }
+}
