@@ -500,7 +500,7 @@ TEST(KeywordBlocks, ConditionRecords)
 {
     Compiler c;
     AddOperandAliases();
-    // Two constants have no instruction: the If keeps 52 and never jumps (kept as specified).
+    // Two constants have no instruction: the If keeps 52 and never jumps (game data may hold such lines).
     ExpectRecords(c.Compile("~If 3 < 4\n~EndIf\n~IfFlag rx[3] == 1\n~EndIf\n~IfFlag gz[rx] == 7\n~EndIf\n# End\n"),
                   {{52, 3, 4, 1},
                    {64},
