@@ -44,29 +44,8 @@ bool Reference(const std::string &cmp, int32_t a, int32_t b)
     return false;
 }
 
-// One running slot to jump in, and a world with registers, two players and objects locked in
-// slots 1 and 2 (slot 3 gets the second of each, so that a wrong slot shows).
-struct OneSlot : testing::Test {
-    ScriptWorld world;
-    uint16_t slotFunctions[1] = {0};
-    uint16_t slotInstructions[1] = {0};
-    FuncStruct fs;
-
-    OneSlot()
-    {
-        fs.SlotFunctions = slotFunctions;
-        fs.SlotInstructions = slotInstructions;
-        fs.SlotCount = 1;
-        CurrFuncStruct = &fs;
-        CurrFuncID = 0;
-        LockedPlayer = &Players[0];
-        LockedPlayer2 = &Players[1];
-        LockedPlayer3 = &Players[1];
-        LockedObject = Object[0];
-        LockedObject2 = Object[1];
-        LockedObject3 = Object[1];
-    }
-
+// One running slot to jump in, with the players and objects locked as OneRunningSlot sets them.
+struct OneSlot : testing::Test, OneRunningSlot {
     // Puts value where an operand of the class reads it and returns the operand word. The right
     // operand uses index 6 (register 301); of two player or object operands it reads slot 2.
     static int32_t Operand(const std::string &cls, bool right, bool sameClassPair, int32_t value)
