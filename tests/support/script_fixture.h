@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,17 @@ struct OneRunningSlot {
 
 // The error part of a run-time fault report, for death-test patterns.
 std::string Fault(const std::string &message);
+
+// One handler on a record of three operand words, and the run-time fault it must report.
+struct FaultCase {
+    const char *name;
+    InstructionHandler handler;
+    int32_t w1, w2, w3;
+    const char *message;
+};
+
+// Runs each case in a death test on a fresh world prepared by setup, and expects its fault report.
+void ExpectFaults(std::span<const FaultCase> cases, void (*setup)());
 
 // Two operands and the expected result of a value instruction.
 struct ValueCase {
