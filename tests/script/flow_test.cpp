@@ -244,23 +244,12 @@ enum : int32_t {
     IF_REG_EQUAL_CONST = 76, IF_REG_LESS_CONST = 72, WHILE_REG_LESS_CONST = 754,
 };
 
-std::vector<std::string> Trace;
-int Frame;
-
-void Trace_Handler() { Trace.push_back(std::to_string(Frame) + ":" + std::to_string(ThisFunc[1])); }
 void Set_Handler() { Registers[ThisFunc[1]] = ThisFunc[2]; }
 void Add_Handler() { Registers[ThisFunc[1]] += ThisFunc[2]; }
 
-struct Frames : testing::Test {
-    InstructionTable handlers = GameFuncs;
-    HandBuiltFunctions functions;
-    FuncStruct fs;
-
-    Frames()
+struct Frames : testing::Test, HandBuiltRun {
+    Frames() : HandBuiltRun({{TRACE, Trace_Handler}, {SET, Set_Handler}, {ADD, Add_Handler}})
     {
-        handlers[TRACE] = Trace_Handler;
-        handlers[SET] = Set_Handler;
-        handlers[ADD] = Add_Handler;
         Trace.clear();
         Frame = 0;
         Num_Registers = 100;
@@ -275,8 +264,7 @@ struct Frames : testing::Test {
         functions = HandBuiltFunctions();
         Trace.clear();
         functions.Add("Flow", records);
-        functions.Attach(fs, handlers.data());
-        CurrFuncStruct = &fs;
+        Attach();
         Func_InitFuncStruct();
         Func_CallFunction(0);
         for (Frame = 1; Frame <= frames; Frame++) {
