@@ -1,7 +1,7 @@
 // The interpreter's inner loop: a pass over a slot running plain register instructions, with small
 // stand-in arithmetic handlers installed in a private copy of the game handler table.
 #include "script/script.h"
-#include "../tests/support/handbuilt.h"
+#include "handbuilt.h"
 
 #include <benchmark/benchmark.h>
 

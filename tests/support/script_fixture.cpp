@@ -2,8 +2,6 @@
 
 #include "files/files.h"
 
-#include <gtest/gtest.h>
-
 ScriptWorld::ScriptWorld(int32_t live)
 {
     Num_Registers = GameRegisters;
@@ -45,20 +43,6 @@ OneRunningSlot::OneRunningSlot(uint32_t object2)
 std::string Fault(const std::string &message)
 {
     return "Error:\n" + message;
-}
-
-void ExpectFaults(std::span<const FaultCase> cases, void (*setup)())
-{
-    for (const FaultCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EXIT(
-            {
-                ScriptWorld world;
-                setup();
-                ScriptWorld::Run(c.handler, {0, c.w1, c.w2, c.w3});
-            },
-            testing::ExitedWithCode(1), Fault(c.message));
-    }
 }
 
 int32_t RegReg(InstructionHandler handler, int32_t a, int32_t b)
