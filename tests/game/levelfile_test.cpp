@@ -99,11 +99,7 @@ TEST_F(LevelFile, Version4RoundTripWithEveryKind)
     EXPECT_EQ(ReadFileText(fx.game + "/again.lev"), file);
 
     // Without the magic, as save states embed it, after other data.
-    FILE *f = fopen((fx.game + "/state.bin").c_str(), "wb");
-    fputs("xyz", f);
-    Save_Level_Real(1, f);
-    fclose(f);
-    EXPECT_EQ(ReadFileText(fx.game + "/state.bin"), "xyz" + file.substr(4));
+    EXPECT_EQ(EmbeddedBy(Save_Level_Real), "xyz" + file.substr(4));
     Blankify_Level();
     ASSERT_TRUE(packopen("state.bin"));
     packseek(3, SEEK_SET);

@@ -167,11 +167,7 @@ TEST_F(TileFile, Version4LoadsAndSavesBackByteForByte)
     EXPECT_EQ(Saved(), file);
 
     // Without the magic, as save states embed it, after other data.
-    FILE *f = fopen((fx.game + "/state.bin").c_str(), "wb");
-    fputs("xyz", f);
-    Save_Tiles_Real(1, f);
-    fclose(f);
-    EXPECT_EQ(ReadFileText(fx.game + "/state.bin"), "xyz" + file.substr(4));
+    EXPECT_EQ(EmbeddedBy(Save_Tiles_Real), "xyz" + file.substr(4));
     Blankify_Tiles();
     ASSERT_TRUE(packopen("state.bin"));
     packseek(3, SEEK_SET);

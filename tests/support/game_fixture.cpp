@@ -21,3 +21,12 @@ std::string GameFileTest::SavedBy(void (*save)(uint8_t no_magic, FILE *file), co
     fclose(f);
     return ReadFileText(path);
 }
+
+std::string GameFileTest::EmbeddedBy(void (*save)(uint8_t no_magic, FILE *file)) const
+{
+    FILE *f = fopen((fx.game + "/state.bin").c_str(), "wb");
+    fputs("xyz", f);
+    save(1, f);
+    fclose(f);
+    return ReadFileText(fx.game + "/state.bin");
+}

@@ -26,4 +26,7 @@ protected:
     void SetUp() override { fx.Enter(); }
     // Writes a file with save (magic included) beside the game folder and returns its bytes.
     std::string SavedBy(void (*save)(uint8_t no_magic, FILE *file), const std::string &name) const;
+    // Writes "state.bin" in the game folder: "xyz", then the file by save without its magic, as save
+    // states embed it after other data. Returns the bytes of "state.bin".
+    std::string EmbeddedBy(void (*save)(uint8_t no_magic, FILE *file)) const;
 };
