@@ -1,7 +1,7 @@
 // The interpreter's inner loop: a pass over a slot running plain register instructions, with small
 // stand-in arithmetic handlers installed in a private copy of the game handler table.
 #include "script/script.h"
-#include "../tests/support/handbuilt.h"
+#include "handbuilt.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,25 +23,13 @@ void Count_Down()
         CurrFuncStruct->SlotInstructions[CurrFuncID] = static_cast<uint16_t>(ThisFunc[2]);
 }
 
-struct Interpreter {
-    InstructionTable handlers = GameFuncs;
-    HandBuiltFunctions functions;
-    FuncStruct fs;
-
+struct Interpreter : HandBuiltRun {
     Interpreter()
+        : HandBuiltRun({{ADD_CONST, Add_Const}, {ADD_REG, Add_Reg}, {XOR_REG, Xor_Reg}, {COUNT_DOWN, Count_Down}})
     {
-        handlers[ADD_CONST] = Add_Const;
-        handlers[ADD_REG] = Add_Reg;
-        handlers[XOR_REG] = Xor_Reg;
-        handlers[COUNT_DOWN] = Count_Down;
         Num_Registers = 16;
         InitRam();
         Resize_Registers();
-    }
-    void Start()
-    {
-        functions.Attach(fs, handlers.data());
-        CurrFuncStruct = &fs;
     }
 };
 
@@ -61,7 +49,7 @@ void BM_StraightFunctionOf1000Instructions(benchmark::State &state)
     code.push_back(stop);
     entry.Instructions = code.data();
     entry.Count = static_cast<uint16_t>(code.size());
-    in.Start();
+    in.Attach();
     for (auto _ : state) {
         Func_CallFunction(0);
         Process_Funcs();
@@ -77,7 +65,7 @@ void BM_RegisterArithmeticLoop(benchmark::State &state)
     constexpr int32_t ROUNDS = 100000;
     Interpreter in;
     in.functions.Add("Loop", {{ADD_CONST, 256, 7}, {ADD_REG, 257, 256}, {XOR_REG, 258, 257}, {COUNT_DOWN, 259, 0xFFFF}});
-    in.Start();
+    in.Attach();
     for (auto _ : state) {
         Registers[259] = ROUNDS;
         Func_CallFunction(0);

@@ -4,6 +4,7 @@
 #include "files/files.h"
 #include "objects/objects.h"
 #include "script/script.h"
+#include "script_fixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,16 +18,7 @@ void SetUpWorld()
     if (ready)
         return;
     ready = true;
-    Num_Registers = 100;
-    InitRam();
-    NumPlayerConstants = 9;
-    NumPlayerVars = 39;
-    Init_Players();
-    Allocate_Players();
-    Init_Object_Pointers();
-    Registers[254] = 2;
-    Object[0]->Values[0] = 1;
-    Object[1]->Values[0] = 1;
+    ScriptWorld world(2);   // registers, players and two live objects, kept for the whole run
     LockedPlayer = LockedPlayer2 = LockedPlayer3 = &Players[0];
     LockedObject = LockedObject2 = LockedObject3 = Object[0];
 }

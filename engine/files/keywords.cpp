@@ -156,6 +156,17 @@ int32_t BracketOperand(int32_t at, int operand, const char *missing, const char 
     return length;
 }
 
+// One operand of an Array or Table statement, read into its class and value; `at` moves past it and
+// the blanks and brackets after it.
+void ReadIndexedOperand(int32_t *at, int operand, const char *missing, uint8_t *cls, int32_t *value)
+{
+    const int32_t length =
+        BracketOperand(*at, operand, missing, "Found an operator when a variable name or constant value was expected");
+    Keyword_TokenToValue(tempstring + *at, length, cls, value, operand, 0);
+    *at += length;
+    SkipBlanksAndBrackets(tempstring, at);
+}
+
 // The separator after an operand of a Flag, Array or Table statement: the next character, skipped. It must be '=' when `notAssignment` is given (the message
 // otherwise), and an '=' after it is fatal: after any separator when `anyBeforeEquals`, else only
 // after '='.
@@ -395,12 +406,8 @@ void ParseArray(int32_t *result)
     record[0] = NO_INSTRUCTION;
     int form = 0; // 0 put, 1 get
     for (int operand = 0; operand < 3; operand++) {
-        const int32_t length =
-            BracketOperand(at, operand, "Array Expression requires three variables, but the expression itself only contains %d",
-                           "Found an operator when a variable name or constant value was expected");
-        Keyword_TokenToValue(tempstring + at, length, &classes[operand], &values[operand], operand, 0);
-        at += length;
-        SkipBlanksAndBrackets(tempstring, &at);
+        ReadIndexedOperand(&at, operand, "Array Expression requires three variables, but the expression itself only contains %d",
+                           &classes[operand], &values[operand]);
         if (operand == 2)
             break;
         const char separator = Separator(&at, nullptr, false);
@@ -437,12 +444,8 @@ void ParseTable(int32_t *result, uint8_t size)
     int32_t *record = NewInstructionRecord(4);
     record[0] = NO_INSTRUCTION;
     for (int operand = 0; operand < 3; operand++) {
-        const int32_t length =
-            BracketOperand(at, operand, "Table Expression requires variables, but the expression itself only contains %d",
-                           "Found an operator when a variable name or constant value was expected");
-        Keyword_TokenToValue(tempstring + at, length, &classes[operand], &values[operand], operand, 0);
-        at += length;
-        SkipBlanksAndBrackets(tempstring, &at);
+        ReadIndexedOperand(&at, operand, "Table Expression requires variables, but the expression itself only contains %d",
+                           &classes[operand], &values[operand]);
         if (operand == 2)
             break;
         Separator(&at,

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 
 namespace {
@@ -147,6 +148,18 @@ std::vector<int32_t> Keyword(const std::string &statement, size_t words)
     const FuncEntry &e = c.Compile("~" + statement + "\n# End\n");
     EXPECT_EQ(e.Count, 2u) << statement;
     return std::vector<int32_t>(e.Instructions[0], e.Instructions[0] + words);
+}
+
+// Each statement, compiled alone with the operand aliases, stops compilation with its message.
+void ExpectStatementFaults(std::span<const std::pair<const char *, const char *>> cases)
+{
+    for (const auto &[statement, message] : cases) {
+        Compiler c;
+        AddOperandAliases();
+        EXPECT_EXIT(c.Compile(std::string("~") + statement + "\n# End\n"), testing::ExitedWithCode(1),
+                    FatalMessage(message))
+            << statement;
+    }
 }
 
 } // namespace
@@ -369,13 +382,7 @@ TEST(KeywordStatementsDeath, ExpressionErrors)
         {"TableW rx = 7[5]", "Constants are not an allowed table index value type"},
         {"TableB 5 = 7[ry]", "The result of a Table expression must go to a Variable, not a Constant Value"},
     };
-    for (const auto &[statement, message] : cases) {
-        Compiler c;
-        AddOperandAliases();
-        EXPECT_EXIT(c.Compile(std::string("~") + statement + "\n# End\n"), testing::ExitedWithCode(1),
-                    FatalMessage(message))
-            << statement;
-    }
+    ExpectStatementFaults(cases);
 }
 
 // ---------------------------------------------------------------------------
@@ -569,11 +576,5 @@ TEST(KeywordBlocksDeath, ConditionErrors)
                                "from which to obtain a varying ID number"},
         {"IfFlag 5[3] == 1", "The Flag variable operand must be a Variable, not a Constant Value"},
     };
-    for (const auto &[statement, message] : cases) {
-        Compiler c;
-        AddOperandAliases();
-        EXPECT_EXIT(c.Compile(std::string("~") + statement + "\n# End\n"), testing::ExitedWithCode(1),
-                    FatalMessage(message))
-            << statement;
-    }
+    ExpectStatementFaults(cases);
 }

@@ -1,5 +1,6 @@
 #include "databytes.h"
 #include "files/files.h"
+#include "game_fixture.h"
 #include "game/game.h"
 #include "packfixture.h"
 #include "script/script.h"
@@ -12,30 +13,15 @@
 
 namespace {
 
-std::string LastMessage()
-{
-    return MessageStrings[MESSAGE_LINES - 1];
-}
-
-class LevelFile : public ::testing::Test {
+class LevelFile : public GameFileTest {
 protected:
-    std::vector<int32_t> registers = std::vector<int32_t>(512, 0);
-    GameFolderFixture fx;
     void SetUp() override
     {
-        Registers = registers.data();
-        fx.Enter();
+        GameFileTest::SetUp();
         Blankify_Tiles();
         Blankify_Level();
     }
-    std::string Saved()
-    {
-        std::string path = fx.root.Sub("saved.lev");
-        FILE *f = fopen(path.c_str(), "wb");
-        Save_Level_Real(0, f);
-        fclose(f);
-        return ReadFileText(path);
-    }
+    std::string Saved() { return SavedBy(Save_Level_Real, "saved.lev"); }
     void Load(const std::string &bytes)
     {
         fx.Write("level.lev", bytes);
@@ -113,11 +99,7 @@ TEST_F(LevelFile, Version4RoundTripWithEveryKind)
     EXPECT_EQ(ReadFileText(fx.game + "/again.lev"), file);
 
     // Without the magic, as save states embed it, after other data.
-    FILE *f = fopen((fx.game + "/state.bin").c_str(), "wb");
-    fputs("xyz", f);
-    Save_Level_Real(1, f);
-    fclose(f);
-    EXPECT_EQ(ReadFileText(fx.game + "/state.bin"), "xyz" + file.substr(4));
+    EXPECT_EQ(EmbeddedBy(Save_Level_Real), "xyz" + file.substr(4));
     Blankify_Level();
     ASSERT_TRUE(packopen("state.bin"));
     packseek(3, SEEK_SET);

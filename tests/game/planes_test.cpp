@@ -1,4 +1,5 @@
 #include "game/game.h"
+#include "game_fixture.h"
 #include "script/script.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +8,7 @@
 
 namespace {
 
-struct Engine {
-    std::vector<int32_t> registers = std::vector<int32_t>(512, 0);
-    Engine() { Registers = registers.data(); }
-};
+using Engine = GameRegisters;
 
 std::vector<int32_t> Ints(const int32_t *p, size_t n)
 {

@@ -1,6 +1,7 @@
 #include "CommonIO/CommonIO.h"
 #include "databytes.h"
 #include "files/files.h"
+#include "game_fixture.h"
 #include "game/game.h"
 #include "packfixture.h"
 #include "script/script.h"
@@ -90,31 +91,16 @@ std::string Version4File()
     return d.s;
 }
 
-class TileFile : public ::testing::Test {
+class TileFile : public GameFileTest {
 protected:
-    std::vector<int32_t> registers = std::vector<int32_t>(512, 0);
-    GameFolderFixture fx;
     void SetUp() override
     {
-        Registers = registers.data();
-        fx.Enter();
+        GameFileTest::SetUp();
         SetPalettePtr(0);
         Blankify_Tiles();
     }
-    std::string Saved()
-    {
-        std::string path = fx.root.Sub("saved.bin");
-        FILE *f = fopen(path.c_str(), "wb");
-        Save_Tiles_Real(0, f);
-        fclose(f);
-        return ReadFileText(path);
-    }
+    std::string Saved() { return SavedBy(Save_Tiles_Real, "saved.bin"); }
 };
-
-std::string LastMessage()
-{
-    return MessageStrings[MESSAGE_LINES - 1];
-}
 
 TEST_F(TileFile, Version4LoadsAndSavesBackByteForByte)
 {
@@ -181,11 +167,7 @@ TEST_F(TileFile, Version4LoadsAndSavesBackByteForByte)
     EXPECT_EQ(Saved(), file);
 
     // Without the magic, as save states embed it, after other data.
-    FILE *f = fopen((fx.game + "/state.bin").c_str(), "wb");
-    fputs("xyz", f);
-    Save_Tiles_Real(1, f);
-    fclose(f);
-    EXPECT_EQ(ReadFileText(fx.game + "/state.bin"), "xyz" + file.substr(4));
+    EXPECT_EQ(EmbeddedBy(Save_Tiles_Real), "xyz" + file.substr(4));
     Blankify_Tiles();
     ASSERT_TRUE(packopen("state.bin"));
     packseek(3, SEEK_SET);

@@ -1,6 +1,7 @@
 #include "CommonIO/CommonIO.h"
 #include "databytes.h"
 #include "game/game.h"
+#include "game_fixture.h"
 #include "packfixture.h"
 #include "script/script.h"
 #include "sound/sound.h"
@@ -14,15 +15,7 @@
 
 namespace {
 
-struct Engine {
-    std::vector<int32_t> registers = std::vector<int32_t>(512, 0);
-    Engine() { Registers = registers.data(); }
-};
-
-std::string LastMessage()
-{
-    return MessageStrings[MESSAGE_LINES - 1];
-}
+using Engine = GameRegisters;
 
 // Gives tile t frames (frame f filled with f + 1) and a delay list, owned by the tile set.
 void Animated(LevelTile &tile, int frames, const std::vector<uint8_t> &delays)

@@ -134,13 +134,7 @@ TEST(LockSlots, SourcesUseSlotsOneAndTwoAndTheDestinationSlotThree)
 // order rule: destination, then registers (right before left), then player values, then the divisor.
 TEST(GuardedDivisionDeathTest, ChecksInOrder)
 {
-    struct Case {
-        const char *name;
-        InstructionHandler handler;
-        int32_t w1, w2, w3;
-        const char *message;
-    };
-    const Case cases[] = {
+    const FaultCase cases[] = {
         {"destination first, even with a zero divisor", Func_Reg_Div_Reg, 300, 301, 356, "Register ID 356 is out of range"},
         {"divisor register before dividend", Func_Reg_Div_Reg, -1, 400, 355, "Register ID 400 is out of range"},
         {"dividend register", Func_Reg_Div_Reg, -1, 301, 355, "Register ID -1 is out of range"},
@@ -155,18 +149,11 @@ TEST(GuardedDivisionDeathTest, ChecksInOrder)
         {"const div chr", Func_Const_Div_Chr, 1, 48, 300, "Player Variable ID 48 is out of range"},
         {"obj div reg by zero", Func_Obj_Div_Reg, 12, 301, 300, "Division by 0"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EXIT(
-            {
-                W world;
-                LockedPlayer = &Players[0];
-                LockedObject = Object[0];
-                Registers[300] = 9;
-                W::Run(c.handler, {0, c.w1, c.w2, c.w3});
-            },
-            testing::ExitedWithCode(1), Fault(c.message));
-    }
+    ExpectFaults(cases, [] {
+        LockedPlayer = &Players[0];
+        LockedObject = Object[0];
+        Registers[300] = 9;
+    });
 }
 
 } // namespace
@@ -175,13 +162,7 @@ namespace {
 
 TEST(ValueIndicesDeathTest, EveryFormChecksItsIndices)
 {
-    struct Case {
-        const char *name;
-        InstructionHandler handler;
-        int32_t w1, w2, w3;
-        const char *message;
-    };
-    const Case cases[] = {
+    const FaultCase cases[] = {
         {"object value at the count", Func_Reg_Equ_Obj, 300, 13, 0, "Object ID 13 is out of range for this Object"},
         {"object destination", Func_Obj_Equ_Const, 13, 1, 0, "Object ID 13 is out of range for this Object"},
         {"player destination", Func_Chr_Equ_Reg_Plus_Reg, 300, 300, 48, "Player Variable ID 48 is out of range"},
@@ -189,17 +170,10 @@ TEST(ValueIndicesDeathTest, EveryFormChecksItsIndices)
         {"empty second source slot", Func_Obj_Plus_Obj, 1, 1, 300, "Object lock slot 2 is empty"},
         {"chr div chr by zero", Func_Chr_Equ_Chr_Div_Chr, 1, 2, 3, "Division by 0"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EXIT(
-            {
-                W world;
-                LockedPlayer = LockedPlayer2 = LockedPlayer3 = &Players[0];
-                LockedObject = LockedObject3 = Object[0];
-                W::Run(c.handler, {0, c.w1, c.w2, c.w3});
-            },
-            testing::ExitedWithCode(1), Fault(c.message));
-    }
+    ExpectFaults(cases, [] {
+        LockedPlayer = LockedPlayer2 = LockedPlayer3 = &Players[0];
+        LockedObject = LockedObject3 = Object[0];
+    });
 }
 
 } // namespace

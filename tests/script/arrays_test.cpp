@@ -61,32 +61,19 @@ TEST(Arrays, LockSlotsFollowTheRoles)
 
 TEST(ArraysDeathTest, AnElementOutsideItsClassStops)
 {
-    struct Case {
-        const char *name;
-        InstructionHandler handler;
-        int32_t w1, w2, w3;
-        const char *message;
-    };
-    const Case cases[] = {
+    const FaultCase cases[] = {
         {"register array past the file", Func_Reg_GetArray_RegA_RegI, 350, 300, 301, "Register ID 356 is out of range"},
         {"register array before register 0", Func_PutArray_RegA_RegI_ConstD, 1, 0, 302, "Register ID -1 is out of range"},
         {"player array", Func_Reg_GetArray_ChrA_RegI, 47, 303, 301, "Player Variable ID 53 is out of range"},
         {"object array", Func_PutArray_ObjA_RegI_ConstD, 1, 12, 303, "Object ID 18 is out of range for this Object"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EXIT(
-            {
-                W world;
-                LockedPlayer2 = &Players[0];
-                LockedObject3 = Object[0];
-                Registers[300] = 6;
-                Registers[302] = -1;
-                Registers[303] = 6;
-                W::Run(c.handler, {0, c.w1, c.w2, c.w3});
-            },
-            testing::ExitedWithCode(1), Fault(c.message));
-    }
+    ExpectFaults(cases, [] {
+        LockedPlayer2 = &Players[0];
+        LockedObject3 = Object[0];
+        Registers[300] = 6;
+        Registers[302] = -1;
+        Registers[303] = 6;
+    });
 }
 
 } // namespace

@@ -15,26 +15,8 @@ namespace {
 
 // Where each class keeps the value under test (index 5 of its kind). Tests read lock slot 1,
 // changes write lock slot 3; the other slots hold a different record so that a wrong slot shows.
-struct FlagWorld : testing::Test {
-    ScriptWorld world;
-    uint16_t slotFunctions[1] = {0};
-    uint16_t slotInstructions[1] = {0};
-    FuncStruct fs;
-
-    FlagWorld()
-    {
-        fs.SlotFunctions = slotFunctions;
-        fs.SlotInstructions = slotInstructions;
-        fs.SlotCount = 1;
-        CurrFuncStruct = &fs;
-        CurrFuncID = 0;
-        LockedPlayer = &Players[0];
-        LockedPlayer2 = &Players[1];
-        LockedPlayer3 = &Players[1];
-        LockedObject = Object[0];
-        LockedObject2 = Object[2];
-        LockedObject3 = Object[1];
-    }
+struct FlagWorld : testing::Test, OneRunningSlot {
+    FlagWorld() : OneRunningSlot(2) {}
 
     static constexpr int32_t VALUE = 5;   // operand word 1 of every record here
     static constexpr int32_t FLAG_REG = 300;

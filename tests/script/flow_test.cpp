@@ -44,29 +44,8 @@ bool Reference(const std::string &cmp, int32_t a, int32_t b)
     return false;
 }
 
-// One running slot to jump in, and a world with registers, two players and objects locked in
-// slots 1 and 2 (slot 3 gets the second of each, so that a wrong slot shows).
-struct OneSlot : testing::Test {
-    ScriptWorld world;
-    uint16_t slotFunctions[1] = {0};
-    uint16_t slotInstructions[1] = {0};
-    FuncStruct fs;
-
-    OneSlot()
-    {
-        fs.SlotFunctions = slotFunctions;
-        fs.SlotInstructions = slotInstructions;
-        fs.SlotCount = 1;
-        CurrFuncStruct = &fs;
-        CurrFuncID = 0;
-        LockedPlayer = &Players[0];
-        LockedPlayer2 = &Players[1];
-        LockedPlayer3 = &Players[1];
-        LockedObject = Object[0];
-        LockedObject2 = Object[1];
-        LockedObject3 = Object[1];
-    }
-
+// One running slot to jump in, with the players and objects locked as OneRunningSlot sets them.
+struct OneSlot : testing::Test, OneRunningSlot {
     // Puts value where an operand of the class reads it and returns the operand word. The right
     // operand uses index 6 (register 301); of two player or object operands it reads slot 2.
     static int32_t Operand(const std::string &cls, bool right, bool sameClassPair, int32_t value)
@@ -265,23 +244,12 @@ enum : int32_t {
     IF_REG_EQUAL_CONST = 76, IF_REG_LESS_CONST = 72, WHILE_REG_LESS_CONST = 754,
 };
 
-std::vector<std::string> Trace;
-int Frame;
-
-void Trace_Handler() { Trace.push_back(std::to_string(Frame) + ":" + std::to_string(ThisFunc[1])); }
 void Set_Handler() { Registers[ThisFunc[1]] = ThisFunc[2]; }
 void Add_Handler() { Registers[ThisFunc[1]] += ThisFunc[2]; }
 
-struct Frames : testing::Test {
-    InstructionTable handlers = GameFuncs;
-    HandBuiltFunctions functions;
-    FuncStruct fs;
-
-    Frames()
+struct Frames : testing::Test, HandBuiltRun {
+    Frames() : HandBuiltRun({{TRACE, Trace_Handler}, {SET, Set_Handler}, {ADD, Add_Handler}})
     {
-        handlers[TRACE] = Trace_Handler;
-        handlers[SET] = Set_Handler;
-        handlers[ADD] = Add_Handler;
         Trace.clear();
         Frame = 0;
         Num_Registers = 100;
@@ -296,8 +264,7 @@ struct Frames : testing::Test {
         functions = HandBuiltFunctions();
         Trace.clear();
         functions.Add("Flow", records);
-        functions.Attach(fs, handlers.data());
-        CurrFuncStruct = &fs;
+        Attach();
         Func_InitFuncStruct();
         Func_CallFunction(0);
         for (Frame = 1; Frame <= frames; Frame++) {

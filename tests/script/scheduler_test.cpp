@@ -25,30 +25,22 @@ enum : int32_t {
     LOOP = 28,      // word 1 target, word 2 counter register, word 3 count
 };
 
-std::vector<std::string> Trace;
-int Frame;
-
-void Trace_Handler() { Trace.push_back(std::to_string(Frame) + ":" + std::to_string(ThisFunc[1])); }
 void Call_Handler() { Func_CallFunction(static_cast<uint16_t>(ThisFunc[1])); }
 void Run_Handler() { Func_RunFunction(static_cast<uint16_t>(ThisFunc[1])); }
 void Stop_Handler() { Func_StopFunction(static_cast<uint16_t>(ThisFunc[1])); }
 void Jump_Handler() { CurrFuncStruct->SlotInstructions[CurrFuncID] = static_cast<uint16_t>(ThisFunc[1]); }
 void Fault_Handler() { TrapError("Division by 0"); }
 
-struct Scheduler : testing::Test {
-    InstructionTable handlers = GameFuncs;
-    HandBuiltFunctions functions;
-    FuncStruct fs;
-
+struct Scheduler : testing::Test, HandBuiltRun {
     Scheduler()
+        : HandBuiltRun({{TRACE, Trace_Handler},
+                        {CALL, Call_Handler},
+                        {RUN, Run_Handler},
+                        {STOP, Stop_Handler},
+                        {STOP_ALL, Func_Stop_All_Funcs},
+                        {JUMP, Jump_Handler},
+                        {FAULT, Fault_Handler}})
     {
-        handlers[TRACE] = Trace_Handler;
-        handlers[CALL] = Call_Handler;
-        handlers[RUN] = Run_Handler;
-        handlers[STOP] = Stop_Handler;
-        handlers[STOP_ALL] = Func_Stop_All_Funcs;
-        handlers[JUMP] = Jump_Handler;
-        handlers[FAULT] = Fault_Handler;
         Trace.clear();
         Frame = 0;
         InitRam();
@@ -62,8 +54,7 @@ struct Scheduler : testing::Test {
     // Call after the functions are added.
     void Start(std::initializer_list<uint16_t> calls = {})
     {
-        functions.Attach(fs, handlers.data());
-        CurrFuncStruct = &fs;
+        Attach();
         Func_InitFuncStruct();
         for (uint16_t f : calls)
             Func_CallFunction(f);

@@ -8,6 +8,7 @@
 #include <deque>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 class HandBuiltFunctions {
@@ -69,3 +70,32 @@ private:
     std::deque<Function> functions_;
     std::vector<FuncEntry> entries_;
 };
+
+// A private copy of the game handler table with stand-in handlers installed at their ids, a list of
+// hand-built functions and the scheduler that runs them.
+struct HandBuiltRun {
+    InstructionTable handlers = GameFuncs;
+    HandBuiltFunctions functions;
+    FuncStruct fs;
+
+    explicit HandBuiltRun(std::initializer_list<std::pair<int32_t, InstructionHandler>> standIns)
+    {
+        for (const auto &[id, handler] : standIns)
+            handlers[id] = handler;
+    }
+
+    // Points the scheduler at the functions added so far and makes it the current one.
+    void Attach()
+    {
+        functions.Attach(fs, handlers.data());
+        CurrFuncStruct = &fs;
+    }
+};
+
+// What the stand-in trace handler saw: "frame:marker" for each record it ran, word 1 the marker.
+inline std::vector<std::string> Trace;
+inline int Frame;
+inline void Trace_Handler()
+{
+    Trace.push_back(std::to_string(Frame) + ":" + std::to_string(ThisFunc[1]));
+}

@@ -25,6 +25,21 @@ void ScriptWorld::Run(InstructionHandler handler, std::initializer_list<int32_t>
     handler();
 }
 
+OneRunningSlot::OneRunningSlot(uint32_t object2)
+{
+    fs.SlotFunctions = slotFunctions;
+    fs.SlotInstructions = slotInstructions;
+    fs.SlotCount = 1;
+    CurrFuncStruct = &fs;
+    CurrFuncID = 0;
+    LockedPlayer = &Players[0];
+    LockedPlayer2 = &Players[1];
+    LockedPlayer3 = &Players[1];
+    LockedObject = Object[0];
+    LockedObject2 = Object[object2];
+    LockedObject3 = Object[1];
+}
+
 std::string Fault(const std::string &message)
 {
     return "Error:\n" + message;

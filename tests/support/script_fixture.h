@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,31 @@ struct ScriptWorld {
     static int32_t Handle(PlayerSlot *player) { return int32_t(Player_ScriptHandle(player)); }
 };
 
+// A world with one running slot to jump in: registers, two players and live objects, players 0 and
+// 1 locked in slots 1 and 2 (slot 3 gets player 1), objects 0 and object2 in slots 1 and 2 (slot 3
+// gets object 1), so that a wrong slot shows.
+struct OneRunningSlot {
+    ScriptWorld world;
+    uint16_t slotFunctions[1] = {0};
+    uint16_t slotInstructions[1] = {0};
+    FuncStruct fs;
+
+    explicit OneRunningSlot(uint32_t object2 = 1);
+};
+
 // The error part of a run-time fault report, for death-test patterns.
 std::string Fault(const std::string &message);
+
+// One handler on a record of three operand words, and the run-time fault it must report.
+struct FaultCase {
+    const char *name;
+    InstructionHandler handler;
+    int32_t w1, w2, w3;
+    const char *message;
+};
+
+// Runs each case in a death test on a fresh world prepared by setup, and expects its fault report.
+void ExpectFaults(std::span<const FaultCase> cases, void (*setup)());
 
 // Two operands and the expected result of a value instruction.
 struct ValueCase {

@@ -1,0 +1,32 @@
+#include "game_fixture.h"
+
+#include "script/script.h"
+#include "sound/sound.h"
+
+GameRegisters::GameRegisters()
+{
+    Registers = registers.data();
+}
+
+std::string LastMessage()
+{
+    return MessageStrings[MESSAGE_LINES - 1];
+}
+
+std::string GameFileTest::SavedBy(void (*save)(uint8_t no_magic, FILE *file), const std::string &name) const
+{
+    std::string path = fx.root.Sub(name);
+    FILE *f = fopen(path.c_str(), "wb");
+    save(0, f);
+    fclose(f);
+    return ReadFileText(path);
+}
+
+std::string GameFileTest::EmbeddedBy(void (*save)(uint8_t no_magic, FILE *file)) const
+{
+    FILE *f = fopen((fx.game + "/state.bin").c_str(), "wb");
+    fputs("xyz", f);
+    save(1, f);
+    fclose(f);
+    return ReadFileText(fx.game + "/state.bin");
+}

@@ -1,0 +1,32 @@
+// Engine state for the game tests: a register file, and a game folder to load data files from.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "packfixture.h"
+
+// Gives the engine a register file of 512 zeroed registers owned by this object.
+struct GameRegisters {
+    std::vector<int32_t> registers = std::vector<int32_t>(512, 0);
+    GameRegisters();
+};
+
+// The newest on-screen message.
+std::string LastMessage();
+
+// A game folder made the working folder, with a register file, for the data-file loaders.
+class GameFileTest : public ::testing::Test, protected GameRegisters {
+protected:
+    GameFolderFixture fx;
+    void SetUp() override { fx.Enter(); }
+    // Writes a file with save (magic included) beside the game folder and returns its bytes.
+    std::string SavedBy(void (*save)(uint8_t no_magic, FILE *file), const std::string &name) const;
+    // Writes "state.bin" in the game folder: "xyz", then the file by save without its magic, as save
+    // states embed it after other data. Returns the bytes of "state.bin".
+    std::string EmbeddedBy(void (*save)(uint8_t no_magic, FILE *file)) const;
+};
