@@ -70,11 +70,8 @@ inline void StateSwitch()
 {
     int32_t value = *V::template Place<1>(&ThisFunc[1]);
     int32_t states = ThisFunc[2];
-    if (value < 0 || value >= states) {
-        char message[96];
-        snprintf(message, sizeof message, "StateSwitch value %d is outside its %d states", value, states);
-        TrapError(message);
-    }
+    if (value < 0 || value >= states)
+        TrapErrorf("StateSwitch value %d is outside its %d states", value, states);
     Jump(ThisFunc[3 + value]);
 }
 

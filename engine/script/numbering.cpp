@@ -177,9 +177,7 @@ namespace {
 
 [[noreturn]] void Trap_Not_Available(const char *name)
 {
-    char message[256];
-    snprintf(message, sizeof message, "Instruction %s is not available in this build", name);
-    TrapError(message);
+    TrapErrorf("Instruction %s is not available in this build", name);
 }
 
 // The name that the given table holds for the instruction being executed.

@@ -13,18 +13,13 @@ namespace slots {
 
 void Trap_Instruction_Index(uint16_t index)
 {
-    char message[96];
-    snprintf(message, sizeof message, "Instruction index %u is past the end of the function", index);
-    TrapError(message);
+    TrapErrorf("Instruction index %u is past the end of the function", index);
 }
 
 int32_t &Register(uint32_t index)
 {
-    if (Registers == nullptr || index >= NUM_RESERVED_REGISTERS + Num_Registers) {
-        char message[64];
-        snprintf(message, sizeof message, "Register ID %d is out of range", static_cast<int32_t>(index));
-        TrapError(message);
-    }
+    if (Registers == nullptr || index >= NUM_RESERVED_REGISTERS + Num_Registers)
+        TrapErrorf("Register ID %d is out of range", static_cast<int32_t>(index));
     return Registers[index];
 }
 
