@@ -192,7 +192,7 @@ void Run_Queued_Game_Functions()
     while (read != RequestsWritten.load(std::memory_order_acquire)) {
         GameFunctionRequest request = Requests[read % REQUEST_QUEUE_SIZE];
         RequestsRead.store(++read, std::memory_order_release);
-        slots::Register(10) = request.parameter;
+        slots::Register(REG_TRACKER_EVENT) = request.parameter;
         FuncStruct *saved = CurrFuncStruct;
         CurrFuncStruct = &GameFuncStruct;
         Func_RunFunction(request.function);
