@@ -1,8 +1,6 @@
 // The animation scheduler: the slot scheduler with, per slot, a one-shot delay that paces the slot,
 // the frame it shows and two offset selectors, and loop counters shared by the whole scheduler.
 
-#include <cstdio>
-
 #include "script/script.h"
 #include "script/slots.h"
 

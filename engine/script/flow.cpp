@@ -1,8 +1,6 @@
 // Flow instructions: conditional blocks, loops, switches and jumps. They act only on the running
 // slot's instruction index and on the yield flag.
 
-#include <cstdio>
-
 #include "brask/brask.h"
 #include "objects/objects.h"
 #include "script/jumps.h"

@@ -1,7 +1,5 @@
 // Lock slots, the current player and object, script handles and the operand range tests.
 
-#include <cstdio>
-
 #include "brask/brask.h"
 #include "files/files.h"
 #include "objects/objects.h"

@@ -2,8 +2,6 @@
 // readers, the generic reader's record sizes and the names behind them, all built at compile time
 // from one row per id plus the list of ids that a context serves differently.
 
-#include <cstdio>
-
 #include "files/files.h"
 #include "script/script.h"
 
@@ -39,6 +37,9 @@ struct ContextOverride {
 #define AS_GAME nullptr, nullptr, false
 
 #include "script/numbering_table.h"
+
+// A missing row would otherwise be filled with an unnamed, empty entry.
+static_assert(std::size(InstructionRows) == NUM_INSTRUCTIONS);
 
 constexpr ContextOverride ContextOverrides[] = {
     {28, 28, ENTRY(Ani_Loop), PENDING(Stat_Loop)},

@@ -8,7 +8,7 @@
 // Included only by numbering.cpp.
 #pragma once
 
-constexpr InstructionRow InstructionRows[NUM_INSTRUCTIONS] = {
+constexpr InstructionRow InstructionRows[] = {
     /*    0 */ {PENDING(Stat_Destroy), ENTRY(FuncRead_Default), 0x01},
     /*    1 */ {PENDING(Stat_Fade_Palette_In), ENTRY(FuncRead_Default), 0x02},
     /*    2 */ {PENDING(Stat_Set_Position), PENDING(StatRead_SetPos), 0x00},

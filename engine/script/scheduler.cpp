@@ -2,7 +2,6 @@
 // from an instruction index; a pass runs every live slot until an instruction yields.
 
 #include <atomic>
-#include <cstdio>
 
 #include "script/script.h"
 #include "script/slots.h"
