@@ -1,4 +1,6 @@
 #include "objects/objects.h"
+#include "script/instructions/handlers.h"
+#include "script/instructions/instructions.h"
 #include "script/script.h"
 
 #include <gtest/gtest.h>

@@ -11,6 +11,8 @@
 #include "brask/brask.h"
 #include "handbuilt.h"
 #include "objects/objects.h"
+#include "script/instructions/handlers.h"
+#include "script/instructions/instructions.h"
 #include "script/script.h"
 #include "script_fixture.h"
 

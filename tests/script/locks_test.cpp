@@ -1,3 +1,5 @@
+#include "script/instructions/handlers.h"
+#include "script/instructions/instructions.h"
 #include "script/script.h"
 #include <cstdlib>
 #include <cstring>
