@@ -1,4 +1,4 @@
-#include "sound/sound.h"
+#include "base/base.h"
 
 #include <gtest/gtest.h>
 
