@@ -59,7 +59,7 @@ struct FuncMeta {
 
 // The game's own functions.
 extern FuncMeta GameFuncData;
-// The slot executing now. (The function being registered or compiled is CompileFuncID, files.h.)
+// The slot executing now. (The function being registered or compiled is CompileFuncID, files/compiler/compiler.h.)
 extern uint16_t CurrFuncID;
 
 // ---------------------------------------------------------------------------

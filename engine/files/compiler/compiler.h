@@ -1,4 +1,6 @@
-// The script compiler: function listings, the source format, the three passes, the operand readers, the keyword statements and the block structure.
+// The script compiler, a library above the interpreter: function listings, the source format, the
+// passes over a function, the operand readers and their table, the keyword statements and the
+// block structure.
 #pragma once
 
 #include <cstddef>
