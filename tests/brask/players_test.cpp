@@ -1,8 +1,6 @@
 #include "brask/brask.h"
 #include "files/files.h"
 #include "game/game.h"
-#include "script/instructions/handlers.h"
-#include "script/instructions/instructions.h"
 #include "script/script.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,4 @@
 #include "objects/objects.h"
-#include "script/instructions/handlers.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
 

@@ -1,5 +1,3 @@
-#include "script/instructions/handlers.h"
-#include "script/instructions/instructions.h"
 #include "script/script.h"
 #include "files/files.h"
 #include "game/game.h"
