@@ -66,7 +66,7 @@ void Empty_Record(ObjectRecord &record)
 }
 
 // A record of either table: empty, its script schedulers dispatching through GameFuncs and its
-// animation scheduler through AniFuncs.
+// animation scheduler through AniFuncs (the defaults the handler library sets at start-up).
 ObjectRecord *New_Record()
 {
     ObjectRecord *record = new ObjectRecord;
