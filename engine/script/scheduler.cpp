@@ -7,6 +7,7 @@
 #include "script/slots.h"
 
 FuncStruct GameFuncStruct;
+FuncStruct Screen_Effect_FuncStruct;
 
 namespace slots {
 

@@ -195,8 +195,6 @@ int32_t NumberFrom(char *text, size_t i)
 
 } // namespace
 
-uint8_t Num_KeyFlags_In_Map;
-
 int32_t KeyOperandValue(char *text)
 {
     // The entries per key map are read when the script is compiled.
