@@ -3,6 +3,7 @@
 #include "files/files.h"
 
 #include "files/aliastable.h"
+#include "files/reset.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -360,4 +361,24 @@ void AddName(NameList *entry, int32_t value)
     NameListItem item;
     item.value = value;
     AppendItem(entry, item);
+}
+
+// ---------------------------------------------------------------------------
+// State reset. The local alias and label tables are the compiler's to free (Reset_Files_Compiler).
+// ---------------------------------------------------------------------------
+
+void Reset_Files_Aliases()
+{
+    for (uint32_t i = 0; i < NumAliases; i++)
+        free(AliasName[i]);
+    NumAliases = 0;
+    ResizeArrays(0);
+    LoadingLocalAliases = 0;
+    ResizeNameLists(&Names_Registers, 0);
+    ResizeNameLists(&Names_PlayerConstants, 0);
+    ResizeNameLists(&Names_PlayerVars, 0);
+    // The game deletion owns the pack image; the table only stops pointing at it.
+    PackBuffer = nullptr;
+    NumPlayerConstants = 0;
+    NumPlayerVars = 0;
 }

@@ -2,6 +2,7 @@
 // a third that builds one record per instruction through the operand readers, and the final stop.
 #include "files/files.h"
 
+#include "files/reset.h"
 #include "script/script.h"
 
 #include <algorithm>
@@ -469,4 +470,22 @@ void ReadFuncEntry(BFile *f, int32_t ***instructions, FuncEntry *entry)
 
     NewInstructionRecord(1)[0] = STOP_INSTRUCTION;
     entry->Count++;
+}
+
+// ---------------------------------------------------------------------------
+// State reset.
+// ---------------------------------------------------------------------------
+
+void Reset_Files_Compiler()
+{
+    CloseAllIncludes();
+    FreeFunctionTables();
+    LoadingLocalAliases = 0;
+    ThisFuncPtr = nullptr;
+    ThisFuncWords = 0;
+    CurrFuncMeta = nullptr;
+    CompileFuncID = 0;
+    Reading = nullptr;
+    NoQuitErrorOutsideIncludes = 0;
+    LastRecord = nullptr;
 }

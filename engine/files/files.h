@@ -454,3 +454,12 @@ extern uint8_t Num_KeyFlags_In_Map;
 // The key code written as a key operand ("h5", "m1h2", "ph2", ...), as the key-state test and the
 // status objects' key triggers read it; register 239 (entries per map) is read now.
 int32_t KeyOperandValue(char *text);
+
+// ---------------------------------------------------------------------------
+// State reset
+// ---------------------------------------------------------------------------
+
+// Puts all state of this subsystem back to its start-up values: open archive and plain files
+// closed, include files of a compile closed, alias, label and name tables freed, counters and
+// current pointers cleared.
+void Reset_Files();

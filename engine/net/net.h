@@ -10,3 +10,10 @@
 // The engine-wide directory listing: allocated texts (a folder's name ends with "/") and their count.
 extern char **DirectoryListing;
 extern uint16_t DirectoryListingSize;
+
+// ---------------------------------------------------------------------------
+// State reset
+// ---------------------------------------------------------------------------
+
+// Puts all state of this subsystem back to its start-up values: the directory listing freed.
+void Reset_Net();

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "files/files.h"
+#include "script/reset.h"
 #include "script/script.h"
 
 namespace {
@@ -228,4 +229,14 @@ void FuncRead_NotAvailable(BFile *, uint16_t, uint16_t id)
 bool Reader_Is_Pending(FuncReader reader)
 {
     return reader == FuncRead_NotAvailable;
+}
+
+// ---------------------------------------------------------------------------
+// State reset.
+// ---------------------------------------------------------------------------
+
+void Reset_Script_Handlers()
+{
+    static constexpr InstructionTable AtStartUp = BuildHandlers(GAME);
+    GameFuncs = AtStartUp;
 }

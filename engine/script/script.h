@@ -428,3 +428,12 @@ void Func_BreakCase();
 void Func_StateSwitch_Reg();
 void Func_StateSwitch_Chr();
 void Func_StateSwitch_Obj();
+
+// ---------------------------------------------------------------------------
+// State reset
+// ---------------------------------------------------------------------------
+
+// Puts all state of the interpreter back to its start-up values: the register file and the game's
+// function list freed, the game scheduler and the queued requests emptied, the loop entry of
+// GameFuncs restored, and every current pointer, lock and yield flag cleared.
+void Reset_Script();

@@ -14,3 +14,10 @@ extern uint8_t MessageTimer[MESSAGE_LINES];
 void AddMessage(const char *text);
 // Formats first, then adds the result as plain text.
 void AddMessagef(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// ---------------------------------------------------------------------------
+// State reset
+// ---------------------------------------------------------------------------
+
+// Puts all state of this subsystem back to its start-up values: the message list empty.
+void Reset_Sound();
