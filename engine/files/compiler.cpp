@@ -479,6 +479,7 @@ void ReadFuncEntry(BFile *f, int32_t ***instructions, FuncEntry *entry)
 void Reset_Files_Compiler()
 {
     CloseAllIncludes();
+    memset(IncludeStack, 0, sizeof IncludeStack);
     FreeFunctionTables();
     LoadingLocalAliases = 0;
     ThisFuncPtr = nullptr;

@@ -1,0 +1,47 @@
+#include "handbuilt.h"
+#include "script/script.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ScriptReset, FreesTheRegistersAndSchedulerAndDropsQueuedRequests)
+{
+    Num_Registers = 100;
+    InitRam();
+    Switch_Loop_Handler(Object_Loop);
+    Queue_Game_Function(0, 42);
+    CurrFuncStruct = &GameFuncStruct;
+    Func_GrowFuncStruct();
+    Func_GrowFuncStruct();
+    BreakFunction = 1;
+
+    Reset_Script();
+    EXPECT_EQ(Registers, nullptr);
+    EXPECT_EQ(Num_Registers, 0u);
+    EXPECT_EQ(GameFuncs[28], Func_Loop);
+    EXPECT_EQ(GameFuncStruct.SlotCount, 0);
+    EXPECT_EQ(GameFuncStruct.SlotFunctions, nullptr);
+    EXPECT_EQ(GameFuncStruct.SlotInstructions, nullptr);
+    EXPECT_EQ(CurrFuncStruct, nullptr);
+    EXPECT_EQ(BreakFunction, 0);
+    EXPECT_EQ(GameFuncData.Entries, nullptr);
+    EXPECT_EQ(GameFuncData.Total_Count, 0);
+
+    // The request queued before the reset does not run in the next game.
+    Num_Registers = 100;
+    InitRam();
+    Registers[10] = -1;
+    HandBuiltFunctions functions;
+    functions.Add("Beat", {});
+    functions.Attach(GameFuncStruct, GameFuncs.data());
+    CurrFuncStruct = &GameFuncStruct;
+    Run_Queued_Game_Functions();
+    EXPECT_EQ(Registers[10], -1);
+    EXPECT_EQ(GameFuncStruct.SlotCount, 0);
+    Queue_Game_Function(0, 43);
+    Run_Queued_Game_Functions();
+    EXPECT_EQ(Registers[10], 43) << "the queue still works after the reset";
+}
+
+} // namespace
