@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <numeric>
+#include <vector>
 
 char **AliasName;
 int32_t *AliasValue;
@@ -51,17 +53,15 @@ void ResizeArrays(uint32_t capacity)
         SetArrays(nullptr, nullptr, 0);
         return;
     }
-    char **names = (char **)realloc(AliasName, capacity * sizeof(char *));
-    int32_t *values = (int32_t *)realloc(AliasValue, capacity * sizeof(int32_t));
-    if (!names || !values)
-        QuitError("Out of memory for the alias table");
+    char **names = (char **)CheckedRealloc(AliasName, capacity * sizeof(char *), "the alias table");
+    int32_t *values = (int32_t *)CheckedRealloc(AliasValue, capacity * sizeof(int32_t), "the alias table");
     SetArrays(names, values, capacity);
 }
 
 char *NewRecord(const char *name, uint8_t kind, uint8_t scope)
 {
     size_t n = strlen(name);
-    char *record = (char *)malloc(n + 3);
+    char *record = (char *)CheckedAlloc(n + 3, "the alias table");
     memcpy(record, name, n + 1);
     record[n + 1] = (char)kind;
     record[n + 2] = (char)scope;
@@ -162,9 +162,7 @@ void ResizeNameLists(NameLists *lists, uint32_t size)
         lists->size = 0;
         return;
     }
-    NameList *entries = (NameList *)realloc(lists->entries, size * sizeof(NameList));
-    if (!entries)
-        QuitError("Out of memory for a name list");
+    NameList *entries = (NameList *)CheckedRealloc(lists->entries, size * sizeof(NameList), "a name list");
     for (uint32_t i = lists->size; i < size; i++)
         entries[i] = NameList{0, nullptr};
     lists->entries = entries;
@@ -175,9 +173,8 @@ void AppendItem(NameList *entry, NameListItem item)
 {
     if (entry->count == UINT16_MAX)
         QuitError("Too many names for one number");
-    NameListItem *items = (NameListItem *)realloc(entry->items, (entry->count + 1u) * sizeof(NameListItem));
-    if (!items)
-        QuitError("Out of memory for a name list");
+    NameListItem *items =
+        (NameListItem *)CheckedRealloc(entry->items, (entry->count + 1u) * sizeof(NameListItem), "a name list");
     items[entry->count++] = item;
     entry->items = items;
 }
@@ -185,6 +182,24 @@ void AppendItem(NameList *entry, NameListItem item)
 } // namespace
 
 int32_t AliasKindOffset(uint8_t kind) { return KindOffset(kind); }
+
+void FreeFunctionTables()
+{
+    for (uint32_t i = 0; i < NumLocalAliases; i++)
+        free(LocalAliasName[i]);
+    for (uint32_t i = 0; i < NumFuncLabels; i++)
+        free(FuncLabelsNames[i]);
+    free(LocalAliasName);
+    free(LocalAliasValue);
+    free(FuncLabelsNames);
+    free(FuncLabels);
+    LocalAliasName = nullptr;
+    LocalAliasValue = nullptr;
+    FuncLabelsNames = nullptr;
+    FuncLabels = nullptr;
+    NumLocalAliases = 0;
+    NumFuncLabels = 0;
+}
 
 void ReserveAliases(uint32_t total)
 {
@@ -363,17 +378,49 @@ void AddName(NameList *entry, int32_t value)
     AppendItem(entry, item);
 }
 
+void SortAliases(uint32_t count, int32_t *values, char **names)
+{
+    if (count < 2)
+        return;
+    std::vector<uint32_t> order(count);
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return strcmp(names[a], names[b]) < 0; });
+    bool shared = false;
+    for (uint32_t i = 1; i < count && !shared; i++)
+        shared = strcmp(names[order[i - 1]], names[order[i]]) == 0;
+    if (shared) {
+        // Equal names: keep the order the exchange sort gives (each place takes every later name
+        // that sorts before it or equals it).
+        for (uint32_t i = 0; i + 1 < count; i++)
+            for (uint32_t j = i + 1; j < count; j++)
+                if (strcmp(names[j], names[i]) <= 0) {
+                    std::swap(names[i], names[j]);
+                    std::swap(values[i], values[j]);
+                }
+        return;
+    }
+    std::vector<char *> sortedNames(count);
+    std::vector<int32_t> sortedValues(count);
+    for (uint32_t i = 0; i < count; i++) {
+        sortedNames[i] = names[order[i]];
+        sortedValues[i] = values[order[i]];
+    }
+    std::copy(sortedNames.begin(), sortedNames.end(), names);
+    std::copy(sortedValues.begin(), sortedValues.end(), values);
+}
+
 // ---------------------------------------------------------------------------
-// State reset. The local alias and label tables are the compiler's to free (Reset_Files_Compiler).
+// State reset.
 // ---------------------------------------------------------------------------
 
 void Reset_Files_Aliases()
 {
+    FreeFunctionTables();
+    LoadingLocalAliases = 0;
     for (uint32_t i = 0; i < NumAliases; i++)
         free(AliasName[i]);
     NumAliases = 0;
     ResizeArrays(0);
-    LoadingLocalAliases = 0;
     ResizeNameLists(&Names_Registers, 0);
     ResizeNameLists(&Names_PlayerConstants, 0);
     ResizeNameLists(&Names_PlayerVars, 0);

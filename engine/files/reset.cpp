@@ -2,14 +2,9 @@
 #include "files/files.h"
 
 #include "files/reset.h"
-#include "script/script.h"
 
 void Reset_Files()
 {
-    // The compiler first: closing its include files reaches through the pack layer, and it frees
-    // the local tables that the alias lookup reads.
-    Reset_Files_Compiler();
-    Reset_Files_Blocks();
     Reset_Files_Aliases();
     Reset_Files_Pack();
 
@@ -25,7 +20,4 @@ void Reset_Files()
     Num_Game_EnemyDefs = 0;
     Num_Zone_EnemyDefs = 0;
     Num_Game_UserTables = 0;
-    LocalRegisterReserve = FIRST_LOCAL_REGISTER;
-
-    rns = 0;
 }

@@ -4,13 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 
-// Absolute folders, with "\\" turned into "/" and no trailing "/".
-extern char MainFolder[256];
-extern char DataFolder[256];
-extern char GameFolder[256];
+#include "base/base.h"
 
-// Video mode given on the command line; the start value of register 255.
-extern uint8_t CMDLN_vmode;
+// The folders (MainFolder, DataFolder, GameFolder) and CMDLN_vmode are in base/base.h.
 
 // ---------------------------------------------------------------------------
 // Level palettes and palette cycling.
@@ -45,7 +41,7 @@ TilePalette *Level_Palette(int32_t number);
 // Palette register of entry e of a palette with count entries, or -1 when it has none.
 int Palette_Entry_Register(uint16_t count, int e);
 
-// All four work on the current bank and the level palette named by register 51; a number there
+// All four work on the current bank and the level palette named by REG_LEVEL_PALETTE; a number there
 // beyond the loaded palettes leaves the bank alone.
 void Reset_Palette();
 void Animate_Palette();
@@ -194,5 +190,5 @@ void Blankify_Level();
 // ---------------------------------------------------------------------------
 
 // Puts all state of this subsystem back to its start-up values: the tile set, level palettes,
-// prefab lists and planes freed, the folders and file names emptied, the video mode back to 2.
+// prefab lists and planes freed, the names of the files read emptied.
 void Reset_Game();

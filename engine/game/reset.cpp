@@ -30,11 +30,6 @@ void Reset_Game()
     Free_Tile_Planes();
     Free_Tile_Set();
 
-    memset(MainFolder, 0, sizeof MainFolder);
-    memset(DataFolder, 0, sizeof DataFolder);
-    memset(GameFolder, 0, sizeof GameFolder);
-    CMDLN_vmode = 2;
-
     memset(tilefile, 0, sizeof tilefile);
     memset(solidfile, 0, sizeof solidfile);
     memset(levfile, 0, sizeof levfile);

@@ -6,7 +6,7 @@
 #include "game/datafile.h"
 #include "game/tileset.h"
 #include "script/script.h"
-#include "sound/sound.h"
+#include "base/base.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -42,7 +42,7 @@ void Tile_Delete(LevelTile *tile)
 
 void Tile_Give_Blank_Frame(LevelTile *tile)
 {
-    tile->pixels = (uint8_t *)Data_Zalloc(64);
+    tile->pixels = (uint8_t *)CheckedZalloc(64, 1, "level data");
     tile->current = tile->pixels;
 }
 
@@ -65,7 +65,7 @@ int Resize_Tile_Array(int count)
         Tile_Delete(&LevelTiles[t]);
         LevelTiles[t].opaque = 0;
     }
-    LevelTiles = (LevelTile *)Data_Realloc(LevelTiles, (size_t)count * sizeof(LevelTile));
+    LevelTiles = (LevelTile *)CheckedRealloc(LevelTiles, (size_t)count * sizeof(LevelTile), "level data");
     for (int t = Max_Tiles; t < count; t++)
         Tile_Give_Blank_Frame(Tile_Init(&LevelTiles[t]));
     Max_Tiles = (uint16_t)count;
@@ -118,8 +118,8 @@ static void Put_Solidity_Pixel(int32_t offset, uint8_t value)
 
 void Draw_Tile_Solidity(LevelTile *tile, int16_t x, int16_t y)
 {
-    const int32_t width = Registers[15];
-    const int32_t height = Registers[16];
+    const int32_t width = Registers[REG_BUFFER_WIDTH];
+    const int32_t height = Registers[REG_BUFFER_HEIGHT];
     if (!double_buffer)
         return;
     for (int c = 0; c < 8; c++) {
@@ -137,7 +137,7 @@ void Draw_Tile_Solidity(LevelTile *tile, int16_t x, int16_t y)
 
 void Draw_Tile_Solidity_NoCheck(LevelTile *tile, int16_t x, int16_t y)
 {
-    const int32_t width = Registers[15];
+    const int32_t width = Registers[REG_BUFFER_WIDTH];
     for (int c = 0; c < 8; c++)
         for (int r = 0; r < 8; r++) {
             const uint8_t v = tile->solidity[c * 8 + r];

@@ -3,17 +3,6 @@
 
 #include <cstdint>
 
-// ---------------------------------------------------------------------------
-// Directory listings.
-// ---------------------------------------------------------------------------
-
-// The engine-wide directory listing: allocated texts (a folder's name ends with "/") and their count.
-extern char **DirectoryListing;
-extern uint16_t DirectoryListingSize;
-
-// ---------------------------------------------------------------------------
-// State reset
-// ---------------------------------------------------------------------------
-
-// Puts all state of this subsystem back to its start-up values: the directory listing freed.
-void Reset_Net();
+// The engine-wide directory listing (DirectoryListing, DirectoryListingSize) is in base/base.h:
+// the path filters of the definition-file layer work on it too.
+#include "base/base.h"

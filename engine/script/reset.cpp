@@ -4,7 +4,6 @@
 #include "script/reset.h"
 
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -31,7 +30,6 @@ void Reset_Script()
 {
     Reset_Script_Registers();
     Reset_Script_Scheduler();
-    Reset_Script_Handlers();
 
     Free_Function_List(GameFuncData);
     CurrFuncID = 0;
@@ -42,12 +40,4 @@ void Reset_Script()
     ThisFunc = nullptr;
     Curr_Animation = nullptr;
     RunningAnimation = nullptr;
-
-    LockedPlayer = LockedPlayer2 = LockedPlayer3 = nullptr;
-    LockedObject = LockedObject2 = LockedObject3 = nullptr;
-    ProjectileObject = nullptr;
-    memset(Object_MainBounds, 0, sizeof Object_MainBounds);
-    memset(Object_TileBounds, 0, sizeof Object_TileBounds);
-    Object_Midpoint_X = 0;
-    Object_Midpoint_Y = 0;
 }

@@ -5,5 +5,3 @@
 void Reset_Script_Registers();
 // The game scheduler and the queue of requests from the audio thread (scheduler.cpp).
 void Reset_Script_Scheduler();
-// The handler table that the loop entry is switched in (numbering.cpp).
-void Reset_Script_Handlers();

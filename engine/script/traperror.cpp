@@ -2,11 +2,10 @@
 // near which line, and what went wrong. It is built from what the compiler kept with the function,
 // since no file is being read at run time.
 
+#include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
-#include <unistd.h>
-
-#include "game/game.h"
+#include "base/base.h"
+#include "base/sys.h"
 #include "script/script.h"
 
 namespace {
@@ -48,10 +47,20 @@ void TrapError(const char *message)
     fputs("\n\n", stderr);
     fflush(stderr);
 
-    if (MainFolder[0] && chdir(MainFolder) != 0) {
+    if (MainFolder[0] && !SysChangeFolder(MainFolder)) {
         // The report is out already and nothing is written on the way out.
     }
-    exit(1);
+    FatalExit(1);
+}
+
+void TrapErrorf(const char *format, ...)
+{
+    char message[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    TrapError(message);
 }
 
 void ErrorTrap(const char *message)

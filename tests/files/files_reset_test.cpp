@@ -1,7 +1,5 @@
-#include "compile_fixture.h"
 #include "files/files.h"
 #include "packfixture.h"
-#include "script/script.h"
 
 #include <gtest/gtest.h>
 
@@ -56,11 +54,7 @@ TEST_F(FilesReset, ClosesTheArchiveAndEveryOpenFileAndLeavesTheLayerAsAtStartUp)
 
     Reset_Files();
     EXPECT_EQ(OpenDescriptors(), before);
-    EXPECT_EQ(Pack, nullptr);
-    EXPECT_EQ(Pack_FAT, nullptr);
     EXPECT_EQ(ExternFile, nullptr);
-    EXPECT_EQ(NumOldExternFiles, 0);
-    EXPECT_EQ(FileStackOff, 0);
     EXPECT_EQ(PackFileSize, 0u);
     EXPECT_EQ(FileExtern, 1);
     EXPECT_EQ(NoPack, 1);
@@ -96,41 +90,6 @@ TEST_F(FilesReset, FreesTheTablesSoThatTheSameNamesLoadAgainWithOtherValues)
     ASSERT_EQ(NumAliases, 1u);
     EXPECT_STREQ(AliasName[0], "speed");
     EXPECT_EQ(AliasValue[0], 6);
-}
-
-TEST(FilesResetCompiler, DropsTheTablesAndOpenBlocksOfAFunctionLeftHalfCompiled)
-{
-    Compiler c;
-    c.Write("func.txt", "@top\n.Alias speed R 5\n#45: r1: 1\n# End\n");
-    BFile f{};
-    ASSERT_TRUE(bopen("func.txt", &f));
-    EXPECT_EQ(PreReadFunction(&f), 1);
-    bclose(&f);
-    ASSERT_EQ(NumFuncLabels, 1u);
-    ASSERT_EQ(NumLocalAliases, 1u);
-    int32_t *slot = nullptr;
-    ThisFuncPtr = &slot;
-    InitIf(640);
-    ASSERT_EQ(Num_Ifs, 1);
-    free(slot);
-
-    Reset_Files();
-    EXPECT_EQ(NumFuncLabels, 0u);
-    EXPECT_EQ(FuncLabels, nullptr);
-    EXPECT_EQ(FuncLabelsNames, nullptr);
-    EXPECT_EQ(NumLocalAliases, 0u);
-    EXPECT_EQ(LocalAliasName, nullptr);
-    EXPECT_EQ(LocalAliasValue, nullptr);
-    EXPECT_EQ(LocalRegisterReserve, FIRST_LOCAL_REGISTER);
-    EXPECT_EQ(Num_Ifs, 0);
-    EXPECT_EQ(ThisFuncPtr, nullptr);
-    EXPECT_EQ(CurrFuncMeta, nullptr);
-    EXPECT_EQ(CurrentScript, nullptr);
-    EXPECT_EQ(AliasReturn, 255);
-
-    // A whole function compiles as in a fresh process: no If is left open from before.
-    CurrFuncMeta = &c.meta;
-    ExpectRecords(c.Compile("#45: r1: 1\n# End\n"), {{45, 1, 1}, {346}});
 }
 
 } // namespace

@@ -12,9 +12,7 @@ TEST(GameReset, FreesTheTileSetAndPlanesAndEmptiesTheNames)
     GameRegisters registers;
     Blankify_Tiles();
     Blankify_Level();
-    strcpy(GameFolder, "/games/x");
     strcpy(levfile, "level.lev");
-    CMDLN_vmode = 4;
     ASSERT_NE(LevelTiles, nullptr);
     ASSERT_NE(Tile_Plane, nullptr);
 
@@ -27,9 +25,7 @@ TEST(GameReset, FreesTheTileSetAndPlanesAndEmptiesTheNames)
     EXPECT_EQ(Num_Palettes, 0);
     EXPECT_EQ(Prefab, nullptr);
     EXPECT_EQ(Num_PrefabLists, 0);
-    EXPECT_STREQ(GameFolder, "");
     EXPECT_STREQ(levfile, "");
-    EXPECT_EQ(CMDLN_vmode, 2);
     EXPECT_EQ(BadTile.pixels, nullptr);
     EXPECT_EQ(BadTile.opaque, 1);
 

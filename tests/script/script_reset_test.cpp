@@ -9,7 +9,6 @@ TEST(ScriptReset, FreesTheRegistersAndSchedulerAndDropsQueuedRequests)
 {
     Num_Registers = 100;
     InitRam();
-    Switch_Loop_Handler(Object_Loop);
     Queue_Game_Function(0, 42);
     CurrFuncStruct = &GameFuncStruct;
     Func_GrowFuncStruct();
@@ -19,7 +18,6 @@ TEST(ScriptReset, FreesTheRegistersAndSchedulerAndDropsQueuedRequests)
     Reset_Script();
     EXPECT_EQ(Registers, nullptr);
     EXPECT_EQ(Num_Registers, 0u);
-    EXPECT_EQ(GameFuncs[28], Func_Loop);
     EXPECT_EQ(GameFuncStruct.SlotCount, 0);
     EXPECT_EQ(GameFuncStruct.SlotFunctions, nullptr);
     EXPECT_EQ(GameFuncStruct.SlotInstructions, nullptr);
@@ -34,7 +32,7 @@ TEST(ScriptReset, FreesTheRegistersAndSchedulerAndDropsQueuedRequests)
     Registers[10] = -1;
     HandBuiltFunctions functions;
     functions.Add("Beat", {});
-    functions.Attach(GameFuncStruct, GameFuncs.data());
+    functions.Attach(GameFuncStruct, Default_Game_Handlers);
     CurrFuncStruct = &GameFuncStruct;
     Run_Queued_Game_Functions();
     EXPECT_EQ(Registers[10], -1);

@@ -2,23 +2,26 @@
 #include "testsupport.h"
 
 #include "CommonIO/CommonIO.h"
+#include "base/base.h"
 #include "brask/brask.h"
+#include "files/compiler/compiler.h"
 #include "files/files.h"
 #include "game/game.h"
-#include "net/net.h"
 #include "objects/objects.h"
+#include "script/instructions/instructions.h"
 #include "script/script.h"
-#include "sound/sound.h"
 
 void Reset_Engine_State()
 {
-    // Top layer first: players and objects release their schedulers through the interpreter.
+    // Top layer first: the compiler closes its include files through the file layer, players and
+    // objects release their schedulers through the interpreter.
+    Reset_Compiler();
+    Reset_Instructions();
     Reset_Brask();
     Reset_Objects();
-    Reset_Script();
-    Reset_Files();
     Reset_Game();
     Reset_CommonIO();
-    Reset_Sound();
-    Reset_Net();
+    Reset_Script();
+    Reset_Files();
+    Reset_Base();
 }
