@@ -29,17 +29,17 @@ TEST(ScriptReset, FreesTheRegistersAndSchedulerAndDropsQueuedRequests)
     // The request queued before the reset does not run in the next game.
     Num_Registers = 100;
     InitRam();
-    Registers[10] = -1;
+    Registers[REG_TRACKER_EVENT] = -1;
     HandBuiltFunctions functions;
     functions.Add("Beat", {});
     functions.Attach(GameFuncStruct, Default_Game_Handlers);
     CurrFuncStruct = &GameFuncStruct;
     Run_Queued_Game_Functions();
-    EXPECT_EQ(Registers[10], -1);
+    EXPECT_EQ(Registers[REG_TRACKER_EVENT], -1);
     EXPECT_EQ(GameFuncStruct.SlotCount, 0);
     Queue_Game_Function(0, 43);
     Run_Queued_Game_Functions();
-    EXPECT_EQ(Registers[10], 43) << "the queue still works after the reset";
+    EXPECT_EQ(Registers[REG_TRACKER_EVENT], 43) << "the queue still works after the reset";
 }
 
 } // namespace
