@@ -173,3 +173,12 @@ extern uint8_t Num_KeyFlags_In_Map;
 // The key code written as a key operand ("h5", "m1h2", "ph2", ...), as the key-state test and the
 // status objects' key triggers read it; REG_KEY_MAP_ENTRIES is read now.
 int32_t KeyOperandValue(char *text);
+
+// ---------------------------------------------------------------------------
+// State reset
+// ---------------------------------------------------------------------------
+
+// Puts all state of the compiler back to its start-up values: include files of a compile closed,
+// the label and local alias tables freed, the block stacks and noted jump targets emptied, and
+// the current record, function list and function number cleared.
+void Reset_Compiler();
