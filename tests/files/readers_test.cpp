@@ -299,6 +299,7 @@ TEST_F(Readers, ScopeLettersCountInTheirBanks)
         // "c" names the file loaded last.
         {"#33: c", {33, 0x7FFFFFFF}},
         {"#1133: C", {1133, 0x7FFFFFFF}},
+        {"#1443: c", {1443, 0x7FFFFFFF}},
         {"#1520: g4", {1520, 4}},
         {"#1445: z0: R1", {1445, 10, R + 1 + REG}},
         {"#1262: R0: a1", {1262, R + REG, 9}},
@@ -553,31 +554,39 @@ TEST_F(Running, RandSetRangeAndSetPtrCompiledFromSource)
     Registers[R + 1] = 4;
     Registers[R + 2] = 4;
     Registers[R + 9] = ScriptWorld::Handle(ScriptWorld::Obj(2));
+    Registers[R + 8] = ScriptWorld::Handle(&Players[1]);
     Run("#1170: 6: 6: R0\n"      // a range of one constant
         "#1170: R1: R2: R3\n"    // a range of one register value
         "#1281: 9: R4: R6\n"
-        "#1199: 1: R9\n");
+        "#1199: 1: R9\n"
+        "#1429: 0: R8\n");
     EXPECT_EQ(Registers[R], 6);
     EXPECT_EQ(Registers[R + 3], 4);
     EXPECT_EQ(Registers[R + 4], 9);
     EXPECT_EQ(Registers[R + 6], 9);
     EXPECT_EQ(CurrObj, ScriptWorld::Obj(2));
+    EXPECT_EQ(CurrPlayer_Ptr, &Players[1]);
 }
 
 TEST_F(Running, AnimationDelaysCompiledFromSource)
 {
     Registers[R] = 3;
-    Compile("#81: R0\n#81: 2\n");
+    Registers[R + 1] = -9;
+    Compile("#81: R0\n", 0);
+    Compile("#1178: R1: 2: 7\n", 1);
     AniFuncStruct ani{};
     ani.HandlerTable = AniFuncs.data();
     ani.FunctionList = entries;
-    ani.FunctionCount = 1;
+    ani.FunctionCount = 2;
     Curr_Animation = &ani;
     Ani_InitFuncStruct();
     Ani_CallFunction(0);
+    Ani_CallFunction(1);
     Process_Animation();
+    ASSERT_EQ(ani.SlotCount, 2);
     EXPECT_EQ(ani.DelayThresholds[0], 3) << "the register's delay";
-    EXPECT_EQ(ani.SlotInstructions[0], 1);
+    EXPECT_EQ(ani.DelaySteps[1], 7) << "the size of register + 2";
+    EXPECT_EQ(ani.DelayThresholds[1], 7);
     Curr_Animation = &ani;
     Ani_DestroyFuncStruct();
 }
