@@ -1,9 +1,7 @@
-// Operand-tag helpers shared by the source-format routines and the operand readers.
+// Operand tags of the script language: read by alias files and by the compiler's operand readers.
 #pragma once
 
 #include <cstdint>
-
-struct BFile;
 
 // Bit 30 of an operand word: the low bits name a register the instruction reads.
 constexpr uint32_t REGISTER_FLAG = 0x40000000;
@@ -21,14 +19,32 @@ uint8_t TagKind(char tag);
 // The number after a tag of kind tagKind with the tag's offset added, unless the text was
 // substituted from an alias of that kind (its number carries the offset already).
 int32_t ReadTagged(char *text, uint8_t tagKind, uint8_t kind);
-// Reads the next operand token of the instruction into tempstring (with AliasReturn); the end of
-// the file is fatal even where the compiler lets statement reads run into it.
-void ReadOperand(BFile *f);
 
-// The operand token in tempstring (or, with a file, the next one read into it) written into word
-// `word` of the record: registers as their number without the flag. Returns its class (0 register,
-// 1 player variable, 2 object value, 3 constant); the word's value goes to *value.
-int ReadClassed(uint16_t word, int32_t *value);
-int ReadClassed(BFile *f, uint16_t word, int32_t *value);
-// Replaces the record made last by one of `words` words that keeps its first words.
-int32_t *ResizeRecord(uint32_t words);
+// Bank sizes that scope letters and tags add: texts, object types and user tables of the game
+// and zone banks. Their loaders set them.
+extern uint16_t NumGameTexts;
+extern uint16_t NumZoneTexts;
+extern uint16_t Num_Game_EnemyDefs;
+extern uint16_t Num_Zone_EnemyDefs;
+extern uint16_t Num_Game_UserTables;
+// Music, sound-effect and status-object banks; 0 until their loaders are built.
+extern uint16_t NumGameMusics;
+extern uint16_t NumZoneMusics;
+extern uint16_t NumGameSFX;
+extern uint16_t NumZoneSFX;
+extern uint16_t NumGameStatusObjects;
+extern uint16_t NumZoneStatusObjects;
+
+// Kind of the operand tag that starts the text (r 1; R, u, U 2; C 3; c 4; A 5; a 6; e, E 8), 255
+// when it is no tag; the number after the tag (or the whole text) goes to value, without offset.
+uint8_t GetGenericVariableTagType(int32_t *value, char *text);
+// The value of a tagged operand with the tag's offset applied (none where `kind`, the alias kind
+// the text was substituted from, already carries it), registers flagged with 0x40000000. Returns
+// the operand type (the tag's kind, 255 for list numbers and plain numbers). A 0 read from a text
+// that is not a zero is fatal.
+uint8_t ParseGenericVariableTypeTag(int32_t *value, char *text, uint8_t kind);
+
+// Replaces an alias name in an operand text by its number, as the token reader does for operands
+// (tags before a name kept, "$" numbers and "None" left alone). Mode 1 adds the kind's offset,
+// mode 2 does not. Returns the alias kind, 255 when nothing was substituted.
+uint8_t SubstituteOperandAlias(char *buffer, size_t bufsize, uint8_t mode);

@@ -71,9 +71,9 @@ ObjectRecord *New_Record()
 {
     ObjectRecord *record = new ObjectRecord;
     Empty_Record(*record);
-    record->Mover_Scripts.HandlerTable = GameFuncs.data();
-    record->Drawer_Scripts.HandlerTable = GameFuncs.data();
-    record->Ani_Scripts.HandlerTable = AniFuncs.data();
+    record->Mover_Scripts.HandlerTable = Default_Game_Handlers;
+    record->Drawer_Scripts.HandlerTable = Default_Game_Handlers;
+    record->Ani_Scripts.HandlerTable = Default_Ani_Handlers;
     return record;
 }
 
