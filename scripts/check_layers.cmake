@@ -1,6 +1,6 @@
 cmake_minimum_required(VERSION 3.25)
-# The include check: every source and header of a library may include headers only of the libraries
-# it links (directly or through another). The table comes from engine/CMakeLists.txt, which writes it
+# The layer check: the libraries link one another without a cycle, and every source and header of
+# a library includes headers only of the libraries it links (directly or through another). The table comes from engine/CMakeLists.txt, which writes it
 # into the build folder as layers.cmake. Run: cmake -DLAYERS=<build>/layers.cmake -P check_layers.cmake
 if(NOT LAYERS OR NOT EXISTS "${LAYERS}")
   message(FATAL_ERROR "check_layers: no layer table (configure first): ${LAYERS}")
@@ -13,6 +13,16 @@ foreach(name ${YARV_LAYERS})
 endforeach()
 
 set(faults 0)
+
+# No cycle: a library that another may use may not use that one in turn.
+foreach(name ${YARV_LAYERS})
+  foreach(other ${YARV_ALLOWED_${name}})
+    if(NOT other STREQUAL name AND name IN_LIST YARV_ALLOWED_${other})
+      message(SEND_ERROR "libraries ${name} and ${other} link each other")
+      math(EXPR faults "${faults} + 1")
+    endif()
+  endforeach()
+endforeach()
 foreach(name ${YARV_LAYERS})
   file(GLOB files "${engine}/${YARV_FOLDER_${name}}/*.cpp" "${engine}/${YARV_FOLDER_${name}}/*.h")
   foreach(path ${files})
@@ -34,6 +44,6 @@ foreach(name ${YARV_LAYERS})
 endforeach()
 
 if(faults GREATER 0)
-  message(FATAL_ERROR "check_layers: ${faults} include(s) across the layers")
+  message(FATAL_ERROR "check_layers: ${faults} fault(s) in the layers")
 endif()
-message(STATUS "check_layers: every include stays within the linked libraries")
+message(STATUS "check_layers: no cycle, and every include stays within the linked libraries")

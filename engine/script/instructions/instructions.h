@@ -1,5 +1,5 @@
-// The instruction handlers' library: the lock slots, the script handles of records and the operand
-// range tests that the handlers share. The handlers themselves are declared in script/handlers.h.
+// The instruction handlers' library: the handler tables, the lock slots, the script handles of
+// records and the operand range tests the handlers share. The handlers are in handlers.h here.
 #pragma once
 
 #include <cstdint>
