@@ -1,5 +1,7 @@
 #include "script/script.h"
 
+#include "script/reset.h"
+
 #include <cstdlib>
 
 FuncMeta GameFuncData;
@@ -67,4 +69,18 @@ void Clear_Act_Funcs(FuncMeta *list)
 {
     Release_From(list, (uint16_t)(list->Game_Count + list->Zone_Count));
     list->Act_Count = 0;
+}
+
+void Reset_Script_FuncLists()
+{
+    for (FuncMeta *list : {&GameFuncData, &MoverFuncsData, &DrawerFuncsData, &CollisionFuncsData,
+                           &ProjectileCollisionFuncsData, &AnimationFuncsData, &DBPlaceFuncsData,
+                           &DBDrawFuncsData, &PlayerFuncsData}) {
+        // Entries past the total may hold what a name pass recorded.
+        for (uint32_t s = 0; list->Entries && s < list->Entries_Size; s++)
+            Release_Entry(list->Entries[s]);
+        free(list->Entries);
+        *list = FuncMeta{};
+    }
+    XMFunc.store(-1);
 }

@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "script/reset.h"
 #include "script/script.h"
 #include "script/slots.h"
 
@@ -198,4 +199,23 @@ void Run_Queued_Game_Functions()
         Func_RunFunction(request.function);
         CurrFuncStruct = saved;
     }
+}
+
+// ---------------------------------------------------------------------------
+// State reset.
+// ---------------------------------------------------------------------------
+
+void Reset_Script_Scheduler()
+{
+    slots::Release(GameFuncStruct.SlotFunctions);
+    slots::Release(GameFuncStruct.SlotInstructions);
+    GameFuncStruct = FuncStruct{};
+    slots::Release(Screen_Effect_FuncStruct.SlotFunctions);
+    slots::Release(Screen_Effect_FuncStruct.SlotInstructions);
+    Screen_Effect_FuncStruct = FuncStruct{};
+    // Only the main thread runs this, with no audio thread posting.
+    for (GameFunctionRequest &request : Requests)
+        request = {};
+    RequestsWritten.store(0, std::memory_order_relaxed);
+    RequestsRead.store(0, std::memory_order_relaxed);
 }

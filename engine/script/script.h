@@ -342,3 +342,12 @@ void Ani_RunFunction_Offs(uint16_t function, uint8_t xOffset, uint8_t yOffset);
 void Ani_StopFunction(uint16_t function);
 // One pass over Curr_Animation, each slot paced by its delay.
 void Process_Animation();
+
+// ---------------------------------------------------------------------------
+// State reset
+// ---------------------------------------------------------------------------
+
+// Puts all state of the interpreter back to its start-up values: the register file, the key table
+// and every script list freed, the game and screen-effect schedulers and the queued requests
+// emptied, and every current pointer and the yield flag cleared. The default handler tables stay as installed at start-up.
+void Reset_Script();

@@ -81,3 +81,11 @@ void GameTimer();
 // colour mode. The pause buffer is (re)made at BufferSize bytes when needed.
 void FillPause(int32_t index);
 void CopyDoubleToPause();
+
+// ---------------------------------------------------------------------------
+// State reset
+// ---------------------------------------------------------------------------
+
+// Puts the game flow's state back to its start-up values: the key maps and the pause buffer
+// freed, the key-map file name "keymap.def", the timer at 60 ticks a period, no mode requested.
+void Reset_Flow();

@@ -3,6 +3,7 @@
 
 #include "files/files.h"
 #include "game/datafile.h"
+#include "game/flow/reset.h"
 #include "script/script.h"
 
 #include <cstdio>
@@ -147,6 +148,12 @@ void Clear_KeyMap()
     Registers[REG_KEY_MAPS] = 0;
     Registers[REG_KEY_MAP_ENTRIES] = 0;
     Registers[REG_KEY_ENTRY_KEYS] = 0;
+}
+
+void Reset_Flow_KeyMaps()
+{
+    Free_Maps();
+    snprintf(KeyMapFile, sizeof KeyMapFile, "%s", "keymap.def");
 }
 
 void Map_Keys()

@@ -1,6 +1,8 @@
 // The frame timer of front ends that pace frames from a periodic tick, and the pause buffer.
 #include "game/flow/flow.h"
 
+#include "game/flow/reset.h"
+
 #include "CommonIO/CommonIO.h"
 #include "base/base.h"
 
@@ -69,4 +71,17 @@ void CopyDoubleToPause()
     if (!double_buffer || !Have_Pause_Buffer())
         return;
     memcpy(pausebuffer, double_buffer, BufferSize);
+}
+
+void Reset_Flow_Timer()
+{
+    target_fps = 60;
+    TimerValue = 0;
+    FPSCounter = 0;
+    curfps = 0;
+    AdvanceFrame = 0;
+    pause_active = 0;
+    free(pausebuffer);
+    pausebuffer = nullptr;
+    PauseBufferSize = 0;
 }
