@@ -123,4 +123,17 @@ TEST(DisplayMode, SelectingAModeNeedsTheDrawModeSwitch)
     }
 }
 
+TEST(GameFunctions, FreshenGivesBothSchedulersTheGamesList)
+{
+    FuncEntry entries[3]{};
+    GameFuncData.Entries = entries;
+    GameFuncData.Total_Count = 3;
+    Freshen_Game_Func_Pointers();
+    for (const FuncStruct *scheduler : {&GameFuncStruct, &Screen_Effect_FuncStruct}) {
+        EXPECT_EQ(scheduler->FunctionList, entries);
+        EXPECT_EQ(scheduler->FunctionCount, 3);
+    }
+    GameFuncData = FuncMeta{};
+}
+
 } // namespace
