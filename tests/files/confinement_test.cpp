@@ -424,6 +424,25 @@ TEST_F(Confinement, SpecialFilesAreNeverReadOrWrittenAndNeverBlock)
     EXPECT_EQ(fs::status(fx.game + "/fifo.def").type(), fs::file_type::fifo);
 }
 
+TEST_F(Confinement, AGameReachedThroughALinkedPathStillWorks)
+{
+    fs::create_directory_symlink(fx.game, fx.root.Sub("linked"));
+    SetGameFolder((fx.root.Sub("linked") + "/").c_str());
+    EXPECT_EQ(std::string(GameFolder), fx.game);
+    ASSERT_EQ(chdir(fx.root.Sub("linked").c_str()), 0);
+    ASSERT_EQ(packchdir("sub"), 1);
+    char where[512];
+    packgetcwd(where);
+    EXPECT_STREQ(where, "/sub");
+    std::string content;
+    EXPECT_TRUE(ByPack("inner.txt", content));
+    EXPECT_EQ(content, "SUB INNER");
+    EXPECT_TRUE(ByPack("/in_link", content));
+    Save_Level("saved.lev");
+    EXPECT_EQ(LastMessage(), "Saved saved.lev");
+    EXPECT_TRUE(fs::is_regular_file(fx.game + "/sub/saved.lev"));
+}
+
 // The largest entry an archive can hold (a 3-byte size); a plain definition file may not be larger.
 constexpr uint64_t LargestFile = 0xFFFFFF;
 
