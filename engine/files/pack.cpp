@@ -243,8 +243,10 @@ bool ResolveDataPath(const char *raw, char *out, size_t outsize)
 static int OpenResolved(const char *resolved, SysAccess access)
 {
     char game[512] = "";
-    if (GameFolder[0] && !NormalisePath(GameFolder, game, sizeof game))
+    if (GameFolder[0] && !NormalisePath(GameFolder, game, sizeof game)) {
+        errno = ENAMETOOLONG;
         return -1;
+    }
     const size_t n = strcmp(game, "/") == 0 ? 0 : strlen(game);
     const char *relative = resolved + n;
     while (*relative == '/')
@@ -256,7 +258,7 @@ static int OpenResolved(const char *resolved, SysAccess access)
 static int OpenGameData(const char *path, SysAccess access)
 {
     char resolved[PATH_MAX];
-    if (!path[0] || !ResolveDataPath(path, resolved, sizeof resolved)) {
+    if (!path || !path[0] || !ResolveDataPath(path, resolved, sizeof resolved)) {
         errno = EXDEV;
         return -1;
     }
