@@ -17,7 +17,7 @@ extern char GameFolder[256];
 // through a linked path. A folder that cannot be resolved is kept as given.
 void SetGameFolder(const char *path);
 
-// Video mode given on the command line; the start value of register 255.
+// Video mode given on the command line; the start value of the video-mode register.
 extern uint8_t CMDLN_vmode;
 
 // ---------------------------------------------------------------------------
