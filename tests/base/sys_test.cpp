@@ -14,7 +14,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Opener = int (*)(const char *root, const char *relative, SysAccess access, bool links);
+struct Opener {
+    const char *name;
+    int (*open)(const char *root, const char *relative, SysAccess access, bool links);
+};
+std::ostream &operator<<(std::ostream &out, const Opener &o) { return out << o.name; }
 
 // A folder "game" full of links beside a folder "outside".
 class OpenBeneath : public ::testing::TestWithParam<Opener> {
@@ -87,7 +91,7 @@ TEST_P(OpenBeneath, FollowsOnlyLinksThatStayInsideAndOpensOnlyRegularFiles)
         {"sub/up_and_out", SysAccess::Folder, true, EXDEV, nullptr},
         {"..", SysAccess::Folder, true, EXDEV, nullptr},
     };
-    Opener open = GetParam();
+    auto open = GetParam().open;
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.path) + (c.links ? "" : " without links"));
         errno = 0;
@@ -111,7 +115,8 @@ TEST_P(OpenBeneath, FollowsOnlyLinksThatStayInsideAndOpensOnlyRegularFiles)
     EXPECT_EQ(ReadFileText(outside + "/secret.txt"), "SECRET");
 }
 
-INSTANTIATE_TEST_SUITE_P(KernelAndWalk, OpenBeneath, ::testing::Values(SysOpenBeneath, SysOpenBeneathByWalk),
-                         [](const auto &info) { return info.index == 0 ? std::string("Kernel") : std::string("Walk"); });
+INSTANTIATE_TEST_SUITE_P(KernelAndWalk, OpenBeneath,
+                         ::testing::Values(Opener{"Kernel", SysOpenBeneath}, Opener{"Walk", SysOpenBeneathByWalk}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

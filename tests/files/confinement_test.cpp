@@ -267,11 +267,17 @@ const WriteCase writeCases[] = {
     {"sub/up_and_out/new.lev", nullptr},
 };
 
-class ConfinedWriters : public Confinement, public ::testing::WithParamInterface<void (*)(const char *)> {};
+struct Writer {
+    const char *name;
+    void (*save)(const char *path);
+};
+std::ostream &operator<<(std::ostream &out, const Writer &w) { return out << w.name; }
+
+class ConfinedWriters : public Confinement, public ::testing::WithParamInterface<Writer> {};
 
 TEST_P(ConfinedWriters, WriteNeverThroughALink)
 {
-    void (*save)(const char *) = GetParam();
+    void (*save)(const char *) = GetParam().save;
     for (const WriteCase &c : writeCases) {
         SCOPED_TRACE(c.name);
         save(c.name);
@@ -286,7 +292,7 @@ TEST_P(ConfinedWriters, WriteNeverThroughALink)
 
 TEST_P(ConfinedWriters, NeverReplaceTheOpenArchiveOrAFileBeingRead)
 {
-    void (*save)(const char *) = GetParam();
+    void (*save)(const char *) = GetParam().save;
     ArchiveGame({{"packed.txt", "PACKED"}});
     const std::string archive = ReadFileText(fx.game + "/game.ypk");
     fx.Write("open.lev", "BEING READ");
@@ -308,11 +314,9 @@ TEST_P(ConfinedWriters, NeverReplaceTheOpenArchiveOrAFileBeingRead)
     EXPECT_EQ(content, "PACKED");
 }
 
-void LevelWriter(const char *name) { Save_Level(name); }
-void TileWriter(const char *name) { Save_Tiles(name); }
-
-INSTANTIATE_TEST_SUITE_P(LevelAndTileFiles, ConfinedWriters, ::testing::Values(LevelWriter, TileWriter),
-                         [](const auto &info) { return info.index == 0 ? std::string("Level") : std::string("Tiles"); });
+INSTANTIATE_TEST_SUITE_P(LevelAndTileFiles, ConfinedWriters,
+                         ::testing::Values(Writer{"Level", Save_Level}, Writer{"Tiles", Save_Tiles}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Confinement, RegisterDumpNeverWritesThroughALink)
 {
