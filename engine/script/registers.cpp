@@ -2,6 +2,7 @@
 #include "script/script.h"
 #include "files/files.h"
 #include "base/base.h"
+#include "script/reset.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -113,4 +114,16 @@ int32_t *Clear_Variables(int32_t *value)
 {
     *value = 0;
     return value;
+}
+
+// ---------------------------------------------------------------------------
+// State reset.
+// ---------------------------------------------------------------------------
+
+void Reset_Script_Registers()
+{
+    free(Registers);
+    Registers = nullptr;
+    Num_Registers = 0;
+    AllocatedRegisters = 0;
 }
