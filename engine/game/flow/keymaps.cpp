@@ -2,7 +2,6 @@
 #include "game/flow/flow.h"
 
 #include "files/files.h"
-#include "game/datafile.h"
 #include "game/flow/reset.h"
 #include "script/script.h"
 
@@ -122,7 +121,7 @@ void Read_KeyMap_File(const char *path)
 
 void Save_KeyMap_File(const char *path)
 {
-    FILE *f = Open_Game_File_For_Writing(path);
+    FILE *f = OpenGameFileForWriting(path);
     if (!f)
         return;
     fprintf(f, ";;;;;;;;;;;;\n;Keymap File\n;;;;;;;;;;;;\n\n");
