@@ -26,6 +26,17 @@ void Data_Rewind(DataReader &r)
     r.failed = false;
 }
 
+bool Data_Seek(DataReader &r, uint64_t pos)
+{
+    if (!r.failed && pos > r.size)
+        r.failed = true;
+    if (r.failed)
+        return false;
+    packseek((long)pos, SEEK_SET);
+    r.pos = pos;
+    return true;
+}
+
 bool Data_Need(DataReader &r, uint64_t bytes)
 {
     if (!r.failed && bytes > r.size - r.pos)

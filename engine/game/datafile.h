@@ -1,5 +1,5 @@
 // Checked reading of the engine's own binary data files (tiles, levels) through the pack layer.
-// Used only inside the game subsystem.
+// Used by the game data loaders and by the renderer's image loaders and screenshot writer.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +19,8 @@ struct DataReader {
 void Data_Start(DataReader &r);
 // Back to the start of the file (packrewind), with nothing failed.
 void Data_Rewind(DataReader &r);
+// Moves to `pos` bytes from the start of the file; a place past the end fails the reader.
+bool Data_Seek(DataReader &r, uint64_t pos);
 // True when at least `bytes` bytes are left; otherwise the reader becomes failed. Loaders test
 // the least room a count needs before allocating for it.
 bool Data_Need(DataReader &r, uint64_t bytes);
