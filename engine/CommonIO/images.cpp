@@ -1,8 +1,9 @@
 #include "CommonIO/CommonIO.h"
 
-#include "files/files.h"
-#include "game/datafile.h"
-#include "sound/sound.h"
+#include "base/base.h"
+#include "files/datareader.h"
+#include "files/pack.h"
+#include "files/quit.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -48,7 +49,7 @@ struct NewImage {
     uint8_t *pixels;
     uint8_t palette[256][3];
     NewImage(const ImageRecord *image, uint32_t width, uint32_t height)
-        : w(width), h(height), pixels((uint8_t *)Data_Alloc((size_t)width * height + 1))
+        : w(width), h(height), pixels((uint8_t *)CheckedAlloc((size_t)width * height + 1, "image"))
     {
         memcpy(palette, image->img_palette, sizeof palette);
     }
@@ -266,11 +267,11 @@ void PCX_Grab_Bitmap(ImageRecord *image, SpriteFrame *frame, int x, int y)
     const int64_t w = frame->Width, h = frame->Height;
     if (x < 0 || y < 0 || x + w > image->img_width || y + h > image->img_height)
         QuitError("Sprite load attempted to read beyond the bounds of the loaded image");
-    frame->Pixels = (uint8_t *)Data_Alloc((size_t)(w * h));
+    frame->Pixels = (uint8_t *)CheckedAlloc((size_t)(w * h), "sprite frame");
     if (w > 0)
         for (int64_t row = 0; row < h; row++)
             memcpy(frame->Pixels + row * w, image->img_pixels + (y + row) * image->img_width + x, (size_t)w);
-    frame->Row_Offsets = (int32_t *)Data_Alloc((size_t)h * sizeof(int32_t));
+    frame->Row_Offsets = (int32_t *)CheckedAlloc((size_t)h * sizeof(int32_t), "sprite frame");
     for (int64_t row = 0; row < h; row++)
         frame->Row_Offsets[row] = (int32_t)(row * w);
 }

@@ -1,8 +1,10 @@
 #include "CommonIO/CommonIO.h"
 
-#include "game/datafile.h"
+#include "base/sys.h"
+#include "files/pack.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -13,10 +15,13 @@ constexpr size_t TGA_HEADER = 18;
 constexpr uint32_t MAX_RUN = 127;
 constexpr uint32_t MAX_RAW = 128;
 
-// The one place a screenshot file is opened: inside the game folder, like the data writers.
+// The one place a screenshot file is opened: inside the game folder only, like the data writers.
 FILE *Open_Screenshot(const char *name)
 {
-    return Open_Game_File_For_Writing(name);
+    char resolved[PATH_MAX];
+    if (!ResolveDataPath(name, resolved, sizeof resolved))
+        return nullptr;
+    return SysOpenFile(resolved, "wb");
 }
 
 void Put_Pixel(std::vector<uint8_t> &out, uint8_t index)

@@ -4,7 +4,7 @@
 #include "files/files.h"
 #include "game_fixture.h"
 #include "palette_fixture.h"
-#include "sound/sound.h"
+#include "base/base.h"
 
 #include <gtest/gtest.h>
 
