@@ -9,7 +9,7 @@ uint8_t videodouble;
 void GetWindowDimensions(int *width, int *height)
 {
     const bool doubled = videodouble != 0;
-    switch (Registers[0]) {
+    switch (Registers[REG_DRAW_MODE]) {
     case 0:
     case 1:
     case 20:

@@ -25,7 +25,7 @@ TEST(Display, WindowDimensionsByDrawModeAndScaling)
     };
     for (const SizeCase &c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " videodouble " << int(c.doubled));
-        Registers[0] = c.mode;
+        Registers[REG_DRAW_MODE] = c.mode;
         videodouble = c.doubled;
         int width = -7, height = -9;
         GetWindowDimensions(&width, &height);
