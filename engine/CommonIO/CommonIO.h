@@ -188,3 +188,12 @@ void Set_Video_Mode_SVGA();
 void VESA_SetPage();
 void Allocate_Buffer();
 void Free_Buffer();
+
+// ---------------------------------------------------------------------------
+// State reset
+// ---------------------------------------------------------------------------
+
+// Puts all state of the renderer back to its start-up values: both palette banks, fade targets and
+// water tints black, bank 0 current, the blend tables empty, no render buffer, the scratch image
+// freed and empty, no sprite size, single-size output.
+void Reset_CommonIO();

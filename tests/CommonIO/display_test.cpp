@@ -43,6 +43,8 @@ TEST(Display, FillSetsTheWholeBufferToTheLowByte)
     EXPECT_EQ(memory.front(), 0x11);
     EXPECT_EQ(memory.back(), 0x11);
     EXPECT_EQ(std::vector<uint8_t>(memory.begin() + 1, memory.end() - 1), std::vector<uint8_t>(100, 0xFE));
+    double_buffer = nullptr;
+    BufferSize = 0;
 }
 
 } // namespace

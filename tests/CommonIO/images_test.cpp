@@ -418,6 +418,8 @@ TEST(ImageBuffer, ShowCopiesAtMostTheImageTheScreenAndTheBuffer)
         EXPECT_TRUE(std::equal(pixels.begin(), pixels.begin() + c.copied, buffer.begin()));
         EXPECT_TRUE(std::all_of(buffer.begin() + c.copied, buffer.end(), [](uint8_t b) { return b == 0xEE; }));
     }
+    double_buffer = nullptr;
+    BufferSize = 0;
 }
 
 } // namespace

@@ -40,6 +40,11 @@ std::vector<Bytes> Unpack(const Bytes &coded, size_t size)
 class Screenshot : public GameFileTest {
 protected:
     Bytes buffer;
+    void TearDown() override
+    {
+        double_buffer = nullptr;
+        BufferSize = 0;
+    }
     // An 8-bit render buffer of `bytes` bytes.
     void Buffer(size_t bytes, uint8_t colour_mode = 0)
     {
