@@ -1,10 +1,8 @@
 #include "CommonIO/CommonIO.h"
 
-#include "base/sys.h"
 #include "files/pack.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -14,15 +12,6 @@ namespace {
 constexpr size_t TGA_HEADER = 18;
 constexpr uint32_t MAX_RUN = 127;
 constexpr uint32_t MAX_RAW = 128;
-
-// The one place a screenshot file is opened: inside the game folder only, like the data writers.
-FILE *Open_Screenshot(const char *name)
-{
-    char resolved[PATH_MAX];
-    if (!ResolveDataPath(name, resolved, sizeof resolved))
-        return nullptr;
-    return SysOpenFile(resolved, "wb");
-}
 
 void Put_Pixel(std::vector<uint8_t> &out, uint8_t index)
 {
@@ -121,7 +110,7 @@ void Save_TGA_Size(int number, int width, int height)
 
     char name[32];
     snprintf(name, sizeof name, "sh%06d.tga", number);
-    FILE *f = Open_Screenshot(name);
+    FILE *f = OpenGameFileForWriting(name);
     if (!f)
         return;
     fwrite(out.data(), 1, out.size(), f);

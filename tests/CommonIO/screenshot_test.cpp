@@ -199,6 +199,12 @@ TEST_F(Screenshot, WritesOnlyTheRowsTheBufferHolds)
 TEST_F(Screenshot, NothingIsWrittenOutsideTheGameFolder)
 {
     Buffer(16);
+    // Not through a link in the game folder...
+    fx.root.Write("outside.txt", "KEEP");
+    std::filesystem::create_symlink(fx.root.Sub("outside.txt"), fx.game + "/sh000006.tga");
+    Save_TGA_Size(6, 4, 4);
+    EXPECT_EQ(ReadFileText(fx.root.Sub("outside.txt")), "KEEP");
+    // ...nor from a working folder outside it.
     ASSERT_EQ(chdir(fx.root.path.c_str()), 0);
     Save_TGA_Size(5, 4, 4);
     EXPECT_FALSE(std::filesystem::exists(fx.root.Sub("sh000005.tga")));
