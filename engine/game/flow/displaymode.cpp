@@ -6,6 +6,9 @@
 #include "game/game.h"
 #include "script/script.h"
 
+#include <cstdio>
+#include <cstring>
+
 int32_t NewMode;
 uint8_t GlobalRed[256];
 uint8_t GlobalGreen[256];
@@ -35,7 +38,66 @@ void Set_Global_Colour(int index)
     OldPalBlue[index] = colour[2];
 }
 
+// The global palette picture: the game's own (archive first), then the engine's.
+const char *const GamePalettePictures[] = {"/palettes/global.tga", "/palettes/global.pcx", "/art/globpal.pcx",
+                                           "/art/globpal.tga"};
+const char *const EnginePalettePictures[] = {"/art/globpal.pcx", "/art/globpal.tga"};
+
+// Reads of the engine's own data folder: names are taken beneath it, with no archive in between,
+// so that a running game's folder confinement does not refuse the engine's files.
+class DataFolderReads {
+public:
+    DataFolderReads() : nopack_(NoPack)
+    {
+        memcpy(game_, GameFolder, sizeof game_);
+        snprintf(GameFolder, sizeof GameFolder, "%s", DataFolder);
+        NoPack = 1;
+    }
+    ~DataFolderReads()
+    {
+        memcpy(GameFolder, game_, sizeof game_);
+        NoPack = nopack_;
+    }
+    DataFolderReads(const DataFolderReads &) = delete;
+    DataFolderReads &operator=(const DataFolderReads &) = delete;
+
+private:
+    char game_[sizeof GameFolder];
+    uint8_t nopack_;
+};
+
+// Loads the first picture of the list that exists into the scratch picture and the current bank.
+template <size_t N> bool Load_First_Picture(const char *const (&names)[N])
+{
+    for (const char *name : names) {
+        if (!packopen(name))
+            continue;
+        packclose();
+        PCX_Load(name, &temppic, 1);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
+
+void Initialize_Art()
+{
+    bool found = Load_First_Picture(GamePalettePictures);
+    if (!found && DataFolder[0]) {
+        DataFolderReads engine;
+        found = Load_First_Picture(EnginePalettePictures);
+    }
+    if (!found)
+        AddMessage("Can't find global palette file");
+    for (int i = 0; i < 256; i++) {
+        uint8_t colour[3];
+        Get_Palette_Register(i, colour);
+        GlobalRed[i] = OldPalRed[i] = colour[0];
+        GlobalGreen[i] = OldPalGreen[i] = colour[1];
+        GlobalBlue[i] = OldPalBlue[i] = colour[2];
+    }
+}
 
 void Do_Set_Screen_Mode()
 {

@@ -1,13 +1,19 @@
 #include "CommonIO/CommonIO.h"
+#include "databytes.h"
 #include "fatal_pattern.h"
+#include "base/base.h"
+#include "game_fixture.h"
 #include "game/flow/flow.h"
 #include "game/game.h"
 #include "palette_fixture.h"
+#include "testsupport.h"
 #include "script/script.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -134,6 +140,71 @@ TEST(GameFunctions, FreshenGivesBothSchedulersTheGamesList)
         EXPECT_EQ(scheduler->FunctionCount, 3);
     }
     GameFuncData = FuncMeta{};
+}
+
+// A 1 x 1 PCX whose palette entry i is Picture(i, seed).
+RGB Picture(int i, int seed) { return {uint8_t(i + seed), uint8_t(i * 3), uint8_t(seed)}; }
+
+std::string Pcx(int seed)
+{
+    DataBytes d;
+    d.b(10).b(5).b(1).b(8).lw(0).lw(0).lw(0).lw(0);
+    d.fill(65 - d.s.size(), 0).b(1).lw(1);
+    d.fill(128 - d.s.size(), 0).b(0).b(12);
+    for (int i = 0; i < 256; i++)
+        for (uint8_t c : Picture(i, seed))
+            d.b(c);
+    return d.s;
+}
+
+struct ArtCase {
+    std::vector<std::pair<std::string, int>> files; // below the test root: "game/..." or "data/..."
+    int seed;                                        // of the picture loaded; 0 for none
+};
+
+TEST(GlobalPalette, FirstPictureFoundInTheGameThenInTheDataFolder)
+{
+    const ArtCase cases[] = {
+        {{{"game/palettes/global.pcx", 3}, {"game/art/globpal.pcx", 2}, {"data/art/globpal.pcx", 4}}, 3},
+        {{{"game/art/globpal.pcx", 2}, {"data/art/globpal.pcx", 4}}, 2},
+        {{{"data/art/globpal.pcx", 4}, {"game/art/globpal.tga", 5}}, 0},
+        {{{"data/art/globpal.pcx", 4}}, 4},
+        {{{"game/palettes/globpal.pcx", 6}}, 0},
+    };
+    for (const ArtCase &c : cases) {
+        SCOPED_TRACE(c.files.front().first);
+        Reset_Engine_State();
+        GameFolderFixture fx;
+        GameRegisters registers;
+        fx.Enter();
+        snprintf(DataFolder, sizeof DataFolder, "%s/data", fx.root.path.c_str());
+        for (auto [name, seed] : c.files)
+            fx.root.Write(name, name.find(".tga") != std::string::npos ? std::string("\x01not an image") : Pcx(seed));
+        SetPalettePtr(0);
+        SetReg(9, {9, 9, 9});
+        const std::string before = LastMessage();
+        Initialize_Art();
+        const RGB want = c.seed ? Picture(9, c.seed) : RGB{9, 9, 9};
+        EXPECT_EQ((RGB{GlobalRed[9], GlobalGreen[9], GlobalBlue[9]}), want);
+        EXPECT_EQ(Target(9), want);
+        if (c.seed)
+            EXPECT_EQ(Reg(200), Picture(200, c.seed));
+        if (c.seed == 4)
+            EXPECT_STREQ(GameFolder, fx.game.c_str()) << "the game folder is back";
+    }
+}
+
+TEST(GlobalPalette, WithoutAPictureTheCurrentColoursStay)
+{
+    GameFolderFixture fx;
+    GameRegisters registers;
+    fx.Enter();
+    SetPalettePtr(0);
+    SetReg(200, {7, 8, 9});
+    Initialize_Art();
+    EXPECT_EQ(LastMessage(), "Can't find global palette file");
+    EXPECT_EQ((RGB{GlobalRed[200], GlobalGreen[200], GlobalBlue[200]}), (RGB{7, 8, 9}));
+    EXPECT_EQ(Target(200), (RGB{7, 8, 9}));
 }
 
 } // namespace
