@@ -92,9 +92,11 @@ void Read_KeyMap_File(const char *path)
     Registers[REG_KEY_ENTRY_KEYS] = keys;
     Num_KeyFlags_In_Map = (uint8_t)flags;
 
-    KeyMap = (uint16_t ***)CheckedZalloc(maps, sizeof *KeyMap, "the key maps");
-    KeyName = (char ***)CheckedZalloc(maps, sizeof *KeyName, "the key maps");
-    KeyMapName = (char **)CheckedZalloc(maps, sizeof *KeyMapName, "the key maps");
+    if (maps > 0) {
+        KeyMap = (uint16_t ***)CheckedZalloc(maps, sizeof *KeyMap, "the key maps");
+        KeyName = (char ***)CheckedZalloc(maps, sizeof *KeyName, "the key maps");
+        KeyMapName = (char **)CheckedZalloc(maps, sizeof *KeyMapName, "the key maps");
+    }
     // Counted from here on, so that a fatal read part-way leaves a shape that frees exactly what exists.
     Entries = (uint32_t)entries;
     Keys = (uint32_t)keys;
