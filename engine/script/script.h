@@ -140,6 +140,8 @@ struct FuncMeta {
 
 // The game's own functions.
 extern FuncMeta GameFuncData;
+// The objects' script list (object and animation scripts); its loader is not built yet.
+extern FuncMeta MoverFuncsData;
 // The slot executing now. (The function being registered or compiled is CompileFuncID, files/compiler/compiler.h.)
 extern uint16_t CurrFuncID;
 

@@ -92,15 +92,8 @@ int32_t ReadJumpTarget(BFile *f, uint16_t index)
 // 2 object value); 3 for anything else, which is read as a number.
 int ReadSwitchOperand(BFile *f)
 {
-    ReadOperand(f);
-    if (Param_CheckIsReg(1, 0, 0))
-        return 0;
-    if (Param_CheckIsChr(1))
-        return 1;
-    if (Param_CheckIsObj(1))
-        return 2;
-    (*ThisFuncPtr)[1] = GetStringValue(tempstring);
-    return 3;
+    int32_t value;
+    return ReadClassed(f, 1, &value);
 }
 
 // A Case value. A register written as a case would be compared as its number, not its content, so
