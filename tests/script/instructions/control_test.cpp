@@ -7,7 +7,6 @@
 #include "brask/brask.h"
 #include "objects/objects.h"
 #include "compile_fixture.h"
-#include "handbuilt.h"
 #include "script_fixture.h"
 
 #include <gtest/gtest.h>
@@ -170,62 +169,41 @@ TEST_F(Control, CharVarFormsActInTheRunningScheduler)
     EXPECT_EQ(Players[1].Scripts.SlotCount, 2);
 }
 
-// Forms whose operand reader is not in this build yet, on hand-built records.
-struct HandBuiltControl : testing::Test {
-    ScriptWorld world;
-    HandBuiltFunctions functions;
-
-    void Attach(FuncStruct &fs) { functions.Attach(fs, GameFuncs.data()); }
-};
-
-TEST_F(HandBuiltControl, SwitchingTheCurrentFunctionRestartsItNextFrame)
+TEST_F(Control, SwitchingTheCurrentFunctionRestartsItNextFrame)
 {
-    functions.Add("Counts", {{53, R + 2, 1, R + 2}, {1553, 0}, {53, R + 3, 1, R + 3}});
-    functions.Add("Other", {{53, R + 4, 1, R + 4}, {1553, 7}});
-    Attach(GameFuncStruct);
-    CurrFuncStruct = &GameFuncStruct;
-    Func_CallFunction(0);
-    for (int frame = 0; frame < 3; frame++) {
-        CurrFuncStruct = &GameFuncStruct;
-        Process_Funcs();
-    }
+    Load({"#53: R2: 1: R2\n#1553: 0\n#53: R3: 1: R3\n", "#53: R4: 1: R4\n#1553: 7\n"});
+    Call(GameFuncStruct, 0);
+    for (int frame = 0; frame < 3; frame++)
+        Frame(GameFuncStruct);
     EXPECT_EQ(Registers[R + 2], 3);
     EXPECT_EQ(Registers[R + 3], 0);
 
     // To another function, then to a number past the list: the slot is free.
     GameFuncStruct.SlotFunctions[0] = 1;
     GameFuncStruct.SlotInstructions[0] = 0;
-    CurrFuncStruct = &GameFuncStruct;
-    Process_Funcs();
+    Frame(GameFuncStruct);
     EXPECT_EQ(Registers[R + 4], 1);
     EXPECT_EQ(GameFuncStruct.SlotFunctions[0], 7);
-    Process_Funcs();
+    Frame(GameFuncStruct);
     EXPECT_EQ(Registers[R + 4], 1);
 }
 
-TEST_F(HandBuiltControl, GameFormsUseTheGameSchedulerAndTheRegisterLoop)
+TEST_F(Control, GameFormsUseTheGameSchedulerAndTheRegisterLoop)
 {
     // An object's script (object loop installed) runs game function 1, whose loop counts in
     // register 300; function 2 is called for the next pass; function 3 is stopped.
-    functions.Add("Object", {{1260, 1}, {1259, 0x40000000 | (R + 10)}, {1261, 3}, {45, R + 6, 1}});
-    functions.Add("Looping", {{28, 0, 300, 2}});
-    functions.Add("Called", {});
-    functions.Add("Stopped", {});
+    Load({"#1260: 1\n#1259: R10\n#1261: 3\n#45: R6: 1\n", "@Top\n#28: @Top: R44: 2\n", "", ""});
     Registers[R + 10] = 2;
-    Attach(GameFuncStruct);
-    Attach(Object[1]->Mover_Scripts);
-    CurrFuncStruct = &GameFuncStruct;
-    Func_CallFunction(3);
+    Call(GameFuncStruct, 3);
     CurrObj = Object[1];
     CurrObjValues = Object[1]->Values;
     InstructionHandler before = Switch_Loop_Handler(Object_Loop);
-    CurrFuncStruct = &Object[1]->Mover_Scripts;
-    Func_CallFunction(0);
-    Process_Funcs();
+    Call(Object[1]->Mover_Scripts, 0);
+    Frame(Object[1]->Mover_Scripts);
     EXPECT_EQ(GameFuncs[28], Object_Loop);
     Switch_Loop_Handler(before);
 
-    EXPECT_EQ(Registers[300], 1);
+    EXPECT_EQ(Registers[R + 44], 1);
     EXPECT_EQ(Registers[R + 6], 1);
     ASSERT_EQ(GameFuncStruct.SlotCount, 3);
     EXPECT_EQ(GameFuncStruct.SlotFunctions[0], FREE_SLOT); // 3, stopped

@@ -3,6 +3,7 @@
 #include "script/script.h"
 #include "brask/brask.h"
 #include "objects/objects.h"
+#include "compile_fixture.h"
 #include "script_fixture.h"
 
 #include <gtest/gtest.h>
@@ -153,20 +154,37 @@ TEST(SplitVector, PartsOfASpeedAtAnAngle)
     }
 }
 
-TEST(SplitVector, YIsComputedFromOperandsReadAgainAfterXIsStored)
+TEST(SplitVector, XIntoTheSpeedRegisterChangesY)
 {
     W world;
-    // X lands in the angle register: Y then uses angle 0 (the new X), not 64.
-    Registers[300] = 512;
-    Registers[301] = 64;
-    W::Run(Func_Reg_SplitVector_RegS_RegA, {409, 300, 301, 301, 302});
-    EXPECT_EQ(Registers[301], 0);
-    EXPECT_EQ(Registers[302], 0);
-    // X lands in the speed register: Y uses speed 362.
+    // Y uses speed 362 (the new X), not 512.
     Registers[300] = 512;
     W::Run(Func_Reg_SplitVector_RegS_ConstA, {410, 300, 32, 300, 303});
     EXPECT_EQ(Registers[300], 362);
     EXPECT_EQ(Registers[303], 255);
+}
+
+// The reader picks the register-register form; X lands in the angle register, so Y is computed at
+// angle 0 (the new X), not at 64.
+TEST(SplitVector, CompiledFromSourceWithXIntoTheAngleRegister)
+{
+    Compiler compiler;
+    W world;
+    FuncEntry &entry = compiler.Compile("#399: R0: R1: R1: R2\n");
+    ASSERT_EQ(entry.Instructions[0][0], 409); // Func_Reg_SplitVector_RegS_RegA
+    FuncStruct fs;
+    fs.HandlerTable = GameFuncs.data();
+    fs.FunctionList = &entry;
+    fs.FunctionCount = 1;
+    Registers[256] = 512;
+    Registers[257] = 64;
+    Registers[258] = -1;
+    CurrFuncStruct = &fs;
+    Func_CallFunction(0);
+    Process_Funcs();
+    EXPECT_EQ(Registers[257], 0);
+    EXPECT_EQ(Registers[258], 0);
+    Func_DestroyFuncStruct();
 }
 
 TEST(SplitVector, OperandClassesAndLockSlots)
