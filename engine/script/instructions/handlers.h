@@ -135,7 +135,7 @@ CHARVAR_CONTROL_HANDLERS(YARV_DECLARE_CHARVAR_CONTROL)
 #undef YARV_DECLARE_CHARVAR_CONTROL
 
 // ---------------------------------------------------------------------------
-// Angles, distances, vectors.
+// Angles, distances, vectors, hotspots.
 // ---------------------------------------------------------------------------
 
 #include "script/instructions/vector_list.h"
@@ -156,6 +156,11 @@ SPEED_ANGLE_HANDLERS(YARV_DECLARE_SPEED_ANGLE_FORMS)
 #undef YARV_DECLARE_POSITION_FORMS
 #undef YARV_DECLARE_VELOCITY_FORMS
 #undef YARV_DECLARE_SPEED_ANGLE_FORMS
+
+// Hotspot X and Y of the slot-1 player's current frame into two places of the destination class.
+#define YARV_DECLARE_HOTSPOT_FORM(D, S) void Func_##D##_Equ_##S##_Hotspot();
+PLAYER_HOTSPOT_HANDLERS(YARV_DECLARE_HOTSPOT_FORM)
+#undef YARV_DECLARE_HOTSPOT_FORM
 
 // ---------------------------------------------------------------------------
 // Flow and flag instructions.
