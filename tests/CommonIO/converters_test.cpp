@@ -2,6 +2,7 @@
 // pictures and palettes, canary bytes around each output and the render buffer's spare rows
 // allocated exactly, so that a read or write out of place shows.
 #include "CommonIO/CommonIO.h"
+#include "converter_members.h"
 
 #include <gtest/gtest.h>
 
@@ -9,35 +10,9 @@
 #include <array>
 #include <cstring>
 #include <random>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
 namespace {
-
-enum class Kind { Normal, Double, ScanLine, Wide };
-
-struct Member {
-    std::string name;
-    ScreenConverter convert;
-    Kind kind;
-    int w, h, depth;
-
-    int Bytes() const { return depth == 8 ? 1 : depth == 24 ? 3 : depth == 32 ? 4 : 2; }
-    size_t Pitch() const { return size_t(kind == Kind::Normal ? w : 2 * w) * Bytes(); }
-    size_t Rows() const { return kind == Kind::Normal || kind == Kind::Wide ? h : 2 * h; }
-};
-
-void PrintTo(const Member &m, std::ostream *os)
-{
-    *os << m.name;
-}
-
-#define MEMBER_ENTRY(kind, w, h, depth) \
-    Member{#kind "_" #w "_" #h "_" #depth, SCREEN_CONVERTER_NAME(kind, w, h, depth), Kind::kind, \
-           w, h, depth},
-const std::vector<Member> AllMembers = {SCREEN_CONVERTERS(MEMBER_ENTRY)};
-#undef MEMBER_ENTRY
 
 // How the source pixels are read.
 enum class Source { Index, Palette, Direct16, Direct32 };
@@ -246,14 +221,6 @@ TEST_P(ConverterFamily, MatchesTheReference)
 
 INSTANTIATE_TEST_SUITE_P(AllMembers, ConverterFamily, testing::ValuesIn(AllMembers),
                          [](const testing::TestParamInfo<Member> &info) { return info.param.name; });
-
-const Member &Named(const std::string &name)
-{
-    for (const Member &m : AllMembers)
-        if (m.name == name)
-            return m;
-    throw std::runtime_error("no converter " + name);
-}
 
 // Pictures of palette indices with zeroed spare rows, as a draw mode allocates them.
 struct IndexPicture {
