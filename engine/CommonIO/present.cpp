@@ -67,6 +67,9 @@ void Convert_Pass(const ConverterMember &m, int64_t upper, int64_t lower)
 {
     if (!ScreenBuffer || m.Start(upper, lower) < 0 || m.End(upper, lower) > ScreenBufferSize)
         return;
+    // The rows of a doubled pair are written side by side and must not overlap.
+    if (m.kind == ConverterKind::Double && (lower - upper < m.Pitch() && upper - lower < m.Pitch()))
+        return;
     DestBB = ScreenBuffer + upper;
     DestBB2 = ScreenBuffer + lower;
     m.convert();

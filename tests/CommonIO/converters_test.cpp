@@ -71,8 +71,8 @@ std::array<uint32_t, 4> Outputs(Kind kind, int filter, Masks m, uint32_t c, uint
         return {half(c) + quarter(l) + quarter(u), half(c) + quarter(r) + quarter(u),
                 half(c) + quarter(l) + quarter(d), half(c) + quarter(r) + quarter(d)};
     case Kind::ScanLine:
-        return {half(c) + eighth(u) + eighth(d) + quarter(l), half(c) + eighth(u) + eighth(d) + quarter(r),
-                0, 0};
+        return {half(c) + eighth(u) + eighth(d) + quarter(l),
+                half(c) + eighth(u) + eighth(d) + quarter(r), 0, 0};
     case Kind::Wide:
         return {half(c) + eighth(c) + eighth(u) + eighth(d) + eighth(l),
                 half(c) + eighth(c) + eighth(u) + eighth(d) + eighth(r), 0, 0};
@@ -220,7 +220,9 @@ TEST_P(ConverterFamily, MatchesTheReference)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllMembers, ConverterFamily, testing::ValuesIn(AllMembers),
-                         [](const testing::TestParamInfo<Member> &info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Member> &info) {
+                             return info.param.name;
+                         });
 
 // Pictures of palette indices with zeroed spare rows, as a draw mode allocates them.
 struct IndexPicture {
@@ -257,10 +259,12 @@ TEST(ConverterFilters, WhitePicturesKeepTheirWeights)
         int channel;   // what the filter makes of full white
     };
     const Case cases[] = {
-        {"Normal_320_240_32", 2, 251}, {"Wide_320_224_32", 2, 251},    {"Normal_320_240_32", 1, 253},
-        {"Wide_320_240_32", 1, 253},   {"Double_424_240_32", 1, 253},  {"Double_320_240_32", 2, 253},
-        {"ScanLine_320_224_32", 1, 253}, {"ScanLine_320_240_32", 2, 252}, {"Normal_320_240_15", 2, 27},
-        {"Normal_640_480_15", 1, 29},  {"Normal_320_240_32", 0, 255},  {"Normal_320_224_15", 0, 31},
+        {"Normal_320_240_32", 2, 251},   {"Wide_320_224_32", 2, 251},
+        {"Normal_320_240_32", 1, 253},   {"Wide_320_240_32", 1, 253},
+        {"Double_424_240_32", 1, 253},   {"Double_320_240_32", 2, 253},
+        {"ScanLine_320_224_32", 1, 253}, {"ScanLine_320_240_32", 2, 252},
+        {"Normal_320_240_15", 2, 27},    {"Normal_640_480_15", 1, 29},
+        {"Normal_320_240_32", 0, 255},   {"Normal_320_224_15", 0, 31},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.member << ", TVBlur " << int(c.blur));
@@ -270,11 +274,13 @@ TEST(ConverterFilters, WhitePicturesKeepTheirWeights)
             p = m.depth == 15 ? 0x7FFF : 0xFFFFFF;
         LongPal = Palettes;
         const std::vector<uint8_t> out = ConvertUniform(m, c.blur);
-        const uint32_t want = m.depth == 15 ? uint32_t(c.channel) * 0x421 : uint32_t(c.channel) * 0x10101;
+        const uint32_t want = uint32_t(c.channel) * (m.depth == 15 ? 0x421 : 0x10101);
         for (size_t row = 0; row < m.Rows(); row += m.kind == Kind::ScanLine ? 2 : 1) {
             for (size_t x = 0; x < m.Pitch() / m.Bytes(); x++) {
                 const uint8_t *p = out.data() + row * m.Pitch() + x * m.Bytes();
-                const uint32_t got = m.depth == 15 ? p[0] | p[1] << 8 : p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24;
+                uint32_t got = p[0] | p[1] << 8;
+                if (m.depth == 32)
+                    got |= p[2] << 16 | uint32_t(p[3]) << 24;
                 ASSERT_EQ(got, want) << "row " << row << ", pixel " << x;
             }
         }

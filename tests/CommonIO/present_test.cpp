@@ -135,7 +135,8 @@ protected:
     void Render(int w, int h, int bytes)
     {
         render.assign(size_t(w) * (h + 2) * bytes, 0);
-        std::generate(render.begin() + w * bytes, render.end() - w * bytes, [&] { return uint8_t(rng()); });
+        std::generate(render.begin() + w * bytes, render.end() - w * bytes,
+                      [&] { return uint8_t(rng()); });
         double_buffer = render.data() + w * bytes;
         BufferSize = uint32_t(w * h * bytes);
     }
@@ -299,19 +300,21 @@ TEST_F(Presentation, ConvertsNothingThatDoesNotFit)
         const char *what;
         int mode;
         int w, h;   // of the render buffer
+        int32_t border2;
         uint8_t scaling;
         size_t screen;
     };
     const Case cases[] = {
-        {"a draw mode without a picture", 4, 0, 0, 0, 640 * 480},
-        {"424 converters over a 320 picture", 5, 320, 240, 0, 848 * 480},
-        {"two views over a buffer of one", 2, 320, 240, 0, 640 * 480},
-        {"a frame buffer one byte short", 0, 320, 240, 1, 640 * 480 - 1},
-        {"a frame buffer of a 1:1 picture when doubling", 0, 320, 240, 1, 320 * 240},
+        {"a draw mode without a picture", 4, 0, 0, 0, 0, 640 * 480},
+        {"424 converters over a 320 picture", 5, 320, 240, 424, 0, 848 * 480},
+        {"two views over a buffer of one", 2, 320, 240, 320, 0, 640 * 480},
+        {"a frame buffer one byte short", 0, 320, 240, 320, 1, 640 * 480 - 1},
+        {"a frame buffer of a 1:1 picture when doubling", 0, 320, 240, 320, 1, 320 * 240},
+        {"the rows of a doubled pair overlapping", 0, 320, 240, 100, 1, 640 * 480},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        Mode(c.mode, 8, 0, c.w);
+        Mode(c.mode, 8, 0, c.border2);
         videodouble = c.scaling;
         FullScreen = 0;
         Render(c.w, c.h, 1);

@@ -8,7 +8,10 @@
 enum class ConverterKind : uint8_t { Normal, Double, ScanLine, Wide };
 
 // Bytes per output pixel of a converter depth (8, 15, 16, 24, 32).
-constexpr int Depth_Bytes(int depth) { return depth == 8 ? 1 : depth <= 16 ? 2 : depth == 24 ? 3 : 4; }
+constexpr int Depth_Bytes(int depth)
+{
+    return depth == 8 ? 1 : depth <= 16 ? 2 : depth == 24 ? 3 : 4;
+}
 
 struct ConverterMember {
     ScreenConverter convert;
@@ -20,7 +23,10 @@ struct ConverterMember {
     // Bytes per output pixel.
     int Bytes() const { return Depth_Bytes(depth); }
     // Bytes per output row.
-    int64_t Pitch() const { return int64_t(kind == ConverterKind::Normal ? width : 2 * width) * Bytes(); }
+    int64_t Pitch() const
+    {
+        return int64_t(kind == ConverterKind::Normal ? width : 2 * width) * Bytes();
+    }
     // One past the last frame-buffer byte a call writes, with DestBB at byte `upper` and DestBB2
     // at byte `lower` of the frame buffer (the lower one counts for the double kind only).
     int64_t End(int64_t upper, int64_t lower) const;
