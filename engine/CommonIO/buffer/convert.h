@@ -81,6 +81,20 @@ YARV_ROW_INLINE void Put_Twice(uint8_t *__restrict row, ptrdiff_t x, uint32_t v)
     Put<F>(row, 2 * x + 1, v);
 }
 
+// v into every output position of source pixel x: 1, 4, 2 or 2 of them by kind.
+template <ConverterKind K, int F>
+YARV_ROW_INLINE void Put_All(uint8_t *__restrict upper, uint8_t *__restrict lower, ptrdiff_t x,
+                             uint32_t v)
+{
+    if constexpr (K == ConverterKind::Normal) {
+        Put<F>(upper, x, v);
+    } else {
+        Put_Twice<F>(upper, x, v);
+        if constexpr (K == ConverterKind::Double)
+            Put_Twice<F>(lower, x, v);
+    }
+}
+
 // Sources: pixel i of the view (negative or past the view for the neighbour rows).
 struct IndexSource {   // the palette index itself (8-bit output)
     const uint8_t *pixels;
@@ -148,21 +162,13 @@ YARV_ROW_INLINE void Load_Row(const Src src, int r, Value<F> *__restrict line)
     For_Row<W, F>(src, r, [line](int x, Value<F> v) { line[x] = v; });
 }
 
-// Filter 0: C into every output position of the kind, for source row `row`.
+// Filter 0: C into every output position, for source row `row`.
 template <ConverterKind K, int W, int F, typename Src>
 YARV_ROW_INLINE void Copy_Row(const Src src, ptrdiff_t row, uint8_t *__restrict upper,
                               uint8_t *__restrict lower)
 {
-    for (int x = 0; x < W; x++) {
-        const uint32_t v = src[row + x];
-        if constexpr (K == ConverterKind::Normal) {
-            Put<F>(upper, x, v);
-        } else {
-            Put_Twice<F>(upper, x, v);
-            if constexpr (K == ConverterKind::Double)
-                Put_Twice<F>(lower, x, v);
-        }
-    }
+    for (int x = 0; x < W; x++)
+        Put_All<K, F>(upper, lower, x, src[row + x]);
 }
 
 template <ConverterKind K, int W, int H, int F, typename Src>
@@ -202,14 +208,7 @@ YARV_ROW_INLINE void Smooth_Row(const Value<F> *__restrict above, const Value<F>
         const V u = above[x + 1], d = below[x + 1];
         const V hc = Half<F>(c);
         if constexpr (Filter == 1) {
-            const V v = V(hc + Quarter<F>(l) + Quarter<F>(r));
-            if constexpr (K == ConverterKind::Normal) {
-                Put<F>(upper, x, v);
-            } else {
-                Put_Twice<F>(upper, x, v);
-                if constexpr (K == ConverterKind::Double)
-                    Put_Twice<F>(lower, x, v);
-            }
+            Put_All<K, F>(upper, lower, x, V(hc + Quarter<F>(l) + Quarter<F>(r)));
         } else if constexpr (K == ConverterKind::Normal) {
             Put<F>(upper, x, V(hc + Eighth<F>(l) + Eighth<F>(r) + Eighth<F>(u) + Eighth<F>(d)));
         } else if constexpr (K == ConverterKind::Double) {
