@@ -2,6 +2,7 @@
 // from direct colour, with each filter, beside memcpy of the bytes each member writes; and the
 // largest presentation, draw mode 2 doubled and anti-aliased at 32 bits (a 640x960 frame).
 #include "CommonIO/CommonIO.h"
+#include "CommonIO/buffer/buffer.h"
 #include "script/script.h"
 
 #include <benchmark/benchmark.h>

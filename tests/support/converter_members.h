@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CommonIO/CommonIO.h"
+#include "CommonIO/buffer/buffer.h"
 
 #include <cstddef>
 #include <ostream>

@@ -1,7 +1,7 @@
 // What the presentation code knows of each screen converter: its kind, view size and depth.
 #pragma once
 
-#include "CommonIO/CommonIO.h"
+#include "CommonIO/buffer/buffer.h"
 
 #include <cstdint>
 

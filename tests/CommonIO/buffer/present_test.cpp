@@ -1,6 +1,7 @@
 // Choosing the converters for a draw mode and display depth, and where Show_Buffer puts each
 // view in the frame buffer.
 #include "CommonIO/CommonIO.h"
+#include "CommonIO/buffer/buffer.h"
 #include "converter_members.h"
 #include "palette_fixture.h"
 #include "script/script.h"

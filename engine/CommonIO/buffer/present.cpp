@@ -1,5 +1,6 @@
 // Choosing the screen converters for the draw mode and presenting each finished frame.
 #include "CommonIO/CommonIO.h"
+#include "CommonIO/buffer/buffer.h"
 #include "CommonIO/buffer/members.h"
 #include "script/script.h"
 

@@ -2,6 +2,7 @@
 // pictures and palettes, canary bytes around each output and the render buffer's spare rows
 // allocated exactly, so that a read or write out of place shows.
 #include "CommonIO/CommonIO.h"
+#include "CommonIO/buffer/buffer.h"
 #include "converter_members.h"
 
 #include <gtest/gtest.h>
