@@ -42,7 +42,7 @@ int Converter_Depth(uint8_t bitflag)
     }
 }
 
-ScreenConverter Member(ConverterKind kind, int width, int height, int depth)
+ScreenConverter Converter_Of(ConverterKind kind, int width, int height, int depth)
 {
     return Find_Converter(kind, width, height, depth)->convert;
 }
@@ -85,7 +85,8 @@ void SetBufferFunc()
         return;
     const int32_t b = Depth_Bytes(depth);
     int width, height;
-    ConverterKind scan = ConverterKind::ScanLine, wide = ConverterKind::Wide;
+    ConverterKind twice = ConverterKind::Double, scan = ConverterKind::ScanLine;
+    ConverterKind wide = ConverterKind::Wide;
     switch (Registers[0]) {
     case 0:
     case 2:
@@ -110,21 +111,16 @@ void SetBufferFunc()
         break;
     case 4:
         width = 640, height = 480;
-        scan = wide = ConverterKind::Normal;
+        twice = scan = wide = ConverterKind::Normal;
         NextBuffer = 307200 * (b < 2 ? 2 : b);
         break;
     default: return;
     }
-    if (Registers[0] == 4) {
-        BufferNormal = BufferDouble = BufferScanLine = BufferWide =
-            Member(ConverterKind::Normal, width, height, depth);
-    } else {
-        BufferNormal = Member(ConverterKind::Normal, width, height, depth);
-        BufferDouble = Member(ConverterKind::Double, width, height, depth);
-        BufferScanLine = Member(scan, width, height, depth);
-        BufferWide = Member(wide, width, height, depth);
-    }
-    BufferBigEdit = Member(ConverterKind::Normal, 640, 480, depth);
+    BufferNormal = Converter_Of(ConverterKind::Normal, width, height, depth);
+    BufferDouble = Converter_Of(twice, width, height, depth);
+    BufferScanLine = Converter_Of(scan, width, height, depth);
+    BufferWide = Converter_Of(wide, width, height, depth);
+    BufferBigEdit = Converter_Of(ConverterKind::Normal, 640, 480, depth);
     border *= b;
     border2 *= b;
 }
