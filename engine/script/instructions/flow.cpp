@@ -1,8 +1,6 @@
 // Flow instructions: conditional blocks, loops, switches and jumps. They act only on the running
 // slot's instruction index and on the yield flag.
 
-#include <cstdio>
-
 #include "brask/brask.h"
 #include "objects/objects.h"
 #include "script/instructions/jumps.h"
@@ -70,11 +68,8 @@ inline void StateSwitch()
 {
     int32_t value = *V::template Place<1>(&ThisFunc[1]);
     int32_t states = ThisFunc[2];
-    if (value < 0 || value >= states) {
-        char message[96];
-        snprintf(message, sizeof message, "StateSwitch value %d is outside its %d states", value, states);
-        TrapError(message);
-    }
+    if (value < 0 || value >= states)
+        TrapErrorf("StateSwitch value %d is outside its %d states", value, states);
     Jump(ThisFunc[3 + value]);
 }
 

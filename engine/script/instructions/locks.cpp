@@ -1,7 +1,5 @@
 // Lock slots, the current player and object, script handles and the operand range tests.
 
-#include <cstdio>
-
 #include "brask/brask.h"
 #include "files/files.h"
 #include "objects/objects.h"
@@ -27,41 +25,31 @@ int32_t Object_Midpoint_Y;
 // Range tests.
 // ---------------------------------------------------------------------------
 
-namespace {
-
-[[noreturn]] void Trap_Index(const char *format, int32_t id)
-{
-    snprintf(tempstring, sizeof tempstring, format, id);
-    TrapError(tempstring);
-}
-
-} // namespace
-
 int RegIDTest(int32_t id)
 {
     if (uint32_t(id) >= NUM_RESERVED_REGISTERS + Num_Registers)
-        Trap_Index("Register ID %d is out of range", id);
+        TrapErrorf("Register ID %d is out of range", id);
     return 0;
 }
 
 int ChrVarIDTest(int32_t id)
 {
     if (uint32_t(id) >= NumPlayerConstants + NumPlayerVars)
-        Trap_Index("Player Variable ID %d is out of range", id);
+        TrapErrorf("Player Variable ID %d is out of range", id);
     return 0;
 }
 
 int ObjVarIDTest(int32_t id)
 {
     if (!CurrObj || uint32_t(id) >= CurrObj->Num_Values)
-        Trap_Index("Object Variable ID %d is out of range", id);
+        TrapErrorf("Object Variable ID %d is out of range", id);
     return 0;
 }
 
 int ObjsTest(int32_t id, const ObjectRecord *object)
 {
     if (uint32_t(id) >= object->Num_Values)
-        Trap_Index("Object ID %d is out of range for this Object", id);
+        TrapErrorf("Object ID %d is out of range for this Object", id);
     return 0;
 }
 
@@ -99,10 +87,8 @@ ObjectRecord *Decode_Object_Handle(int32_t handle)
 {
     uint32_t value = uint32_t(handle);
     uint32_t index = value & ~HANDLE_TAG_MASK;
-    if ((value & HANDLE_TAG_MASK) != OBJECT_HANDLE_TAG || index >= NUM_OBJECTS || !Object_Is_Live(ObjectRecords[index])) {
-        snprintf(tempstring, sizeof tempstring, "%d is not the handle of a live object", handle);
-        TrapError(tempstring);
-    }
+    if ((value & HANDLE_TAG_MASK) != OBJECT_HANDLE_TAG || index >= NUM_OBJECTS || !Object_Is_Live(ObjectRecords[index]))
+        TrapErrorf("%d is not the handle of a live object", handle);
     return ObjectRecords[index];
 }
 
@@ -110,10 +96,8 @@ PlayerSlot *Decode_Player_Handle(int32_t handle)
 {
     uint32_t value = uint32_t(handle);
     uint32_t slot = value & ~HANDLE_TAG_MASK;
-    if ((value & HANDLE_TAG_MASK) != PLAYER_HANDLE_TAG || slot >= NumPlayerStructs || !Players[slot].Constants) {
-        snprintf(tempstring, sizeof tempstring, "%d is not the handle of a player", handle);
-        TrapError(tempstring);
-    }
+    if ((value & HANDLE_TAG_MASK) != PLAYER_HANDLE_TAG || slot >= NumPlayerStructs || !Players[slot].Constants)
+        TrapErrorf("%d is not the handle of a player", handle);
     return &Players[slot];
 }
 
