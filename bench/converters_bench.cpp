@@ -90,7 +90,7 @@ void BM_Show_Buffer_Mode2_Double_AntiAlias_32(benchmark::State &state)
     Registers = registers.data();
     RenderBuffer &source = Source();
     std::vector<uint8_t> frame(size_t(640) * 960 * 4);
-    Registers[0] = 2;
+    Registers[REG_DRAW_MODE] = 2;
     BitFlag = 32;
     border = 0;
     border2 = 320;

@@ -49,7 +49,7 @@ ScreenConverter Converter_Of(ConverterKind kind, int width, int height, int dept
 
 void Select_View_Palette(uint8_t view)
 {
-    Registers[1] = view;
+    Registers[REG_PALETTE_BANK] = view;
     SetPalettePtr(view);
 }
 
@@ -87,7 +87,7 @@ void SetBufferFunc()
     int width, height;
     ConverterKind twice = ConverterKind::Double, scan = ConverterKind::ScanLine;
     ConverterKind wide = ConverterKind::Wide;
-    switch (Registers[0]) {
+    switch (Registers[REG_DRAW_MODE]) {
     case 0:
     case 2:
     case 20:
@@ -130,7 +130,7 @@ void Show_Buffer()
     Curr_DB = reinterpret_cast<uint16_t *>(double_buffer);   // never a buffer from an old mode
     SrcDB = double_buffer;
     Select_View_Palette(0);
-    const bool two_views = Registers[0] == 2;
+    const bool two_views = Registers[REG_DRAW_MODE] == 2;
     const bool full_wide = FullScreen != 0 && two_views;
 
     ScreenConverter slot;

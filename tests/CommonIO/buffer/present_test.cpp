@@ -96,7 +96,7 @@ TEST(SetBufferFunc, ChoosesByDrawModeAndDisplayDepth)
         for (int bitflag : {8, 15, 16, 17, 18, 24, 25, 32, 33, 0, 12, 31, 34, 255}) {
             SCOPED_TRACE(testing::Message() << "draw mode " << mode << ", BitFlag " << bitflag);
             Install(before);
-            Registers[0] = mode;
+            Registers[REG_DRAW_MODE] = mode;
             BitFlag = uint8_t(bitflag);
             SetBufferFunc();
             EXPECT_TRUE(Current() == Expected(mode, bitflag, before));
@@ -118,14 +118,14 @@ protected:
     {
         for (uint32_t &p : Palettes)
             p = rng();
-        Registers[52] = 3;
-        Registers[53] = 4;
+        Registers[REG_BANK_PALETTE_0] = 3;
+        Registers[REG_BANK_PALETTE_1] = 4;
     }
 
     // Draw mode and display depth; border and border2 in pixels as the draw mode stores them.
     void Mode(int mode, int bitflag, int32_t pixels, int32_t pixels2)
     {
-        Registers[0] = mode;
+        Registers[REG_DRAW_MODE] = mode;
         BitFlag = uint8_t(bitflag);
         border = pixels;
         border2 = pixels2;
@@ -206,7 +206,7 @@ TEST_F(Presentation, DrawMode1PutsThePictureEightRowsDown)
         Expect(c.member, 0, c.upper, c.lower);
         Present();
         Check();
-        EXPECT_EQ(Registers[1], 0);
+        EXPECT_EQ(Registers[REG_PALETTE_BANK], 0);
         EXPECT_EQ(LongPal, Palettes);
     }
 }
@@ -237,11 +237,11 @@ TEST_F(Presentation, DrawMode2ShowsTheSecondViewWithItsOwnPalette)
         Expect(c.member, 0, 0, c.row);
         Expect(c.member, 1, view1, view1 + c.row);
         SetPalettePtr(0);
-        Registers[1] = 0;
+        Registers[REG_PALETTE_BANK] = 0;
         Present();
         Check();
-        EXPECT_EQ(Registers[1], 1);
-        EXPECT_EQ(Registers[51], 4);
+        EXPECT_EQ(Registers[REG_PALETTE_BANK], 1);
+        EXPECT_EQ(Registers[REG_LEVEL_PALETTE], 4);
         EXPECT_EQ(LongPal, Palettes + 512);
         EXPECT_EQ(GetPalette, GetPalEntries + 1536);
     }
@@ -277,7 +277,7 @@ TEST_F(Presentation, OtherTwoViewModesShowTheFirstViewOnly)
         SetPalettePtr(1);
         Present();
         Check();
-        EXPECT_EQ(Registers[1], 0);
+        EXPECT_EQ(Registers[REG_PALETTE_BANK], 0);
         EXPECT_EQ(LongPal, Palettes);
     }
 }
@@ -341,7 +341,7 @@ TEST_F(Presentation, ASecondViewThatDoesNotFitIsLeftOut)
     Expect("Normal_320_240_8", 0, 0);
     Present();
     Check();
-    EXPECT_EQ(Registers[1], 1);
+    EXPECT_EQ(Registers[REG_PALETTE_BANK], 1);
 }
 
 TEST(ShowBuffer2, CopiesToolWindowPixelsAsTheyAre)
