@@ -114,3 +114,12 @@ extern uint8_t FullScreen;
 // a presentation pass that would not fit in it is skipped.
 extern uint8_t *ScreenBuffer;
 extern uint32_t ScreenBufferSize;
+
+// ---------------------------------------------------------------------------
+// State reset
+// ---------------------------------------------------------------------------
+
+// Puts all state of the renderer back to its start-up values: both palette banks, fade targets and
+// water tints black, bank 0 current, the blend tables empty, no render buffer, no frame buffer
+// and no scaling, filter or full screen.
+void Reset_CommonIO();

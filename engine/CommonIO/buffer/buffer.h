@@ -42,3 +42,11 @@ void SetBufferFunc();
 void Show_Buffer();
 // Copies a tool window's pixels, already in the output format, at 8, 15, 16 and 32 bits.
 void Show_Buffer2(uint32_t width, uint32_t height, uint8_t *destination, const uint8_t *source);
+
+// ---------------------------------------------------------------------------
+// State reset
+// ---------------------------------------------------------------------------
+
+// Puts the converter choice back to the start-up one (draw mode 0 on a 32-bit display) and
+// clears the cursors.
+void Reset_CommonIO_Buffer();

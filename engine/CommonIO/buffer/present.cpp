@@ -6,23 +6,39 @@
 
 #include <cstring>
 
-// Until the first draw mode is set: what draw mode 0 chooses on the start-up display (32 bits),
-// so that no slot is ever empty.
-ScreenConverter BufferNormal = BufferNormal_320_240_32;
-ScreenConverter BufferDouble = BufferDouble_320_240_32;
-ScreenConverter BufferScanLine = BufferScanLine_320_240_32;
-ScreenConverter BufferWide = BufferWide_320_240_32;
-ScreenConverter BufferBigEdit = BufferNormal_640_480_32;
-int32_t border = 0;
-int32_t border2 = 320 * 4;
-int32_t NextBuffer = 76800 * 4;
+ScreenConverter BufferNormal;
+ScreenConverter BufferDouble;
+ScreenConverter BufferScanLine;
+ScreenConverter BufferWide;
+ScreenConverter BufferBigEdit;
+int32_t border;
+int32_t border2;
+int32_t NextBuffer;
 
 uint8_t *SrcDB;
 uint8_t *DestBB;
 uint8_t *DestBB2;
 uint16_t *Curr_DB;
 
+// Until the first draw mode is set: what draw mode 0 chooses on the start-up display (32 bits),
+// so that no slot is ever empty; in place before main runs.
+void Reset_CommonIO_Buffer()
+{
+    BufferNormal = BufferNormal_320_240_32;
+    BufferDouble = BufferDouble_320_240_32;
+    BufferScanLine = BufferScanLine_320_240_32;
+    BufferWide = BufferWide_320_240_32;
+    BufferBigEdit = BufferNormal_640_480_32;
+    border = 0;
+    border2 = 320 * 4;
+    NextBuffer = 76800 * 4;
+    SrcDB = DestBB = DestBB2 = nullptr;
+    Curr_DB = nullptr;
+}
+
 namespace {
+
+[[maybe_unused]] const bool StartUpChoice = (Reset_CommonIO_Buffer(), true);
 
 // The converter depth for a display format: the swapped-channel formats use the members of
 // their size, as LongPal already holds their packing; 0 when no member fits.

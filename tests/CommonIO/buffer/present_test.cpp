@@ -79,12 +79,25 @@ Slots Expected(int mode, int bitflag, const Slots &before)
     return s;
 }
 
-TEST(SetBufferFunc, StartsWithTheStartUpChoice)
+TEST(SetBufferFunc, TheResetRestoresTheStartUpChoice)
 {
     // Draw mode 0 on a 32-bit display, so that a frame before the first choice calls a member.
-    EXPECT_TRUE((Current() == Slots{BufferNormal_320_240_32, BufferDouble_320_240_32,
-                                    BufferScanLine_320_240_32, BufferWide_320_240_32,
-                                    BufferNormal_640_480_32, 0, 1280, 307200}));
+    const Slots start_up{BufferNormal_320_240_32, BufferDouble_320_240_32,
+                         BufferScanLine_320_240_32, BufferWide_320_240_32,
+                         BufferNormal_640_480_32, 0, 1280, 307200};
+    LevelPalettes registers;
+    Registers[REG_DRAW_MODE] = 5;
+    BitFlag = 16;
+    SetBufferFunc();
+    uint8_t byte;
+    SrcDB = DestBB = DestBB2 = &byte;
+    Curr_DB = reinterpret_cast<uint16_t *>(&byte);
+    Reset_CommonIO_Buffer();
+    EXPECT_TRUE(Current() == start_up);
+    EXPECT_EQ(SrcDB, nullptr);
+    EXPECT_EQ(DestBB, nullptr);
+    EXPECT_EQ(DestBB2, nullptr);
+    EXPECT_EQ(Curr_DB, nullptr);
 }
 
 TEST(SetBufferFunc, ChoosesByDrawModeAndDisplayDepth)
