@@ -1,9 +1,7 @@
 #include "game/datafile.h"
 
-#include "base/sys.h"
 #include "files/files.h"
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -85,14 +83,6 @@ void Put_Long(FILE *f, uint32_t value)
 {
     Put_Word(f, value >> 16);
     Put_Word(f, value);
-}
-
-FILE *Open_Game_File_For_Writing(const char *name)
-{
-    char resolved[PATH_MAX];
-    if (!name || !name[0] || !ResolveDataPath(name, resolved, sizeof resolved))
-        return nullptr;
-    return SysOpenFile(resolved, "wb");
 }
 
 void Keep_File_Name(char *buffer, size_t size, const char *name)

@@ -34,9 +34,6 @@ void Put_Byte(FILE *f, uint32_t value);
 void Put_Word(FILE *f, uint32_t value);
 void Put_Long(FILE *f, uint32_t value);
 
-// Opens `name` (named by game data or a script) for writing, inside the game folder only;
-// null when it is refused or cannot be created.
-FILE *Open_Game_File_For_Writing(const char *name);
 // Copies a file name into one of the engine's name buffers (size bytes), unless it is that
 // buffer; a longer name is cut.
 void Keep_File_Name(char *buffer, size_t size, const char *name);

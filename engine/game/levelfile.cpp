@@ -390,7 +390,7 @@ void Save_Level_Real(uint8_t no_magic, FILE *file)
 
 void Save_Level(const char *name)
 {
-    FILE *file = Open_Game_File_For_Writing(name);
+    FILE *file = OpenGameFileForWriting(name);
     if (!file) {
         AddMessagef("Can't save %s", name);
         return;
