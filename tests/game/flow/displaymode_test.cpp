@@ -187,10 +187,12 @@ TEST(GlobalPalette, FirstPictureFoundInTheGameThenInTheDataFolder)
         const RGB want = c.seed ? Picture(9, c.seed) : RGB{9, 9, 9};
         EXPECT_EQ((RGB{GlobalRed[9], GlobalGreen[9], GlobalBlue[9]}), want);
         EXPECT_EQ(Target(9), want);
-        if (c.seed)
+        if (c.seed) {
             EXPECT_EQ(Reg(200), Picture(200, c.seed));
-        if (c.seed == 4)
+        }
+        if (c.seed == 4) {
             EXPECT_STREQ(GameFolder, fx.game.c_str()) << "the game folder is back";
+        }
     }
 }
 
