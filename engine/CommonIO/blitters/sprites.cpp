@@ -2,6 +2,7 @@
 // under each member's name.
 
 #include "CommonIO/blitters/blitters.h"
+#include "CommonIO/blitters/rows.h"
 
 #include "objects/objects.h"
 #include "script/script.h"
@@ -63,12 +64,8 @@ template <int W, int H, bool Mirrored, bool Flipped>
         const ptrdiff_t step = Flipped ? -w : w;
         const uint8_t *source = frame->Pixels + source_row * w + source_column;
         uint8_t *target = double_buffer + ScreenRowOff[first_row] + first_column;
-        for (int row = 0; row < rows; row++, source += step, target += W) {
-            for (int i = 0; i < columns; i++) {
-                const uint8_t index = Mirrored ? source[-i] : source[i];
-                target[i] = index != 0 ? index : target[i];
-            }
-        }
+        for (int row = 0; row < rows; row++, source += step, target += W)
+            blit_rows::Blend_Row<Mirrored>(target, source, columns);
     }
     CurrObjValues[6] |= DRAWN_FLAG;
     return 1;

@@ -2,6 +2,7 @@
 // member's name, so that the pitch, the bounds and the pixel written are constants of the member.
 
 #include "CommonIO/blitters/blitters.h"
+#include "CommonIO/blitters/rows.h"
 
 #include "game/game.h"
 
@@ -10,13 +11,33 @@
 
 namespace {
 
-template <typename Pixel>
-[[gnu::always_inline]] inline Pixel Tile_Pixel(const uint32_t *palette, uint8_t index)
+// One row of `columns` tile pixels (at most 8).
+template <typename Pixel, bool Opaque>
+[[gnu::always_inline]] inline void Tile_Row(Pixel *target, const uint8_t *source, int columns,
+                                            const uint32_t *palette)
 {
-    if constexpr (sizeof(Pixel) == 1)
-        return index;
-    else
-        return Pixel(palette[index]);
+    if constexpr (sizeof(Pixel) == 1) {
+        if (columns == 8) {
+            // The whole row as one word.
+            const uint64_t row = blit_rows::Load8(source);
+            blit_rows::Store8(target, Opaque ? row : blit_rows::Blend8(row, blit_rows::Load8(target)));
+        } else if (Opaque) {
+            memcpy(target, source, columns);
+        } else {
+            blit_rows::Blend_Row<false>(target, source, columns);
+        }
+    } else {
+        // A local copy of the indices: the colour stores cannot change it, so it is read once.
+        uint8_t row[8];
+        memcpy(row, source, 8);
+        for (int c = 0; c < columns; c++) {
+            const uint8_t index = row[c];
+            if constexpr (Opaque)
+                target[c] = Pixel(palette[index]);
+            else
+                target[c] = index != 0 ? Pixel(palette[index]) : target[c];
+        }
+    }
 }
 
 template <int W, int H, typename Pixel, bool Opaque>
@@ -28,28 +49,42 @@ template <int W, int H, typename Pixel, bool Opaque>
     const int64_t sy = int64_t(y) - camy;
     if (uint64_t(sx + 7) > uint64_t(W + 6) || uint64_t(sy + 7) > uint64_t(H + 6))
         return;
+    const uint32_t *palette = LongPal;
+    const uint8_t *source = tile->current;
+    Pixel *target = reinterpret_cast<Pixel *>(double_buffer);
+    if (uint64_t(sx) <= uint64_t(W - 8) && uint64_t(sy) <= uint64_t(H - 8)) {
+        // Most tiles of a plane lie wholly inside: no cuts to work out.
+        target += ScreenRowOff[sy] + sx;
+        if constexpr (sizeof(Pixel) == 1) {
+            // Two rows per vector: they lie together in the tile.
+            for (int r = 0; r < 8; r += 2, source += 16, target += 2 * W) {
+                uint64_t pair[2];
+                blit_rows::Bytes16 drawn = blit_rows::Load16(source);
+                if constexpr (!Opaque) {
+                    pair[0] = blit_rows::Load8(target);
+                    pair[1] = blit_rows::Load8(target + W);
+                    blit_rows::Bytes16 below;
+                    memcpy(&below, pair, 16);
+                    drawn = blit_rows::Blend16(drawn, below);
+                }
+                memcpy(pair, &drawn, 16);
+                blit_rows::Store8(target, pair[0]);
+                blit_rows::Store8(target + W, pair[1]);
+            }
+        } else {
+            for (int r = 0; r < 8; r++, source += 8, target += W)
+                Tile_Row<Pixel, Opaque>(target, source, 8, palette);
+        }
+        return;
+    }
     const int left = sx < 0 ? int(-sx) : 0;
     const int columns = 8 - left - (sx > W - 8 ? int(sx - (W - 8)) : 0);
     const int top = sy < 0 ? int(-sy) : 0;
     const int rows = int(std::min<int64_t>(8, H - sy)) - top;
-    const uint8_t *source = tile->current + top * 8 + left;
-    Pixel *target = reinterpret_cast<Pixel *>(double_buffer) + ScreenRowOff[std::max<int64_t>(sy, 0)] +
-                    std::max<int64_t>(sx, 0);
-    const uint32_t *palette = LongPal;
-    for (int r = 0; r < rows; r++, source += 8, target += W) {
-        if constexpr (Opaque && sizeof(Pixel) == 1) {
-            if (columns == 8)
-                memcpy(target, source, 8);
-            else
-                memcpy(target, source, columns);
-        } else {
-            for (int c = 0; c < columns; c++) {
-                const uint8_t index = source[c];
-                if (Opaque || index != 0)
-                    target[c] = Tile_Pixel<Pixel>(palette, index);
-            }
-        }
-    }
+    source += top * 8 + left;
+    target += ScreenRowOff[std::max<int64_t>(sy, 0)] + std::max<int64_t>(sx, 0);
+    for (int r = 0; r < rows; r++, source += 8, target += W)
+        Tile_Row<Pixel, Opaque>(target, source, columns, palette);
 }
 
 } // namespace
