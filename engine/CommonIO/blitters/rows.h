@@ -1,9 +1,17 @@
-// Many palette indices at a time: the transparent copies of the 8-bit blitters blend whole
-// vectors (16 bytes) or words (8 bytes), so that index 0 costs no branch.
+// Many palette indices at a time: the transparent copies of the 8-bit blitters blend vectors
+// and words of indices rather than testing each index for 0 with a branch.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+
+// Members whose rows are long enough to gain from wider vectors are compiled twice on x86-64,
+// once for AVX2, and the processor picks at load time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define YARV_BLITTER_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define YARV_BLITTER_CLONES
+#endif
 
 namespace blit_rows {
 
@@ -44,43 +52,36 @@ inline Bytes16 Blend16(Bytes16 source, Bytes16 target)
     return source != 0 ? source : target;
 }
 
-// Copies n indices but 0 onto target; Backwards reads source from source[0] down to
-// source[1 - n]. The last vector or word overlaps the one before rather than falling back to
-// bytes: blending the same source twice gives the same pixels.
-template <bool Backwards>
+// Copies n indices but 0 onto target. The compiler vectorises this itself, in the widest
+// vectors of each clone.
 inline void Blend_Row(uint8_t *target, const uint8_t *source, int n)
 {
+    for (int i = 0; i < n; i++)
+        target[i] = source[i] != 0 ? source[i] : target[i];
+}
+
+// The same reading source from source[0] down to source[1 - n], by byte-swapped words, since a
+// reversing byte shuffle is slow before SSSE3. The last vector or word overlaps the one before
+// rather than falling back to bytes: blending the same source twice gives the same pixels.
+inline void Blend_Row_Backwards(uint8_t *target, const uint8_t *source, int n)
+{
+    const auto word = [&](int i) { return __builtin_bswap64(Load8(source - i - 7)); };
     if (n >= 16) {
         const auto vector = [&](int i) {
-            if constexpr (Backwards) {
-                // Two byte-swapped words: a byte shuffle is slow without SSSE3.
-                const uint64_t halves[2] = {__builtin_bswap64(Load8(source - i - 7)),
-                                            __builtin_bswap64(Load8(source - i - 15))};
-                Bytes16 v;
-                memcpy(&v, halves, 16);
-                return v;
-            } else {
-                return Load16(source + i);
-            }
+            const uint64_t halves[2] = {word(i), word(i + 8)};
+            return Load<Bytes16>(reinterpret_cast<const uint8_t *>(halves));
         };
         int i = 0;
         for (; i + 16 <= n; i += 16)
             Store16(target + i, Blend16(vector(i), Load16(target + i)));
         if (i < n)
             Store16(target + n - 16, Blend16(vector(n - 16), Load16(target + n - 16)));
-        return;
-    }
-    if (n >= 8) {
-        const auto word = [&](int i) {
-            return Backwards ? __builtin_bswap64(Load8(source - i - 7)) : Load8(source + i);
-        };
+    } else if (n >= 8) {
         Store8(target, Blend8(word(0), Load8(target)));
         Store8(target + n - 8, Blend8(word(n - 8), Load8(target + n - 8)));
-        return;
-    }
-    for (int i = 0; i < n; i++) {
-        const uint8_t index = Backwards ? source[-i] : source[i];
-        target[i] = index != 0 ? index : target[i];
+    } else {
+        for (int i = 0; i < n; i++)
+            target[i] = source[-i] != 0 ? source[-i] : target[i];
     }
 }
 

@@ -64,8 +64,12 @@ template <int W, int H, bool Mirrored, bool Flipped>
         const ptrdiff_t step = Flipped ? -w : w;
         const uint8_t *source = frame->Pixels + source_row * w + source_column;
         uint8_t *target = double_buffer + ScreenRowOff[first_row] + first_column;
-        for (int row = 0; row < rows; row++, source += step, target += W)
-            blit_rows::Blend_Row<Mirrored>(target, source, columns);
+        for (int row = 0; row < rows; row++, source += step, target += W) {
+            if constexpr (Mirrored)
+                blit_rows::Blend_Row_Backwards(target, source, columns);
+            else
+                blit_rows::Blend_Row(target, source, columns);
+        }
     }
     CurrObjValues[6] |= DRAWN_FLAG;
     return 1;
@@ -74,7 +78,8 @@ template <int W, int H, bool Mirrored, bool Flipped>
 } // namespace
 
 #define YARV_DEFINE_SPRITE_BLITTER(name, w, h, mirrored, flipped) \
-    uint8_t name(SpriteFrame *frame, int32_t camx, int32_t camy, int32_t x, int32_t y) \
+    YARV_BLITTER_CLONES uint8_t name(SpriteFrame *frame, int32_t camx, int32_t camy, int32_t x, \
+                                     int32_t y) \
     { \
         return Sprite_Blitter<w, h, mirrored, flipped>(frame, camx, camy, x, y); \
     }

@@ -24,7 +24,7 @@ template <typename Pixel, bool Opaque>
         } else if (Opaque) {
             memcpy(target, source, columns);
         } else {
-            blit_rows::Blend_Row<false>(target, source, columns);
+            blit_rows::Blend_Row(target, source, columns);
         }
     } else {
         // A local copy of the indices: the colour stores cannot change it, so it is read once.
