@@ -151,9 +151,6 @@ extern int *ScreenRowOff;
 extern uint8_t ColorMode;
 // 0 one view, 2 two views side by side in the buffer (split screen).
 extern uint8_t Play_Type;
-// The block that holds the picture with one spare zeroed row before and after it; double_buffer
-// points one row in. Resized at every draw mode change, never freed.
-extern uint8_t *buffalloc;
 
 // ---------------------------------------------------------------------------
 // Sprite frames, images, screenshots and small display routines.

@@ -5,7 +5,6 @@ uint32_t BufferSize;
 int *ScreenRowOff;
 uint8_t ColorMode;
 uint8_t Play_Type;
-uint8_t *buffalloc;
 
 #define YARV_DEFINE_DRAW_ENTRY(type, name) \
     type name; \

@@ -24,6 +24,15 @@ struct CanaryView {
         for (int y = 0; y < h; y++)
             rows[y] = y * w;
     }
+    CanaryView(const CanaryView &) = delete;
+    CanaryView &operator=(const CanaryView &) = delete;
+    ~CanaryView()
+    {
+        if (double_buffer == View()) {
+            double_buffer = nullptr;
+            ScreenRowOff = nullptr;
+        }
+    }
     uint8_t *View() { return block.data() + size_t(margin) * width * bytes; }
     void Install()
     {

@@ -17,6 +17,10 @@
 // before any mode they set up mode 0's buffer, members and converters instead of none.
 void Set_Draw_Mode(uint32_t mode);
 
+// The block that holds the picture with one spare zeroed row before and after it; double_buffer
+// points one row in. Resized at every draw mode change.
+extern uint8_t *buffalloc;
+
 // Called by Set_Draw_Mode right after it stores the mode, before anything is sized: the front
 // end reopens its video output for the mode there (and may change BitFlag). None by default.
 extern void (*Video_Restart_Hook)();

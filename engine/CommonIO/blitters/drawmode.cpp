@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 
+uint8_t *buffalloc;
 void (*Video_Restart_Hook)();
 
 void Blitter_Not_Available(const char *name)
@@ -88,6 +89,8 @@ const Draw_Mode Modes[] = {
 
 // The whole block behind buffalloc, spare rows included.
 size_t Block_Size;
+// The row table that ScreenRowOff points at; kept apart so that only this block is resized.
+int *Row_Table;
 
 const Draw_Mode *Find_Mode(uint32_t mode)
 {
@@ -128,10 +131,10 @@ void Apply_Mode(const Draw_Mode &m)
 
     // The mode's own view size, whatever a script left in registers 13 and 14.
     const int32_t view_width = m.registers[2], view_height = m.registers[3];
-    ScreenRowOff =
-        (int *)CheckedRealloc(ScreenRowOff, size_t(view_height) * sizeof(int), "the row table");
+    Row_Table = (int *)CheckedRealloc(Row_Table, size_t(view_height) * sizeof(int), "the row table");
     for (int32_t y = 0; y < view_height; y++)
-        ScreenRowOff[y] = y * view_width;
+        Row_Table[y] = y * view_width;
+    ScreenRowOff = Row_Table;
 }
 
 } // namespace

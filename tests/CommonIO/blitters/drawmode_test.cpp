@@ -23,6 +23,11 @@ struct DrawModeFixture : testing::Test {
         CurrObjValues = values;
         BitFlag = 32;
     }
+    ~DrawModeFixture() override
+    {
+        Registers = nullptr;
+        CurrObjValues = nullptr;
+    }
 };
 
 // What each mode sets, with a few members that tell the sizes and depths apart.

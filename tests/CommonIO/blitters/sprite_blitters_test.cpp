@@ -49,6 +49,11 @@ struct SpriteFixture : testing::Test {
         Registers = registers.data();
         CurrObjValues = values;
     }
+    ~SpriteFixture() override
+    {
+        Registers = nullptr;
+        CurrObjValues = nullptr;
+    }
     void Frame(int w, int h, int16_t hx = 0, int16_t hy = 0, int16_t mx = 0, int16_t fy = 0)
     {
         pixels.assign(size_t(w) * h + 1, 0);

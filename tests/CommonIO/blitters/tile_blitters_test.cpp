@@ -50,6 +50,7 @@ struct TileFixture : testing::Test {
         LongPal = palette;
         tile.current = pixels;
     }
+    ~TileFixture() override { LongPal = Palettes; }
     // Every other pixel of the diagonal pattern is 0, the rest distinct per row and column.
     void Pattern()
     {
