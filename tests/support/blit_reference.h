@@ -4,6 +4,7 @@
 
 #include "CommonIO/CommonIO.h"
 #include "game/game.h"
+#include "script/script.h"
 
 #include <cstdint>
 #include <cstring>
@@ -90,11 +91,13 @@ inline uint8_t Reference_Sprite(CanaryView &view, const SpriteFrame &frame, int6
                                 int64_t camy, int64_t x, int64_t y, bool mirrored, bool flipped,
                                 const int32_t *registers, int32_t *values)
 {
-    const int v = registers[9] & 1;
+    const uint32_t v = registers[REG_CURRENT_PLAYER] & 1;
     int64_t left = x - camx + (mirrored ? frame.Draw_X_Mirrored : frame.Draw_X);
     int64_t top = y - camy + (flipped ? frame.Draw_Y_Flipped : frame.Draw_Y);
-    if (!Reference_Axis(left, frame.Width, view.width, registers[39 + v] != 0, registers[47 + v]) ||
-        !Reference_Axis(top, frame.Height, view.height, registers[41 + v] != 0, registers[49 + v]))
+    if (!Reference_Axis(left, frame.Width, view.width, registers[REG_WRAP_X_ON_P0 + v] != 0,
+                        registers[REG_WRAP_WIDTH_P0 + v]) ||
+        !Reference_Axis(top, frame.Height, view.height, registers[REG_WRAP_Y_ON_P0 + v] != 0,
+                        registers[REG_WRAP_HEIGHT_P0 + v]))
         return 0;
     if (values[7] < 0 || values[7] > 3)
         return 1;

@@ -72,3 +72,11 @@ void Smallify_Tile();
 void Smallify_Art();
 
 #include "CommonIO/blitters/standins.h"
+
+// ---------------------------------------------------------------------------
+// State reset
+// ---------------------------------------------------------------------------
+
+// Frees the render buffer and the row table of the draw mode and removes the video hook; the
+// entry points and the buffer pointers themselves are Reset_CommonIO's.
+void Reset_CommonIO_Blitters();

@@ -9,6 +9,7 @@
 #include "script/script.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 uint8_t *buffalloc;
@@ -32,7 +33,7 @@ struct Mode_Members {
 struct Draw_Mode {
     uint32_t mode;
     uint8_t play_type;
-    int32_t registers[6]; // 11-16
+    int32_t registers[6]; // REG_DRAW_SIZE_X to REG_BUFFER_HEIGHT
     int32_t width;        // of the buffer
     int32_t height;
     uint8_t colour_mode;
@@ -46,8 +47,8 @@ struct Draw_Mode {
         Window_Draw_Sprite_Backwards##size, Window_Draw_Sprite_Upside_Down##size, \
         Window_Draw_Sprite_Backwards_Upside_Down##size
 #define YARV_NO_WINDOWS \
-    Window_Dont_Draw_Tile, Window_Dont_Draw_Tile, Window_Dont_Draw_Sprite, Window_Dont_Draw_Sprite, \
-        Window_Dont_Draw_Sprite, Window_Dont_Draw_Sprite
+    Window_Dont_Draw_Tile, Window_Dont_Draw_Tile, Window_Dont_Draw_Sprite, \
+        Window_Dont_Draw_Sprite, Window_Dont_Draw_Sprite, Window_Dont_Draw_Sprite
 #define YARV_LAYERS(size) \
     Draw_Layer_Horizontal_Tiled##size, Draw_Layer_Vertical_Tiled##size, Draw_Layer_Flat##size, \
         Draw_Layer_Relative##size, Draw_Layer_Vertical_Lined##size, \
@@ -111,7 +112,7 @@ void Apply_Mode(const Draw_Mode &m)
     BLITTER_SET_SWAPPED(YARV_POINT_ENTRY)
 #undef YARV_POINT_ENTRY
     Draw_Rect = m.members.Draw_Rect;
-    std::copy(m.registers, m.registers + 6, Registers + 11);
+    std::copy(m.registers, m.registers + 6, Registers + REG_DRAW_SIZE_X);
 
     // The display's pixel size, at least one byte, and four where the members write 32-bit
     // colours whatever the display is.
@@ -131,7 +132,8 @@ void Apply_Mode(const Draw_Mode &m)
 
     // The mode's own view size, whatever a script left in registers 13 and 14.
     const int32_t view_width = m.registers[2], view_height = m.registers[3];
-    Row_Table = (int *)CheckedRealloc(Row_Table, size_t(view_height) * sizeof(int), "the row table");
+    Row_Table =
+        (int *)CheckedRealloc(Row_Table, size_t(view_height) * sizeof(int), "the row table");
     for (int32_t y = 0; y < view_height; y++)
         Row_Table[y] = y * view_width;
     ScreenRowOff = Row_Table;
@@ -139,9 +141,19 @@ void Apply_Mode(const Draw_Mode &m)
 
 } // namespace
 
+void Reset_CommonIO_Blitters()
+{
+    free(buffalloc);
+    buffalloc = nullptr;
+    Block_Size = 0;
+    free(Row_Table);
+    Row_Table = nullptr;
+    Video_Restart_Hook = nullptr;
+}
+
 void Set_Draw_Mode(uint32_t mode)
 {
-    Registers[0] = int32_t(mode);
+    Registers[REG_DRAW_MODE] = int32_t(mode);
     if (Video_Restart_Hook)
         Video_Restart_Hook();
     if (const Draw_Mode *m = Find_Mode(mode)) {
@@ -157,7 +169,7 @@ void Set_Draw_Mode(uint32_t mode)
         return;
     }
     // Before any mode there is nothing to keep: take mode 0's, converters included.
-    Registers[0] = 0;
+    Registers[REG_DRAW_MODE] = 0;
     Apply_Mode(*Find_Mode(0));
-    Registers[0] = int32_t(mode);
+    Registers[REG_DRAW_MODE] = int32_t(mode);
 }

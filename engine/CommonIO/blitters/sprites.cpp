@@ -44,9 +44,10 @@ template <int W, int H, bool Mirrored, bool Flipped>
     int64_t top = int64_t(y) - camy + (Flipped ? frame->Draw_Y_Flipped : frame->Draw_Y);
     // The drawing pass sets the view to 0 or 1; any other value reads as one of them, so that
     // the wrap registers stay those of a view.
-    const int v = Registers[9] & 1;
-    if (!Place_Edge(left, w, W, Registers[39 + v], Registers[47 + v]) ||
-        !Place_Edge(top, h, H, Registers[41 + v], Registers[49 + v]))
+    const uint32_t v = Registers[REG_CURRENT_PLAYER] & 1;
+    const int32_t *wrap = Registers;
+    if (!Place_Edge(left, w, W, wrap[REG_WRAP_X_ON_P0 + v], wrap[REG_WRAP_WIDTH_P0 + v]) ||
+        !Place_Edge(top, h, H, wrap[REG_WRAP_Y_ON_P0 + v], wrap[REG_WRAP_HEIGHT_P0 + v]))
         return 0;
     // At 8 bits inks 0-3 all copy; any other draws nothing and leaves the object undrawn.
     if (uint32_t(CurrObjValues[7]) > 3)

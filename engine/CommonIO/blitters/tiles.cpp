@@ -20,7 +20,8 @@ template <typename Pixel, bool Opaque>
         if (columns == 8) {
             // The whole row as one word.
             const uint64_t row = blit_rows::Load8(source);
-            blit_rows::Store8(target, Opaque ? row : blit_rows::Blend8(row, blit_rows::Load8(target)));
+            blit_rows::Store8(target,
+                              Opaque ? row : blit_rows::Blend8(row, blit_rows::Load8(target)));
         } else if (Opaque) {
             memcpy(target, source, columns);
         } else {

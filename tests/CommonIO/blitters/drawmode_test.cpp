@@ -86,10 +86,11 @@ TEST_F(DrawModeFixture, EveryModeSetsItsGeometryMembersAndBuffer)
             Play_Type = 7;
             Set_Draw_Mode(row.mode);
             SCOPED_TRACE(testing::Message() << "mode " << row.mode << " at " << int(bits));
-            EXPECT_EQ(Registers[0], int32_t(row.mode));
+            EXPECT_EQ(Registers[REG_DRAW_MODE], int32_t(row.mode));
             const int32_t geometry[] = {row.r11, row.r12, row.r13, row.r14, row.r15, row.r16};
             for (int i = 0; i < 6; i++)
-                EXPECT_EQ(Registers[11 + i], geometry[i]) << "register " << 11 + i;
+                EXPECT_EQ(Registers[REG_DRAW_SIZE_X + i], geometry[i])
+                    << "register " << REG_DRAW_SIZE_X + i;
             EXPECT_EQ(Play_Type, row.play_type);
             EXPECT_EQ(ColorMode, row.colour_mode);
             // 8-bit modes on an 8-bit display keep one byte per pixel; 32-bit modes always 4.
@@ -170,10 +171,10 @@ TEST_F(DrawModeFixture, ModeFourAndUnknownModesKeepThePreviousMode)
     for (uint32_t mode : {4u, 7u, 27u, 0xFFFFFFFFu}) {
         Play_Type = 9;
         Set_Draw_Mode(mode);
-        EXPECT_EQ(Registers[0], int32_t(mode));
+        EXPECT_EQ(Registers[REG_DRAW_MODE], int32_t(mode));
         EXPECT_EQ(Play_Type, mode == 4 ? 0 : 9);
         EXPECT_EQ(BufferSize, size);
-        EXPECT_EQ(Registers[13], 424);
+        EXPECT_EQ(Registers[REG_VIEW_WIDTH], 424);
         EXPECT_EQ(Draw_Tile_Opaque, tile);
         EXPECT_EQ(Real_Draw_Tile_Opaque, tile);
     }
@@ -191,19 +192,42 @@ TEST_F(DrawModeFixture, ModeFourAndUnknownModesKeepThePreviousMode)
 TEST_F(DrawModeFixture, ModeFourAsTheFirstModeSetsUpModeZero)
 {
     Set_Draw_Mode(4);
-    EXPECT_EQ(Registers[0], 4);
+    EXPECT_EQ(Registers[REG_DRAW_MODE], 4);
     EXPECT_EQ(Play_Type, 0);
     EXPECT_EQ(BufferSize, 320u * 240 * 4);
     EXPECT_EQ(Draw_Sprite, Draw_Sprite_320x240);
-    EXPECT_EQ(Registers[14], 240);
+    EXPECT_EQ(Registers[REG_VIEW_HEIGHT], 240);
     EXPECT_NE(BufferNormal, nullptr);
+}
+
+TEST_F(DrawModeFixture, TheResetsFreeTheBufferAndEmptyTheEntries)
+{
+    Video_Restart_Hook = [] {};
+    Set_Draw_Mode(2);
+    Reset_CommonIO_Blitters();
+    Reset_CommonIO();
+    EXPECT_EQ(buffalloc, nullptr);
+    EXPECT_EQ(double_buffer, nullptr);
+    EXPECT_EQ(ScreenRowOff, nullptr);
+    EXPECT_EQ(Video_Restart_Hook, nullptr);
+    EXPECT_EQ(Play_Type, 0);
+#define YARV_EXPECT_EMPTY(type, name) \
+    EXPECT_EQ(name, nullptr) << #name; \
+    EXPECT_EQ(Real_##name, nullptr) << #name;
+    BLITTER_SET_SWAPPED(YARV_EXPECT_EMPTY)
+#undef YARV_EXPECT_EMPTY
+    EXPECT_EQ(Draw_Rect, nullptr);
+    // As at start-up: a mode that sizes nothing sets up mode 0's.
+    Set_Draw_Mode(4);
+    EXPECT_EQ(Draw_Tile, Draw_Tile_320x240);
+    EXPECT_EQ(BufferSize, 320u * 240 * 4);
 }
 
 TEST_F(DrawModeFixture, TheVideoHookRunsFirstAndMaySetTheDisplayDepth)
 {
     static int32_t mode_seen;
     Video_Restart_Hook = [] {
-        mode_seen = Registers[0];
+        mode_seen = Registers[REG_DRAW_MODE];
         BitFlag = 16;
     };
     BitFlag = 32;
@@ -224,7 +248,8 @@ TEST_F(DrawModeFixture, MembersOfFamiliesNotBuiltStopPlainly)
     EXPECT_EXIT(Draw_Sprite(&frame, 0, 0, 0, 0), testing::ExitedWithCode(1),
                 FatalMessage("Draw_Sprite_424x240_32 is not available in this build"));
     EXPECT_EXIT(Draw_Layer_Relative_Opaque(nullptr), testing::ExitedWithCode(1),
-                FatalMessage("Draw_Layer_Relative_Opaque_424x240_32 is not available in this build"));
+                FatalMessage(
+                    "Draw_Layer_Relative_Opaque_424x240_32 is not available in this build"));
 }
 
 TEST_F(DrawModeFixture, TheSecondViewStartsOneViewIn)

@@ -74,17 +74,19 @@ struct SpriteFixture : testing::Test {
     // Level wrap of view v: flags and spans.
     void Wrap(int v, bool across, int32_t width, bool down, int32_t height)
     {
-        registers[39 + v] = across;
-        registers[47 + v] = width;
-        registers[41 + v] = down;
-        registers[49 + v] = height;
+        registers[REG_WRAP_X_ON_P0 + v] = across;
+        registers[REG_WRAP_WIDTH_P0 + v] = width;
+        registers[REG_WRAP_Y_ON_P0 + v] = down;
+        registers[REG_WRAP_HEIGHT_P0 + v] = height;
     }
 };
 
 TEST_F(SpriteFixture, RandomFramesMatchThePlainDrawingInEveryMember)
 {
     std::mt19937 random(203);
-    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    const auto pick = [&](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(random);
+    };
     for (const SpriteMember &m : Members)
         for (int round = 0; round < 300; round++) {
             const int w = pick(0, 3) == 0 ? pick(0, 3) : pick(1, 60);
@@ -94,13 +96,14 @@ TEST_F(SpriteFixture, RandomFramesMatchThePlainDrawingInEveryMember)
             for (size_t i = 0; i + 1 < pixels.size(); i++)
                 pixels[i] = pick(0, 2) == 0 ? 0 : uint8_t(pick(1, 255));
             std::fill(registers.begin(), registers.end(), 0);
-            registers[9] = pick(0, 1);
+            registers[REG_CURRENT_PLAYER] = pick(0, 1);
             for (int v = 0; v < 2; v++)
                 Wrap(v, pick(0, 1), pick(-100, 2000), pick(0, 1), pick(-100, 1000));
             values[6] = pick(0, 1) ? 0x8001 : 0;
             values[7] = pick(0, 5) == 0 ? pick(-2, 6) : 0;
             const int camx = pick(-5000, 5000), camy = pick(-5000, 5000);
-            const int x = camx + pick(-2 * m.width, 2 * m.width), y = camy + pick(-2 * m.height, 2 * m.height);
+            const int x = camx + pick(-2 * m.width, 2 * m.width);
+            const int y = camy + pick(-2 * m.height, 2 * m.height);
             int32_t want_values[64];
             std::copy(values, values + 64, want_values);
 
@@ -143,12 +146,10 @@ TEST_F(SpriteFixture, WrapRetriesTryBackThenOn)
         Frame(c.width, 4);
         Numbered();
         std::fill(registers.begin(), registers.end(), 0);
-        registers[9] = c.view;
-        registers[39 + c.view] = 1;
-        registers[47 + c.view] = c.wrap_width;
+        registers[REG_CURRENT_PLAYER] = c.view;
+        Wrap(c.view, true, c.wrap_width, false, 0);
         // The other view's registers would send the frame elsewhere.
-        registers[39 + 1 - c.view] = 1;
-        registers[47 + 1 - c.view] = 77;
+        Wrap(1 - c.view, true, 77, false, 0);
         CanaryView view(320, 240, 1);
         view.Install();
         values[6] = 0;
@@ -167,8 +168,7 @@ TEST_F(SpriteFixture, VerticalWrapUsesTheHeightRegisters)
 {
     Frame(4, 16);
     Numbered();
-    registers[41] = 1;
-    registers[49] = 500;
+    Wrap(0, false, 0, true, 500);
     CanaryView view(320, 240, 1);
     view.Install();
     EXPECT_EQ(Draw_Sprite_320x240(&frame, 0, 0, 20, 520), 1);
