@@ -48,12 +48,10 @@ template <int W, int H, typename Pixel, bool Opaque>
     // Far-off script positions would overflow 32 bits.
     const int64_t sx = int64_t(x) - camx;
     const int64_t sy = int64_t(y) - camy;
-    if (uint64_t(sx + 7) > uint64_t(W + 6) || uint64_t(sy + 7) > uint64_t(H + 6))
-        return;
     const uint32_t *palette = LongPal;
     const uint8_t *source = tile->current;
     Pixel *target = reinterpret_cast<Pixel *>(double_buffer);
-    if (uint64_t(sx) <= uint64_t(W - 8) && uint64_t(sy) <= uint64_t(H - 8)) {
+    if (uint64_t(sx) <= uint64_t(W - 8) && uint64_t(sy) <= uint64_t(H - 8)) [[likely]] {
         // Most tiles of a plane lie wholly inside: no cuts to work out.
         target += ScreenRowOff[sy] + sx;
         if constexpr (sizeof(Pixel) == 1) {
@@ -78,6 +76,8 @@ template <int W, int H, typename Pixel, bool Opaque>
         }
         return;
     }
+    if (uint64_t(sx + 7) > uint64_t(W + 6) || uint64_t(sy + 7) > uint64_t(H + 6))
+        return;
     const int left = sx < 0 ? int(-sx) : 0;
     const int columns = 8 - left - (sx > W - 8 ? int(sx - (W - 8)) : 0);
     const int top = sy < 0 ? int(-sy) : 0;
