@@ -1,4 +1,5 @@
 // Compiling a 10,000-line script function, as a game load does for each of its functions.
+#include "files/compiler/compiler.h"
 #include "files/files.h"
 #include "script/script.h"
 

@@ -1,6 +1,8 @@
 // instrpending [-s]: lists the instruction ids whose handler (per table) or operand reader this
 // build does not have yet, so that progress on the instruction set can be seen. -s prints only
 // the counts.
+#include "files/compiler/compiler.h"
+#include "script/instructions/instructions.h"
 #include "script/script.h"
 
 #include <cstdio>

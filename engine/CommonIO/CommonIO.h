@@ -1,4 +1,5 @@
-// Software renderer: what the rest of the engine may use.
+// Software renderer, its lower half: the palette registers, the blend tables and the render buffer,
+// which the game data and the players fill. What reads the level palettes is in CommonIO/render/.
 #pragma once
 
 #include <cstdint>
@@ -41,15 +42,10 @@ extern uint8_t BitFlag;
 
 // Registers outside 0-511 are left alone.
 void Set_Palette_Register(int index, const uint8_t *colour);
-// Also keeps the water copy (index + 128) of a water level palette, leaving that darkened
-// colour in the caller's bytes; indices 128 and up are refused for the copy with a message.
-void Set_Palette_Register_Check_Water(int index, uint8_t *colour);
 // An index outside 0-511 reads as black.
 void Get_Palette_Register(int index, uint8_t *colour);
 // Makes bank 0 or 1 current and copies register 52 + bank into register 51.
 void SetPalettePtr(uint8_t bank);
-// Copies the global colours of bank 0 into bank 1 for the two-view modes.
-void CopyGlobalPalette();
 
 // ---------------------------------------------------------------------------
 // Blend tables and empty draw entries.

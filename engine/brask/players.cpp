@@ -106,9 +106,7 @@ void Allocate_Players()
         slot.Type = 255;
         slot.Active = 0;
         std::free(slot.Constants);
-        slot.Constants = static_cast<int32_t *>(std::calloc(words ? words : 1, sizeof(int32_t)));
-        if (!slot.Constants)
-            QuitErrorf("Not enough memory for %llu player values", (unsigned long long)words);
+        slot.Constants = static_cast<int32_t *>(CheckedZalloc(words ? words : 1, sizeof(int32_t), "player values"));
         slot.Vars = slot.Constants + NumPlayerConstants;
         std::free(slot.Attack);
         std::free(slot.Hurt);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <numeric>
+#include <vector>
 
 char **AliasName;
 int32_t *AliasValue;
@@ -50,17 +52,15 @@ void ResizeArrays(uint32_t capacity)
         SetArrays(nullptr, nullptr, 0);
         return;
     }
-    char **names = (char **)realloc(AliasName, capacity * sizeof(char *));
-    int32_t *values = (int32_t *)realloc(AliasValue, capacity * sizeof(int32_t));
-    if (!names || !values)
-        QuitError("Out of memory for the alias table");
+    char **names = (char **)CheckedRealloc(AliasName, capacity * sizeof(char *), "the alias table");
+    int32_t *values = (int32_t *)CheckedRealloc(AliasValue, capacity * sizeof(int32_t), "the alias table");
     SetArrays(names, values, capacity);
 }
 
 char *NewRecord(const char *name, uint8_t kind, uint8_t scope)
 {
     size_t n = strlen(name);
-    char *record = (char *)malloc(n + 3);
+    char *record = (char *)CheckedAlloc(n + 3, "the alias table");
     memcpy(record, name, n + 1);
     record[n + 1] = (char)kind;
     record[n + 2] = (char)scope;
@@ -161,9 +161,7 @@ void ResizeNameLists(NameLists *lists, uint32_t size)
         lists->size = 0;
         return;
     }
-    NameList *entries = (NameList *)realloc(lists->entries, size * sizeof(NameList));
-    if (!entries)
-        QuitError("Out of memory for a name list");
+    NameList *entries = (NameList *)CheckedRealloc(lists->entries, size * sizeof(NameList), "a name list");
     for (uint32_t i = lists->size; i < size; i++)
         entries[i] = NameList{0, nullptr};
     lists->entries = entries;
@@ -174,9 +172,8 @@ void AppendItem(NameList *entry, NameListItem item)
 {
     if (entry->count == UINT16_MAX)
         QuitError("Too many names for one number");
-    NameListItem *items = (NameListItem *)realloc(entry->items, (entry->count + 1u) * sizeof(NameListItem));
-    if (!items)
-        QuitError("Out of memory for a name list");
+    NameListItem *items =
+        (NameListItem *)CheckedRealloc(entry->items, (entry->count + 1u) * sizeof(NameListItem), "a name list");
     items[entry->count++] = item;
     entry->items = items;
 }
@@ -360,4 +357,35 @@ void AddName(NameList *entry, int32_t value)
     NameListItem item;
     item.value = value;
     AppendItem(entry, item);
+}
+
+void SortAliases(uint32_t count, int32_t *values, char **names)
+{
+    if (count < 2)
+        return;
+    std::vector<uint32_t> order(count);
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return strcmp(names[a], names[b]) < 0; });
+    bool shared = false;
+    for (uint32_t i = 1; i < count && !shared; i++)
+        shared = strcmp(names[order[i - 1]], names[order[i]]) == 0;
+    if (shared) {
+        // Equal names: keep the order the exchange sort gives (each place takes every later name
+        // that sorts before it or equals it).
+        for (uint32_t i = 0; i + 1 < count; i++)
+            for (uint32_t j = i + 1; j < count; j++)
+                if (strcmp(names[j], names[i]) <= 0) {
+                    std::swap(names[i], names[j]);
+                    std::swap(values[i], values[j]);
+                }
+        return;
+    }
+    std::vector<char *> sortedNames(count);
+    std::vector<int32_t> sortedValues(count);
+    for (uint32_t i = 0; i < count; i++) {
+        sortedNames[i] = names[order[i]];
+        sortedValues[i] = values[order[i]];
+    }
+    std::copy(sortedNames.begin(), sortedNames.end(), names);
+    std::copy(sortedValues.begin(), sortedValues.end(), values);
 }

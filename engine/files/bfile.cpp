@@ -1,30 +1,21 @@
 // Definition files in memory: a BFile holds one whole file image (or streams an archive entry).
 #include "files/files.h"
 
-#include "game/game.h"
+#include "base/base.h"
+#include "base/sys.h"
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 uint8_t NoAliases;
 BFile *CurrentScript;
-
-static char *CopyText(const char *text)
-{
-    size_t n = strlen(text);
-    char *copy = (char *)malloc(n + 1);
-    memcpy(copy, text, n + 1);
-    return copy;
-}
 
 // The process's working folder, cut to 255 characters as the reports show it.
 static void WorkingFolderText(char *out, size_t outsize, bool trim_slash)
 {
     char buffer[PATH_MAX];
-    if (!getcwd(buffer, sizeof buffer))
-        buffer[0] = 0;
+    SysGetWorkingFolder(buffer, sizeof buffer);
     if (trim_slash) {
         size_t n = strlen(buffer);
         while (n > 1 && buffer[n - 1] == '/')
@@ -83,7 +74,7 @@ static int OpenThroughPack(const char *path, BFile *f, bool may_stream, bool gam
         f->data = nullptr;
         f->name = CopyText(path);
         size_t n = strlen(GameFolder) + strlen(pcurrdir) + 16;
-        f->folder = (char *)malloc(n);
+        f->folder = (char *)CheckedAlloc(n, "a file name");
         snprintf(f->folder, n, "%s/game.ypk:%s", GameFolder, pcurrdir);
         f->size = PackFileSize;
         return 1;
@@ -111,7 +102,7 @@ int bopen3(const char *path, BFile *f) { return OpenThroughPack(path, f, false, 
 int bopen2(const char *path, BFile *f)
 {
     ResetRecord(f);
-    FILE *in = fopen(path, "rb");
+    FILE *in = SysOpenFile(path, "rb");
     if (!in)
         return 0;
     long end = -1;
@@ -146,7 +137,7 @@ int bopenE(const char *path, BFile *f)
 uint8_t *CreateBFile(BFile *f, uint32_t size)
 {
     *f = BFile{};
-    f->data = (uint8_t *)malloc(size ? size : 1);
+    f->data = (uint8_t *)CheckedAlloc(size, "a definition file");
     f->size = size;
     return f->data;
 }

@@ -1,14 +1,31 @@
 // The pack archive reader: every loader reads through here, from "game.ypk" or from plain files.
 #include "files/files.h"
 
-#include "game/game.h"
+#include "base/base.h"
+#include "base/sys.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+
+char pcurrdir[512];
+uint32_t PackFileSize;
+FILE *ExternFile;
+uint8_t FileExtern = 1;
+uint8_t NoPack = 1;
+
+// The reader's own state: the open archive, its scramble table, where the directory walk stands,
+// the read window of the open entry and the stacks of outer entries and plain files.
+namespace {
+
+// One saved read window of an outer archive entry.
+struct PackWindow {
+    uint32_t start;
+    uint32_t curr;
+    uint32_t end;
+    uint32_t size;
+};
 
 FILE *Pack;
 FILE *Pack_FAT;
@@ -18,20 +35,17 @@ uint32_t FileNamePos;
 uint32_t CurrDirTable;
 uint32_t CurrDirFileTable;
 uint8_t CurrDirFileTableCnt;
-char pcurrdir[512];
 uint32_t ddi;
 uint32_t fdi;
 uint32_t PackFileStart;
 uint32_t PackFileCurr;
 uint32_t PackFileEnd;
-uint32_t PackFileSize;
 PackWindow FileStack[PACK_MAX_NESTED_ENTRIES];
 int FileStackOff;
-FILE *ExternFile;
 FILE *OldExternFiles[PACK_MAX_NESTED_PLAIN];
 uint8_t NumOldExternFiles;
-uint8_t FileExtern = 1;
-uint8_t NoPack = 1;
+
+} // namespace
 
 // Size of the open archive file: nothing is ever read at or past it.
 static uint32_t PackArchiveSize;
@@ -193,7 +207,7 @@ bool PathInGameFolder(const char *abspath)
 static bool WorkingFolder(std::string &out)
 {
     char buffer[PATH_MAX];
-    if (!getcwd(buffer, sizeof buffer))
+    if (!SysGetWorkingFolder(buffer, sizeof buffer))
         return false;
     out = buffer;
     while (out.size() > 1 && out.back() == '/')
@@ -243,17 +257,16 @@ void MakeGameRelativePath(char *path)
 int OpenPack(const char *path)
 {
     ClosePack();
-    Pack = fopen(path, "rb");
+    Pack = SysOpenFile(path, "rb");
     if (!Pack) {
         FileExtern = NoPack = 1;
         return 0;
     }
-    Pack_FAT = fopen(path, "rb");
-    struct stat st;
-    bool ok = Pack_FAT && fstat(fileno(Pack), &st) == 0 && S_ISREG(st.st_mode) &&
-              st.st_size >= (off_t)PACK_TRAILER_SIZE && st.st_size <= (off_t)UINT32_MAX;
+    Pack_FAT = SysOpenFile(path, "rb");
+    uint64_t size = 0;
+    bool ok = Pack_FAT && SysRegularFileSize(Pack, &size) && size >= PACK_TRAILER_SIZE && size <= UINT32_MAX;
     if (ok) {
-        PackArchiveSize = (uint32_t)st.st_size;
+        PackArchiveSize = (uint32_t)size;
         PackStreamPos = FATStreamPos = UINT32_MAX;
         PackReadFault = false;
         strcpy(pcurrdir, "/");
@@ -473,13 +486,12 @@ static int OpenPlain(const char *path)
     char resolved[PATH_MAX];
     if (!path[0] || !ResolveDataPath(path, resolved, sizeof resolved))
         return 0;
-    struct stat st;
-    if (stat(resolved, &st) != 0 || S_ISDIR(st.st_mode))
+    if (!SysIsPlainFile(resolved))
         return 0;
     int open = NumOldExternFiles + (FileExtern && ExternFile ? 1 : 0);
     if (open >= PACK_MAX_NESTED_PLAIN)
         QuitErrorf("Too many nested files open (at most %d):\n%s", PACK_MAX_NESTED_PLAIN, path);
-    FILE *f = fopen(resolved, "rb");
+    FILE *f = SysOpenFile(resolved, "rb");
     if (!f)
         return 0;
     if (FileExtern && ExternFile)
@@ -655,10 +667,9 @@ int packchdir(const char *path)
     if (!NormalisePath(real.c_str(), resolved, sizeof resolved) || !PathInGameFolder(resolved))
         return 0;
     if (NoPack)
-        return chdir(resolved) == 0 ? 1 : 0;
+        return SysChangeFolder(resolved) ? 1 : 0;
 
-    int ignored = chdir(resolved);
-    (void)ignored;
+    SysChangeFolder(resolved);
     int stepped = 0;
     const char *p = path;
     if (IsSep(*p)) {

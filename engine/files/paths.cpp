@@ -1,6 +1,6 @@
 // Drive-letter style path helpers and the directory-listing filters.
 #include "files/files.h"
-#include "net/net.h"
+#include "base/base.h"
 
 #include <cctype>
 #include <cstdlib>

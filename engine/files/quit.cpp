@@ -1,25 +1,24 @@
-// Fatal reports for faults in game data, and the engine's plain random numbers.
+// Fatal reports for faults in game data.
 #include "files/files.h"
 
-#include "game/game.h"
-#include "sound/sound.h"
+#include "base/base.h"
+#include "base/sys.h"
 
 #include <climits>
 #include <cstdarg>
-#include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 // Reports are cut at 511 characters on purpose.
 #pragma GCC diagnostic ignored "-Wformat-truncation"
 
-uint32_t rns;
-
 static void WorkingFolderText(char *out, size_t outsize)
 {
-    if (!getcwd(out, outsize))
-        out[0] = 0;
+    SysGetWorkingFolder(out, outsize);
 }
+
+// Allocation failures report through QuitError once this layer is linked in (this file is, by
+// anything that reads a definition file), so that the report names the file being read.
+static const bool QuitErrorReportsOutOfMemory = (ReportOutOfMemory = QuitError, true);
 
 void QuitError(const char *message)
 {
@@ -35,7 +34,7 @@ void QuitError(const char *message)
         snprintf(report, sizeof report, "Current script:\nNone\n\nCurrent Working Directory:\n%s\n\nError:\n%s\n", cwd,
                  message);
     }
-    if (MainFolder[0] && chdir(MainFolder) != 0) {
+    if (MainFolder[0] && !SysChangeFolder(MainFolder)) {
         // The report still goes out; only the dump may land elsewhere or not at all.
     }
     DumpScript();
@@ -43,7 +42,7 @@ void QuitError(const char *message)
     fputs(report, stderr);
     fputs("\n\n", stderr);
     fflush(stderr);
-    exit(1);
+    FatalExit(1);
 }
 
 void QuitErrorf(const char *format, ...)
@@ -61,7 +60,7 @@ void DumpScript()
     BFile *f = CurrentScript;
     if (!f)
         return;
-    FILE *out = fopen("dump/DUMP.def", "wb");
+    FILE *out = SysOpenFile("dump/DUMP.def", "wb");
     if (!out)
         return;
     fputs(pcurrdir, out);
@@ -105,9 +104,3 @@ void FileError()
 }
 
 void FreezeMessage() {}
-
-int rnd()
-{
-    rns = rns * 1103515245u + 12345u;
-    return (int)((rns >> 16) & 0x7FFF);
-}

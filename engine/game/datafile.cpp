@@ -1,5 +1,6 @@
 #include "game/datafile.h"
 
+#include "base/sys.h"
 #include "files/files.h"
 
 #include <climits>
@@ -86,34 +87,12 @@ void Put_Long(FILE *f, uint32_t value)
     Put_Word(f, value);
 }
 
-static void *Checked(void *block, size_t bytes)
-{
-    if (!block && bytes)
-        QuitErrorf("Not enough memory (%zu bytes)", bytes);
-    return block;
-}
-
-void *Data_Alloc(size_t bytes)
-{
-    return Checked(malloc(bytes ? bytes : 1), bytes);
-}
-
-void *Data_Zalloc(size_t bytes)
-{
-    return Checked(calloc(bytes ? bytes : 1, 1), bytes);
-}
-
-void *Data_Realloc(void *block, size_t bytes)
-{
-    return Checked(realloc(block, bytes ? bytes : 1), bytes);
-}
-
 FILE *Open_Game_File_For_Writing(const char *name)
 {
     char resolved[PATH_MAX];
     if (!name || !name[0] || !ResolveDataPath(name, resolved, sizeof resolved))
         return nullptr;
-    return fopen(resolved, "wb");
+    return SysOpenFile(resolved, "wb");
 }
 
 void Keep_File_Name(char *buffer, size_t size, const char *name)

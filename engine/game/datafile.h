@@ -34,12 +34,6 @@ void Put_Byte(FILE *f, uint32_t value);
 void Put_Word(FILE *f, uint32_t value);
 void Put_Long(FILE *f, uint32_t value);
 
-// Malloc/calloc that end the program when memory runs out; counts are checked against the
-// file before they get here, so a failure is a real shortage.
-void *Data_Alloc(size_t bytes);
-void *Data_Zalloc(size_t bytes);
-void *Data_Realloc(void *block, size_t bytes);
-
 // Opens `name` (named by game data or a script) for writing, inside the game folder only;
 // null when it is refused or cannot be created.
 FILE *Open_Game_File_For_Writing(const char *name);

@@ -4,13 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 
-// Absolute folders, with "\\" turned into "/" and no trailing "/".
-extern char MainFolder[256];
-extern char DataFolder[256];
-extern char GameFolder[256];
+#include "base/base.h"
 
-// Video mode given on the command line; the start value of register 255.
-extern uint8_t CMDLN_vmode;
+// The folders (MainFolder, DataFolder, GameFolder) and CMDLN_vmode are in base/base.h.
 
 // ---------------------------------------------------------------------------
 // Level palettes and palette cycling.

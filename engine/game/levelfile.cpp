@@ -4,7 +4,7 @@
 #include "files/files.h"
 #include "game/datafile.h"
 #include "script/script.h"
-#include "sound/sound.h"
+#include "base/base.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -42,7 +42,7 @@ bool Make_Plane(LevelRead &lr, int index, uint8_t kind, uint64_t width, uint64_t
 void New_Planes(uint8_t count)
 {
     Free_Tile_Planes();
-    Tile_Plane = (TilePlane *)Data_Zalloc((size_t)count * sizeof(TilePlane));
+    Tile_Plane = (TilePlane *)CheckedZalloc((size_t)count * sizeof(TilePlane), 1, "level data");
     Num_Tile_Planes = count;
 }
 
@@ -50,7 +50,7 @@ void New_Planes(uint8_t count)
 int Append_Plane()
 {
     Num_Tile_Planes++;
-    Tile_Plane = (TilePlane *)Data_Realloc(Tile_Plane, Num_Tile_Planes * sizeof(TilePlane));
+    Tile_Plane = (TilePlane *)CheckedRealloc(Tile_Plane, Num_Tile_Planes * sizeof(TilePlane), "level data");
     memset(&Tile_Plane[Num_Tile_Planes - 1], 0, sizeof(TilePlane));
     return Num_Tile_Planes - 1;
 }

@@ -35,17 +35,17 @@ void Free_Line_Tables(TilePlane &p)
 // Row offsets, per-line tables, wrap count and speeds for the plane's kind and size.
 void Build_Plane_Tables(TilePlane &p)
 {
-    p.row_offsets = (int32_t *)Data_Alloc((size_t)p.height * sizeof(int32_t));
+    p.row_offsets = (int32_t *)CheckedAlloc((size_t)p.height * sizeof(int32_t), "level data");
     for (uint32_t r = 0; r < p.height; r++)
         p.row_offsets[r] = (int32_t)(r * p.width);
     const uint32_t lines = Plane_Scroll_Lines(p.kind, p.width, p.height);
     if (p.kind <= 5) {
         const bool rows = Row_Kind(p.kind);
-        p.line_wrap = (int32_t *)Data_Alloc((size_t)lines * sizeof(int32_t));
+        p.line_wrap = (int32_t *)CheckedAlloc((size_t)lines * sizeof(int32_t), "level data");
         for (uint32_t i = 0; i < lines; i++)
             p.line_wrap[i] = (int32_t)(rows ? p.width : p.height);
-        p.line_offsets = (int32_t *)Data_Zalloc((size_t)lines * sizeof(int32_t));
-        p.line_speeds = (uint8_t *)Data_Zalloc(lines);
+        p.line_offsets = (int32_t *)CheckedZalloc((size_t)lines * sizeof(int32_t), 1, "level data");
+        p.line_speeds = (uint8_t *)CheckedZalloc(lines, 1, "level data");
         p.wrap_count = (int32_t)(rows ? p.height : p.width);
         p.plane_speed = 0;
     } else {
@@ -94,7 +94,7 @@ TilePlane *Tile_Plane_Init(TilePlane *plane, uint8_t kind, uint32_t width, uint3
     p.visible[0] = p.visible[1] = 0;
     p.effect = -1;
     Build_Plane_Tables(p);
-    p.map = (uint16_t *)Data_Zalloc(Map_Entries(width, height) * sizeof(uint16_t));
+    p.map = (uint16_t *)CheckedZalloc(Map_Entries(width, height) * sizeof(uint16_t), 1, "level data");
     p.pal_offset = 0;
     return plane;
 }
@@ -119,13 +119,13 @@ void Copy_Tile_Plane(TilePlane *source, TilePlane *destination)
     d.height = s.height;
     d.wrap_size = s.wrap_size;
     d.effect = -1;
-    d.row_offsets = (int32_t *)Data_Realloc(d.row_offsets, (size_t)s.height * sizeof(int32_t));
+    d.row_offsets = (int32_t *)CheckedRealloc(d.row_offsets, (size_t)s.height * sizeof(int32_t), "level data");
     memcpy(d.row_offsets, s.row_offsets, (size_t)s.height * sizeof(int32_t));
     if (s.kind <= 5) {
         const size_t lines = Plane_Scroll_Lines(s.kind, s.width, s.height);
-        d.line_wrap = (int32_t *)Data_Realloc(d.line_wrap, lines * sizeof(int32_t));
-        d.line_offsets = (int32_t *)Data_Realloc(d.line_offsets, lines * sizeof(int32_t));
-        d.line_speeds = (uint8_t *)Data_Realloc(d.line_speeds, lines);
+        d.line_wrap = (int32_t *)CheckedRealloc(d.line_wrap, lines * sizeof(int32_t), "level data");
+        d.line_offsets = (int32_t *)CheckedRealloc(d.line_offsets, lines * sizeof(int32_t), "level data");
+        d.line_speeds = (uint8_t *)CheckedRealloc(d.line_speeds, lines, "level data");
         if (lines) {
             memcpy(d.line_wrap, s.line_wrap, lines * sizeof(int32_t));
             memcpy(d.line_offsets, s.line_offsets, lines * sizeof(int32_t));
@@ -138,7 +138,7 @@ void Copy_Tile_Plane(TilePlane *source, TilePlane *destination)
     }
     const size_t entries = Map_Entries(s.width, s.height);
     const size_t rows = (size_t)s.width * s.height;
-    d.map = (uint16_t *)Data_Realloc(d.map, entries * sizeof(uint16_t));
+    d.map = (uint16_t *)CheckedRealloc(d.map, entries * sizeof(uint16_t), "level data");
     memcpy(d.map, s.map, rows * sizeof(uint16_t));
     // The spare row is not copied, but it stays zero as every map's spare row is.
     memset(d.map + rows, 0, (entries - rows) * sizeof(uint16_t));
@@ -151,7 +151,7 @@ void LE_InsertLayer(uint8_t index, int width, int height, uint8_t kind)
     if (width < 0 || height < 0 || !Plane_Size_Fits((uint64_t)width, (uint64_t)height))
         return;
     Num_Tile_Planes++;
-    Tile_Plane = (TilePlane *)Data_Realloc(Tile_Plane, Num_Tile_Planes * sizeof(TilePlane));
+    Tile_Plane = (TilePlane *)CheckedRealloc(Tile_Plane, Num_Tile_Planes * sizeof(TilePlane), "level data");
     TilePlane *last = &Tile_Plane[Num_Tile_Planes - 1];
     memset(last, 0, sizeof *last);
     Tile_Plane_Init(last, kind, (uint32_t)width, (uint32_t)height);

@@ -6,7 +6,7 @@
 #include "game/datafile.h"
 #include "game/tileset.h"
 #include "script/script.h"
-#include "sound/sound.h"
+#include "base/base.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -36,10 +36,10 @@ constexpr uint64_t PALETTE_MIN = 5;
 
 PaletteEntry *New_Palette_Entry(uint8_t steps)
 {
-    PaletteEntry *entry = (PaletteEntry *)Data_Zalloc(sizeof(PaletteEntry));
+    PaletteEntry *entry = (PaletteEntry *)CheckedZalloc(sizeof(PaletteEntry), 1, "level data");
     entry->steps = steps;
-    entry->colours = (uint8_t *)Data_Zalloc((size_t)steps * 3);
-    entry->step_delays = (uint8_t *)Data_Zalloc(steps);
+    entry->colours = (uint8_t *)CheckedZalloc((size_t)steps * 3, 1, "level data");
+    entry->step_delays = (uint8_t *)CheckedZalloc(steps, 1, "level data");
     return entry;
 }
 
@@ -73,7 +73,7 @@ void Free_Level_Palettes()
 void New_Level_Palettes(uint8_t count)
 {
     Free_Level_Palettes();
-    Tile_Palette = (TilePalette *)Data_Zalloc((size_t)count * sizeof(TilePalette));
+    Tile_Palette = (TilePalette *)CheckedZalloc((size_t)count * sizeof(TilePalette), 1, "level data");
     Num_Palettes = count;
 }
 
@@ -81,10 +81,10 @@ void Set_Up_Palette(TilePalette &pal, uint16_t count, uint8_t water)
 {
     pal.count = count;
     pal.water = water;
-    pal.entries = (PaletteEntry **)Data_Zalloc((size_t)count * sizeof(PaletteEntry *));
-    pal.rot_target = (uint16_t *)Data_Zalloc((size_t)count * sizeof(uint16_t));
-    pal.rot_delay = (uint8_t *)Data_Zalloc(count);
-    pal.rot_counter = (uint8_t *)Data_Zalloc(count);
+    pal.entries = (PaletteEntry **)CheckedZalloc((size_t)count * sizeof(PaletteEntry *), 1, "level data");
+    pal.rot_target = (uint16_t *)CheckedZalloc((size_t)count * sizeof(uint16_t), 1, "level data");
+    pal.rot_delay = (uint8_t *)CheckedZalloc(count, 1, "level data");
+    pal.rot_counter = (uint8_t *)CheckedZalloc(count, 1, "level data");
 }
 
 uint8_t Read_Colour(DataReader &r, bool six_bit)
@@ -141,8 +141,8 @@ void Free_Prefab_Lists()
 void New_Prefab_Lists(uint16_t count)
 {
     Free_Prefab_Lists();
-    Prefab = (TilePrefab **)Data_Zalloc((size_t)count * sizeof(TilePrefab *));
-    Num_Prefabs = (uint16_t *)Data_Zalloc((size_t)count * sizeof(uint16_t));
+    Prefab = (TilePrefab **)CheckedZalloc((size_t)count * sizeof(TilePrefab *), 1, "level data");
+    Num_Prefabs = (uint16_t *)CheckedZalloc((size_t)count * sizeof(uint16_t), 1, "level data");
     Num_PrefabLists = count;
 }
 
@@ -156,7 +156,7 @@ void Read_Prefab_Lists(DataReader &r)
         const uint16_t count = Data_Word(r);
         if (!Data_Need(r, count * 4ull))
             return;
-        Prefab[l] = (TilePrefab *)Data_Zalloc((size_t)count * sizeof(TilePrefab));
+        Prefab[l] = (TilePrefab *)CheckedZalloc((size_t)count * sizeof(TilePrefab), 1, "level data");
         Num_Prefabs[l] = count;
         for (int p = 0; p < count && !r.failed; p++) {
             TilePrefab &prefab = Prefab[l][p];
@@ -165,7 +165,7 @@ void Read_Prefab_Lists(DataReader &r)
             const uint64_t cells = (uint64_t)prefab.width * prefab.height;
             if (!Data_Need(r, cells * 2))
                 return;
-            prefab.tiles = (uint16_t *)Data_Alloc(cells * sizeof(uint16_t));
+            prefab.tiles = (uint16_t *)CheckedAlloc(cells * sizeof(uint16_t), "level data");
             for (uint64_t i = 0; i < cells; i++)
                 prefab.tiles[i] = Data_Word(r);
         }
@@ -190,11 +190,11 @@ void Read_Tile(DataReader &r, LevelTile &tile, const uint8_t *angles)
         return;
     }
     if (tile.delay_count) {
-        tile.delays = (uint8_t *)Data_Alloc(tile.delay_count);
+        tile.delays = (uint8_t *)CheckedAlloc(tile.delay_count, "level data");
         Data_Bytes(r, tile.delays, tile.delay_count);
     }
     if (frame_bytes) {
-        tile.pixels = (uint8_t *)Data_Alloc(frame_bytes);
+        tile.pixels = (uint8_t *)CheckedAlloc(frame_bytes, "level data");
         Data_Bytes(r, tile.pixels, frame_bytes);
         tile.current = tile.pixels;
         tile.opaque = memchr(tile.pixels, 0, frame_bytes) ? 0 : 1;
@@ -231,7 +231,7 @@ void Load_Tiles_V2(DataReader &r, uint8_t variant)
     const uint16_t count = Data_Word(r);
     if (!Data_Need(r, count * (TILE_RECORD_MIN + 64)))
         return;
-    LevelTiles = (LevelTile *)Data_Realloc(LevelTiles, ((size_t)count + 1) * sizeof(LevelTile));
+    LevelTiles = (LevelTile *)CheckedRealloc(LevelTiles, ((size_t)count + 1) * sizeof(LevelTile), "level data");
     for (int t = 0; t <= count; t++)
         Tile_Init(&LevelTiles[t]);
     Max_Tiles = count;

@@ -6,7 +6,7 @@
 #include "game/datafile.h"
 #include "game/tileset.h"
 #include "script/script.h"
-#include "sound/sound.h"
+#include "base/base.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -42,7 +42,7 @@ void Tile_Delete(LevelTile *tile)
 
 void Tile_Give_Blank_Frame(LevelTile *tile)
 {
-    tile->pixels = (uint8_t *)Data_Zalloc(64);
+    tile->pixels = (uint8_t *)CheckedZalloc(64, 1, "level data");
     tile->current = tile->pixels;
 }
 
@@ -65,7 +65,7 @@ int Resize_Tile_Array(int count)
         Tile_Delete(&LevelTiles[t]);
         LevelTiles[t].opaque = 0;
     }
-    LevelTiles = (LevelTile *)Data_Realloc(LevelTiles, (size_t)count * sizeof(LevelTile));
+    LevelTiles = (LevelTile *)CheckedRealloc(LevelTiles, (size_t)count * sizeof(LevelTile), "level data");
     for (int t = Max_Tiles; t < count; t++)
         Tile_Give_Blank_Frame(Tile_Init(&LevelTiles[t]));
     Max_Tiles = (uint16_t)count;

@@ -3,10 +3,6 @@
 
 #include <cstdint>
 
-// ---------------------------------------------------------------------------
-// Directory listings.
-// ---------------------------------------------------------------------------
-
-// The engine-wide directory listing: allocated texts (a folder's name ends with "/") and their count.
-extern char **DirectoryListing;
-extern uint16_t DirectoryListingSize;
+// The engine-wide directory listing (DirectoryListing, DirectoryListingSize) is in base/base.h:
+// the path filters of the definition-file layer work on it too.
+#include "base/base.h"

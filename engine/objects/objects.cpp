@@ -50,9 +50,7 @@ void Release_Scripts(ObjectRecord &record)
 void Empty_Record(ObjectRecord &record)
 {
     std::free(record.Values);
-    record.Values = static_cast<int32_t *>(std::calloc(NUM_OBJECT_BASE_VALUES, sizeof(int32_t)));
-    if (!record.Values)
-        throw std::bad_alloc();
+    record.Values = static_cast<int32_t *>(CheckedZalloc(NUM_OBJECT_BASE_VALUES, sizeof(int32_t), "object values"));
     record.Num_Values = NUM_OBJECT_BASE_VALUES;
     record.Values[ObjValue_Alpha] = 255;
     record.Reset_Index = 0xFFFF;
@@ -66,14 +64,14 @@ void Empty_Record(ObjectRecord &record)
 }
 
 // A record of either table: empty, its script schedulers dispatching through GameFuncs and its
-// animation scheduler through AniFuncs.
+// animation scheduler through AniFuncs (the defaults the handler library sets at start-up).
 ObjectRecord *New_Record()
 {
     ObjectRecord *record = new ObjectRecord;
     Empty_Record(*record);
-    record->Mover_Scripts.HandlerTable = GameFuncs.data();
-    record->Drawer_Scripts.HandlerTable = GameFuncs.data();
-    record->Ani_Scripts.HandlerTable = AniFuncs.data();
+    record->Mover_Scripts.HandlerTable = Default_Game_Handlers;
+    record->Drawer_Scripts.HandlerTable = Default_Game_Handlers;
+    record->Ani_Scripts.HandlerTable = Default_Ani_Handlers;
     return record;
 }
 
@@ -144,9 +142,7 @@ void Add_Priority_Request(ObjectRecord *object, int32_t priority)
         uint32_t capacity = PriorityCapacity ? PriorityCapacity * 2 : 16;
         if (capacity > 0xFFFF)
             capacity = 0xFFFF;
-        void *grown = std::realloc(PriorityObjects, capacity * sizeof(PriorityRequest));
-        if (!grown)
-            throw std::bad_alloc();
+        void *grown = CheckedRealloc(PriorityObjects, capacity * sizeof(PriorityRequest), "object priority changes");
         PriorityObjects = static_cast<PriorityRequest *>(grown);
         PriorityCapacity = capacity;
     }

@@ -1,7 +1,8 @@
 // The register file: the engine's reserved registers, then the game's own.
 #include "script/script.h"
 #include "files/files.h"
-#include "game/game.h"
+#include "base/base.h"
+#include "base/sys.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -97,7 +98,7 @@ void Dump_Registers()
         return;
     // Into the game folder itself, wherever the working folder has been moved to.
     std::string path = GameFolder[0] ? std::string(GameFolder) + "/reglist.txt" : "reglist.txt";
-    FILE *out = fopen(path.c_str(), "wb");
+    FILE *out = SysOpenFile(path.c_str(), "wb");
     if (!out)
         return;
     fprintf(out, "Num User Registers: %d\n\n", int32_t(Num_Registers));

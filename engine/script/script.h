@@ -59,7 +59,7 @@ struct FuncMeta {
 
 // The game's own functions.
 extern FuncMeta GameFuncData;
-// The slot executing now. (The function being registered or compiled is CompileFuncID, files.h.)
+// The slot executing now. (The function being registered or compiled is CompileFuncID, files/compiler/compiler.h.)
 extern uint16_t CurrFuncID;
 
 // ---------------------------------------------------------------------------
@@ -77,15 +77,6 @@ typedef void (*FuncReader)(BFile *file, uint16_t index, uint16_t id);
 typedef std::array<InstructionHandler, NUM_INSTRUCTIONS> InstructionTable;
 typedef std::array<const char *, NUM_INSTRUCTIONS> InstructionNameTable;
 
-// Handlers of game functions, screen effects, object, player, collision and debug scripts.
-// Entry 28 (the loop) is switched at run time, see Switch_Loop_Handler.
-extern InstructionTable GameFuncs;
-// Handlers of animation scripts.
-extern const InstructionTable AniFuncs;
-// Handlers of status-object scripts.
-extern const InstructionTable MultiScriptFuncs;
-// The compiler's operand readers.
-extern const std::array<FuncReader, NUM_INSTRUCTIONS> FuncLoaders;
 // Record size for the generic reader: low 7 bits the words including word 0; bit 7 set when
 // every operand may name a register.
 extern const std::array<uint8_t, NUM_INSTRUCTIONS> FuncParamSizes;
@@ -99,27 +90,23 @@ extern const InstructionNameTable MultiScriptFuncNames;
 // The name of each id's operand reader.
 extern const InstructionNameTable FuncLoaderNames;
 
+// The handler tables new schedulers dispatch through (object records, animation runs): GameFuncs and
+// AniFuncs once the instruction handlers' library is linked in, which sets them at start-up. Until
+// then every entry stops the script with the not-available report.
+extern const InstructionHandler *Default_Game_Handlers;
+extern const InstructionHandler *Default_Ani_Handlers;
+
 // The empty handler: ids without behaviour, structure markers, and ids a table does not serve.
 void Func_DoNothing();
 
-// Handlers of the loop instruction for each kind of context.
-void Func_Loop();
-void Object_Loop();
-void Player_Loop();
-void Ani_Loop();
-// Stores handler as the loop entry of GameFuncs and returns the entry it replaced; code that runs
-// another context's scripts stores that context's loop and puts the returned entry back afterwards.
-InstructionHandler Switch_Loop_Handler(InstructionHandler handler);
 
 // The shared stand-ins for handlers and readers that this build does not have yet: a handler stops
 // the script with TrapError, a reader stops the load with QuitError, each naming what is missing.
 void Func_NotAvailable();
 void Ani_NotAvailable();
 void Stat_NotAvailable();
-void FuncRead_NotAvailable(BFile *file, uint16_t index, uint16_t id);
 // True for a handler or reader that only reports that it is not available.
 bool Handler_Is_Pending(InstructionHandler handler);
-bool Reader_Is_Pending(FuncReader reader);
 
 // ---------------------------------------------------------------------------
 // Run-time script errors.
@@ -186,10 +173,6 @@ void Func_Stop_All_Funcs();
 // One pass over the scheduler: every live slot runs until it yields or stops.
 void Process_Funcs();
 
-// End of frame: the slot resumes after this instruction on the next pass.
-void Func_FuncBreak();
-// Stops every slot running the running slot's function (the final instruction of every function).
-void Func_Stop_Current_Function();
 
 // The tracker player's script event runs a game function; scripts run only on the main thread, so
 // the audio thread queues the request (lock-free, one producer) and the main thread runs it. A
@@ -237,194 +220,3 @@ void Ani_RunFunction_Offs(uint16_t function, uint8_t xOffset, uint8_t yOffset);
 void Ani_StopFunction(uint16_t function);
 // One pass over Curr_Animation, each slot paced by its delay.
 void Process_Animation();
-
-// Handlers of animation scripts.
-void Ani_Call_Function();
-void Ani_Stop_Function();
-void Ani_FuncBreak();
-void Ani_Stop_Current_Function();
-void Ani_Set_Delay_Reg();
-void Ani_Set_Delay_Relative_Reg();
-
-// ---------------------------------------------------------------------------
-// Locks, current player and object, script handles.
-// ---------------------------------------------------------------------------
-
-struct ObjectRecord;
-struct PlayerSlot;
-
-// A script handle names a player or object record in a 32-bit script value. It is never an
-// address: objects are OBJECT_HANDLE_TAG | record index, players PLAYER_HANDLE_TAG | slot, so
-// every handle has bit 31 set and the two kinds never overlap.
-typedef uint32_t ScriptHandle;
-constexpr uint32_t PointerSignChange = 0x80000000u;
-constexpr uint32_t HANDLE_TAG_MASK = 0xC0000000u;
-constexpr uint32_t OBJECT_HANDLE_TAG = 0x80000000u;
-constexpr uint32_t PLAYER_HANDLE_TAG = 0xC0000000u;
-
-ScriptHandle Object_ScriptHandle(const ObjectRecord *object);
-ScriptHandle Player_ScriptHandle(const PlayerSlot *player);
-// The record a handle names; a value that names no live record stops the script.
-ObjectRecord *Decode_Object_Handle(int32_t handle);
-PlayerSlot *Decode_Player_Handle(int32_t handle);
-
-// Lock slots: slot 1 is the source of a player or object operand, slot 2 the second source of the
-// same class, slot 3 the destination and the target of the acting instructions.
-extern PlayerSlot *LockedPlayer;
-extern PlayerSlot *LockedPlayer2;
-extern PlayerSlot *LockedPlayer3;
-extern ObjectRecord *LockedObject;
-extern ObjectRecord *LockedObject2;
-extern ObjectRecord *LockedObject3;
-
-// The object whose collisions the projectile tests examine, and its current frame's box.
-extern ObjectRecord *ProjectileObject;
-extern int32_t Object_MainBounds[4];  // left, right, top, bottom
-extern int32_t Object_TileBounds[2];  // left + 1, right - 1
-extern int32_t Object_Midpoint_X;
-extern int32_t Object_Midpoint_Y;
-
-// Operand range tests: 0 when the operand is valid, otherwise the script stops with the test's
-// message. An index is valid when, read unsigned, it is below the size of its array.
-int RegIDTest(int32_t id);
-int ChrVarIDTest(int32_t id);
-int ObjVarIDTest(int32_t id);             // against the current object
-int ObjsTest(int32_t id, const ObjectRecord *object);
-int ZeroDivTest(int32_t divisor);
-// A register-or-constant word: bit 30 names the register in the low 30 bits, otherwise the word
-// is the value itself.
-int32_t Reg_Or_Const(int32_t word);
-
-// The lock slot selector 0-6 as a set of slots: bit 0 slot 1, bit 1 slot 2, bit 2 slot 3; 0 for
-// any other selector.
-uint8_t Lock_Selector_Slots(int32_t selector);
-
-void Func_LockPlayer_Reg();
-void Func_LockPlayer_Curr_Chr();
-void Func_LockPlayer_Curr_Obj();
-void Func_LockPlayer_Locked_Chr();
-void Func_LockPlayer_Locked_Obj();
-void Func_LockObject_Reg();
-void Func_LockObject_Curr_Chr();
-void Func_LockObject_Curr_Obj();
-void Func_LockObject_Locked_Chr();
-void Func_LockObject_Locked_Obj();
-void Func_CopyLock_Player();
-void Func_CopyLock_Object();
-void Func_SwapLock_Player();
-void Func_SwapLock_Object();
-void Func_Set_CurrObj_Reg();
-void Func_Set_CurrObj_Chr();
-void Func_Set_CurrObj_Obj();
-void Func_Set_CurrPlayer_ByID();
-void Func_Set_CurrPlayer_Reg();
-void Func_Set_CurrPlayer_Chr();
-void Func_Set_CurrPlayer_Obj();
-void Func_Change_FetchedObject_Priority();
-void Func_Change_CurrObject_Priority();
-void Func_Object_Fetched_DetatchFromParent();
-void Func_Object_Current_DetatchFromParent();
-
-// ---------------------------------------------------------------------------
-// Assignment and arithmetic.
-// ---------------------------------------------------------------------------
-
-#include "script/arithmetic_list.h"
-
-#define YARV_DECLARE_ASSIGNMENT(D, S) void Func_##D##_Equ_##S();
-#define YARV_DECLARE_REGISTER_FORM(A, OP, B) void Func_##A##_##OP##_##B();
-#define YARV_DECLARE_VALUE_FORM(D, A, OP, B) void Func_##D##_Equ_##A##_##OP##_##B();
-ASSIGNMENT_HANDLERS(YARV_DECLARE_ASSIGNMENT)
-REGISTER_DESTINATION_HANDLERS(YARV_DECLARE_REGISTER_FORM)
-VALUE_DESTINATION_HANDLERS(YARV_DECLARE_VALUE_FORM)
-#undef YARV_DECLARE_ASSIGNMENT
-#undef YARV_DECLARE_REGISTER_FORM
-#undef YARV_DECLARE_VALUE_FORM
-// Id 46 does nothing.
-void Func_Reg_Equ_RAM();
-
-// ---------------------------------------------------------------------------
-// Bits, shifts, modulo, compound assignment, negation, random numbers, ranges, swaps, arrays.
-// ---------------------------------------------------------------------------
-
-#include "script/value_lists.h"
-
-#define YARV_DECLARE_BIT_FORM(D, A, OP, B) void Func_##D##_Equ_##A##_##OP##_##B();
-#define YARV_DECLARE_CONSTANT_LEFT_FORM(D, OP, B) void Func_##D##_Equ_Const_##OP##_##B();
-#define YARV_DECLARE_COMPOUND_FORM(D, OP, S) void Func_##D##_##OP##Equ_##S();
-#define YARV_DECLARE_IN_PLACE_FORM(OP, C) void Func_##OP##_##C();
-#define YARV_DECLARE_FROM_SOURCE_FORM(D, OP, S) void Func_##D##_Equ_##OP##_##S();
-#define YARV_DECLARE_RAND_FORM(D, K) void Func_##D##_Equ_Rand_##K##_Range();
-#define YARV_DECLARE_SETRANGE_FORM(C) void Func_##C##_SetRange();
-#define YARV_DECLARE_SWAP_FORM(A, B) void Func_Swap_##A##_##B();
-#define YARV_DECLARE_SWAP_OTHER_FORM(A, B) void Func_SwapOther_##A##_##B();
-#define YARV_DECLARE_GET_ARRAY_FORM(D, ARRAY, ELEMENT) void Func_##D##_GetArray_##ARRAY##A_##ELEMENT##I();
-#define YARV_DECLARE_PUT_ARRAY_FORM(ARRAY, ELEMENT, VALUE) void Func_PutArray_##ARRAY##A_##ELEMENT##I_##VALUE##D();
-BIT_HANDLERS(YARV_DECLARE_BIT_FORM)
-CONSTANT_LEFT_HANDLERS(YARV_DECLARE_CONSTANT_LEFT_FORM)
-COMPOUND_HANDLERS(YARV_DECLARE_COMPOUND_FORM)
-IN_PLACE_HANDLERS(YARV_DECLARE_IN_PLACE_FORM)
-FROM_SOURCE_HANDLERS(YARV_DECLARE_FROM_SOURCE_FORM)
-RAND_HANDLERS(YARV_DECLARE_RAND_FORM)
-SETRANGE_HANDLERS(YARV_DECLARE_SETRANGE_FORM)
-SWAP_HANDLERS(YARV_DECLARE_SWAP_FORM)
-SWAP_OTHER_HANDLERS(YARV_DECLARE_SWAP_OTHER_FORM)
-GET_ARRAY_HANDLERS(YARV_DECLARE_GET_ARRAY_FORM)
-PUT_ARRAY_HANDLERS(YARV_DECLARE_PUT_ARRAY_FORM)
-#undef YARV_DECLARE_BIT_FORM
-#undef YARV_DECLARE_CONSTANT_LEFT_FORM
-#undef YARV_DECLARE_COMPOUND_FORM
-#undef YARV_DECLARE_IN_PLACE_FORM
-#undef YARV_DECLARE_FROM_SOURCE_FORM
-#undef YARV_DECLARE_RAND_FORM
-#undef YARV_DECLARE_SETRANGE_FORM
-#undef YARV_DECLARE_SWAP_FORM
-#undef YARV_DECLARE_SWAP_OTHER_FORM
-#undef YARV_DECLARE_GET_ARRAY_FORM
-#undef YARV_DECLARE_PUT_ARRAY_FORM
-void Func_SeedRand_Reg();
-void Func_Reg_GetTime();
-
-// ---------------------------------------------------------------------------
-// Flow and flag instructions.
-// ---------------------------------------------------------------------------
-
-#include "script/flow_list.h"
-
-// Jump words: a jump that goes on in the same frame holds the index of the instruction before its
-// destination (the step adds 1), 0xFFFF for destination 0; a jump that yields holds the destination.
-// Only the low 16 bits of a jump word count.
-
-#define YARV_DECLARE_IF(A, C, B) void Func_If_##A##_##C##_##B();
-#define YARV_DECLARE_WHILE(A, C, B) void Func_While_##A##_##C##_##B();
-#define YARV_DECLARE_FLAGS(N, K)                                                              \
-    void Func_If_##N##Flag();                                                                 \
-    void Func_If_Not_##N##Flag();                                                             \
-    void Func_Set_##N##Flag();                                                                \
-    void Func_UnSet_##N##Flag();                                                              \
-    void Func_Flip_##N##Flag();                                                               \
-    void Func_If_##N##Flag_ByReg();                                                           \
-    void Func_If_Not_##N##Flag_ByReg();                                                       \
-    void Func_Set_##N##Flag_ByReg();                                                          \
-    void Func_UnSet_##N##Flag_ByReg();                                                        \
-    void Func_Flip_##N##Flag_ByReg();
-IF_HANDLERS(YARV_DECLARE_IF)
-WHILE_HANDLERS(YARV_DECLARE_WHILE)
-FLAG_CLASSES(YARV_DECLARE_FLAGS)
-#undef YARV_DECLARE_IF
-#undef YARV_DECLARE_WHILE
-#undef YARV_DECLARE_FLAGS
-
-void Func_Else();
-void Func_EndIf();
-void Func_Forever();
-void Func_BreakDo();
-void Func_GoTo();
-void Func_BreakTo();
-void Func_Switch_Reg();
-void Func_Switch_Chr();
-void Func_Switch_Obj();
-void Func_BreakCase();
-void Func_StateSwitch_Reg();
-void Func_StateSwitch_Chr();
-void Func_StateSwitch_Obj();

@@ -18,10 +18,7 @@ template <typename T> void Resize(T *&array, size_t count)
         array = nullptr;
         return;
     }
-    T *moved = static_cast<T *>(std::realloc(array, count * sizeof(T)));
-    if (moved == nullptr)
-        QuitError("Not enough memory for script slots");
-    array = moved;
+    array = static_cast<T *>(CheckedRealloc(array, count * sizeof(T), "script slots"));
 }
 
 template <typename T> void Release(T *&array)

@@ -3,10 +3,8 @@
 // since no file is being read at run time.
 
 #include <cstdio>
-#include <cstdlib>
-#include <unistd.h>
-
-#include "game/game.h"
+#include "base/base.h"
+#include "base/sys.h"
 #include "script/script.h"
 
 namespace {
@@ -48,10 +46,10 @@ void TrapError(const char *message)
     fputs("\n\n", stderr);
     fflush(stderr);
 
-    if (MainFolder[0] && chdir(MainFolder) != 0) {
+    if (MainFolder[0] && !SysChangeFolder(MainFolder)) {
         // The report is out already and nothing is written on the way out.
     }
-    exit(1);
+    FatalExit(1);
 }
 
 void ErrorTrap(const char *message)

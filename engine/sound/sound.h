@@ -3,14 +3,6 @@
 
 #include <cstdint>
 
-// The on-screen message list: line 47 is the newest; each line shows for MESSAGE_FRAMES frames.
-constexpr int MESSAGE_LINES = 48;
-constexpr int MESSAGE_LENGTH = 54;
-constexpr int MESSAGE_FRAMES = 240;
-extern char MessageStrings[MESSAGE_LINES][MESSAGE_LENGTH];
-extern uint8_t MessageTimer[MESSAGE_LINES];
-
-// Adds one line of plain text (never read as a format).
-void AddMessage(const char *text);
-// Formats first, then adds the result as plain text.
-void AddMessagef(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// The on-screen message list (MessageStrings, MessageTimer, AddMessage, AddMessagef) is in
+// base/base.h, where both the game thread and the audio thread reach it.
+#include "base/base.h"

@@ -1,4 +1,5 @@
 #include "CommonIO/CommonIO.h"
+#include "CommonIO/render/render.h"
 #include "palette_fixture.h"
 #include "script/script.h"
 #include "sound/sound.h"

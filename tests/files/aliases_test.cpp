@@ -1,4 +1,5 @@
 #include "fatal_pattern.h"
+#include "files/compiler/compiler.h"
 #include "files/files.h"
 #include "packfixture.h"
 #include "script/script.h"

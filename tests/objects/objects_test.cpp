@@ -1,4 +1,5 @@
 #include "objects/objects.h"
+#include "script/instructions/instructions.h"
 #include "script/script.h"
 
 #include <gtest/gtest.h>

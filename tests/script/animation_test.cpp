@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "handbuilt.h"
+#include "script/instructions/handlers.h"
+#include "script/instructions/instructions.h"
 #include "script/script.h"
 
 namespace {

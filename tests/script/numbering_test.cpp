@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "files/compiler/compiler.h"
+#include "script/instructions/handlers.h"
+#include "script/instructions/instructions.h"
 #include "script/script.h"
 
 namespace {

@@ -11,6 +11,8 @@
 
 #include "files/files.h"
 #include "game/game.h"
+#include "files/compiler/compiler.h"
+#include "script/instructions/instructions.h"
 #include "script/script.h"
 #include "testsupport.h"
 

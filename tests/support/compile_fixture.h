@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "files/files.h"
+#include "files/compiler/compiler.h"
+#include "script/instructions/instructions.h"
 #include "script/script.h"
 #include "testsupport.h"
 

@@ -2,6 +2,8 @@
 // final stop (instruction 346) appended as the compiler does.
 #pragma once
 
+#include "script/instructions/handlers.h"
+#include "script/instructions/instructions.h"
 #include "script/script.h"
 
 #include <cstdint>

@@ -10,6 +10,8 @@
 
 #include "brask/brask.h"
 #include "objects/objects.h"
+#include "script/instructions/handlers.h"
+#include "script/instructions/instructions.h"
 #include "script/script.h"
 
 struct ScriptWorld {

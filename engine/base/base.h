@@ -1,0 +1,79 @@
+// The base layer: what every subsystem may use. It includes no other subsystem.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---------------------------------------------------------------------------
+// Folders and start-up settings.
+// ---------------------------------------------------------------------------
+
+// Absolute folders, with "\\" turned into "/" and no trailing "/".
+extern char MainFolder[256];
+extern char DataFolder[256];
+extern char GameFolder[256];
+
+// Video mode given on the command line; the start value of register 255.
+extern uint8_t CMDLN_vmode;
+
+// ---------------------------------------------------------------------------
+// On-screen messages.
+// ---------------------------------------------------------------------------
+
+// The on-screen message list: line 47 is the newest; each line shows for MESSAGE_FRAMES frames.
+constexpr int MESSAGE_LINES = 48;
+constexpr int MESSAGE_LENGTH = 54;
+constexpr int MESSAGE_FRAMES = 240;
+extern char MessageStrings[MESSAGE_LINES][MESSAGE_LENGTH];
+extern uint8_t MessageTimer[MESSAGE_LINES];
+
+// Adds one line of plain text (never read as a format).
+void AddMessage(const char *text);
+// Formats first, then adds the result as plain text.
+void AddMessagef(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// ---------------------------------------------------------------------------
+// Fatal exits.
+// ---------------------------------------------------------------------------
+
+// QuitError and TrapError print their reports and then end the process here. The hook runs first;
+// the default hook is none, so the process exits with the status. A hook installed by a test or a
+// tool may unwind (throw) instead; a hook that returns still ends in the exit.
+using FatalHook = void (*)(int status);
+// Installs a hook (null for none) and returns the one it replaces.
+FatalHook SetFatalHook(FatalHook hook);
+[[noreturn]] void FatalExit(int status);
+
+// ---------------------------------------------------------------------------
+// Checked allocation.
+// ---------------------------------------------------------------------------
+
+// malloc, zeroed calloc and realloc that end the program when memory runs out, with the report
+// "Out of memory for <what>". A size of 0 asks for 1 byte, so a valid block always comes back.
+void *CheckedAlloc(size_t bytes, const char *what);
+void *CheckedZalloc(size_t count, size_t size, const char *what);
+void *CheckedRealloc(void *block, size_t bytes, const char *what);
+// A checked copy of the text in a new allocation (free it with free); `length` characters of
+// `text` (all of it when omitted) and a zero byte.
+char *CopyText(const char *text);
+char *CopyText(const char *text, size_t length);
+
+// The report of a failed allocation. The definition-file layer installs QuitError here, so the
+// report names the file being read; until then the report goes out without it.
+using OutOfMemoryReporter = void (*)(const char *message);
+extern OutOfMemoryReporter ReportOutOfMemory;
+
+// ---------------------------------------------------------------------------
+// The engine's plain random numbers.
+// ---------------------------------------------------------------------------
+
+extern uint32_t rns;
+int rnd();
+
+// ---------------------------------------------------------------------------
+// Directory listings.
+// ---------------------------------------------------------------------------
+
+// The engine-wide directory listing: allocated texts (a folder's name ends with "/") and their count.
+extern char **DirectoryListing;
+extern uint16_t DirectoryListingSize;

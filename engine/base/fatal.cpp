@@ -1,0 +1,82 @@
+// The one way out of the process on a fatal report, and the checked allocator whose failure is one.
+#include "base/base.h"
+#include "base/sys.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+static FatalHook CurrentFatalHook;
+
+FatalHook SetFatalHook(FatalHook hook)
+{
+    FatalHook previous = CurrentFatalHook;
+    CurrentFatalHook = hook;
+    return previous;
+}
+
+void FatalExit(int status)
+{
+    if (CurrentFatalHook)
+        CurrentFatalHook(status);
+    SysExit(status);
+}
+
+// Without the definition-file layer there is no file to name: the report in the form QuitError
+// gives when no script is being read.
+static void PlainOutOfMemory(const char *message)
+{
+    char cwd[512];
+    SysGetWorkingFolder(cwd, sizeof cwd);
+    fprintf(stderr, "Script Error\n\nCurrent script:\nNone\n\nCurrent Working Directory:\n%s\n\nError:\n%s\n\n\n", cwd,
+            message);
+    fflush(stderr);
+    FatalExit(1);
+}
+
+OutOfMemoryReporter ReportOutOfMemory = PlainOutOfMemory;
+
+[[noreturn]] static void OutOfMemory(const char *what)
+{
+    char message[256];
+    snprintf(message, sizeof message, "Out of memory for %s", what);
+    ReportOutOfMemory(message);
+    FatalExit(1);
+}
+
+void *CheckedAlloc(size_t bytes, const char *what)
+{
+    void *block = malloc(bytes ? bytes : 1);
+    if (!block)
+        OutOfMemory(what);
+    return block;
+}
+
+void *CheckedZalloc(size_t count, size_t size, const char *what)
+{
+    void *block = calloc(count && size ? count : 1, count && size ? size : 1);
+    if (!block)
+        OutOfMemory(what);
+    return block;
+}
+
+void *CheckedRealloc(void *block, size_t bytes, const char *what)
+{
+    void *grown = realloc(block, bytes ? bytes : 1);
+    if (!grown)
+        OutOfMemory(what);
+    return grown;
+}
+
+char *CopyText(const char *text, size_t length)
+{
+    char *copy = (char *)CheckedAlloc(length + 1, "a text");
+    memcpy(copy, text, length);
+    copy[length] = 0;
+    return copy;
+}
+
+char *CopyText(const char *text)
+{
+    return CopyText(text, strlen(text));
+}

@@ -1,0 +1,4 @@
+#include "base/base.h"
+
+char **DirectoryListing;
+uint16_t DirectoryListingSize;

@@ -1,0 +1,35 @@
+#include "base/base.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+char MessageStrings[MESSAGE_LINES][MESSAGE_LENGTH];
+uint8_t MessageTimer[MESSAGE_LINES];
+
+// Both the main thread and the audio thread post lines; the shift must not interleave.
+static std::mutex MessageLock;
+
+void AddMessage(const char *text)
+{
+    std::lock_guard<std::mutex> hold(MessageLock);
+    memmove(MessageStrings[0], MessageStrings[1], sizeof(MessageStrings[0]) * (MESSAGE_LINES - 1));
+    memmove(&MessageTimer[0], &MessageTimer[1], MESSAGE_LINES - 1);
+    char *line = MessageStrings[MESSAGE_LINES - 1];
+    size_t n = text ? strnlen(text, MESSAGE_LENGTH - 1) : 0;
+    if (n)
+        memcpy(line, text, n);
+    line[n] = 0;
+    MessageTimer[MESSAGE_LINES - 1] = MESSAGE_FRAMES;
+}
+
+void AddMessagef(const char *format, ...)
+{
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    AddMessage(buffer);
+}

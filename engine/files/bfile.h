@@ -1,0 +1,82 @@
+// Definition files in memory, and the definition tokens and numbers read from them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// ---------------------------------------------------------------------------
+// Definition files in memory.
+// ---------------------------------------------------------------------------
+
+struct BFile {
+    uint8_t *data = nullptr;
+    uint32_t size = 0;
+    uint32_t position = 0;
+    int32_t line = 0;
+    char *name = nullptr;
+    char *folder = nullptr;
+    uint8_t mode = 0;
+    uint8_t streamed = 0;
+};
+
+// Set for a game loaded without name lists: archive files are then streamed instead of loaded whole.
+extern uint8_t NoAliases;
+// The file that the token reader read last; the fatal report names and dumps it.
+extern BFile *CurrentScript;
+
+int bopen(const char *path, BFile *f);
+int bopen2(const char *path, BFile *f);
+int bopen3(const char *path, BFile *f);
+int bopenE(const char *path, BFile *f);
+uint8_t *CreateBFile(BFile *f, uint32_t size);
+uint8_t *ResizeBFile(BFile *f, uint32_t size);
+void bclose(BFile *f);
+int bgetc(BFile *f);
+char *bgets(char *buffer, int length, BFile *f);
+int beof(BFile *f);
+void brewind(BFile *f);
+long bseek(BFile *f, long offset, int whence);
+long btell(BFile *f);
+
+// ---------------------------------------------------------------------------
+// Definition tokens and numbers.
+// ---------------------------------------------------------------------------
+
+// Result codes of the token reader at or above 250: the end of the file, or a type character that
+// is not a value where a value was expected ("#" 254, "@" 253, "~" 252, "." 251, any other 250).
+// The type characters themselves are returned as they are (":" "#" "(" "," "." "@" "~").
+
+// 0: end of file and a misplaced type are fatal; 1: both return their codes; 2: end of file returns
+// its code, a misplaced type is fatal.
+extern uint8_t NoQuitError;
+// The kind of the alias that Read_Def_String substituted last, 255 when none.
+extern uint8_t AliasReturn;
+// The engine-wide text buffer for the current token and for messages.
+extern char tempstring[512];
+
+// Reads the next typed value of the file into the buffer; returns its type character or a code.
+// A value that does not fit the buffer is a fatal error.
+uint8_t Read_Def_String_NoAlias(BFile *f, char *buffer, size_t bufsize);
+// The same, then replaces an alias name in the value by its number.
+uint8_t Read_Def_String(BFile *f, char *buffer, size_t bufsize);
+template <size_t N> inline uint8_t Read_Def_String_NoAlias(BFile *f, char (&buffer)[N]) {
+    return Read_Def_String_NoAlias(f, buffer, N);
+}
+template <size_t N> inline uint8_t Read_Def_String(BFile *f, char (&buffer)[N]) {
+    return Read_Def_String(f, buffer, N);
+}
+
+// Decimal, "$" hexadecimal, "%" base 2 or "'" character code; overwrites the base marks with blanks.
+int32_t GetStringValue(char *text);
+int32_t String_To_Hex(const char *text);
+int32_t String_To_Binary(const char *text);
+// Number of lines from the read position on that hold a ":" outside a comment; rewinds the file.
+uint32_t CountParamLines(BFile *f);
+// Copies the next blank-separated word of the text from the position into the word buffer.
+// Returns 0 when more words follow, 2 when this was the last, 1 when no word was left.
+// A word that does not fit the buffer is a fatal error.
+int GetToken(char *word, const char *text, int32_t *position, size_t wordsize);
+template <size_t N> inline int GetToken(char (&word)[N], const char *text, int32_t *position) {
+    return GetToken(word, text, position, N);
+}

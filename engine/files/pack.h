@@ -1,0 +1,60 @@
+// The pack archive and plain files: the byte-level read layer under every loader.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// ---------------------------------------------------------------------------
+// Pack archive: the byte-level read layer under every loader.
+// ---------------------------------------------------------------------------
+
+// Size of the archive trailer at the end of "game.ypk".
+constexpr uint32_t PACK_TRAILER_SIZE = 4108;
+// Nesting limits of open files.
+// Room for a streamed function file with its five levels of includes, and then some.
+constexpr int PACK_MAX_NESTED_ENTRIES = 8;
+constexpr int PACK_MAX_NESTED_PLAIN = 32;
+
+// The archive folder that relative names are read from.
+extern char pcurrdir[512];
+extern uint32_t PackFileSize;
+extern FILE *ExternFile;
+extern uint8_t FileExtern;
+extern uint8_t NoPack;
+
+// The archive scramble, shared by the reader and the archive builder.
+void PackDeriveTable(uint32_t seed, uint8_t table[16]);
+uint8_t PackScrambleByte(uint8_t plain, uint32_t offset, const uint8_t table[16]);
+uint8_t PackUnscrambleByte(uint8_t stored, uint32_t offset, const uint8_t table[16]);
+
+int OpenPack(const char *path);
+void ClosePack();
+int packopen(const char *path);
+void packclose();
+int packgetc();
+size_t packread(void *buffer, size_t size, size_t count);
+int packseek(long offset, int whence);
+long packtell();
+int packeof();
+void packrewind();
+void packgetcwd(char *buffer, size_t bufsize = 512);
+int packchdir(const char *path);
+void MakeGameRelativePath(char *path);
+
+int packchdirectory(const char *name);
+int packopenfile(const char *name);
+uint8_t fdec();
+uint8_t fdec2();
+uint8_t ddec();
+uint8_t ddec2();
+
+// Lexical path helpers behind the game-folder confinement.
+// Normalises a path ("\\" read as "/", "." and ".." resolved); returns false when ".." climbs above the root.
+bool NormalisePath(const char *path, char *out, size_t outsize);
+// True when the absolute, normalised path lies inside the game folder (or no game folder is set).
+bool PathInGameFolder(const char *abspath);
+// Resolves a path named by game data or a script (relative to the working folder, or "/" first
+// for the game folder) to an absolute, normalised path; false when it leaves the game folder.
+// Readers and writers of plain files both go through it.
+bool ResolveDataPath(const char *path, char *out, size_t outsize);

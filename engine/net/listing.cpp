@@ -1,4 +1,0 @@
-#include "net/net.h"
-
-char **DirectoryListing;
-uint16_t DirectoryListingSize;

@@ -1,0 +1,156 @@
+// Every instruction handler (those of the scheduler and the animation runs too), for the handler
+// sources, the handler tables and their tests only: the rest of the engine runs handlers through
+// the tables.
+#pragma once
+
+#include "script/script.h"
+
+// Handlers of the loop instruction for each kind of context.
+void Func_Loop();
+void Object_Loop();
+void Player_Loop();
+void Ani_Loop();
+
+// End of frame: the slot resumes after this instruction on the next pass.
+void Func_FuncBreak();
+// Stops every slot running the running slot's function (the final instruction of every function).
+void Func_Stop_Current_Function();
+
+// Handlers of animation scripts.
+void Ani_Call_Function();
+void Ani_Stop_Function();
+void Ani_FuncBreak();
+void Ani_Stop_Current_Function();
+void Ani_Set_Delay_Reg();
+void Ani_Set_Delay_Relative_Reg();
+
+// Locks and current player and object.
+void Func_LockPlayer_Reg();
+void Func_LockPlayer_Curr_Chr();
+void Func_LockPlayer_Curr_Obj();
+void Func_LockPlayer_Locked_Chr();
+void Func_LockPlayer_Locked_Obj();
+void Func_LockObject_Reg();
+void Func_LockObject_Curr_Chr();
+void Func_LockObject_Curr_Obj();
+void Func_LockObject_Locked_Chr();
+void Func_LockObject_Locked_Obj();
+void Func_CopyLock_Player();
+void Func_CopyLock_Object();
+void Func_SwapLock_Player();
+void Func_SwapLock_Object();
+void Func_Set_CurrObj_Reg();
+void Func_Set_CurrObj_Chr();
+void Func_Set_CurrObj_Obj();
+void Func_Set_CurrPlayer_ByID();
+void Func_Set_CurrPlayer_Reg();
+void Func_Set_CurrPlayer_Chr();
+void Func_Set_CurrPlayer_Obj();
+void Func_Change_FetchedObject_Priority();
+void Func_Change_CurrObject_Priority();
+void Func_Object_Fetched_DetatchFromParent();
+void Func_Object_Current_DetatchFromParent();
+
+// ---------------------------------------------------------------------------
+// Assignment and arithmetic.
+// ---------------------------------------------------------------------------
+
+#include "script/instructions/arithmetic_list.h"
+
+#define YARV_DECLARE_ASSIGNMENT(D, S) void Func_##D##_Equ_##S();
+#define YARV_DECLARE_REGISTER_FORM(A, OP, B) void Func_##A##_##OP##_##B();
+#define YARV_DECLARE_VALUE_FORM(D, A, OP, B) void Func_##D##_Equ_##A##_##OP##_##B();
+ASSIGNMENT_HANDLERS(YARV_DECLARE_ASSIGNMENT)
+REGISTER_DESTINATION_HANDLERS(YARV_DECLARE_REGISTER_FORM)
+VALUE_DESTINATION_HANDLERS(YARV_DECLARE_VALUE_FORM)
+#undef YARV_DECLARE_ASSIGNMENT
+#undef YARV_DECLARE_REGISTER_FORM
+#undef YARV_DECLARE_VALUE_FORM
+// Id 46 does nothing.
+void Func_Reg_Equ_RAM();
+
+// ---------------------------------------------------------------------------
+// Bits, shifts, modulo, compound assignment, negation, random numbers, ranges, swaps, arrays.
+// ---------------------------------------------------------------------------
+
+#include "script/instructions/value_lists.h"
+
+#define YARV_DECLARE_BIT_FORM(D, A, OP, B) void Func_##D##_Equ_##A##_##OP##_##B();
+#define YARV_DECLARE_CONSTANT_LEFT_FORM(D, OP, B) void Func_##D##_Equ_Const_##OP##_##B();
+#define YARV_DECLARE_COMPOUND_FORM(D, OP, S) void Func_##D##_##OP##Equ_##S();
+#define YARV_DECLARE_IN_PLACE_FORM(OP, C) void Func_##OP##_##C();
+#define YARV_DECLARE_FROM_SOURCE_FORM(D, OP, S) void Func_##D##_Equ_##OP##_##S();
+#define YARV_DECLARE_RAND_FORM(D, K) void Func_##D##_Equ_Rand_##K##_Range();
+#define YARV_DECLARE_SETRANGE_FORM(C) void Func_##C##_SetRange();
+#define YARV_DECLARE_SWAP_FORM(A, B) void Func_Swap_##A##_##B();
+#define YARV_DECLARE_SWAP_OTHER_FORM(A, B) void Func_SwapOther_##A##_##B();
+#define YARV_DECLARE_GET_ARRAY_FORM(D, ARRAY, ELEMENT) void Func_##D##_GetArray_##ARRAY##A_##ELEMENT##I();
+#define YARV_DECLARE_PUT_ARRAY_FORM(ARRAY, ELEMENT, VALUE) void Func_PutArray_##ARRAY##A_##ELEMENT##I_##VALUE##D();
+BIT_HANDLERS(YARV_DECLARE_BIT_FORM)
+CONSTANT_LEFT_HANDLERS(YARV_DECLARE_CONSTANT_LEFT_FORM)
+COMPOUND_HANDLERS(YARV_DECLARE_COMPOUND_FORM)
+IN_PLACE_HANDLERS(YARV_DECLARE_IN_PLACE_FORM)
+FROM_SOURCE_HANDLERS(YARV_DECLARE_FROM_SOURCE_FORM)
+RAND_HANDLERS(YARV_DECLARE_RAND_FORM)
+SETRANGE_HANDLERS(YARV_DECLARE_SETRANGE_FORM)
+SWAP_HANDLERS(YARV_DECLARE_SWAP_FORM)
+SWAP_OTHER_HANDLERS(YARV_DECLARE_SWAP_OTHER_FORM)
+GET_ARRAY_HANDLERS(YARV_DECLARE_GET_ARRAY_FORM)
+PUT_ARRAY_HANDLERS(YARV_DECLARE_PUT_ARRAY_FORM)
+#undef YARV_DECLARE_BIT_FORM
+#undef YARV_DECLARE_CONSTANT_LEFT_FORM
+#undef YARV_DECLARE_COMPOUND_FORM
+#undef YARV_DECLARE_IN_PLACE_FORM
+#undef YARV_DECLARE_FROM_SOURCE_FORM
+#undef YARV_DECLARE_RAND_FORM
+#undef YARV_DECLARE_SETRANGE_FORM
+#undef YARV_DECLARE_SWAP_FORM
+#undef YARV_DECLARE_SWAP_OTHER_FORM
+#undef YARV_DECLARE_GET_ARRAY_FORM
+#undef YARV_DECLARE_PUT_ARRAY_FORM
+void Func_SeedRand_Reg();
+void Func_Reg_GetTime();
+
+// ---------------------------------------------------------------------------
+// Flow and flag instructions.
+// ---------------------------------------------------------------------------
+
+#include "script/instructions/flow_list.h"
+
+// Jump words: a jump that goes on in the same frame holds the index of the instruction before its
+// destination (the step adds 1), 0xFFFF for destination 0; a jump that yields holds the destination.
+// Only the low 16 bits of a jump word count.
+
+#define YARV_DECLARE_IF(A, C, B) void Func_If_##A##_##C##_##B();
+#define YARV_DECLARE_WHILE(A, C, B) void Func_While_##A##_##C##_##B();
+#define YARV_DECLARE_FLAGS(N, K)                                                              \
+    void Func_If_##N##Flag();                                                                 \
+    void Func_If_Not_##N##Flag();                                                             \
+    void Func_Set_##N##Flag();                                                                \
+    void Func_UnSet_##N##Flag();                                                              \
+    void Func_Flip_##N##Flag();                                                               \
+    void Func_If_##N##Flag_ByReg();                                                           \
+    void Func_If_Not_##N##Flag_ByReg();                                                       \
+    void Func_Set_##N##Flag_ByReg();                                                          \
+    void Func_UnSet_##N##Flag_ByReg();                                                        \
+    void Func_Flip_##N##Flag_ByReg();
+IF_HANDLERS(YARV_DECLARE_IF)
+WHILE_HANDLERS(YARV_DECLARE_WHILE)
+FLAG_CLASSES(YARV_DECLARE_FLAGS)
+#undef YARV_DECLARE_IF
+#undef YARV_DECLARE_WHILE
+#undef YARV_DECLARE_FLAGS
+
+void Func_Else();
+void Func_EndIf();
+void Func_Forever();
+void Func_BreakDo();
+void Func_GoTo();
+void Func_BreakTo();
+void Func_Switch_Reg();
+void Func_Switch_Chr();
+void Func_Switch_Obj();
+void Func_BreakCase();
+void Func_StateSwitch_Reg();
+void Func_StateSwitch_Chr();
+void Func_StateSwitch_Obj();

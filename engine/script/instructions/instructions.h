@@ -1,0 +1,75 @@
+// The instruction handlers' library: the handler tables, the lock slots, the script handles of
+// records and the operand range tests the handlers share. The handlers are in handlers.h here.
+#pragma once
+
+#include <cstdint>
+
+#include "script/script.h"
+
+// ---------------------------------------------------------------------------
+// Handler tables.
+// ---------------------------------------------------------------------------
+
+// Handlers of game functions, screen effects, object, player, collision and debug scripts.
+// Entry 28 (the loop) is switched at run time, see Switch_Loop_Handler.
+extern InstructionTable GameFuncs;
+// Handlers of animation scripts.
+extern const InstructionTable AniFuncs;
+// Handlers of status-object scripts.
+extern const InstructionTable MultiScriptFuncs;
+// Stores handler as the loop entry of GameFuncs and returns the entry it replaced; code that runs
+// another context's scripts stores that context's loop and puts the returned entry back afterwards.
+InstructionHandler Switch_Loop_Handler(InstructionHandler handler);
+
+// ---------------------------------------------------------------------------
+// Locks, current player and object, script handles.
+// ---------------------------------------------------------------------------
+
+struct ObjectRecord;
+struct PlayerSlot;
+
+// A script handle names a player or object record in a 32-bit script value. It is never an
+// address: objects are OBJECT_HANDLE_TAG | record index, players PLAYER_HANDLE_TAG | slot, so
+// every handle has bit 31 set and the two kinds never overlap.
+typedef uint32_t ScriptHandle;
+constexpr uint32_t PointerSignChange = 0x80000000u;
+constexpr uint32_t HANDLE_TAG_MASK = 0xC0000000u;
+constexpr uint32_t OBJECT_HANDLE_TAG = 0x80000000u;
+constexpr uint32_t PLAYER_HANDLE_TAG = 0xC0000000u;
+
+ScriptHandle Object_ScriptHandle(const ObjectRecord *object);
+ScriptHandle Player_ScriptHandle(const PlayerSlot *player);
+// The record a handle names; a value that names no live record stops the script.
+ObjectRecord *Decode_Object_Handle(int32_t handle);
+PlayerSlot *Decode_Player_Handle(int32_t handle);
+
+// Lock slots: slot 1 is the source of a player or object operand, slot 2 the second source of the
+// same class, slot 3 the destination and the target of the acting instructions.
+extern PlayerSlot *LockedPlayer;
+extern PlayerSlot *LockedPlayer2;
+extern PlayerSlot *LockedPlayer3;
+extern ObjectRecord *LockedObject;
+extern ObjectRecord *LockedObject2;
+extern ObjectRecord *LockedObject3;
+
+// The object whose collisions the projectile tests examine, and its current frame's box.
+extern ObjectRecord *ProjectileObject;
+extern int32_t Object_MainBounds[4];  // left, right, top, bottom
+extern int32_t Object_TileBounds[2];  // left + 1, right - 1
+extern int32_t Object_Midpoint_X;
+extern int32_t Object_Midpoint_Y;
+
+// Operand range tests: 0 when the operand is valid, otherwise the script stops with the test's
+// message. An index is valid when, read unsigned, it is below the size of its array.
+int RegIDTest(int32_t id);
+int ChrVarIDTest(int32_t id);
+int ObjVarIDTest(int32_t id);             // against the current object
+int ObjsTest(int32_t id, const ObjectRecord *object);
+int ZeroDivTest(int32_t divisor);
+// A register-or-constant word: bit 30 names the register in the low 30 bits, otherwise the word
+// is the value itself.
+int32_t Reg_Or_Const(int32_t word);
+
+// The lock slot selector 0-6 as a set of slots: bit 0 slot 1, bit 1 slot 2, bit 2 slot 3; 0 for
+// any other selector.
+uint8_t Lock_Selector_Slots(int32_t selector);

@@ -1,0 +1,286 @@
+// Lock slots, the current player and object, script handles and the operand range tests.
+
+#include <cstdio>
+
+#include "brask/brask.h"
+#include "files/files.h"
+#include "objects/objects.h"
+#include "script/instructions/operands.h"
+#include "script/script.h"
+
+using namespace operands;
+
+PlayerSlot *LockedPlayer;
+PlayerSlot *LockedPlayer2;
+PlayerSlot *LockedPlayer3;
+ObjectRecord *LockedObject;
+ObjectRecord *LockedObject2;
+ObjectRecord *LockedObject3;
+
+ObjectRecord *ProjectileObject;
+int32_t Object_MainBounds[4];
+int32_t Object_TileBounds[2];
+int32_t Object_Midpoint_X;
+int32_t Object_Midpoint_Y;
+
+// ---------------------------------------------------------------------------
+// Range tests.
+// ---------------------------------------------------------------------------
+
+namespace {
+
+[[noreturn]] void Trap_Index(const char *format, int32_t id)
+{
+    snprintf(tempstring, sizeof tempstring, format, id);
+    TrapError(tempstring);
+}
+
+} // namespace
+
+int RegIDTest(int32_t id)
+{
+    if (uint32_t(id) >= NUM_RESERVED_REGISTERS + Num_Registers)
+        Trap_Index("Register ID %d is out of range", id);
+    return 0;
+}
+
+int ChrVarIDTest(int32_t id)
+{
+    if (uint32_t(id) >= NumPlayerConstants + NumPlayerVars)
+        Trap_Index("Player Variable ID %d is out of range", id);
+    return 0;
+}
+
+int ObjVarIDTest(int32_t id)
+{
+    if (!CurrObj || uint32_t(id) >= CurrObj->Num_Values)
+        Trap_Index("Object Variable ID %d is out of range", id);
+    return 0;
+}
+
+int ObjsTest(int32_t id, const ObjectRecord *object)
+{
+    if (uint32_t(id) >= object->Num_Values)
+        Trap_Index("Object ID %d is out of range for this Object", id);
+    return 0;
+}
+
+int ZeroDivTest(int32_t divisor)
+{
+    if (divisor == 0)
+        TrapError("Division by 0");
+    return 0;
+}
+
+int32_t Reg_Or_Const(int32_t word)
+{
+    if (!(uint32_t(word) & 0x40000000u))
+        return word;
+    int32_t reg = int32_t(uint32_t(word) & 0x3FFFFFFFu);
+    RegIDTest(reg);
+    return Registers[reg];
+}
+
+// ---------------------------------------------------------------------------
+// Script handles.
+// ---------------------------------------------------------------------------
+
+ScriptHandle Object_ScriptHandle(const ObjectRecord *object)
+{
+    return OBJECT_HANDLE_TAG | object->Record_Index;
+}
+
+ScriptHandle Player_ScriptHandle(const PlayerSlot *player)
+{
+    return PLAYER_HANDLE_TAG | player->Index;
+}
+
+ObjectRecord *Decode_Object_Handle(int32_t handle)
+{
+    uint32_t value = uint32_t(handle);
+    uint32_t index = value & ~HANDLE_TAG_MASK;
+    if ((value & HANDLE_TAG_MASK) != OBJECT_HANDLE_TAG || index >= NUM_OBJECTS || !Object_Is_Live(ObjectRecords[index])) {
+        snprintf(tempstring, sizeof tempstring, "%d is not the handle of a live object", handle);
+        TrapError(tempstring);
+    }
+    return ObjectRecords[index];
+}
+
+PlayerSlot *Decode_Player_Handle(int32_t handle)
+{
+    uint32_t value = uint32_t(handle);
+    uint32_t slot = value & ~HANDLE_TAG_MASK;
+    if ((value & HANDLE_TAG_MASK) != PLAYER_HANDLE_TAG || slot >= NumPlayerStructs || !Players[slot].Constants) {
+        snprintf(tempstring, sizeof tempstring, "%d is not the handle of a player", handle);
+        TrapError(tempstring);
+    }
+    return &Players[slot];
+}
+
+// ---------------------------------------------------------------------------
+// Lock instructions.
+// ---------------------------------------------------------------------------
+
+uint8_t Lock_Selector_Slots(int32_t selector)
+{
+    static const uint8_t slots[7] = {1, 2, 4, 3, 6, 5, 7};
+    return uint32_t(selector) < 7 ? slots[selector] : 0;
+}
+
+namespace {
+
+PlayerSlot **const PlayerLocks[3] = {&LockedPlayer, &LockedPlayer2, &LockedPlayer3};
+ObjectRecord **const ObjectLocks[3] = {&LockedObject, &LockedObject2, &LockedObject3};
+
+// Where a lock instruction finds its handle (word 2 is the index).
+struct FromRegister {
+    static int32_t Handle() { return *Reg::Place<1>(&ThisFunc[2]); }
+};
+struct FromCurrentPlayer {
+    static int32_t Handle()
+    {
+        if (!CurrPlayer_Data)
+            TrapError("There is no current player");
+        ChrVarIDTest(ThisFunc[2]);
+        return CurrPlayer_Data[uint32_t(ThisFunc[2])];
+    }
+};
+struct FromCurrentObject {
+    static int32_t Handle()
+    {
+        ObjVarIDTest(ThisFunc[2]);
+        return CurrObj->Values[uint32_t(ThisFunc[2])];
+    }
+};
+struct FromLockedPlayer {
+    static int32_t Handle() { return *Chr::Place<1>(&ThisFunc[2]); }
+};
+struct FromLockedObject {
+    static int32_t Handle() { return *Obj::Place<1>(&ThisFunc[2]); }
+};
+
+// Every selected slot gets the record; the handle is read and decoded before any slot changes.
+template <class Record, Record *(*Decode)(int32_t), Record **const (&Locks)[3], class Source>
+void Lock()
+{
+    uint8_t slots = Lock_Selector_Slots(ThisFunc[1]);
+    if (!slots)
+        return;
+    Record *record = Decode(Source::Handle());
+    for (int s = 0; s < 3; s++)
+        if (slots & (1 << s))
+            *Locks[s] = record;
+}
+
+template <class Record, Record **const (&Locks)[3]>
+void CopyLock()
+{
+    uint32_t source = uint32_t(ThisFunc[1]);
+    if (source > 2)
+        return;
+    uint8_t slots = Lock_Selector_Slots(ThisFunc[2]);
+    Record *record = *Locks[source];
+    for (int s = 0; s < 3; s++)
+        if (slots & (1 << s))
+            *Locks[s] = record;
+}
+
+template <class Record, Record **const (&Locks)[3]>
+void SwapLock()
+{
+    static const int pairs[3][2] = {{0, 1}, {1, 2}, {0, 2}};
+    uint32_t which = uint32_t(ThisFunc[1]);
+    if (which > 2)
+        return;
+    Record *first = *Locks[pairs[which][0]];
+    *Locks[pairs[which][0]] = *Locks[pairs[which][1]];
+    *Locks[pairs[which][1]] = first;
+}
+
+// The handle sources of the current-object, projectile and current-player instructions (word 1).
+template <class C>
+int32_t Handle_At_Word1()
+{
+    return *C::template Place<1>(&ThisFunc[1]);
+}
+
+template <class C>
+void Set_CurrObj()
+{
+    ObjectRecord *object = Decode_Object_Handle(Handle_At_Word1<C>());
+    CurrObj = object;
+    CurrObjValues = object->Values;
+}
+
+template <class C>
+void Set_CurrPlayer()
+{
+    PlayerSlot *player = Decode_Player_Handle(Handle_At_Word1<C>());
+    Make_Player_Current(player->Index);
+}
+
+void Detach_From_Parent(ObjectRecord *object)
+{
+    ObjectRecord *parent = object->Parent;
+    if (!parent)
+        return;
+    for (uint32_t c = 0; c < parent->Num_Children; c++)
+        if (parent->Children[c] == object)
+            parent->Children[c] = nullptr;
+    object->Parent = nullptr;
+}
+
+ObjectRecord *Current_Object()
+{
+    if (!CurrObj)
+        TrapError("There is no current object");
+    return CurrObj;
+}
+
+} // namespace
+
+void Func_LockPlayer_Reg() { Lock<PlayerSlot, Decode_Player_Handle, PlayerLocks, FromRegister>(); }
+void Func_LockPlayer_Curr_Chr() { Lock<PlayerSlot, Decode_Player_Handle, PlayerLocks, FromCurrentPlayer>(); }
+void Func_LockPlayer_Curr_Obj() { Lock<PlayerSlot, Decode_Player_Handle, PlayerLocks, FromCurrentObject>(); }
+void Func_LockPlayer_Locked_Chr() { Lock<PlayerSlot, Decode_Player_Handle, PlayerLocks, FromLockedPlayer>(); }
+void Func_LockPlayer_Locked_Obj() { Lock<PlayerSlot, Decode_Player_Handle, PlayerLocks, FromLockedObject>(); }
+void Func_LockObject_Reg() { Lock<ObjectRecord, Decode_Object_Handle, ObjectLocks, FromRegister>(); }
+void Func_LockObject_Curr_Chr() { Lock<ObjectRecord, Decode_Object_Handle, ObjectLocks, FromCurrentPlayer>(); }
+void Func_LockObject_Curr_Obj() { Lock<ObjectRecord, Decode_Object_Handle, ObjectLocks, FromCurrentObject>(); }
+void Func_LockObject_Locked_Chr() { Lock<ObjectRecord, Decode_Object_Handle, ObjectLocks, FromLockedPlayer>(); }
+void Func_LockObject_Locked_Obj() { Lock<ObjectRecord, Decode_Object_Handle, ObjectLocks, FromLockedObject>(); }
+
+void Func_CopyLock_Player() { CopyLock<PlayerSlot, PlayerLocks>(); }
+void Func_CopyLock_Object() { CopyLock<ObjectRecord, ObjectLocks>(); }
+void Func_SwapLock_Player() { SwapLock<PlayerSlot, PlayerLocks>(); }
+void Func_SwapLock_Object() { SwapLock<ObjectRecord, ObjectLocks>(); }
+
+void Func_Set_CurrObj_Reg() { Set_CurrObj<Reg>(); }
+void Func_Set_CurrObj_Chr() { Set_CurrObj<Chr>(); }
+void Func_Set_CurrObj_Obj() { Set_CurrObj<Obj>(); }
+void Func_Set_CurrPlayer_Reg() { Set_CurrPlayer<Reg>(); }
+void Func_Set_CurrPlayer_Chr() { Set_CurrPlayer<Chr>(); }
+void Func_Set_CurrPlayer_Obj() { Set_CurrPlayer<Obj>(); }
+
+// A slot number other than a player slot's is ignored.
+void Func_Set_CurrPlayer_ByID()
+{
+    uint32_t slot = uint32_t(Reg_Or_Const(ThisFunc[1]));
+    if (slot < NumPlayerStructs)
+        Make_Player_Current(slot);
+}
+
+void Func_Change_FetchedObject_Priority()
+{
+    ObjectRecord *object = Locked_Object<3>();
+    Add_Priority_Request(object, Reg_Or_Const(ThisFunc[1]));
+}
+
+void Func_Change_CurrObject_Priority()
+{
+    ObjectRecord *object = Current_Object();
+    Add_Priority_Request(object, Reg_Or_Const(ThisFunc[1]));
+}
+
+void Func_Object_Fetched_DetatchFromParent() { Detach_From_Parent(Locked_Object<2>()); }
+void Func_Object_Current_DetatchFromParent() { Detach_From_Parent(Current_Object()); }
