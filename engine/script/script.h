@@ -114,7 +114,7 @@ bool Handler_Is_Pending(InstructionHandler handler);
 
 // Reports a run-time script fault with the running function, its source file and the approximate
 // line, and ends the program (status 1).
-[[noreturn]] void TrapError(const char *message);
+[[noreturn, gnu::cold]] void TrapError(const char *message);
 [[noreturn]] void ErrorTrap(const char *message);
 
 // ---------------------------------------------------------------------------

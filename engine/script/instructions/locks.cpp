@@ -27,48 +27,39 @@ int32_t Object_Midpoint_Y;
 // Range tests.
 // ---------------------------------------------------------------------------
 
-namespace {
-
-[[noreturn]] void Trap_Index(const char *format, int32_t id)
+void operands::Trap_Index(const char *format, int32_t id)
 {
     snprintf(tempstring, sizeof tempstring, format, id);
     TrapError(tempstring);
 }
 
-} // namespace
-
 int RegIDTest(int32_t id)
 {
-    if (uint32_t(id) >= NUM_RESERVED_REGISTERS + Num_Registers)
-        Trap_Index("Register ID %d is out of range", id);
+    Test_Register(id);
     return 0;
 }
 
 int ChrVarIDTest(int32_t id)
 {
-    if (uint32_t(id) >= NumPlayerConstants + NumPlayerVars)
-        Trap_Index("Player Variable ID %d is out of range", id);
+    Test_Player_Value(id);
     return 0;
 }
 
 int ObjVarIDTest(int32_t id)
 {
-    if (!CurrObj || uint32_t(id) >= CurrObj->Num_Values)
-        Trap_Index("Object Variable ID %d is out of range", id);
+    Test_Current_Object_Value(id);
     return 0;
 }
 
 int ObjsTest(int32_t id, const ObjectRecord *object)
 {
-    if (uint32_t(id) >= object->Num_Values)
-        Trap_Index("Object ID %d is out of range for this Object", id);
+    Test_Object_Value(id, object);
     return 0;
 }
 
 int ZeroDivTest(int32_t divisor)
 {
-    if (divisor == 0)
-        TrapError("Division by 0");
+    Test_Divisor(divisor);
     return 0;
 }
 
@@ -77,7 +68,7 @@ int32_t Reg_Or_Const(int32_t word)
     if (!(uint32_t(word) & 0x40000000u))
         return word;
     int32_t reg = int32_t(uint32_t(word) & 0x3FFFFFFFu);
-    RegIDTest(reg);
+    Test_Register(reg);
     return Registers[reg];
 }
 

@@ -1,5 +1,6 @@
 #include "compile_fixture.h"
 #include "fatal_pattern.h"
+#include "handbuilt.h"
 #include "files/compiler/compiler.h"
 #include "files/files.h"
 #include "script/script.h"
@@ -8,25 +9,12 @@
 
 #include <cstring>
 #include <functional>
-#include <map>
 #include <span>
 #include <string>
 
 namespace {
 
 const char *const Class[] = {"Reg", "Chr", "Obj", "Const"};
-
-int32_t Id(const std::string &name)
-{
-    static const std::map<std::string, int32_t> ids = [] {
-        std::map<std::string, int32_t> m;
-        for (size_t i = 0; i < NUM_INSTRUCTIONS; i++)
-            m.emplace(InstructionNames[i], (int32_t)i);
-        return m;
-    }();
-    auto it = ids.find(name);
-    return it == ids.end() ? -1 : it->second;
-}
 
 // What an entry of a keyword table must hold, by the table's naming pattern: the instruction
 // `name`, or (`exchanged` given and `name` no instruction) the negative of `exchanged`; the
