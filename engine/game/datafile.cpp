@@ -3,6 +3,7 @@
 #include "base/sys.h"
 #include "files/files.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,8 @@ void Data_Start(DataReader &r)
     r.pos = here < 0 ? 0 : (uint64_t)here;
     r.size = end < here ? r.pos : (uint64_t)end;
     r.failed = false;
+    r.block.reset(new uint8_t[DATA_BLOCK]);
+    r.next = r.end = 0;
 }
 
 void Data_Rewind(DataReader &r)
@@ -25,33 +28,38 @@ void Data_Rewind(DataReader &r)
     packrewind();
     r.pos = 0;
     r.failed = false;
+    r.next = r.end = 0;
+}
+
+void Data_Finish(DataReader &r)
+{
+    if (r.next != r.end)
+        packseek((long)r.pos, SEEK_SET);
+    r.next = r.end = 0;
 }
 
 bool Data_Need(DataReader &r, uint64_t bytes)
 {
-    if (!r.failed && bytes > r.size - r.pos)
+    if (!r.failed && bytes > r.size - r.pos) {
         r.failed = true;
+        r.next = r.end = 0;
+    }
     return !r.failed;
 }
 
-uint8_t Data_Byte(DataReader &r)
+bool Data_Refill(DataReader &r)
 {
-    if (!Data_Need(r, 1))
-        return 0;
-    r.pos++;
-    return (uint8_t)packgetc();
-}
-
-uint16_t Data_Word(DataReader &r)
-{
-    uint16_t hi = Data_Byte(r);
-    return (uint16_t)(hi << 8 | Data_Byte(r));
-}
-
-uint32_t Data_Long(DataReader &r)
-{
-    uint32_t hi = Data_Word(r);
-    return hi << 16 | Data_Word(r);
+    if (r.failed)
+        return false;
+    const uint64_t left = r.size - r.pos;
+    const size_t want = left < DATA_BLOCK ? (size_t)left : DATA_BLOCK;
+    r.next = 0;
+    r.end = want ? packreadblock(r.block.get(), want) : 0;
+    if (r.end == 0) {
+        r.failed = true;
+        return false;
+    }
+    return true;
 }
 
 void Data_Bytes(DataReader &r, uint8_t *out, size_t count)
@@ -62,29 +70,76 @@ void Data_Bytes(DataReader &r, uint8_t *out, size_t count)
         memset(out, 0, count);
         return;
     }
-    size_t got = packread(out, 1, count);
-    r.pos += got;
-    if (got != count) {
-        r.failed = true;
-        memset(out + got, 0, count - got);
+    while (count && !r.failed) {
+        if (r.next == r.end) {
+            // A long run goes straight from the file into place.
+            if (count >= DATA_BLOCK) {
+                const size_t got = packreadblock(out, count);
+                r.pos += got;
+                out += got;
+                count -= got;
+                if (count)
+                    r.failed = true;
+                break;
+            }
+            if (!Data_Refill(r))
+                break;
+        }
+        const size_t take = count < r.end - r.next ? count : r.end - r.next;
+        memcpy(out, &r.block[r.next], take);
+        Data_Used(r, take);
+        out += take;
+        count -= take;
+    }
+    if (count)
+        memset(out, 0, count);
+}
+
+void Data_Words(DataReader &r, uint16_t *out, size_t count)
+{
+    if (!Data_Need(r, (uint64_t)count * 2)) {
+        memset(out, 0, count * sizeof *out);
+        return;
+    }
+    for (size_t i = 0; i < count; i++) {
+        if (r.end - r.next < 2) {
+            out[i] = Data_Word(r);
+            continue;
+        }
+        const size_t words = std::min(count - i, (r.end - r.next) / 2);
+        const uint8_t *b = &r.block[r.next];
+        for (size_t k = 0; k < words; k++)
+            out[i + k] = (uint16_t)(b[2 * k] << 8 | b[2 * k + 1]);
+        Data_Used(r, words * 2);
+        i += words - 1;
     }
 }
 
-void Put_Byte(FILE *f, uint32_t value)
+DataWriter::DataWriter(FILE *f) : file(f), block(new uint8_t[DATA_BLOCK]) {}
+
+DataWriter::~DataWriter()
 {
-    fputc((int)(value & 255), f);
+    Data_Flush(*this);
 }
 
-void Put_Word(FILE *f, uint32_t value)
+void Data_Flush(DataWriter &w)
 {
-    Put_Byte(f, value >> 8);
-    Put_Byte(f, value);
+    if (w.used)
+        fwrite(w.block.get(), 1, w.used, w.file);
+    w.used = 0;
 }
 
-void Put_Long(FILE *f, uint32_t value)
+void Put_Bytes(DataWriter &w, const uint8_t *bytes, size_t count)
 {
-    Put_Word(f, value >> 16);
-    Put_Word(f, value);
+    while (count) {
+        if (w.used == DATA_BLOCK)
+            Data_Flush(w);
+        const size_t take = std::min(count, DATA_BLOCK - w.used);
+        memcpy(&w.block[w.used], bytes, take);
+        w.used += take;
+        bytes += take;
+        count -= take;
+    }
 }
 
 FILE *Open_Game_File_For_Writing(const char *name)
