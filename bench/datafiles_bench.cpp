@@ -2,12 +2,12 @@
 // of the same bytes in the same run: the loaders' distance from the disk. Each repetition does the
 // engine's load (or save) and the plain system call once; the counters give both times and the
 // ratio (engine / system call), the aggregates their median.
+#include "base/base.h"
 #include "databytes.h"
 #include "files/files.h"
 #include "game/game.h"
 #include "packbuild.h"
 #include "script/script.h"
-#include "sound/sound.h"
 #include "testsupport.h"
 #include "timing.h"
 

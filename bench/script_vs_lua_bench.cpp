@@ -4,14 +4,18 @@
 // luaL_loadbuffer. Each repetition runs both once, one after the other, so that the machine's
 // load falls on both; the counters give the time of each and the ratio (engine / Lua), and the
 // aggregates their median. Without Lua 5.4 at build time only the engine's side runs.
+#include "files/compiler/compiler.h"
 #include "files/files.h"
+#include "script/instructions/instructions.h"
 #include "script/script.h"
 #include "timing.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #ifdef YARV_HAVE_LUA
@@ -215,6 +219,11 @@ void Report(benchmark::State &state, double engine, double lua, double per)
     state.counters["ratio"] = engine / lua;
 }
 
+// Lua's time on these loops swings by up to 2x with where its heap blocks fall relative to each
+// other (loads and stores that alias), so each repetition runs the chunk over a few heap layouts
+// and keeps Lua's fastest: the engine is measured against Lua at its best.
+constexpr size_t LUA_LAYOUTS[] = {0, 1024, 2048, 3072};
+
 void BM_Loop(benchmark::State &state, const Loop *loop)
 {
     Engine engine;
@@ -229,13 +238,21 @@ void BM_Loop(benchmark::State &state, const Loop *loop)
         if (engine.Variable(loop->counter) != ROUNDS)
             state.SkipWithError("the script loop did not count its rounds");
 #ifdef YARV_HAVE_LUA
-        std::string error;
-        if (!lua.Load(chunk, error))
-            state.SkipWithError(error.c_str());
-        bool ran = false;
-        luaTime += Timed([&] { ran = lua.Run(error); });
-        if (!ran)
-            state.SkipWithError(error.c_str());
+        double best = 0;
+        for (size_t layout : LUA_LAYOUTS) {
+            // A block of this size taken just before the chunk is compiled moves the chunk's code.
+            std::unique_ptr<char[]> shift(new char[layout + 1]);
+            benchmark::DoNotOptimize(shift.get());
+            std::string error;
+            if (!lua.Load(chunk, error))
+                state.SkipWithError(error.c_str());
+            bool ran = false;
+            const double t = Timed([&] { ran = lua.Run(error); });
+            if (!ran)
+                state.SkipWithError(error.c_str());
+            best = best == 0 ? t : std::min(best, t);
+        }
+        luaTime += best;
 #endif
     }
     // The ratio of the totals: every iteration runs each side once.
