@@ -44,7 +44,7 @@ extern uint8_t BitFlag;
 void Set_Palette_Register(int index, const uint8_t *colour);
 // An index outside 0-511 reads as black.
 void Get_Palette_Register(int index, uint8_t *colour);
-// Makes bank 0 or 1 current and copies register 52 + bank into register 51.
+// Makes bank 0 or 1 current and copies REG_BANK_PALETTE_0 + bank into REG_LEVEL_PALETTE.
 void SetPalettePtr(uint8_t bank);
 
 // ---------------------------------------------------------------------------

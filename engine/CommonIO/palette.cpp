@@ -71,5 +71,5 @@ void SetPalettePtr(uint8_t bank)
     OldPalBlue = TargetBlue + bank * PALETTE_REGISTERS;
     Water_Color = Water_Colors + bank * 3;
     OldPalWater = Water_Target + bank * 3;
-    Registers[51] = Registers[52 + bank];
+    Registers[REG_LEVEL_PALETTE] = Registers[REG_BANK_PALETTE_0 + bank];
 }

@@ -13,7 +13,7 @@ extern char MainFolder[256];
 extern char DataFolder[256];
 extern char GameFolder[256];
 
-// Video mode given on the command line; the start value of register 255.
+// Video mode given on the command line; the start value of the video-mode register.
 extern uint8_t CMDLN_vmode;
 
 // ---------------------------------------------------------------------------

@@ -90,7 +90,7 @@ struct PlayerSlot {
 
 extern PlayerSlot Players[NumPlayerStructs];
 
-// The current player: register 9 holds its slot number.
+// The current player: REG_CURRENT_PLAYER holds its slot number.
 extern PlayerSlot *CurrPlayer_Ptr;
 extern int32_t *CurrPlayer_Data;       // its constants and variables
 extern int32_t *CurrPlayer_ActiveData; // its variables
@@ -103,7 +103,7 @@ extern int32_t TileTest_WrapY1, TileTest_WrapY2, TileTest_YSize;
 void Init_Players();
 // Sizes every slot's block for the loaded game's NumPlayerConstants + NumPlayerVars and zeroes it.
 void Allocate_Players();
-// Makes slot p current (p below NumPlayerStructs): register 9, the three pointers and the
+// Makes slot p current (p below NumPlayerStructs): REG_CURRENT_PLAYER, the three pointers and the
 // tile-test frame.
 void Make_Player_Current(uint32_t p);
 

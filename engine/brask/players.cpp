@@ -127,24 +127,24 @@ void Make_Player_Current(uint32_t p)
     if (p >= NumPlayerStructs)
         return;
     PlayerSlot &slot = Players[p];
-    Registers[9] = int32_t(p);
+    Registers[REG_CURRENT_PLAYER] = int32_t(p);
     CurrPlayer_Ptr = &slot;
     CurrPlayer_Data = slot.Constants;
     CurrPlayer_ActiveData = slot.Vars;
     // Before a game is loaded the slot has no values yet.
     testplane = slot.Vars ? uint8_t(slot.Vars[Player_Solid_Plane_1]) : 0;
-    if (Registers[39 + p]) {
-        TileTest_WrapX1 = Registers[23 + p];
-        TileTest_WrapX2 = Registers[27 + p];
-        TileTest_XSize = Registers[47 + p];
+    if (Registers[REG_WRAP_X_ON_P0 + p]) {
+        TileTest_WrapX1 = Registers[REG_LEFT_BOUND_P0 + p];
+        TileTest_WrapX2 = Registers[REG_RIGHT_BOUND_P0 + p];
+        TileTest_XSize = Registers[REG_WRAP_WIDTH_P0 + p];
     } else {
         TileTest_WrapX1 = 0;
         TileTest_WrapX2 = TileTest_XSize = Plane_Pixel_Width(testplane);
     }
-    if (Registers[41 + p]) {
-        TileTest_WrapY1 = Registers[25 + p];
-        TileTest_WrapY2 = Registers[29 + p];
-        TileTest_YSize = Registers[49 + p];
+    if (Registers[REG_WRAP_Y_ON_P0 + p]) {
+        TileTest_WrapY1 = Registers[REG_TOP_BOUND_P0 + p];
+        TileTest_WrapY2 = Registers[REG_BOTTOM_BOUND_P0 + p];
+        TileTest_YSize = Registers[REG_WRAP_HEIGHT_P0 + p];
     } else {
         TileTest_WrapY1 = 0;
         TileTest_WrapY2 = TileTest_YSize = Plane_Pixel_Height(testplane);

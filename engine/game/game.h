@@ -41,7 +41,7 @@ TilePalette *Level_Palette(int32_t number);
 // Palette register of entry e of a palette with count entries, or -1 when it has none.
 int Palette_Entry_Register(uint16_t count, int e);
 
-// All four work on the current bank and the level palette named by register 51; a number there
+// All four work on the current bank and the level palette named by REG_LEVEL_PALETTE; a number there
 // beyond the loaded palettes leaves the bank alone.
 void Reset_Palette();
 void Animate_Palette();

@@ -179,7 +179,7 @@ void Load_Level_V3(LevelRead &lr, uint8_t variant)
         }
         p.pal_offset = variant == 2 ? Data_Word(r) : 0;
     }
-    Registers[54] = Data_Word(r);
+    Registers[REG_WATER_LINE] = Data_Word(r);
 }
 
 // ---------------------------------------------------------------------------
@@ -290,7 +290,7 @@ void Load_Level_V2(LevelRead &lr)
     }
     if (!Read_Legacy_Level(lr, 2) || !Read_Legacy_Foreground(lr, 3, 2))
         return;
-    Registers[54] = (int32_t)Legacy_Number(lr.r);
+    Registers[REG_WATER_LINE] = (int32_t)Legacy_Number(lr.r);
 }
 
 // Version 255 has version 1's layout.
@@ -308,14 +308,14 @@ void Load_Level_V1(LevelRead &lr)
     if (!Read_Legacy_Level(lr, 1) || !Read_Legacy_Background(lr, 0, stored) ||
         !Read_Legacy_Foreground(lr, 2, 1))
         return;
-    Registers[54] = (int32_t)Legacy_Number(lr.r);
+    Registers[REG_WATER_LINE] = (int32_t)Legacy_Number(lr.r);
     Read_Legacy_Rows(lr.r, Tile_Plane[0], stored, 0);
 }
 
-// Registers 23-38 from the widest and the tallest plane of kind 0.
+// The bounds and target bounds of both players from the widest and the tallest plane of kind 0.
 void Set_Level_Bounds()
 {
-    for (int reg = 23; reg <= 38; reg++)
+    for (uint32_t reg = REG_LEFT_BOUND_P0; reg <= REG_TARGET_BOTTOM_P1; reg++)
         Registers[reg] = 0;
     uint32_t widest = 0, tallest = 0;
     for (int i = 0; i < Num_Tile_Planes; i++) {
@@ -324,11 +324,13 @@ void Set_Level_Bounds()
             continue;
         if (p.width > widest) {
             widest = p.width;
-            Registers[27] = Registers[28] = Registers[35] = Registers[36] = (int32_t)(8 * widest);
+            Registers[REG_RIGHT_BOUND_P0] = Registers[REG_RIGHT_BOUND_P1] = Registers[REG_TARGET_RIGHT_P0] =
+                Registers[REG_TARGET_RIGHT_P1] = (int32_t)(8 * widest);
         }
         if (p.height > tallest) {
             tallest = p.height;
-            Registers[29] = Registers[30] = Registers[37] = Registers[38] = (int32_t)(8 * tallest);
+            Registers[REG_BOTTOM_BOUND_P0] = Registers[REG_BOTTOM_BOUND_P1] = Registers[REG_TARGET_BOTTOM_P0] =
+                Registers[REG_TARGET_BOTTOM_P1] = (int32_t)(8 * tallest);
         }
     }
 }
@@ -359,7 +361,7 @@ void Encode_Map(DataWriter &file, const uint16_t *map, uint64_t cells)
 
 void Load_Level_Real(uint8_t no_magic)
 {
-    Registers[17] = Registers[18] = 0;
+    Registers[REG_CAMERA_X] = Registers[REG_CAMERA_Y] = 0;
     Free_Tile_Planes();
     LevelRead lr{};
     Data_Start(lr.r);
@@ -437,8 +439,8 @@ void Save_Level_Real(uint8_t no_magic, FILE *out)
         Encode_Map(file, p.map, (uint64_t)p.width * p.height);
         Put_Word(file, p.pal_offset);
     }
-    Put_Byte(file, (uint32_t)(Registers[54] / 256));
-    Put_Byte(file, (uint32_t)(Registers[54] % 256));
+    Put_Byte(file, (uint32_t)(Registers[REG_WATER_LINE] / 256));
+    Put_Byte(file, (uint32_t)(Registers[REG_WATER_LINE] % 256));
 }
 
 void Save_Level(const char *name)
@@ -461,14 +463,23 @@ void Blankify_Level()
         Tile_Plane[i].flags = i == 0 ? 1 : 0;
     }
     struct RegisterValue {
-        int first, last;
+        uint32_t first, last;
         int32_t value;
     };
     const RegisterValue defaults[] = {
-        {54, 54, 340}, {17, 18, 0},  {23, 26, 0},   {27, 28, 320}, {29, 30, 200}, {31, 34, 0},
-        {35, 36, 320}, {37, 38, 200}, {39, 46, 0},  {47, 48, 320}, {49, 50, 200},
+        {REG_WATER_LINE, REG_WATER_LINE, 340},
+        {REG_CAMERA_X, REG_CAMERA_Y, 0},
+        {REG_LEFT_BOUND_P0, REG_TOP_BOUND_P1, 0},
+        {REG_RIGHT_BOUND_P0, REG_RIGHT_BOUND_P1, 320},
+        {REG_BOTTOM_BOUND_P0, REG_BOTTOM_BOUND_P1, 200},
+        {REG_TARGET_LEFT_P0, REG_TARGET_TOP_P1, 0},
+        {REG_TARGET_RIGHT_P0, REG_TARGET_RIGHT_P1, 320},
+        {REG_TARGET_BOTTOM_P0, REG_TARGET_BOTTOM_P1, 200},
+        {REG_WRAP_X_ON_P0, REG_PLANE_OFFSET_Y_P1, 0},
+        {REG_WRAP_WIDTH_P0, REG_WRAP_WIDTH_P1, 320},
+        {REG_WRAP_HEIGHT_P0, REG_WRAP_HEIGHT_P1, 200},
     };
     for (const RegisterValue &d : defaults)
-        for (int reg = d.first; reg <= d.last; reg++)
+        for (uint32_t reg = d.first; reg <= d.last; reg++)
             Registers[reg] = d.value;
 }

@@ -67,10 +67,10 @@ static void Write_Entry(const TilePalette *pal, int i)
 
 void Reset_Palette()
 {
-    const TilePalette *pal = Level_Palette(Registers[51]);
+    const TilePalette *pal = Level_Palette(Registers[REG_LEVEL_PALETTE]);
     if (!pal)
         return;
-    const bool live = Registers[7] != 0;
+    const bool live = Registers[REG_LEVEL_STATE] != 0;
     for (int e = 0; e < pal->count; e++) {
         const int reg = Palette_Entry_Register(pal->count, e);
         if (reg < 0)
@@ -91,7 +91,7 @@ void Reset_Palette()
 
 void Animate_Palette()
 {
-    TilePalette *pal = Level_Palette(Registers[51]);
+    TilePalette *pal = Level_Palette(Registers[REG_LEVEL_PALETTE]);
     if (!pal)
         return;
     PaletteEntry **entries = pal->entries;
@@ -141,7 +141,7 @@ void Animate_Palette()
 
 void Reset_Animated_Colors()
 {
-    const TilePalette *pal = Level_Palette(Registers[51]);
+    const TilePalette *pal = Level_Palette(Registers[REG_LEVEL_PALETTE]);
     if (!pal)
         return;
     int range_end = 0;
@@ -158,10 +158,10 @@ void Reset_Animated_Colors()
 
 void Waterize_Palette()
 {
-    const TilePalette *pal = Level_Palette(Registers[51]);
+    const TilePalette *pal = Level_Palette(Registers[REG_LEVEL_PALETTE]);
     if (!pal)
         return;
-    const bool live = Registers[7] != 0;
+    const bool live = Registers[REG_LEVEL_STATE] != 0;
     for (int j = 128; j < 256; j++) {
         const int src = j - 128;
         uint8_t from[3];

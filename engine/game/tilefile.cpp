@@ -99,7 +99,7 @@ void Read_Palette(DataReader &r, TilePalette &pal, uint16_t count, uint8_t water
     if (!Data_Need(r, count * PALETTE_ENTRY_MIN + 3))
         return;
     Set_Up_Palette(pal, count, water);
-    const bool live = Registers[7] != 0;
+    const bool live = Registers[REG_LEVEL_STATE] != 0;
     for (int e = 0; e < count && !r.failed; e++) {
         const uint8_t steps = Data_Byte(r);
         if (!Data_Need(r, steps * 4u + 2))
@@ -261,13 +261,13 @@ void Load_Tiles_V2(DataReader &r, uint8_t variant)
 // The level palette reloaded into both banks, the current bank selected again afterwards.
 void Reset_Palette_Both_Banks()
 {
-    const int32_t saved = Registers[1];
+    const int32_t saved = Registers[REG_PALETTE_BANK];
     const uint8_t bank = saved == 1 ? 1 : 0;
     Reset_Palette();
-    Registers[1] = bank ^ 1;
+    Registers[REG_PALETTE_BANK] = bank ^ 1;
     SetPalettePtr(bank ^ 1);
     Reset_Palette();
-    Registers[1] = saved;
+    Registers[REG_PALETTE_BANK] = saved;
     SetPalettePtr(bank);
 }
 

@@ -118,8 +118,8 @@ static void Put_Solidity_Pixel(int32_t offset, uint8_t value)
 
 void Draw_Tile_Solidity(LevelTile *tile, int16_t x, int16_t y)
 {
-    const int32_t width = Registers[15];
-    const int32_t height = Registers[16];
+    const int32_t width = Registers[REG_BUFFER_WIDTH];
+    const int32_t height = Registers[REG_BUFFER_HEIGHT];
     if (!double_buffer)
         return;
     for (int c = 0; c < 8; c++) {
@@ -137,7 +137,7 @@ void Draw_Tile_Solidity(LevelTile *tile, int16_t x, int16_t y)
 
 void Draw_Tile_Solidity_NoCheck(LevelTile *tile, int16_t x, int16_t y)
 {
-    const int32_t width = Registers[15];
+    const int32_t width = Registers[REG_BUFFER_WIDTH];
     for (int c = 0; c < 8; c++)
         for (int r = 0; r < 8; r++) {
             const uint8_t v = tile->solidity[c * 8 + r];

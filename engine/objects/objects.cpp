@@ -103,7 +103,7 @@ void Init_Object_Pointers()
 
 void Sort_Objects()
 {
-    int32_t n = Registers ? Registers[254] : 0;
+    int32_t n = Registers ? Registers[REG_OBJECTS_IN_USE] : 0;
     if (n < 0)
         n = 0;
     if (n > int32_t(NUM_OBJECTS))
@@ -129,7 +129,7 @@ bool Object_Is_Live(const ObjectRecord *object)
 {
     if (!object || !Registers)
         return false;
-    uint32_t used = uint32_t(Registers[254]);
+    uint32_t used = uint32_t(Registers[REG_OBJECTS_IN_USE]);
     return object->List_ID < used && object->List_ID < NUM_OBJECTS && Object[object->List_ID] == object &&
            object->Values[ObjValue_Type] != 0;
 }

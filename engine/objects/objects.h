@@ -51,7 +51,7 @@ struct ObjectRecord {
     uint16_t Record_Index = 0;
 };
 
-// The used part (Registers[254] entries) in priority order, then the free records.
+// The used part (Registers[REG_OBJECTS_IN_USE] entries) in priority order, then the free records.
 extern ObjectRecord *Object[NUM_OBJECTS];
 extern ObjectRecord *ResetObject[NUM_OBJECTS];
 extern int32_t Num_Of_Reset_Objects;

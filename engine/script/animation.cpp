@@ -1,8 +1,6 @@
 // The animation scheduler: the slot scheduler with, per slot, a one-shot delay that paces the slot,
 // the frame it shows and two offset selectors, and loop counters shared by the whole scheduler.
 
-#include <cstdio>
-
 #include "script/script.h"
 #include "script/slots.h"
 
@@ -86,11 +84,8 @@ void Run_Function(uint16_t function, uint8_t xOffset, uint8_t yOffset, bool remo
 AniFuncStruct *Running_Animation(const char *handler)
 {
     AniFuncStruct *a = Curr_Animation;
-    if (a == nullptr || static_cast<FuncStruct *>(a) != RunningFuncStruct || CurrFuncID >= a->SlotCount) {
-        char message[128];
-        snprintf(message, sizeof message, "%s can only run in an animation script", handler);
-        TrapError(message);
-    }
+    if (a == nullptr || static_cast<FuncStruct *>(a) != RunningFuncStruct || CurrFuncID >= a->SlotCount)
+        TrapErrorf("%s can only run in an animation script", handler);
     return a;
 }
 
@@ -217,11 +212,8 @@ void Ani_Loop()
     int32_t count = ThisFunc[3];
     if (count > 0) {
         uint32_t index = static_cast<uint32_t>(ThisFunc[2]);
-        if (index >= MAX_LOOP_COUNTERS) {
-            char message[64];
-            snprintf(message, sizeof message, "Loop counter %d is out of range", ThisFunc[2]);
-            TrapError(message);
-        }
+        if (index >= MAX_LOOP_COUNTERS)
+            TrapErrorf("Loop counter %d is out of range", ThisFunc[2]);
         if (index >= a->LoopCounterCount) {
             slots::Resize(a->LoopCounters, index + 1);
             for (uint32_t i = a->LoopCounterCount; i <= index; i++)

@@ -2,8 +2,6 @@
 // not have. The handler tables are built with the handlers (script/instructions/handlertables.cpp),
 // the operand readers' table with the compiler (files/compiler/readertable.cpp), from the same rows.
 
-#include <cstdio>
-
 #include "script/script.h"
 
 namespace {
@@ -83,9 +81,7 @@ namespace {
 
 [[noreturn]] void Trap_Not_Available(const char *name)
 {
-    char message[256];
-    snprintf(message, sizeof message, "Instruction %s is not available in this build", name);
-    TrapError(message);
+    TrapErrorf("Instruction %s is not available in this build", name);
 }
 
 // The name that the given table holds for the instruction being executed.

@@ -31,6 +31,9 @@ struct ContextOverride {
 
 #include "script/numbering_table.h"
 
+// A missing row would otherwise be filled with an unnamed, empty entry.
+static_assert(std::size(InstructionRows) == NUM_INSTRUCTIONS);
+
 constexpr ContextOverride ContextOverrides[] = {
     {28, 28, ENTRY(Ani_Loop), PENDING(Stat_Loop)},
     {30, 30, ENTRY(Ani_Call_Function), AS_GAME},

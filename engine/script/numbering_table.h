@@ -10,7 +10,7 @@
 // sizes, handlers, readers) defines the macros so that it refers only to routines of its own.
 #pragma once
 
-constexpr InstructionRow InstructionRows[NUM_INSTRUCTIONS] = {
+constexpr InstructionRow InstructionRows[] = {
     /*    0 */ {PENDING(Stat_Destroy), READ_ENTRY(FuncRead_Default), 0x01},
     /*    1 */ {PENDING(Stat_Fade_Palette_In), READ_ENTRY(FuncRead_Default), 0x02},
     /*    2 */ {PENDING(Stat_Set_Position), READ_PENDING(StatRead_SetPos), 0x00},

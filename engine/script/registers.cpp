@@ -24,34 +24,34 @@ struct StartValue {
     int32_t value;
 };
 const StartValue ReservedStartValues[] = {
-    {5, 255},   // act loaded: none
-    {6, 255},   // zone loaded: none
-    {8, 3},
-    {11, 41},   // draw-mode size values
-    {12, 26},
-    {13, 320},  // view width and height
-    {14, 200},
-    {15, 320},  // render buffer width and height
-    {16, 200},
-    {27, 320},  // right bounds
-    {28, 320},
-    {29, 200},  // bottom bounds
-    {30, 200},
-    {35, 320},  // target right bounds
-    {36, 320},
-    {37, 224},  // target bottom bounds
-    {38, 224},
-    {47, 320},  // wrap widths
-    {48, 320},
-    {49, 224},  // wrap heights
-    {50, 224},
-    {54, 340},  // water line
-    {197, -160}, // cube-world camera
-    {198, -100},
-    {245, Default_Key_InitialDelay},
-    {246, Default_Key_RepeatDelay},
-    {247, 3},   // vertical sync
-    {251, 1},   // frame lock on
+    {REG_ACT_LOADED, 255}, // none
+    {REG_ZONE_LOADED, 255},
+    {REG_RESERVED_8, 3},
+    {REG_DRAW_SIZE_X, 41},
+    {REG_DRAW_SIZE_Y, 26},
+    {REG_VIEW_WIDTH, 320},
+    {REG_VIEW_HEIGHT, 200},
+    {REG_BUFFER_WIDTH, 320},
+    {REG_BUFFER_HEIGHT, 200},
+    {REG_RIGHT_BOUND_P0, 320},
+    {REG_RIGHT_BOUND_P1, 320},
+    {REG_BOTTOM_BOUND_P0, 200},
+    {REG_BOTTOM_BOUND_P1, 200},
+    {REG_TARGET_RIGHT_P0, 320},
+    {REG_TARGET_RIGHT_P1, 320},
+    {REG_TARGET_BOTTOM_P0, 224},
+    {REG_TARGET_BOTTOM_P1, 224},
+    {REG_WRAP_WIDTH_P0, 320},
+    {REG_WRAP_WIDTH_P1, 320},
+    {REG_WRAP_HEIGHT_P0, 224},
+    {REG_WRAP_HEIGHT_P1, 224},
+    {REG_WATER_LINE, 340},
+    {REG_CUBE_CAMERA_X, -160},
+    {REG_CUBE_CAMERA_Y, -100},
+    {REG_KEY_INITIAL_DELAY, Default_Key_InitialDelay},
+    {REG_KEY_REPEAT_DELAY, Default_Key_RepeatDelay},
+    {REG_VSYNC, 3},
+    {REG_FRAME_LOCK, 1}, // on
 };
 
 // A new array of 256 + Num_Registers registers, all 0; the count is checked so that
@@ -77,7 +77,7 @@ void InitRam()
     memset(Registers, 0, AllocatedRegisters * sizeof(int32_t));
     for (const StartValue &start : ReservedStartValues)
         Registers[start.reg] = start.value;
-    Registers[255] = CMDLN_vmode;
+    Registers[REG_VIDEO_MODE] = CMDLN_vmode;
 }
 
 void Resize_Registers()

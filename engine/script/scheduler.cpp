@@ -2,7 +2,6 @@
 // from an instruction index; a pass runs every live slot until an instruction yields.
 
 #include <atomic>
-#include <cstdio>
 
 #include "script/script.h"
 #include "script/slots.h"
@@ -17,18 +16,13 @@ std::array<StepHandler, NUM_INSTRUCTIONS> Steps;
 
 void Trap_Instruction_Index(uint16_t index)
 {
-    char message[96];
-    snprintf(message, sizeof message, "Instruction index %u is past the end of the function", index);
-    TrapError(message);
+    TrapErrorf("Instruction index %u is past the end of the function", index);
 }
 
 int32_t &Register(uint32_t index)
 {
-    if (Registers == nullptr || index >= NUM_RESERVED_REGISTERS + Num_Registers) {
-        char message[64];
-        snprintf(message, sizeof message, "Register ID %d is out of range", static_cast<int32_t>(index));
-        TrapError(message);
-    }
+    if (Registers == nullptr || index >= NUM_RESERVED_REGISTERS + Num_Registers)
+        TrapErrorf("Register ID %d is out of range", static_cast<int32_t>(index));
     return Registers[index];
 }
 
@@ -201,7 +195,7 @@ void Run_Queued_Game_Functions()
     while (read != RequestsWritten.load(std::memory_order_acquire)) {
         GameFunctionRequest request = Requests[read % REQUEST_QUEUE_SIZE];
         RequestsRead.store(++read, std::memory_order_release);
-        slots::Register(10) = request.parameter;
+        slots::Register(REG_TRACKER_EVENT) = request.parameter;
         FuncStruct *saved = CurrFuncStruct;
         CurrFuncStruct = &GameFuncStruct;
         Func_RunFunction(request.function);

@@ -21,9 +21,90 @@ constexpr uint32_t NUM_RESERVED_REGISTERS = 256;
 // Registers 200 to 231 are the local variables of script functions.
 constexpr uint32_t FIRST_LOCAL_REGISTER = 200;
 constexpr uint32_t NUM_LOCAL_REGISTERS = 32;
-// Start values of the key-repeat registers 245 and 246, in frames.
+// Start values of the key-repeat registers, in frames.
 constexpr int32_t Default_Key_InitialDelay = 30;
 constexpr int32_t Default_Key_RepeatDelay = 7;
+
+// The reserved registers the engine itself reads or writes; scripts use the same numbers, so
+// none of them may move. Per-player pairs hold player 0 (view 1) then player 1 (view 2): index
+// them as REG_..._P0 + player.
+constexpr uint32_t REG_DRAW_MODE = 0;           // 0-26, kept by Set_Draw_Mode
+constexpr uint32_t REG_PALETTE_BANK = 1;        // bank being processed: 0 for view 1, 1 for view 2
+constexpr uint32_t REG_PAUSE_BITS = 2;          // what the game freezes: cycling, tile animation, objects
+constexpr uint32_t REG_ACT_TO_RUN = 3;          // counted from 0
+constexpr uint32_t REG_ZONE_TO_RUN = 4;
+constexpr uint32_t REG_ACT_LOADED = 5;          // 255: none
+constexpr uint32_t REG_ZONE_LOADED = 6;         // 255: none
+constexpr uint32_t REG_LEVEL_STATE = 7;         // 1 while a level runs
+constexpr uint32_t REG_RESERVED_8 = 8;          // no engine meaning; it only starts at 3
+constexpr uint32_t REG_CURRENT_PLAYER = 9;      // also the view being drawn while drawing
+constexpr uint32_t REG_TRACKER_EVENT = 10;      // parameter of the tracker module's script event
+constexpr uint32_t REG_DRAW_SIZE_X = 11;        // draw-mode size values; 11 is read by the lined planes
+constexpr uint32_t REG_DRAW_SIZE_Y = 12;
+constexpr uint32_t REG_VIEW_WIDTH = 13;         // one view, in pixels
+constexpr uint32_t REG_VIEW_HEIGHT = 14;
+constexpr uint32_t REG_BUFFER_WIDTH = 15;       // the render buffer, in pixels
+constexpr uint32_t REG_BUFFER_HEIGHT = 16;
+constexpr uint32_t REG_CAMERA_X = 17;           // the view being drawn: its position plus the shake
+constexpr uint32_t REG_CAMERA_Y = 18;
+constexpr uint32_t REG_VIEW_X_P0 = 19;
+constexpr uint32_t REG_VIEW_X_P1 = 20;
+constexpr uint32_t REG_VIEW_Y_P0 = 21;
+constexpr uint32_t REG_VIEW_Y_P1 = 22;
+constexpr uint32_t REG_LEFT_BOUND_P0 = 23;      // the bounds are also the wrap bounds
+constexpr uint32_t REG_LEFT_BOUND_P1 = 24;
+constexpr uint32_t REG_TOP_BOUND_P0 = 25;
+constexpr uint32_t REG_TOP_BOUND_P1 = 26;
+constexpr uint32_t REG_RIGHT_BOUND_P0 = 27;
+constexpr uint32_t REG_RIGHT_BOUND_P1 = 28;
+constexpr uint32_t REG_BOTTOM_BOUND_P0 = 29;
+constexpr uint32_t REG_BOTTOM_BOUND_P1 = 30;
+constexpr uint32_t REG_TARGET_LEFT_P0 = 31;     // bounds the level file and the boundary events ask for
+constexpr uint32_t REG_TARGET_LEFT_P1 = 32;
+constexpr uint32_t REG_TARGET_TOP_P0 = 33;
+constexpr uint32_t REG_TARGET_TOP_P1 = 34;
+constexpr uint32_t REG_TARGET_RIGHT_P0 = 35;
+constexpr uint32_t REG_TARGET_RIGHT_P1 = 36;
+constexpr uint32_t REG_TARGET_BOTTOM_P0 = 37;
+constexpr uint32_t REG_TARGET_BOTTOM_P1 = 38;
+constexpr uint32_t REG_WRAP_X_ON_P0 = 39;
+constexpr uint32_t REG_WRAP_X_ON_P1 = 40;
+constexpr uint32_t REG_WRAP_Y_ON_P0 = 41;
+constexpr uint32_t REG_WRAP_Y_ON_P1 = 42;
+constexpr uint32_t REG_PLANE_OFFSET_X_P0 = 43;  // added to the camera for the tile planes' scroll
+constexpr uint32_t REG_PLANE_OFFSET_X_P1 = 44;
+constexpr uint32_t REG_PLANE_OFFSET_Y_P0 = 45;
+constexpr uint32_t REG_PLANE_OFFSET_Y_P1 = 46;
+constexpr uint32_t REG_WRAP_WIDTH_P0 = 47;      // in pixels
+constexpr uint32_t REG_WRAP_WIDTH_P1 = 48;
+constexpr uint32_t REG_WRAP_HEIGHT_P0 = 49;
+constexpr uint32_t REG_WRAP_HEIGHT_P1 = 50;
+constexpr uint32_t REG_LEVEL_PALETTE = 51;      // of the bank being processed
+constexpr uint32_t REG_BANK_PALETTE_0 = 52;     // level palette of bank 0, then of bank 1
+constexpr uint32_t REG_BANK_PALETTE_1 = 53;
+constexpr uint32_t REG_WATER_LINE = 54;         // in pixels; kept in the level file
+constexpr uint32_t REG_FRAME_COUNTER = 55;
+constexpr uint32_t REG_SHAKE_X = 56;            // added to the camera of every view
+constexpr uint32_t REG_SHAKE_Y = 58;
+constexpr uint32_t REG_FIRST_SHAKE = 56;        // 56 to 59 each move toward 0 every level frame
+constexpr uint32_t REG_LAST_SHAKE = 59;
+constexpr uint32_t REG_CUBE_CAMERA_X = 197;     // camera of the cube-world object
+constexpr uint32_t REG_CUBE_CAMERA_Y = 198;
+constexpr uint32_t REG_CUBE_CAMERA_Z = 199;
+constexpr uint32_t REG_KEY_MAPS = 238;          // number of key maps
+constexpr uint32_t REG_KEY_MAP_ENTRIES = 239;   // entries per key map
+constexpr uint32_t REG_KEY_ENTRY_KEYS = 240;    // keys per entry
+constexpr uint32_t REG_KEY_INITIAL_DELAY = 245; // frames a key is held before it repeats
+constexpr uint32_t REG_KEY_REPEAT_DELAY = 246;  // frames between repeats
+constexpr uint32_t REG_VSYNC = 247;             // bit 0 flipped by Ctrl+F7
+constexpr uint32_t REG_DISPLAY_FLAGS = 248;     // frame rate shown, tracker music, warp start
+constexpr uint32_t REG_FRAME_SKIP_PHASE = 249;
+constexpr uint32_t REG_FRAME_SKIP = 250;        // frames skipped between drawn frames
+constexpr uint32_t REG_FRAME_LOCK = 251;        // 1: 60 frames per second, 0: as fast as possible
+constexpr uint32_t REG_SCREENSHOT_NUMBER = 252; // of the next screenshot
+constexpr uint32_t REG_GAME_PAUSE = 253;        // non-zero paused; above 1 steps one frame per tick
+constexpr uint32_t REG_OBJECTS_IN_USE = 254;
+constexpr uint32_t REG_VIDEO_MODE = 255;        // read by the sprite loaders and the screenshot key
 
 // Gives every register its start value (allocating the file when there is none yet).
 void InitRam();
@@ -115,6 +196,8 @@ bool Handler_Is_Pending(InstructionHandler handler);
 // Reports a run-time script fault with the running function, its source file and the approximate
 // line, and ends the program (status 1).
 [[noreturn, gnu::cold]] void TrapError(const char *message);
+// The same with a printf-style message, cut at 511 characters.
+[[noreturn, gnu::cold]] void TrapErrorf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void ErrorTrap(const char *message);
 
 // ---------------------------------------------------------------------------
@@ -179,7 +262,7 @@ void Process_Funcs();
 // request that finds the queue full is dropped.
 void Queue_Game_Function(uint16_t function, int32_t parameter);
 // Main thread, at the start of each level frame before any script runs: for each queued request in
-// order, register 10 := parameter and the function runs at once in GameFuncStruct (Func_RunFunction).
+// order, REG_TRACKER_EVENT := parameter and the function runs at once in GameFuncStruct (Func_RunFunction).
 void Run_Queued_Game_Functions();
 
 // ---------------------------------------------------------------------------

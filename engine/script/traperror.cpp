@@ -2,6 +2,7 @@
 // near which line, and what went wrong. It is built from what the compiler kept with the function,
 // since no file is being read at run time.
 
+#include <cstdarg>
 #include <cstdio>
 #include "base/base.h"
 #include "base/sys.h"
@@ -50,6 +51,16 @@ void TrapError(const char *message)
         // The report is out already and nothing is written on the way out.
     }
     FatalExit(1);
+}
+
+void TrapErrorf(const char *format, ...)
+{
+    char message[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    TrapError(message);
 }
 
 void ErrorTrap(const char *message)

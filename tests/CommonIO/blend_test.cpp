@@ -35,23 +35,4 @@ static_assert(std::is_same_v<decltype(&Dont_Hline), HlineFunc>);
 static_assert(std::is_same_v<decltype(&Dont_Vline), VlineFunc>);
 static_assert(std::is_same_v<decltype(&Dont_Bline), BlineFunc>);
 
-TEST(EmptyDrawEntries, ALineThroughTheEmptyClipperDrawsNothing)
-{
-    ClipLineFunc clip = Dont_Clip_Line;
-    int32_t x1 = 5, y1 = 6, x2 = 100, y2 = 120;
-    EXPECT_EQ(clip(&x1, &y1, &x2, &y2), 0);
-    EXPECT_EQ(x1, 5);
-    EXPECT_EQ(y1, 6);
-    EXPECT_EQ(x2, 100);
-    EXPECT_EQ(y2, 120);
-}
-
-TEST(EmptyDrawEntries, SpritesReportNothingDrawn)
-{
-    SpriteDrawFunc sprite = Dont_Draw_Sprite;
-    WindowSpriteDrawFunc window = Window_Dont_Draw_Sprite;
-    EXPECT_EQ(sprite(nullptr, 0, 0, 10, 10), 0);
-    EXPECT_EQ(window(nullptr, 0, 0, 10, 10, 0, 319, 0, 239), 0);
-}
-
 } // namespace

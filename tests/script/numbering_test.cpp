@@ -196,13 +196,11 @@ TEST(InstructionNumbering, ParamSizes)
     EXPECT_EQ(zero, (std::vector<int>{22, 23, 24, 25, 43, 46, 65}));
 }
 
+// Every table is sized by the id count, so the count alone fixes them all.
+static_assert(NUM_INSTRUCTIONS == 1567);
+
 TEST(DispatchTables, EveryTableHasAnEntryForEveryId)
 {
-    EXPECT_EQ(GameFuncs.size(), 1567u);
-    EXPECT_EQ(AniFuncs.size(), 1567u);
-    EXPECT_EQ(MultiScriptFuncs.size(), 1567u);
-    EXPECT_EQ(FuncLoaders.size(), 1567u);
-    EXPECT_EQ(FuncParamSizes.size(), 1567u);
     for (size_t id = 0; id < NUM_INSTRUCTIONS; id++) {
         EXPECT_NE(GameFuncs[id], nullptr);
         EXPECT_NE(AniFuncs[id], nullptr);

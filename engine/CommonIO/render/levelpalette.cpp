@@ -19,7 +19,7 @@ void Set_Palette_Register_Check_Water(int index, uint8_t *colour)
         return;
     }
     Set_Palette_Register(index, colour);
-    const TilePalette *pal = Level_Palette(Registers[51]);
+    const TilePalette *pal = Level_Palette(Registers[REG_LEVEL_PALETTE]);
     if (!pal || !pal->water)
         return;
     for (int c = 0; c < 3; c++)
@@ -43,8 +43,8 @@ void CopyGlobalPalette()
 {
     Copy_Bank_Registers(64, 127);
     // 192-255 are global colours too unless a level palette of 192 entries fills them.
-    const TilePalette *view0 = Level_Palette(Registers[52]);
-    const TilePalette *view1 = Level_Palette(Registers[53]);
+    const TilePalette *view0 = Level_Palette(Registers[REG_BANK_PALETTE_0]);
+    const TilePalette *view1 = Level_Palette(Registers[REG_BANK_PALETTE_1]);
     if (view0 && view1 && view0->count == view1->count && view0->count != 192)
         Copy_Bank_Registers(192, 255);
 }

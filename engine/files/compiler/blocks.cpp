@@ -199,8 +199,8 @@ uint8_t Num_KeyFlags_In_Map;
 
 int32_t KeyOperandValue(char *text)
 {
-    // Register 239 holds the entries per key map; it is read when the script is compiled.
-    const int32_t entries = Registers ? Registers[239] : 0;
+    // The entries per key map are read when the script is compiled.
+    const int32_t entries = Registers ? Registers[REG_KEY_MAP_ENTRIES] : 0;
     switch (text[0]) {
     case 'h': case 'H':
         return 128 + ReadAfterTag(text);

@@ -171,5 +171,5 @@ void CheckJumpTargets(uint16_t count);
 // The size of one key map's block of key flags (3 x the entries per map). The key-map reader sets it.
 extern uint8_t Num_KeyFlags_In_Map;
 // The key code written as a key operand ("h5", "m1h2", "ph2", ...), as the key-state test and the
-// status objects' key triggers read it; register 239 (entries per map) is read now.
+// status objects' key triggers read it; REG_KEY_MAP_ENTRIES is read now.
 int32_t KeyOperandValue(char *text);

@@ -1,8 +1,6 @@
 // Flow instructions: conditional blocks, loops, switches and jumps. They act only on the running
 // slot's instruction index and on the yield flag.
 
-#include <cstdio>
-
 #include "brask/brask.h"
 #include "objects/objects.h"
 #include "script/instructions/jumps.h"
@@ -71,11 +69,8 @@ inline uint32_t StateSwitch(int32_t *record)
 {
     int32_t value = *V::template Place<1>(&record[1]);
     int32_t states = record[2];
-    if (value < 0 || value >= states) {
-        char message[96];
-        snprintf(message, sizeof message, "StateSwitch value %d is outside its %d states", value, states);
-        TrapError(message);
-    }
+    if (value < 0 || value >= states)
+        TrapErrorf("StateSwitch value %d is outside its %d states", value, states);
     return Jump_Word(record[3 + value]);
 }
 

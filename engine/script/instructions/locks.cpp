@@ -1,7 +1,5 @@
 // Lock slots, the current player and object, script handles and the operand range tests.
 
-#include <cstdio>
-
 #include "brask/brask.h"
 #include "files/files.h"
 #include "objects/objects.h"
@@ -26,12 +24,6 @@ int32_t Object_Midpoint_Y;
 // ---------------------------------------------------------------------------
 // Range tests.
 // ---------------------------------------------------------------------------
-
-void operands::Trap_Index(const char *format, int32_t id)
-{
-    snprintf(tempstring, sizeof tempstring, format, id);
-    TrapError(tempstring);
-}
 
 int RegIDTest(int32_t id)
 {
@@ -90,10 +82,8 @@ ObjectRecord *Decode_Object_Handle(int32_t handle)
 {
     uint32_t value = uint32_t(handle);
     uint32_t index = value & ~HANDLE_TAG_MASK;
-    if ((value & HANDLE_TAG_MASK) != OBJECT_HANDLE_TAG || index >= NUM_OBJECTS || !Object_Is_Live(ObjectRecords[index])) {
-        snprintf(tempstring, sizeof tempstring, "%d is not the handle of a live object", handle);
-        TrapError(tempstring);
-    }
+    if ((value & HANDLE_TAG_MASK) != OBJECT_HANDLE_TAG || index >= NUM_OBJECTS || !Object_Is_Live(ObjectRecords[index]))
+        TrapErrorf("%d is not the handle of a live object", handle);
     return ObjectRecords[index];
 }
 
@@ -101,10 +91,8 @@ PlayerSlot *Decode_Player_Handle(int32_t handle)
 {
     uint32_t value = uint32_t(handle);
     uint32_t slot = value & ~HANDLE_TAG_MASK;
-    if ((value & HANDLE_TAG_MASK) != PLAYER_HANDLE_TAG || slot >= NumPlayerStructs || !Players[slot].Constants) {
-        snprintf(tempstring, sizeof tempstring, "%d is not the handle of a player", handle);
-        TrapError(tempstring);
-    }
+    if ((value & HANDLE_TAG_MASK) != PLAYER_HANDLE_TAG || slot >= NumPlayerStructs || !Players[slot].Constants)
+        TrapErrorf("%d is not the handle of a player", handle);
     return &Players[slot];
 }
 

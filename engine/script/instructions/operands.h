@@ -16,30 +16,29 @@ namespace operands {
 
 // The operand range tests, inline in every handler so that a valid operand costs one compare;
 // only the report is out of line. RegIDTest and its kin (instructions.h) are these same tests.
-[[noreturn, gnu::cold]] void Trap_Index(const char *format, int32_t id);
 
 inline void Test_Register(int32_t id)
 {
     if (uint32_t(id) >= NUM_RESERVED_REGISTERS + Num_Registers) [[unlikely]]
-        Trap_Index("Register ID %d is out of range", id);
+        TrapErrorf("Register ID %d is out of range", id);
 }
 
 inline void Test_Player_Value(int32_t id)
 {
     if (uint32_t(id) >= NumPlayerConstants + NumPlayerVars) [[unlikely]]
-        Trap_Index("Player Variable ID %d is out of range", id);
+        TrapErrorf("Player Variable ID %d is out of range", id);
 }
 
 inline void Test_Current_Object_Value(int32_t id)
 {
     if (!CurrObj || uint32_t(id) >= CurrObj->Num_Values) [[unlikely]]
-        Trap_Index("Object Variable ID %d is out of range", id);
+        TrapErrorf("Object Variable ID %d is out of range", id);
 }
 
 inline void Test_Object_Value(int32_t id, const ObjectRecord *object)
 {
     if (uint32_t(id) >= object->Num_Values) [[unlikely]]
-        Trap_Index("Object ID %d is out of range for this Object", id);
+        TrapErrorf("Object ID %d is out of range for this Object", id);
 }
 
 inline void Test_Divisor(int32_t divisor)

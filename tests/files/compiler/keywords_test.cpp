@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 #include <span>
 #include <string>
 
@@ -34,7 +33,7 @@ struct Table {
     const char *name;
     const int16_t *entries;
     size_t count;
-    std::function<Expected(size_t)> pattern;
+    Expected (*pattern)(size_t);
 };
 
 std::string MathName(int d, int a, int b, const char *op)
@@ -59,7 +58,7 @@ const char *const IfCmp[] = {"Less", "Great", "LessE", "GreatE", "Equal", "NEqua
 const char *const WhileCmp[] = {"Less", "Great", "LessE", "GreatE", "Equ", "NEqu"};
 const char *const FlagClass[] = {"", "Chr_", "Obj_"};
 
-const Table Tables[] = {
+constexpr Table Tables[] = {
     {"MathCommands1", MathCommands1, std::size(MathCommands1),
      [](size_t i) {
          const char *op[] = {"Increase", "Decrease", "Neg", "Abs"};
@@ -157,11 +156,19 @@ void ExpectStatementFaults(std::span<const std::pair<const char *, const char *>
 // Keyword tables
 // ---------------------------------------------------------------------------
 
-TEST(KeywordTables, EveryEntryNamesTheHandlerOfItsPattern)
+// The tables above cover every keyword table entry.
+constexpr size_t TotalEntries()
 {
     size_t total = 0;
-    for (const Table &t : Tables) {
+    for (const Table &t : Tables)
         total += t.count;
+    return total;
+}
+static_assert(TotalEntries() == 1110);
+
+TEST(KeywordTables, EveryEntryNamesTheHandlerOfItsPattern)
+{
+    for (const Table &t : Tables) {
         for (size_t i = 0; i < t.count; i++) {
             const Expected want = t.pattern(i);
             const int32_t entry = t.entries[i];
@@ -189,7 +196,6 @@ TEST(KeywordTables, EveryEntryNamesTheHandlerOfItsPattern)
             }
         }
     }
-    EXPECT_EQ(total, 1110u);
 }
 
 TEST(KeywordTables, WorkedExamples)

@@ -34,6 +34,12 @@ const std::vector<Handler> WhileHandlers = {WHILE_HANDLERS(YARV_WHILE_ROW)};
 #undef YARV_IF_ROW
 #undef YARV_WHILE_ROW
 
+// Six comparisons over nine class pairs each.
+#define YARV_COUNT_ROW(A, C, B) +1
+static_assert(0 IF_HANDLERS(YARV_COUNT_ROW) == 54);
+static_assert(0 WHILE_HANDLERS(YARV_COUNT_ROW) == 54);
+#undef YARV_COUNT_ROW
+
 bool Reference(const std::string &cmp, int32_t a, int32_t b)
 {
     if (cmp == "Less") return a < b;
@@ -86,7 +92,6 @@ const std::pair<int32_t, int32_t> ComparedValues[] = {
 
 TEST_F(OneSlot, IfHandlersJumpToTheirElseWhenTheComparisonFails)
 {
-    ASSERT_EQ(IfHandlers.size(), 54u);
     for (const Handler &h : IfHandlers)
         for (auto [a, b] : ComparedValues)
             EXPECT_EQ(Jumps(h, a, b), !Reference(h.cmp, a, b))
@@ -95,7 +100,6 @@ TEST_F(OneSlot, IfHandlersJumpToTheirElseWhenTheComparisonFails)
 
 TEST_F(OneSlot, WhileHandlersJumpToTheirDoWhenTheComparisonHolds)
 {
-    ASSERT_EQ(WhileHandlers.size(), 54u);
     for (const Handler &h : WhileHandlers)
         for (auto [a, b] : ComparedValues)
             EXPECT_EQ(Jumps(h, a, b), Reference(h.cmp, a, b))
