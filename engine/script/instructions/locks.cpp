@@ -120,14 +120,14 @@ struct FromCurrentPlayer {
     {
         if (!CurrPlayer_Data)
             TrapError("There is no current player");
-        ChrVarIDTest(ThisFunc[2]);
+        Test_Player_Value(ThisFunc[2]);
         return CurrPlayer_Data[uint32_t(ThisFunc[2])];
     }
 };
 struct FromCurrentObject {
     static int32_t Handle()
     {
-        ObjVarIDTest(ThisFunc[2]);
+        Test_Current_Object_Value(ThisFunc[2]);
         return CurrObj->Values[uint32_t(ThisFunc[2])];
     }
 };
