@@ -8,4 +8,5 @@ cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DYARV_SANITIZE=ON
 bash scripts/check_layers.sh build/test
 cmake --build build/test -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=0
-cd build/test && ctest --output-on-failure -j"$jobs"
+(cd build/test && ctest --output-on-failure -j"$jobs")
+bash scripts/whole_tests.sh build/test "$jobs"

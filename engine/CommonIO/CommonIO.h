@@ -98,3 +98,11 @@ extern uint32_t BufferSize;
 // Start of each row in pixels: entry y = y * view width.
 extern int *ScreenRowOff;
 extern uint8_t ColorMode;
+
+// ---------------------------------------------------------------------------
+// State reset
+// ---------------------------------------------------------------------------
+
+// Puts all state of the renderer back to its start-up values: both palette banks, fade targets and
+// water tints black, bank 0 current, the blend tables empty, no render buffer.
+void Reset_CommonIO();

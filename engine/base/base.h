@@ -77,3 +77,12 @@ int rnd();
 // The engine-wide directory listing: allocated texts (a folder's name ends with "/") and their count.
 extern char **DirectoryListing;
 extern uint16_t DirectoryListingSize;
+
+// ---------------------------------------------------------------------------
+// State reset
+// ---------------------------------------------------------------------------
+
+// Puts all state of the base layer back to its start-up values: the folders emptied, the video
+// mode back to 2, no fatal-exit hook, the message list empty, the random seed 0, the directory
+// listing freed. The out-of-memory report stays as the layers installed it at start-up.
+void Reset_Base();

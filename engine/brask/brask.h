@@ -108,3 +108,11 @@ void Allocate_Players();
 void Make_Player_Current(uint32_t p);
 
 // (player declarations go here)
+
+// ---------------------------------------------------------------------------
+// State reset
+// ---------------------------------------------------------------------------
+
+// Puts all state of this subsystem back to its start-up values: every player slot's values, boxes,
+// animation list and schedulers freed, the current player and the tile-test frame cleared.
+void Reset_Brask();

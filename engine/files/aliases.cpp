@@ -3,6 +3,7 @@
 #include "files/files.h"
 
 #include "files/aliastable.h"
+#include "files/reset.h"
 
 #include <algorithm>
 #include <charconv>
@@ -184,6 +185,24 @@ void AppendItem(NameList *entry, NameListItem item)
 } // namespace
 
 int32_t AliasKindOffset(uint8_t kind) { return KindOffset(kind); }
+
+void FreeFunctionTables()
+{
+    for (uint32_t i = 0; i < NumLocalAliases; i++)
+        free(LocalAliasName[i]);
+    for (uint32_t i = 0; i < NumFuncLabels; i++)
+        free(FuncLabelsNames[i]);
+    free(LocalAliasName);
+    free(LocalAliasValue);
+    free(FuncLabelsNames);
+    free(FuncLabels);
+    LocalAliasName = nullptr;
+    LocalAliasValue = nullptr;
+    FuncLabelsNames = nullptr;
+    FuncLabels = nullptr;
+    NumLocalAliases = 0;
+    NumFuncLabels = 0;
+}
 
 void ReserveAliases(uint32_t total)
 {
@@ -391,4 +410,25 @@ void SortAliases(uint32_t count, int32_t *values, char **names)
     }
     std::copy(sortedNames.begin(), sortedNames.end(), names);
     std::copy(sortedValues.begin(), sortedValues.end(), values);
+}
+
+// ---------------------------------------------------------------------------
+// State reset.
+// ---------------------------------------------------------------------------
+
+void Reset_Files_Aliases()
+{
+    FreeFunctionTables();
+    LoadingLocalAliases = 0;
+    for (uint32_t i = 0; i < NumAliases; i++)
+        free(AliasName[i]);
+    NumAliases = 0;
+    ResizeArrays(0);
+    ResizeNameLists(&Names_Registers, 0);
+    ResizeNameLists(&Names_PlayerConstants, 0);
+    ResizeNameLists(&Names_PlayerVars, 0);
+    // The game deletion owns the pack image; the table only stops pointing at it.
+    PackBuffer = nullptr;
+    NumPlayerConstants = 0;
+    NumPlayerVars = 0;
 }

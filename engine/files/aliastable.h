@@ -10,3 +10,5 @@ char *InsertAliasSorted(const char *name, int32_t value, uint8_t kind, uint8_t s
 // The offset the alias lookup adds to a number of this kind (256 for game registers, 9 for the
 // game's player constants, and so on).
 int32_t AliasKindOffset(uint8_t kind);
+// Frees the label and local alias tables of the function being compiled, leaving none.
+void FreeFunctionTables();

@@ -9,3 +9,12 @@
 #include "files/paths.h"
 #include "files/quit.h"
 #include "files/tags.h"
+
+// ---------------------------------------------------------------------------
+// State reset
+// ---------------------------------------------------------------------------
+
+// Puts all state of this subsystem back to its start-up values: open archive and plain files
+// closed, the alias, label, local alias and name tables freed, counters and current pointers
+// cleared.
+void Reset_Files();

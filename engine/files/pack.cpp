@@ -3,6 +3,7 @@
 
 #include "base/base.h"
 #include "base/sys.h"
+#include "files/reset.h"
 
 #include <cerrno>
 #include <climits>
@@ -722,4 +723,38 @@ int packchdir(const char *path)
     if (PackFileSize != 0)
         PositionPack(PackFileCurr);
     return stepped;
+}
+
+// ---------------------------------------------------------------------------
+// State reset.
+// ---------------------------------------------------------------------------
+
+void Reset_Files_Pack()
+{
+    // Every plain file still open, the outer ones saved under the current one, then the archive.
+    if (ExternFile)
+        fclose(ExternFile);
+    for (int i = 0; i < NumOldExternFiles; i++)
+        if (OldExternFiles[i])
+            fclose(OldExternFiles[i]);
+    ExternFile = nullptr;
+    memset(OldExternFiles, 0, sizeof OldExternFiles);
+    NumOldExternFiles = 0;
+    ClosePack();
+
+    Pack = Pack_FAT = nullptr;
+    memset(FSE, 0, sizeof FSE);
+    DirTablePos = FileNamePos = 0;
+    CurrDirTable = CurrDirFileTable = 0;
+    CurrDirFileTableCnt = 0;
+    memset(pcurrdir, 0, sizeof pcurrdir);
+    ddi = fdi = 0;
+    PackFileStart = PackFileCurr = PackFileEnd = PackFileSize = 0;
+    memset(FileStack, 0, sizeof FileStack);
+    FileStackOff = 0;
+    FileExtern = NoPack = 1;
+
+    PackArchiveSize = 0;
+    PackStreamPos = FATStreamPos = UINT32_MAX;
+    PackReadFault = false;
 }

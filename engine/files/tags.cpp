@@ -8,6 +8,12 @@ uint16_t NumZoneTexts;
 uint16_t Num_Game_EnemyDefs;
 uint16_t Num_Zone_EnemyDefs;
 uint16_t Num_Game_UserTables;
+uint16_t NumGameMusics;
+uint16_t NumZoneMusics;
+uint16_t NumGameSFX;
+uint16_t NumZoneSFX;
+uint16_t NumGameStatusObjects;
+uint16_t NumZoneStatusObjects;
 
 int32_t ReadAfterTag(char *text)
 {
@@ -15,18 +21,23 @@ int32_t ReadAfterTag(char *text)
     return GetStringValue(text);
 }
 
-int32_t ReadScoped(char *text, uint16_t game, uint16_t zone)
+int32_t ReadScopeLetter(char *text, uint16_t game, uint16_t zone)
 {
-    text[0] = ' ';
     int32_t offset = 0;
-    switch (text[1]) {
+    switch (text[0]) {
     case 'a': offset = (int32_t)game + zone; break;
     case 'z': offset = game; break;
     case 'g': break;
     default: return GetStringValue(text);
     }
-    text[1] = ' ';
-    return (int32_t)((uint32_t)GetStringValue(text) + (uint32_t)offset);
+    text[0] = ' ';
+    return (int32_t)((uint32_t)GetStringValue(text + 1) + (uint32_t)offset);
+}
+
+int32_t ReadScoped(char *text, uint16_t game, uint16_t zone)
+{
+    text[0] = ' ';
+    return ReadScopeLetter(text + 1, game, zone);
 }
 
 int32_t ReadTagged(char *text, uint8_t tagKind, uint8_t kind)

@@ -11,6 +11,9 @@ int32_t ReadAfterTag(char *text);
 // The number after a list tag (o, t) with an optional scope letter: "a" adds game + zone, "z"
 // adds game, "g" nothing; any other second character stays part of the number.
 int32_t ReadScoped(char *text, uint16_t game, uint16_t zone);
+// The number at the start of the text with an optional scope letter first: "a" adds game + zone,
+// "z" adds game, "g" nothing; without a scope letter the number as written.
+int32_t ReadScopeLetter(char *text, uint16_t game, uint16_t zone);
 // The alias kind a tag character names, 255 for none.
 uint8_t TagKind(char tag);
 // The number after a tag of kind tagKind with the tag's offset added, unless the text was
@@ -24,6 +27,13 @@ extern uint16_t NumZoneTexts;
 extern uint16_t Num_Game_EnemyDefs;
 extern uint16_t Num_Zone_EnemyDefs;
 extern uint16_t Num_Game_UserTables;
+// Music, sound-effect and status-object banks; 0 until their loaders are built.
+extern uint16_t NumGameMusics;
+extern uint16_t NumZoneMusics;
+extern uint16_t NumGameSFX;
+extern uint16_t NumZoneSFX;
+extern uint16_t NumGameStatusObjects;
+extern uint16_t NumZoneStatusObjects;
 
 // Kind of the operand tag that starts the text (r 1; R, u, U 2; C 3; c 4; A 5; a 6; e, E 8), 255
 // when it is no tag; the number after the tag (or the whole text) goes to value, without offset.

@@ -184,3 +184,11 @@ void Load_Level_Real(uint8_t no_magic);
 void Save_Level_Real(uint8_t no_magic, FILE *file);
 // Three 80 x 60 planes and the level registers' defaults.
 void Blankify_Level();
+
+// ---------------------------------------------------------------------------
+// State reset
+// ---------------------------------------------------------------------------
+
+// Puts all state of this subsystem back to its start-up values: the tile set, level palettes,
+// prefab lists and planes freed, the names of the files read emptied.
+void Reset_Game();

@@ -4,6 +4,7 @@
 #include "CommonIO/CommonIO.h"
 #include "files/files.h"
 #include "game/datafile.h"
+#include "game/reset.h"
 #include "game/tileset.h"
 #include "script/script.h"
 #include "base/base.h"
@@ -374,4 +375,14 @@ void Save_Tiles_Real(uint8_t no_magic, FILE *out)
                 Put_Word(file, prefab.tiles[i]);
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// State reset.
+// ---------------------------------------------------------------------------
+
+void Reset_Game_TileFile()
+{
+    Free_Level_Palettes();
+    Free_Prefab_Lists();
 }

@@ -148,3 +148,53 @@ void Add_Priority_Request(ObjectRecord *object, int32_t priority)
     }
     PriorityObjects[Num_Of_PriorityObjects++] = PriorityRequest{object, priority};
 }
+
+// ---------------------------------------------------------------------------
+// State reset.
+// ---------------------------------------------------------------------------
+
+namespace {
+
+void Free_Record_Contents(ObjectRecord &record)
+{
+    Release_Scripts(record);
+    std::free(record.Values);
+    std::free(record.Children);
+}
+
+void Free_Table(ObjectRecord *(&table)[NUM_OBJECTS])
+{
+    for (ObjectRecord *&record : table) {
+        if (!record)
+            continue;
+        Free_Record_Contents(*record);
+        delete record;
+        record = nullptr;
+    }
+}
+
+} // namespace
+
+void Reset_Objects()
+{
+    Free_Table(Object);
+    Free_Table(ResetObject);
+    for (ObjectRecord *&record : ObjectRecords)
+        record = nullptr;
+    Free_Record_Contents(ObjectNone);
+    ObjectNone = ObjectRecord{};
+    Num_Of_Reset_Objects = 0;
+    Num_Of_Dead_Objects = 0;
+    Num_Spawned_Objects = 0;
+
+    CurrObj = nullptr;
+    CurrObjValues = nullptr;
+    RealCurrObj = nullptr;
+    SpawnedObject = nullptr;
+    Count = 0;
+
+    std::free(PriorityObjects);
+    PriorityObjects = nullptr;
+    Num_Of_PriorityObjects = 0;
+    PriorityCapacity = 0;
+}

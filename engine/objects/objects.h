@@ -93,3 +93,12 @@ void Sort_Objects();
 bool Object_Is_Live(const ObjectRecord *object);
 
 // (object declarations go here)
+
+// ---------------------------------------------------------------------------
+// State reset
+// ---------------------------------------------------------------------------
+
+// Puts all state of this subsystem back to its start-up values: every record of both tables freed
+// (Init_Object_Pointers makes them again), ObjectNone empty, the priority queue freed, counters
+// and current pointers cleared.
+void Reset_Objects();

@@ -1,4 +1,5 @@
 #include "script/script.h"
 
 FuncMeta GameFuncData;
+FuncMeta MoverFuncsData;
 uint16_t CurrFuncID;

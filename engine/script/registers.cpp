@@ -3,6 +3,7 @@
 #include "files/files.h"
 #include "base/base.h"
 #include "base/sys.h"
+#include "script/reset.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -116,4 +117,16 @@ int32_t *Clear_Variables(int32_t *value)
 {
     *value = 0;
     return value;
+}
+
+// ---------------------------------------------------------------------------
+// State reset.
+// ---------------------------------------------------------------------------
+
+void Reset_Script_Registers()
+{
+    free(Registers);
+    Registers = nullptr;
+    Num_Registers = 0;
+    AllocatedRegisters = 0;
 }

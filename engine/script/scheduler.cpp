@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "script/reset.h"
 #include "script/script.h"
 #include "script/slots.h"
 
@@ -201,4 +202,20 @@ void Run_Queued_Game_Functions()
         Func_RunFunction(request.function);
         CurrFuncStruct = saved;
     }
+}
+
+// ---------------------------------------------------------------------------
+// State reset.
+// ---------------------------------------------------------------------------
+
+void Reset_Script_Scheduler()
+{
+    slots::Release(GameFuncStruct.SlotFunctions);
+    slots::Release(GameFuncStruct.SlotInstructions);
+    GameFuncStruct = FuncStruct{};
+    // Only the main thread runs this, with no audio thread posting.
+    for (GameFunctionRequest &request : Requests)
+        request = {};
+    RequestsWritten.store(0, std::memory_order_relaxed);
+    RequestsRead.store(0, std::memory_order_relaxed);
 }

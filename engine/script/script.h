@@ -140,6 +140,8 @@ struct FuncMeta {
 
 // The game's own functions.
 extern FuncMeta GameFuncData;
+// The objects' script list (object and animation scripts); its loader is not built yet.
+extern FuncMeta MoverFuncsData;
 // The slot executing now. (The function being registered or compiled is CompileFuncID, files/compiler/compiler.h.)
 extern uint16_t CurrFuncID;
 
@@ -303,3 +305,12 @@ void Ani_RunFunction_Offs(uint16_t function, uint8_t xOffset, uint8_t yOffset);
 void Ani_StopFunction(uint16_t function);
 // One pass over Curr_Animation, each slot paced by its delay.
 void Process_Animation();
+
+// ---------------------------------------------------------------------------
+// State reset
+// ---------------------------------------------------------------------------
+
+// Puts all state of the interpreter back to its start-up values: the register file and the game's
+// function list freed, the game scheduler and the queued requests emptied, and every current
+// pointer and the yield flag cleared. The default handler tables stay as installed at start-up.
+void Reset_Script();

@@ -116,6 +116,16 @@ protected:
         LocalAliasValue = values;
         NumLocalAliases = 2;
     }
+    // The tables are the test's own: the engine must not free them.
+    void TearDown() override
+    {
+        LocalAliasName = nullptr;
+        LocalAliasValue = nullptr;
+        NumLocalAliases = 0;
+        FuncLabelsNames = nullptr;
+        FuncLabels = nullptr;
+        NumFuncLabels = 0;
+    }
 };
 
 TEST_F(LocalAliases, ALocalAliasShadowsAGlobalOne)

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "compile_fixture.h"
 #include "handbuilt.h"
 #include "script/instructions/handlers.h"
 #include "script/instructions/instructions.h"
@@ -324,7 +325,8 @@ TEST_F(Scheduler, AnInstructionIndexPastTheFunctionIsAScriptFault)
 // reports and the next pass read it.
 TEST_F(Scheduler, InstructionsWithStepFormsRunJumpAndYieldLikeTheirHandlers)
 {
-    const int32_t increase = Id("Func_Increase_Reg"), loop_back = Id("Func_While_Reg_Less_Const");
+    const int32_t increase = InstructionId("Func_Increase_Reg");
+    const int32_t loop_back = InstructionId("Func_While_Reg_Less_Const");
     functions.Add("Count", {{increase, 200}, {loop_back, 200, 5, 0xFFFF}, {TRACE, 1}, {END_FRAME}, {increase, 201}});
     Start({0});
     Pass();
@@ -338,7 +340,7 @@ TEST_F(Scheduler, InstructionsWithStepFormsRunJumpAndYieldLikeTheirHandlers)
 // A table that holds another handler at an id runs that handler, not the game handler's step form.
 TEST_F(Scheduler, AnotherHandlerAtAnIdWithAStepFormIsTheOneThatRuns)
 {
-    const int32_t increase = Id("Func_Increase_Reg");
+    const int32_t increase = InstructionId("Func_Increase_Reg");
     handlers[increase] = Trace_Handler;
     functions.Add("Replaced", {{increase, 7}});
     Start({0});
@@ -350,7 +352,8 @@ TEST_F(Scheduler, AnotherHandlerAtAnIdWithAStepFormIsTheOneThatRuns)
 
 TEST_F(Scheduler, AFaultInAStepFormAfterJumpsNamesItsLine)
 {
-    const int32_t increase = Id("Func_Increase_Reg"), loop_back = Id("Func_While_Reg_Less_Const");
+    const int32_t increase = InstructionId("Func_Increase_Reg");
+    const int32_t loop_back = InstructionId("Func_While_Reg_Less_Const");
     functions.Add("Count", {{increase, 200}, {loop_back, 200, 5, 0xFFFF}, {increase, 9999}}, {10, 11, 12},
                   "funcs/count.def");
     Start({0});

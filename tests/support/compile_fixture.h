@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -54,3 +55,55 @@ inline void ExpectRecords(const FuncEntry &entry, const Records &want)
             EXPECT_EQ(entry.Instructions[i][w], want[i][w]) << "record " << i << " word " << w;
 }
 
+
+// The id of the instruction whose game handler has this name, -1 for none.
+inline int32_t InstructionId(const std::string &name)
+{
+    static const std::map<std::string, int32_t> ids = [] {
+        std::map<std::string, int32_t> m;
+        for (size_t i = 0; i < NUM_INSTRUCTIONS; i++)
+            m.emplace(InstructionNames[i], (int32_t)i);
+        return m;
+    }();
+    auto it = ids.find(name);
+    return it == ids.end() ? -1 : it->second;
+}
+
+// Compiled function 0 of the list running in a game scheduler of its own; each Pass is one frame.
+struct CompiledRun {
+    FuncStruct fs{};
+
+    explicit CompiledRun(FuncEntry *entries)
+    {
+        fs.HandlerTable = GameFuncs.data();
+        fs.FunctionList = entries;
+        fs.FunctionCount = 1;
+        CurrFuncStruct = &fs;
+        Func_InitFuncStruct();
+        Func_CallFunction(0);
+    }
+    ~CompiledRun()
+    {
+        CurrFuncStruct = &fs;
+        Func_DestroyFuncStruct();
+    }
+    void Pass()
+    {
+        CurrFuncStruct = &fs;
+        Process_Funcs();
+    }
+};
+
+// Aliases of every operand class: registers rx (5), ry (6), game register gz (256 + 3); player
+// words px (constant 2), pv (variable 1: 9 + 1); object values ox (4), oe (13 + 1).
+inline void AddOperandAliases()
+{
+    NumPlayerConstants = 9;
+    AddAlias("rx", 5, 1, 0);
+    AddAlias("ry", 6, 1, 0);
+    AddAlias("gz", 3, 2, 0);
+    AddAlias("px", 2, 3, 0);
+    AddAlias("pv", 1, 5, 0);
+    AddAlias("ox", 4, 7, 0);
+    AddAlias("oe", 1, 8, 0);
+}

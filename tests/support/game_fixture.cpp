@@ -8,6 +8,12 @@ GameRegisters::GameRegisters()
     Registers = registers.data();
 }
 
+GameRegisters::~GameRegisters()
+{
+    if (Registers == registers.data())
+        Registers = nullptr;
+}
+
 std::string LastMessage()
 {
     return MessageStrings[MESSAGE_LINES - 1];

@@ -10,10 +10,14 @@
 
 #include "packfixture.h"
 
-// Gives the engine a register file of 512 zeroed registers owned by this object.
+// Gives the engine a register file of 512 zeroed registers owned by this object, and takes it
+// back when it goes away.
 struct GameRegisters {
     std::vector<int32_t> registers = std::vector<int32_t>(512, 0);
     GameRegisters();
+    ~GameRegisters();
+    GameRegisters(const GameRegisters &) = delete;
+    GameRegisters &operator=(const GameRegisters &) = delete;
 };
 
 // The newest on-screen message.

@@ -9,23 +9,9 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
-
-// The id of the instruction whose game handler has this name; -1 for none.
-inline int32_t Id(const std::string &name)
-{
-    static const std::map<std::string, int32_t> ids = [] {
-        std::map<std::string, int32_t> m;
-        for (size_t i = 0; i < NUM_INSTRUCTIONS; i++)
-            m.emplace(InstructionNames[i], (int32_t)i);
-        return m;
-    }();
-    auto it = ids.find(name);
-    return it == ids.end() ? -1 : it->second;
-}
 
 class HandBuiltFunctions {
 public:

@@ -9,6 +9,18 @@ LevelPalettes::LevelPalettes() : registers(512, 0)
     Num_Registers = (uint32_t)registers.size();
 }
 
+LevelPalettes::~LevelPalettes()
+{
+    if (Registers == registers.data()) {
+        Registers = nullptr;
+        Num_Registers = 0;
+    }
+    if (Tile_Palette == installed.data() && !installed.empty()) {
+        Tile_Palette = nullptr;
+        Num_Palettes = 0;
+    }
+}
+
 int LevelPalettes::Add(uint16_t count, bool water, RGB tint)
 {
     auto s = std::make_unique<Store>();

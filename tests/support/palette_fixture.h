@@ -17,8 +17,12 @@ struct PaletteStep {
 
 class LevelPalettes {
 public:
-    // Gives the engine a register file of 512 zeroed registers owned by this object.
+    // Gives the engine a register file of 512 zeroed registers owned by this object; the engine's
+    // register file and level palettes are taken back when it goes away.
     LevelPalettes();
+    ~LevelPalettes();
+    LevelPalettes(const LevelPalettes &) = delete;
+    LevelPalettes &operator=(const LevelPalettes &) = delete;
     // Adds a palette of count entries, every entry one black step; returns its number.
     int Add(uint16_t count, bool water = false, RGB tint = {0, 0, 0});
     // Replaces the steps of entry e (an empty list leaves the entry with no steps).

@@ -17,3 +17,8 @@ struct TempDir {
 
 // Reads a whole file; empty when it cannot be read.
 std::string ReadFileText(const std::string &path);
+
+// Every subsystem's state back to its start-up values. Each test program's main runs it before
+// every test; a test that points an engine pointer at memory of its own puts it back to null
+// before it ends, since the reset frees what those pointers hold.
+void Reset_Engine_State();

@@ -5,6 +5,7 @@
 // is reallocated as its cases are added. The instruction that closes a block writes its own index
 // into the records that opened it.
 #include "files/compiler/compiler.h"
+#include "files/compiler/reset.h"
 #include "files/files.h"
 
 #include "files/tags.h"
@@ -91,15 +92,8 @@ int32_t ReadJumpTarget(BFile *f, uint16_t index)
 // 2 object value); 3 for anything else, which is read as a number.
 int ReadSwitchOperand(BFile *f)
 {
-    ReadOperand(f);
-    if (Param_CheckIsReg(1, 0, 0))
-        return 0;
-    if (Param_CheckIsChr(1))
-        return 1;
-    if (Param_CheckIsObj(1))
-        return 2;
-    (*ThisFuncPtr)[1] = GetStringValue(tempstring);
-    return 3;
+    int32_t value;
+    return ReadClassed(f, 1, &value);
 }
 
 // A Case value. A register written as a case would be compared as its number, not its content, so
@@ -468,4 +462,24 @@ void CheckJumpTargets(uint16_t count)
         if (jump.target < 0 || jump.target > count)
             QuitErrorf("Instruction %d jumps to %d, outside this Function (0 to %d)", jump.index, jump.target, count);
     JumpTargets.clear();
+}
+
+// ---------------------------------------------------------------------------
+// State reset.
+// ---------------------------------------------------------------------------
+
+void Reset_Compiler_Blocks()
+{
+    // Swapped with empty ones so that their storage goes too.
+    std::vector<int32_t **>().swap(IfActionPointer);
+    std::vector<int32_t **>().swap(ElseActionPointer);
+    std::vector<uint16_t>().swap(DoActionPointer);
+    std::vector<std::vector<int32_t **>>().swap(BreakDoActionPointer);
+    std::vector<int32_t **>().swap(SwitchActionPointer);
+    std::vector<std::vector<int32_t **>>().swap(BreakActionPointer);
+    std::vector<JumpTarget>().swap(JumpTargets);
+    Num_Ifs = 0;
+    Num_Switches = 0;
+    Num_Dos = 0;
+    Num_KeyFlags_In_Map = 0;
 }

@@ -3,6 +3,8 @@
 #include "files/compiler/compiler.h"
 #include "files/files.h"
 
+#include "files/aliastable.h"
+#include "files/compiler/reset.h"
 #include "script/script.h"
 
 #include <algorithm>
@@ -93,24 +95,6 @@ void CloseAllIncludes()
 {
     while (IncludeDepth > 0)
         CloseInclude();
-}
-
-void FreeFunctionTables()
-{
-    for (uint32_t i = 0; i < NumLocalAliases; i++)
-        free(LocalAliasName[i]);
-    for (uint32_t i = 0; i < NumFuncLabels; i++)
-        free(FuncLabelsNames[i]);
-    free(LocalAliasName);
-    free(LocalAliasValue);
-    free(FuncLabelsNames);
-    free(FuncLabels);
-    LocalAliasName = nullptr;
-    LocalAliasValue = nullptr;
-    FuncLabelsNames = nullptr;
-    FuncLabels = nullptr;
-    NumLocalAliases = 0;
-    NumFuncLabels = 0;
 }
 
 template <typename T> T *AllocateTable(uint32_t count)
@@ -435,4 +419,25 @@ void ReadFuncEntry(BFile *f, int32_t ***instructions, FuncEntry *entry)
 
     NewInstructionRecord(1)[0] = STOP_INSTRUCTION;
     entry->Count++;
+}
+
+// ---------------------------------------------------------------------------
+// State reset.
+// ---------------------------------------------------------------------------
+
+void Reset_Compiler()
+{
+    CloseAllIncludes();
+    memset(IncludeStack, 0, sizeof IncludeStack);
+    FreeFunctionTables();
+    LoadingLocalAliases = 0;
+    Reset_Compiler_Blocks();
+    LocalRegisterReserve = FIRST_LOCAL_REGISTER;
+    ThisFuncPtr = nullptr;
+    ThisFuncWords = 0;
+    CurrFuncMeta = nullptr;
+    CompileFuncID = 0;
+    Reading = nullptr;
+    NoQuitErrorOutsideIncludes = 0;
+    LastRecord = nullptr;
 }

@@ -80,6 +80,95 @@ int Param_CheckIsReg(uint16_t word, uint16_t flagword, int32_t flag);
 int Param_CheckIsChr(uint16_t word);
 int Param_CheckIsObj(uint16_t word);
 
+// The operand token in tempstring (or, with a file, the next one read into it) written into word
+// `word` of the record: registers as their number without the flag. Returns its class (0 register,
+// 1 player variable, 2 object value, 3 constant); the word's value goes to *value.
+int ReadClassed(uint16_t word, int32_t *value);
+int ReadClassed(BFile *f, uint16_t word, int32_t *value);
+// Replaces the record made last by one of `words` words that keeps its first words.
+int32_t *ResizeRecord(uint32_t words);
+
+// The special operand readers (FuncLoaders names the ids each serves).
+// Class-selecting readers: the kinds and classes of the operands pick word 0 from the reader's
+// table, whose index each table's definition gives. A negative entry is the instruction for
+// words 1 and 2 exchanged; 0 is no instruction.
+void FuncRead_GetAngle_Pos(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_GetDist_Pos(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_GetAngle_Vel(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_GetDist_Vel(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_SplitVector(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_GetVectorX(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_GetVectorY(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_GetHotspot(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_GetHotspotX(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_GetHotspotY(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_GetMainBound(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_GetTileInfo(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_GetTiledObjInfo(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_GetTileInfo_Hotspot(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_GetTiledObjInfo_Hotspot(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_ShovePlayer(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_PlaneAdjust(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_FileRead(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_FileWrite(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_SetRange(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_Rand(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_GetPtr(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_SetPtr(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_AniSetDelay(BFile *f, uint16_t index, uint16_t id);
+
+extern const int16_t Commands_GetAngle_Pos[12];
+extern const int16_t Commands_GetAngle_Vel[6];
+extern const int16_t Commands_GetDist_Pos[12];
+extern const int16_t Commands_GetDist_Vel[6];
+extern const int16_t Commands_SplitVector[48];
+extern const int16_t Commands_GetVectorX[48];
+extern const int16_t Commands_GetVectorY[48];
+extern const int16_t Commands_GetHotspot[12];
+extern const int16_t Commands_GetHotspotX[12];
+extern const int16_t Commands_GetHotspotY[12];
+extern const int16_t Commands_GetMainBound[12];
+extern const int16_t Commands_GetTileInfo[9];
+extern const int16_t Commands_GetTileInfo_Hotspot[6];
+extern const int16_t Commands_GetTiledObjInfo[9];
+extern const int16_t Commands_GetTiledObjInfo_Hotspot[6];
+extern const int16_t Commands_ShovePlayer[80];
+extern const int16_t Commands_PlaneAdjust[18];
+extern const int16_t Commands_FileRead[9];
+extern const int16_t Commands_FileWrite[9];
+extern const int16_t Commands_SetRange[3];
+extern const int16_t Commands_Rand[6];
+extern const int16_t Commands_GetPtr[12];
+extern const int16_t Commands_SetPtr[12];
+extern const int16_t Commands_AniSetDelay[4];
+
+// Readers of records of their own layout.
+void StatRead_SetPos(BFile *f, uint16_t index, uint16_t id);
+void StatRead_Delay(BFile *f, uint16_t index, uint16_t id);
+void StatRead_Set_Window_Size(BFile *f, uint16_t index, uint16_t id);
+void StatRead_Set_Window_DestSize(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_Set_Palette_Range(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_Set_PaletteAlpha_Range(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_Dim_Palette_Range(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_SpawnObject(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_Obj_Animation_Control(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_Change_Player_Animations(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_Copy_Text(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_String_Char(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_String(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_StringWithParam(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_Play_Music(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_Play_Temp_Music(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_Play_Sound(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_Stop_Sound(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_PauseGame_StatObj(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_FunctionControl(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_FunctionControl_Obj(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_Set_Plane_Effect_Function(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_SetXMMod(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_GetTable(BFile *f, uint16_t index, uint16_t id);
+void FuncRead_AniSetDelayRelative(BFile *f, uint16_t index, uint16_t id);
+
 // ---------------------------------------------------------------------------
 // Expressions and keyword tables.
 // ---------------------------------------------------------------------------
@@ -173,3 +262,12 @@ extern uint8_t Num_KeyFlags_In_Map;
 // The key code written as a key operand ("h5", "m1h2", "ph2", ...), as the key-state test and the
 // status objects' key triggers read it; REG_KEY_MAP_ENTRIES is read now.
 int32_t KeyOperandValue(char *text);
+
+// ---------------------------------------------------------------------------
+// State reset
+// ---------------------------------------------------------------------------
+
+// Puts all state of the compiler back to its start-up values: include files of a compile closed,
+// the label and local alias tables freed, the block stacks and noted jump targets emptied, and
+// the current record, function list and function number cleared.
+void Reset_Compiler();

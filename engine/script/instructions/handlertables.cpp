@@ -59,3 +59,23 @@ InstructionHandler Switch_Loop_Handler(InstructionHandler handler)
     GameFuncs[LOOP_INSTRUCTION] = handler;
     return previous;
 }
+
+// ---------------------------------------------------------------------------
+// State reset.
+// ---------------------------------------------------------------------------
+
+void Reset_Instructions()
+{
+    static constexpr InstructionTable AtStartUp = BuildHandlers(GAME);
+    GameFuncs = AtStartUp;
+
+    LockedPlayer = LockedPlayer2 = LockedPlayer3 = nullptr;
+    LockedObject = LockedObject2 = LockedObject3 = nullptr;
+    ProjectileObject = nullptr;
+    for (int32_t &bound : Object_MainBounds)
+        bound = 0;
+    for (int32_t &bound : Object_TileBounds)
+        bound = 0;
+    Object_Midpoint_X = 0;
+    Object_Midpoint_Y = 0;
+}

@@ -73,3 +73,11 @@ int32_t Reg_Or_Const(int32_t word);
 // The lock slot selector 0-6 as a set of slots: bit 0 slot 1, bit 1 slot 2, bit 2 slot 3; 0 for
 // any other selector.
 uint8_t Lock_Selector_Slots(int32_t selector);
+
+// ---------------------------------------------------------------------------
+// State reset
+// ---------------------------------------------------------------------------
+
+// Puts all state of the instruction handlers back to its start-up values: the loop entry of
+// GameFuncs (and every other entry) as built, the lock slots and the projectile object cleared.
+void Reset_Instructions();

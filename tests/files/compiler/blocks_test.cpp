@@ -30,18 +30,11 @@ void AddInstructionAliases()
 }
 
 struct Blocks : testing::Test, Compiler {
-    FuncStruct fs;
-
     Blocks()
     {
         Num_Registers = 100;
         InitRam();
         AddInstructionAliases();
-    }
-    ~Blocks() override
-    {
-        CurrFuncStruct = &fs;
-        Func_DestroyFuncStruct();
     }
 
     // Compiles the source and runs it for the given frames; after each frame the values of the
@@ -49,16 +42,10 @@ struct Blocks : testing::Test, Compiler {
     std::vector<std::vector<int32_t>> Trace(const std::string &source, int frames, std::vector<int> registers)
     {
         Compile(source);
-        fs.HandlerTable = GameFuncs.data();
-        fs.FunctionList = entries;
-        fs.FunctionCount = 1;
-        CurrFuncStruct = &fs;
-        Func_InitFuncStruct();
-        Func_CallFunction(0);
+        CompiledRun run(entries);
         std::vector<std::vector<int32_t>> trace;
         for (int frame = 0; frame < frames; frame++) {
-            CurrFuncStruct = &fs;
-            Process_Funcs();
+            run.Pass();
             std::vector<int32_t> row;
             for (int r : registers)
                 row.push_back(Registers[R + r]);

@@ -1,6 +1,5 @@
 #include "compile_fixture.h"
 #include "fatal_pattern.h"
-#include "handbuilt.h"
 #include "files/compiler/compiler.h"
 #include "files/files.h"
 #include "script/script.h"
@@ -8,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <span>
 #include <string>
 
 namespace {
 
 const char *const Class[] = {"Reg", "Chr", "Obj", "Const"};
+
+int32_t Id(const std::string &name) { return InstructionId(name); }
 
 // What an entry of a keyword table must hold, by the table's naming pattern: the instruction
 // `name`, or (`exchanged` given and `name` no instruction) the negative of `exchanged`; the
@@ -111,20 +113,6 @@ constexpr Table Tables[] = {
                          Class[i / 3 % 4] + "T_" + Class[i % 3] + "I"};
      }},
 };
-
-// Aliases of every operand class: registers rx (5), ry (6), game register gz (256 + 3); player
-// words px (constant 2), pv (variable 1: 9 + 1); object values ox (4), oe (13 + 1).
-void AddOperandAliases()
-{
-    NumPlayerConstants = 9;
-    AddAlias("rx", 5, 1, 0);
-    AddAlias("ry", 6, 1, 0);
-    AddAlias("gz", 3, 2, 0);
-    AddAlias("px", 2, 3, 0);
-    AddAlias("pv", 1, 5, 0);
-    AddAlias("ox", 4, 7, 0);
-    AddAlias("oe", 1, 8, 0);
-}
 
 constexpr int32_t RX = 5, RY = 6, GZ = 259, PX = 2, PV = 10, OX = 4, OE = 14;
 
@@ -394,15 +382,7 @@ std::vector<int32_t> RunGameRegisters(const std::string &source)
     for (int32_t n = 0; n < 6; n++)
         AddAlias(std::string(1, (char)('a' + n)).c_str(), n, 2, 0);
     c.Compile(source);
-    FuncStruct fs{};
-    fs.HandlerTable = GameFuncs.data();
-    fs.FunctionList = c.entries;
-    fs.FunctionCount = 1;
-    CurrFuncStruct = &fs;
-    Func_InitFuncStruct();
-    Func_CallFunction(0);
-    Process_Funcs();
-    Func_DestroyFuncStruct();
+    CompiledRun(c.entries).Pass();
     return std::vector<int32_t>(Registers + 256, Registers + 262);
 }
 

@@ -1,0 +1,34 @@
+// Reset_CommonIO: every part of the renderer's state back to its start-up value.
+#include "CommonIO/CommonIO.h"
+
+#include <cstring>
+
+void Reset_CommonIO()
+{
+    memset(GetPalEntries, 0, sizeof GetPalEntries);
+    memset(Palettes, 0, sizeof Palettes);
+    memset(TargetRed, 0, sizeof TargetRed);
+    memset(TargetGreen, 0, sizeof TargetGreen);
+    memset(TargetBlue, 0, sizeof TargetBlue);
+    memset(Water_Colors, 0, sizeof Water_Colors);
+    memset(Water_Target, 0, sizeof Water_Target);
+    GetPalette = GetPalEntries;
+    LongPal = Palettes;
+    OldPalRed = TargetRed;
+    OldPalGreen = TargetGreen;
+    OldPalBlue = TargetBlue;
+    Water_Color = Water_Colors;
+    OldPalWater = Water_Target;
+    memset(color, 0, sizeof color);
+    BitFlag = 32;
+
+    memset(Blend1, 0, sizeof Blend1);
+    memset(Blend2, 0, sizeof Blend2);
+
+    // The draw mode that will allocate the render buffer and its row table is not built yet; until
+    // it is, whoever points these at a buffer owns it.
+    double_buffer = nullptr;
+    BufferSize = 0;
+    ScreenRowOff = nullptr;
+    ColorMode = 0;
+}

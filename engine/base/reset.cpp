@@ -1,0 +1,26 @@
+// Reset_Base: every part of the base layer's state back to its start-up value.
+#include "base/base.h"
+
+#include <cstdlib>
+#include <cstring>
+
+void Reset_Base()
+{
+    memset(MainFolder, 0, sizeof MainFolder);
+    memset(DataFolder, 0, sizeof DataFolder);
+    memset(GameFolder, 0, sizeof GameFolder);
+    CMDLN_vmode = 2;
+
+    SetFatalHook(nullptr);
+
+    memset(MessageStrings, 0, sizeof MessageStrings);
+    memset(MessageTimer, 0, sizeof MessageTimer);
+
+    rns = 0;
+
+    for (uint32_t i = 0; DirectoryListing && i < DirectoryListingSize; i++)
+        free(DirectoryListing[i]);
+    free(DirectoryListing);
+    DirectoryListing = nullptr;
+    DirectoryListingSize = 0;
+}

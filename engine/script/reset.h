@@ -1,0 +1,7 @@
+// The parts of Reset_Script that sit beside the file-local state they reset.
+#pragma once
+
+// The register file and the size it was allocated with (registers.cpp).
+void Reset_Script_Registers();
+// The game scheduler and the queue of requests from the audio thread (scheduler.cpp).
+void Reset_Script_Scheduler();

@@ -1,0 +1,38 @@
+#include "game_fixture.h"
+#include "game/game.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+TEST(GameReset, FreesTheTileSetAndPlanesAndEmptiesTheNames)
+{
+    GameRegisters registers;
+    Blankify_Tiles();
+    Blankify_Level();
+    strcpy(levfile, "level.lev");
+    ASSERT_NE(LevelTiles, nullptr);
+    ASSERT_NE(Tile_Plane, nullptr);
+
+    Reset_Game();
+    EXPECT_EQ(LevelTiles, nullptr);
+    EXPECT_EQ(Max_Tiles, 0);
+    EXPECT_EQ(Tile_Plane, nullptr);
+    EXPECT_EQ(Num_Tile_Planes, 0);
+    EXPECT_EQ(Tile_Palette, nullptr);
+    EXPECT_EQ(Num_Palettes, 0);
+    EXPECT_EQ(Prefab, nullptr);
+    EXPECT_EQ(Num_PrefabLists, 0);
+    EXPECT_STREQ(levfile, "");
+    EXPECT_EQ(BadTile.pixels, nullptr);
+    EXPECT_EQ(BadTile.opaque, 1);
+
+    // The tile set grows from nothing again, every new tile blank.
+    EXPECT_EQ(Resize_Tile_Array(3), 3);
+    ASSERT_NE(LevelTiles[2].current, nullptr);
+    EXPECT_EQ(LevelTiles[2].current[63], 0);
+}
+
+} // namespace

@@ -1,0 +1,27 @@
+// The one place that resets the whole engine for the tests.
+#include "testsupport.h"
+
+#include "CommonIO/CommonIO.h"
+#include "base/base.h"
+#include "brask/brask.h"
+#include "files/compiler/compiler.h"
+#include "files/files.h"
+#include "game/game.h"
+#include "objects/objects.h"
+#include "script/instructions/instructions.h"
+#include "script/script.h"
+
+void Reset_Engine_State()
+{
+    // Top layer first: the compiler closes its include files through the file layer, players and
+    // objects release their schedulers through the interpreter.
+    Reset_Compiler();
+    Reset_Instructions();
+    Reset_Brask();
+    Reset_Objects();
+    Reset_Game();
+    Reset_CommonIO();
+    Reset_Script();
+    Reset_Files();
+    Reset_Base();
+}

@@ -1,0 +1,42 @@
+// The entry of every test program. Each test starts from the engine's start-up state and the
+// program's starting folder, so a program passes the same whether it runs all its tests in one
+// process or CTest runs each test in a process of its own.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+
+#include "testsupport.h"
+
+namespace {
+
+class StartUpStateEachTest : public ::testing::EmptyTestEventListener {
+public:
+    explicit StartUpStateEachTest(std::string folder) : folder_(std::move(folder)) {}
+
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        // Tests move into temporary folders that are gone by the next test.
+        if (!folder_.empty() && chdir(folder_.c_str()) != 0)
+            ADD_FAILURE() << "Cannot return to the starting folder " << folder_;
+        Reset_Engine_State();
+    }
+
+private:
+    std::string folder_;
+};
+
+std::string WorkingFolder()
+{
+    char buffer[4096];
+    return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new StartUpStateEachTest(WorkingFolder()));
+    return RUN_ALL_TESTS();
+}
