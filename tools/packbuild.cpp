@@ -58,7 +58,7 @@ std::string Collect(const fs::path &dir, PackedFolder &folder, bool root)
             PackedFile f;
             f.name = name;
             f.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            if (f.data.size() > 0xFFFFFF)
+            if (f.data.size() > PACK_MAX_ENTRY_SIZE)
                 return "file larger than 16 MiB - 1: " + e.path().string();
             folder.files.push_back(std::move(f));
         }

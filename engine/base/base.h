@@ -12,6 +12,10 @@
 extern char MainFolder[256];
 extern char DataFolder[256];
 extern char GameFolder[256];
+// Sets GameFolder to the folder's real path (links resolved, once, here), so that the working
+// folder the system reports inside the game always begins with it, even for a game reached
+// through a linked path. A folder that cannot be resolved is kept as given.
+void SetGameFolder(const char *path);
 
 // Video mode given on the command line; the start value of the video-mode register.
 extern uint8_t CMDLN_vmode;

@@ -1,7 +1,23 @@
 #include "base/base.h"
+#include "base/sys.h"
+
+#include <cstdio>
+#include <cstring>
 
 char MainFolder[256];
 char DataFolder[256];
 char GameFolder[256];
 
 uint8_t CMDLN_vmode = 2;
+
+void SetGameFolder(const char *path)
+{
+    if (!SysRealPath(path, GameFolder, sizeof GameFolder))
+        snprintf(GameFolder, sizeof GameFolder, "%s", path);
+    for (char *c = GameFolder; *c; c++)
+        if (*c == '\\')
+            *c = '/';
+    size_t n = strlen(GameFolder);
+    while (n > 1 && GameFolder[n - 1] == '/')
+        GameFolder[--n] = 0;
+}

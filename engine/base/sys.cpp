@@ -1,8 +1,18 @@
 #include "base/sys.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
+#if __has_include(<linux/openat2.h>)
+#include <linux/openat2.h>
+#endif
 
 bool SysGetWorkingFolder(char *buffer, size_t size)
 {
@@ -18,12 +28,6 @@ bool SysChangeFolder(const char *path)
     return chdir(path) == 0;
 }
 
-bool SysIsPlainFile(const char *path)
-{
-    struct stat st;
-    return stat(path, &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
 bool SysRegularFileSize(FILE *file, uint64_t *size)
 {
     struct stat st;
@@ -33,12 +37,256 @@ bool SysRegularFileSize(FILE *file, uint64_t *size)
     return true;
 }
 
-FILE *SysOpenFile(const char *path, const char *mode)
+bool SysRealPath(const char *path, char *buffer, size_t size)
 {
-    return fopen(path, mode);
+    char real[PATH_MAX];
+    if (!realpath(path, real) || strlen(real) >= size)
+        return false;
+    strcpy(buffer, real);
+    return true;
 }
 
 void SysExit(int status)
 {
     exit(status);
+}
+
+// ---------------------------------------------------------------------------
+// Opening game data beneath a folder.
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Links followed in one open before it counts as a loop, as the kernel counts them.
+constexpr int MAX_LINKS = 40;
+// Steps a walk may hold at once; a path and its links never need more.
+constexpr size_t MAX_STEPS = 4096;
+
+int OpenFlags(SysAccess access)
+{
+    switch (access) {
+    case SysAccess::Read:
+        return O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    case SysAccess::Write:
+        return O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    case SysAccess::Folder:
+        break;
+    }
+    return O_PATH | O_DIRECTORY | O_CLOEXEC;
+}
+
+// Closes the descriptor (if any) and fails with the error.
+int Fail(int fd, int error)
+{
+    if (fd >= 0)
+        close(fd);
+    errno = error;
+    return -1;
+}
+
+// Keeps only what the access may have: a regular file for reading and writing (made blocking
+// again), a folder for a change of folder.
+int Checked(int fd, SysAccess access)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return Fail(fd, errno);
+    if (access == SysAccess::Folder)
+        return S_ISDIR(st.st_mode) ? fd : Fail(fd, ENOTDIR);
+    if (!S_ISREG(st.st_mode))
+        return Fail(fd, EINVAL);
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return Fail(fd, errno);
+    return fd;
+}
+
+int OpenRoot(const char *root)
+{
+    return open(root[0] ? root : "/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// The folders a walk stands in, from the root down, as descriptors.
+struct FolderStack {
+    std::vector<int> fds;
+    ~FolderStack() { KeepOnly(0); }
+    int Top() const { return fds.back(); }
+    void KeepOnly(size_t count)
+    {
+        while (fds.size() > count) {
+            close(fds.back());
+            fds.pop_back();
+        }
+    }
+};
+
+// Puts the steps of `path` before the steps still to walk (the next step is the last element).
+bool PushSteps(std::vector<std::string> &steps, const char *path)
+{
+    std::vector<std::string> parts;
+    for (const char *p = path; *p;) {
+        const char *end = strchr(p, '/');
+        if (!end)
+            end = p + strlen(p);
+        if (end > p)
+            parts.emplace_back(p, end);
+        p = *end ? end + 1 : end;
+    }
+    if (steps.size() + parts.size() > MAX_STEPS)
+        return false;
+    steps.insert(steps.end(), parts.rbegin(), parts.rend());
+    return true;
+}
+
+} // namespace
+
+int SysOpenBeneathByWalk(const char *root, const char *relative, SysAccess access, bool links)
+{
+    char realroot[PATH_MAX];
+    if (!realpath(root[0] ? root : "/", realroot))
+        return -1;
+    const size_t rootlength = strcmp(realroot, "/") == 0 ? 0 : strlen(realroot);
+    FolderStack folders;
+    int rootfd = OpenRoot(realroot);
+    if (rootfd < 0)
+        return -1;
+    folders.fds.push_back(rootfd);
+
+    std::vector<std::string> steps;
+    if (!PushSteps(steps, relative))
+        return Fail(-1, ENAMETOOLONG);
+    int linksleft = MAX_LINKS;
+    while (!steps.empty()) {
+        const std::string step = steps.back();
+        steps.pop_back();
+        if (step == ".")
+            continue;
+        if (step == "..") {
+            if (folders.fds.size() == 1)
+                return Fail(-1, EXDEV);
+            folders.KeepOnly(folders.fds.size() - 1);
+            continue;
+        }
+        const bool last = steps.empty();
+        if (last && access != SysAccess::Folder) {
+            int fd = openat(folders.Top(), step.c_str(), OpenFlags(access) | O_NOFOLLOW);
+            if (fd >= 0)
+                return Checked(fd, access);
+            // ELOOP: the last step is a link, which a read may follow.
+            if (errno != ELOOP || access == SysAccess::Write)
+                return -1;
+        }
+        // Look at the entry itself, without following it.
+        int fd = openat(folders.Top(), step.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        struct stat st;
+        if (fstat(fd, &st) != 0)
+            return Fail(fd, errno);
+        if (S_ISDIR(st.st_mode)) {
+            folders.fds.push_back(fd);
+            continue;
+        }
+        if (!S_ISLNK(st.st_mode))
+            return Fail(fd, last ? EINVAL : ENOTDIR);
+        char target[PATH_MAX];
+        ssize_t n = readlinkat(fd, "", target, sizeof target - 1);
+        close(fd);
+        if (n < 0)
+            return -1;
+        target[n] = 0;
+        if (!links || --linksleft < 0)
+            return Fail(-1, ELOOP);
+        const char *rest = target;
+        if (target[0] == '/') {
+            // An absolute link counts only when it names a place inside the root.
+            if (strncmp(target, realroot, rootlength) != 0 || (target[rootlength] != 0 && target[rootlength] != '/'))
+                return Fail(-1, EXDEV);
+            folders.KeepOnly(1);
+            rest = target + rootlength;
+        }
+        if (!PushSteps(steps, rest))
+            return Fail(-1, ENAMETOOLONG);
+    }
+    // The path named a folder (or the root itself).
+    if (access != SysAccess::Folder)
+        return Fail(-1, EISDIR);
+    int fd = openat(folders.Top(), ".", OpenFlags(access));
+    return fd < 0 ? -1 : Checked(fd, access);
+}
+
+int SysOpenBeneath(const char *root, const char *relative, SysAccess access, bool links)
+{
+#if defined(SYS_openat2) && defined(RESOLVE_BENEATH)
+    int rootfd = OpenRoot(root);
+    if (rootfd < 0)
+        return -1;
+    struct open_how how;
+    memset(&how, 0, sizeof how);
+    how.flags = (uint64_t)OpenFlags(access);
+    how.mode = access == SysAccess::Write ? 0666 : 0;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | (links ? 0 : RESOLVE_NO_SYMLINKS);
+    // EAGAIN: a rename or mount raced with the lookup; it is tried again a few times only.
+    long fd = -1;
+    for (int tries = 0; tries < 8; tries++) {
+        fd = syscall(SYS_openat2, rootfd, relative[0] ? relative : ".", &how, sizeof how);
+        if (fd >= 0 || errno != EAGAIN)
+            break;
+    }
+    const int error = errno;
+    close(rootfd);
+    if (fd >= 0)
+        return Checked((int)fd, access);
+    // ENOSYS: a kernel before 5.6; EPERM: a system-call filter that forbids it. EXDEV also
+    // comes for a link with an absolute target that stays inside: the walk tells the two apart.
+    if (error == ENOSYS || error == EPERM || (error == EXDEV && links))
+        return SysOpenBeneathByWalk(root, relative, access, links);
+    errno = error;
+    return -1;
+#else
+    return SysOpenBeneathByWalk(root, relative, access, links);
+#endif
+}
+
+FILE *SysStreamFrom(int fd, const char *mode)
+{
+    if (fd < 0)
+        return nullptr;
+    if (mode[0] == 'w' && ftruncate(fd, 0) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    FILE *file = fdopen(fd, mode);
+    if (!file)
+        close(fd);
+    return file;
+}
+
+bool SysChangeFolderTo(int fd)
+{
+    bool moved = fd >= 0 && fchdir(fd) == 0;
+    if (fd >= 0)
+        close(fd);
+    return moved;
+}
+
+bool SysSameFile(int fd, FILE *file)
+{
+    struct stat a, b;
+    return file && fstat(fd, &a) == 0 && fstat(fileno(file), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void SysClose(int fd)
+{
+    if (fd >= 0)
+        close(fd);
+}
+
+FILE *SysOpenRegularFile(const char *path)
+{
+    int fd = open(path, OpenFlags(SysAccess::Read));
+    if (fd < 0)
+        return nullptr;
+    fd = Checked(fd, SysAccess::Read);
+    return SysStreamFrom(fd, "rb");
 }

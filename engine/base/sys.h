@@ -9,11 +9,47 @@
 bool SysGetWorkingFolder(char *buffer, size_t size);
 // Moves the process's working folder; false when that fails.
 bool SysChangeFolder(const char *path);
-// True when the path names a file that is not a folder.
-bool SysIsPlainFile(const char *path);
 // True when the open file is a regular file; its size goes to *size.
 bool SysRegularFileSize(FILE *file, uint64_t *size);
-// fopen.
-FILE *SysOpenFile(const char *path, const char *mode);
+// The real path of an existing file or folder (links, "." and ".." resolved) into the buffer;
+// false when it cannot be resolved or does not fit.
+bool SysRealPath(const char *path, char *buffer, size_t size);
 // Ends the process with the status at once.
 [[noreturn]] void SysExit(int status);
+
+// ---------------------------------------------------------------------------
+// The one way game data is opened. A game folder is outside input: its files may be links,
+// FIFOs, devices or sockets. Every open of game data is resolved beneath a root folder with no
+// step or link leading out of it (Linux: openat2 with RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS on
+// a descriptor of the root; where the kernel lacks it, a walk one step at a time). Links that
+// stay inside keep working. Files are opened non-blocking and kept only when they are regular
+// files, so a special file can neither block the engine nor act on being opened.
+// ---------------------------------------------------------------------------
+
+enum class SysAccess {
+    Read,   // an existing regular file, for reading
+    Write,  // a regular file for writing, created when missing; a link as its last step is refused
+    Folder, // an existing folder, to change into
+};
+
+// Opens `relative` ("/"-separated, "" for the root itself) beneath the folder `root` ("" for the
+// file system's root). With `links` false no link is followed at all. Returns a descriptor, or
+// -1 with errno: EXDEV when a step or a link leads out of the root, ELOOP for a refused link,
+// EINVAL for a file that is not a regular file, ENOTDIR for a Folder that is not one, ENXIO for a
+// FIFO opened for writing that nobody reads; the other errors of open.
+int SysOpenBeneath(const char *root, const char *relative, SysAccess access, bool links = true);
+// The same by walking the path one step at a time with O_NOFOLLOW, following links by hand.
+// SysOpenBeneath uses it when the kernel has no openat2, and for links with an absolute target,
+// which openat2 refuses even when they name a place inside the root.
+int SysOpenBeneathByWalk(const char *root, const char *relative, SysAccess access, bool links = true);
+// A stream over a descriptor from SysOpenBeneath: "rb", or "wb", which empties the file first.
+// The descriptor belongs to the stream; it is closed when no stream can be made (null).
+FILE *SysStreamFrom(int fd, const char *mode);
+// Moves the process's working folder to a Folder descriptor, and closes the descriptor.
+bool SysChangeFolderTo(int fd);
+// True when the descriptor and the stream are one and the same file.
+bool SysSameFile(int fd, FILE *file);
+void SysClose(int fd);
+// Opens a regular file by its path for reading ("rb"), non-blocking at open as above; null for
+// anything else. For files the engine names itself, not confined to a folder.
+FILE *SysOpenRegularFile(const char *path);

@@ -32,8 +32,16 @@ static void ResetRecord(BFile *f)
     f->mode = 0;
 }
 
+// A plain file is read whole into memory: one larger than an archive entry can be (a huge or
+// sparse file in the game folder) is a fault in the game's data, found before anything is read.
+static void CheckPlainFileSize(const char *path, long size)
+{
+    if (size > (long)PACK_MAX_ENTRY_SIZE)
+        QuitErrorf("File \"%s\" is larger than %u bytes", path, PACK_MAX_ENTRY_SIZE);
+}
+
 // Reads the current pack-layer source whole into the record and closes it.
-static int LoadWhole(BFile *f)
+static int LoadWhole(const char *path, BFile *f)
 {
     uint32_t size;
     if (FileExtern) {
@@ -42,10 +50,11 @@ static int LoadWhole(BFile *f)
             return 0;
         }
         long end = ftell(ExternFile);
-        if (end < 0 || (unsigned long)end >= UINT32_MAX) {
+        if (end < 0) {
             packclose();
             return 0;
         }
+        CheckPlainFileSize(path, end);
         size = (uint32_t)end;
     } else {
         size = PackFileSize;
@@ -88,7 +97,7 @@ static int OpenThroughPack(const char *path, BFile *f, bool may_stream, bool gam
     } else {
         WorkingFolderText(folder, sizeof folder, false);
     }
-    if (!LoadWhole(f))
+    if (!LoadWhole(path, f))
         return 0;
     f->name = CopyText(path);
     f->folder = CopyText(folder);
@@ -102,16 +111,17 @@ int bopen3(const char *path, BFile *f) { return OpenThroughPack(path, f, false, 
 int bopen2(const char *path, BFile *f)
 {
     ResetRecord(f);
-    FILE *in = SysOpenFile(path, "rb");
+    FILE *in = SysOpenRegularFile(path);
     if (!in)
         return 0;
     long end = -1;
     if (fseek(in, 0, SEEK_END) == 0)
         end = ftell(in);
-    if (end < 0 || (unsigned long)end >= UINT32_MAX) {
+    if (end < 0) {
         fclose(in);
         return 0;
     }
+    CheckPlainFileSize(path, end);
     rewind(in);
     uint8_t *data = (uint8_t *)malloc(end ? (size_t)end : 1);
     size_t got = data ? fread(data, 1, (size_t)end, in) : 0;

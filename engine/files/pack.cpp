@@ -262,6 +262,33 @@ bool ResolveDataPath(const char *raw, char *out, size_t outsize)
     return NormalisePath(full.c_str(), out, outsize) && PathInGameFolder(out);
 }
 
+// Opens an absolute, normalised path inside the game folder beneath the game folder, so that no
+// link in the folder leads out of it (the file system's root when no game folder is set).
+static int OpenResolved(const char *resolved, SysAccess access)
+{
+    char game[512] = "";
+    if (GameFolder[0] && !NormalisePath(GameFolder, game, sizeof game)) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    const size_t n = strcmp(game, "/") == 0 ? 0 : strlen(game);
+    const char *relative = resolved + n;
+    while (*relative == '/')
+        relative++;
+    return SysOpenBeneath(game, relative, access);
+}
+
+// Opens a path named by game data or a script, as ResolveDataPath reads it, beneath the game folder.
+static int OpenGameData(const char *path, SysAccess access)
+{
+    char resolved[PATH_MAX];
+    if (!path || !path[0] || !ResolveDataPath(path, resolved, sizeof resolved)) {
+        errno = EXDEV;
+        return -1;
+    }
+    return OpenResolved(resolved, access);
+}
+
 void MakeGameRelativePath(char *path)
 {
     size_t g = strlen(GameFolder);
@@ -281,12 +308,19 @@ void MakeGameRelativePath(char *path)
 int OpenPack(const char *path)
 {
     ClosePack();
-    Pack = SysOpenFile(path, "rb");
+    Pack = SysStreamFrom(OpenGameData(path, SysAccess::Read), "rb");
     if (!Pack) {
         FileExtern = NoPack = 1;
         return 0;
     }
-    Pack_FAT = SysOpenFile(path, "rb");
+    // Two handles with positions of their own; the second must be the same file, whatever a
+    // rename between the two opens did.
+    int second = OpenGameData(path, SysAccess::Read);
+    if (second >= 0 && !SysSameFile(second, Pack)) {
+        SysClose(second);
+        second = -1;
+    }
+    Pack_FAT = SysStreamFrom(second, "rb");
     uint64_t size = 0;
     bool ok = Pack_FAT && SysRegularFileSize(Pack, &size) && size >= PACK_TRAILER_SIZE && size <= UINT32_MAX;
     if (ok) {
@@ -490,8 +524,11 @@ static int OpenFromArchive(const char *path)
         if (!*sep)
             break;
         std::string segment(p, sep);
-        // An empty name between two separators stays where it is, as in the file system.
-        if (!segment.empty())
+        // An empty name between two separators stays where it is, as in the file system; ".."
+        // above the root is not found, as it is above a plain game folder.
+        if (segment == ".." && strcmp(pcurrdir, "/") == 0)
+            found = 0;
+        else if (!segment.empty())
             found = packchdirectory(segment.c_str());
         p = sep + 1;
     }
@@ -507,15 +544,13 @@ static int OpenFromArchive(const char *path)
 
 static int OpenPlain(const char *path)
 {
-    char resolved[PATH_MAX];
-    if (!path[0] || !ResolveDataPath(path, resolved, sizeof resolved))
-        return 0;
-    if (!SysIsPlainFile(resolved))
+    int fd = OpenGameData(path, SysAccess::Read);
+    if (fd < 0)
         return 0;
     int open = NumOldExternFiles + (FileExtern && ExternFile ? 1 : 0);
     if (open >= PACK_MAX_NESTED_PLAIN)
         QuitErrorf("Too many nested files open (at most %d):\n%s", PACK_MAX_NESTED_PLAIN, path);
-    FILE *f = SysOpenFile(resolved, "rb");
+    FILE *f = SysStreamFrom(fd, "rb");
     if (!f)
         return 0;
     if (FileExtern && ExternFile)
@@ -560,6 +595,22 @@ void packclose()
     PackFileEnd = w.end;
     PackFileSize = w.size;
     PositionPack(PackFileCurr);
+}
+
+FILE *OpenGameFileForWriting(const char *path)
+{
+    int fd = OpenGameData(path, SysAccess::Write);
+    if (fd < 0)
+        return nullptr;
+    // Emptying the open archive or a file being read would pull the data from under the reader.
+    bool reading = SysSameFile(fd, Pack) || SysSameFile(fd, Pack_FAT) || SysSameFile(fd, ExternFile);
+    for (int i = 0; i < NumOldExternFiles && !reading; i++)
+        reading = SysSameFile(fd, OldExternFiles[i]);
+    if (reading) {
+        SysClose(fd);
+        return nullptr;
+    }
+    return SysStreamFrom(fd, "wb");
 }
 
 // ---------------------------------------------------------------------------
@@ -697,10 +748,14 @@ int packchdir(const char *path)
     // A folder outside the game is refused whole: neither the process nor the archive moves.
     if (!NormalisePath(real.c_str(), resolved, sizeof resolved) || !PathInGameFolder(resolved))
         return 0;
+    // So is a real folder that a link puts outside; a missing one leaves the process where it is
+    // and the archive goes on alone.
+    int folder = OpenResolved(resolved, SysAccess::Folder);
     if (NoPack)
-        return SysChangeFolder(resolved) ? 1 : 0;
-
-    SysChangeFolder(resolved);
+        return SysChangeFolderTo(folder) ? 1 : 0;
+    if (folder < 0 && (errno == EXDEV || errno == ELOOP))
+        return 0;
+    SysChangeFolderTo(folder);
     int stepped = 0;
     const char *p = path;
     if (IsSep(*p)) {

@@ -15,6 +15,8 @@ constexpr uint32_t PACK_TRAILER_SIZE = 4108;
 // Room for a streamed function file with its five levels of includes, and then some.
 constexpr int PACK_MAX_NESTED_ENTRIES = 8;
 constexpr int PACK_MAX_NESTED_PLAIN = 32;
+// The largest entry an archive can hold (a 3-byte size); no plain definition file may be larger.
+constexpr uint32_t PACK_MAX_ENTRY_SIZE = 0xFFFFFF;
 
 // The archive folder that relative names are read from.
 extern char pcurrdir[512];
@@ -61,3 +63,7 @@ bool PathInGameFolder(const char *abspath);
 // for the game folder) to an absolute, normalised path; false when it leaves the game folder.
 // Readers and writers of plain files both go through it.
 bool ResolveDataPath(const char *path, char *out, size_t outsize);
+// Opens a file named by game data or a script for writing ("wb"), inside the game folder only:
+// never through a link, never a special file, never the open archive or a file being read. Null
+// when it is refused or cannot be created.
+FILE *OpenGameFileForWriting(const char *path);

@@ -60,7 +60,11 @@ void DumpScript()
     BFile *f = CurrentScript;
     if (!f)
         return;
-    FILE *out = SysOpenFile("dump/DUMP.def", "wb");
+    // Only below the program's folder, by its absolute path and through no link: the dump holds
+    // the game's own text, and the game may have left links behind.
+    if (!MainFolder[0])
+        return;
+    FILE *out = SysStreamFrom(SysOpenBeneath(MainFolder, "dump/DUMP.def", SysAccess::Write, false), "wb");
     if (!out)
         return;
     fputs(pcurrdir, out);

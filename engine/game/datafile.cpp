@@ -1,10 +1,8 @@
 #include "game/datafile.h"
 
-#include "base/sys.h"
 #include "files/files.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -140,14 +138,6 @@ void Put_Bytes(DataWriter &w, const uint8_t *bytes, size_t count)
         bytes += take;
         count -= take;
     }
-}
-
-FILE *Open_Game_File_For_Writing(const char *name)
-{
-    char resolved[PATH_MAX];
-    if (!name || !name[0] || !ResolveDataPath(name, resolved, sizeof resolved))
-        return nullptr;
-    return SysOpenFile(resolved, "wb");
 }
 
 void Keep_File_Name(char *buffer, size_t size, const char *name)

@@ -112,9 +112,6 @@ inline void Put_Long(DataWriter &w, uint32_t value)
 
 void Put_Bytes(DataWriter &w, const uint8_t *bytes, size_t count);
 
-// Opens `name` (named by game data or a script) for writing, inside the game folder only;
-// null when it is refused or cannot be created.
-FILE *Open_Game_File_For_Writing(const char *name);
 // Copies a file name into one of the engine's name buffers (size bytes), unless it is that
 // buffer; a longer name is cut.
 void Keep_File_Name(char *buffer, size_t size, const char *name);

@@ -445,7 +445,7 @@ void Save_Level_Real(uint8_t no_magic, FILE *out)
 
 void Save_Level(const char *name)
 {
-    FILE *file = Open_Game_File_For_Writing(name);
+    FILE *file = OpenGameFileForWriting(name);
     if (!file) {
         AddMessagef("Can't save %s", name);
         return;

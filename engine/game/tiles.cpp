@@ -199,7 +199,7 @@ void Load_Tiles(const char *name)
 
 void Save_Tiles(const char *name)
 {
-    FILE *file = Open_Game_File_For_Writing(name);
+    FILE *file = OpenGameFileForWriting(name);
     if (!file) {
         AddMessagef("Can't save %s", name);
         return;

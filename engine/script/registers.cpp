@@ -2,13 +2,11 @@
 #include "script/script.h"
 #include "files/files.h"
 #include "base/base.h"
-#include "base/sys.h"
 #include "script/reset.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 int32_t *Registers;
 uint32_t Num_Registers;
@@ -98,8 +96,7 @@ void Dump_Registers()
     if (!NoPack)
         return;
     // Into the game folder itself, wherever the working folder has been moved to.
-    std::string path = GameFolder[0] ? std::string(GameFolder) + "/reglist.txt" : "reglist.txt";
-    FILE *out = SysOpenFile(path.c_str(), "wb");
+    FILE *out = OpenGameFileForWriting(GameFolder[0] ? "/reglist.txt" : "reglist.txt");
     if (!out)
         return;
     fprintf(out, "Num User Registers: %d\n\n", int32_t(Num_Registers));

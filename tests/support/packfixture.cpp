@@ -28,7 +28,7 @@ void GameFolderFixture::BuildArchiveFrom(const std::string &source) const
 
 void GameFolderFixture::Enter() const
 {
-    snprintf(GameFolder, sizeof GameFolder, "%s", game.c_str());
+    SetGameFolder(game.c_str());
     ASSERT_EQ(chdir(game.c_str()), 0);
 }
 

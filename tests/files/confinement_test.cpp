@@ -1,0 +1,469 @@
+// A game folder is outside input: whatever links, special files or huge files it holds, no read
+// or write of game data may reach beyond it, block the engine or fill its memory.
+#include "fatal_pattern.h"
+#include "files/files.h"
+#include "game/game.h"
+#include "game_fixture.h"
+#include "packfixture.h"
+#include "script/script.h"
+#include "sound/sound.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Cwd()
+{
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof buffer) ? buffer : "";
+}
+
+// Everything below a folder, links not followed: file contents, link targets, folders.
+std::map<std::string, std::string> Snapshot(const std::string &folder)
+{
+    std::map<std::string, std::string> seen;
+    for (const fs::directory_entry &e : fs::recursive_directory_iterator(folder)) {
+        std::string name = fs::relative(e.path(), folder).string();
+        if (e.is_symlink())
+            seen[name] = "link " + fs::read_symlink(e.path()).string();
+        else if (e.is_directory())
+            seen[name] = "folder";
+        else if (e.is_regular_file())
+            seen[name] = "file " + ReadFileText(e.path().string());
+        else
+            seen[name] = "special";
+    }
+    return seen;
+}
+
+// A test that would hang on a special file is ended by SIGALRM instead of blocking the run.
+struct Watchdog {
+    explicit Watchdog(unsigned seconds) { alarm(seconds); }
+    ~Watchdog() { alarm(0); }
+};
+
+// A game folder full of links, beside a folder "outside" that nothing may read or change, and a
+// program folder for the fatal dump. Every test ends by comparing "outside" with how it began.
+class Confinement : public ::testing::Test {
+protected:
+    GameFolderFixture fx;
+    std::string outside, program;
+    std::map<std::string, std::string> before;
+
+    void Link(const std::string &name, const std::string &target) const
+    {
+        fs::create_directories(fs::path(fx.game + "/" + name).parent_path());
+        fs::create_symlink(target, fx.game + "/" + name);
+    }
+
+    void SetUp() override
+    {
+        outside = fx.root.path + "/outside";
+        program = fx.root.path + "/program";
+        fx.root.Write("outside/secret.txt", "SECRET");
+        fx.root.Write("outside/dir/inner.txt", "OUTSIDE INNER");
+        fx.Write("real.txt", "INSIDE");
+        fx.Write("sub/inner.txt", "SUB INNER");
+        Link("file_link", "../outside/secret.txt");
+        Link("abs_file_link", outside + "/secret.txt");
+        Link("dir_link", "../outside/dir");
+        Link("abs_dir_link", outside + "/dir");
+        Link("chain_a", "chain_b");
+        Link("chain_b", "../outside/secret.txt");
+        Link("dangling", "../outside/created.txt");
+        Link("sub/up_and_out", "../../outside");
+        Link("in_link", "real.txt");
+        Link("abs_in_link", fx.game + "/real.txt");
+        Link("in_dir_link", "sub");
+        Link("sub/up_link", "../real.txt");
+        fs::create_directories(program + "/dump");
+        snprintf(MainFolder, sizeof MainFolder, "%s", program.c_str());
+        fx.Enter();
+        InitRam();
+        before = Snapshot(outside);
+    }
+
+    void TearDown() override { EXPECT_EQ(Snapshot(outside), before) << "something outside the game folder changed"; }
+
+    // Packs a folder "src" with the given files into the game's archive and opens it.
+    void ArchiveGame(const std::map<std::string, std::string> &files)
+    {
+        for (const auto &[name, content] : files)
+            fx.root.Write("src/" + name, content);
+        fx.BuildArchiveFrom("src");
+        ASSERT_EQ(OpenPack("game.ypk"), 1);
+    }
+};
+
+// A read of game data: null when the file was not found, else what was read.
+struct Reader {
+    const char *name;
+    bool (*read)(const char *path, std::string &content);
+};
+
+bool ByPack(const char *path, std::string &content)
+{
+    if (!packopen(path))
+        return false;
+    // Archive reads are not bounded by the entry, so read exactly its size.
+    packseek(0, SEEK_END);
+    long size = packtell();
+    packrewind();
+    content.assign(size > 0 && size < 64 ? (size_t)size : 0, 0);
+    content.resize(packread(content.data(), 1, content.size()));
+    packclose();
+    return true;
+}
+
+template <int (*open)(const char *, BFile *)> bool ByBFile(const char *path, std::string &content)
+{
+    BFile f;
+    if (!open(path, &f))
+        return false;
+    content.assign((const char *)f.data, f.size);
+    bclose(&f);
+    return true;
+}
+
+const Reader readers[] = {{"packopen", ByPack}, {"bopen", ByBFile<bopen>}, {"bopen3", ByBFile<bopen3>}};
+
+struct ReadCase {
+    const char *path;
+    const char *content; // null: "not found"
+};
+
+const ReadCase readCases[] = {
+    {"real.txt", "INSIDE"},
+    {"in_link", "INSIDE"},
+    {"/in_link", "INSIDE"},
+    {"abs_in_link", "INSIDE"},
+    {"in_dir_link/inner.txt", "SUB INNER"},
+    {"sub/up_link", "INSIDE"},
+    {"file_link", nullptr},
+    {"/file_link", nullptr},
+    {"abs_file_link", nullptr},
+    {"dir_link/inner.txt", nullptr},
+    {"/dir_link/inner.txt", nullptr},
+    {"abs_dir_link/inner.txt", nullptr},
+    {"chain_a", nullptr},
+    {"dangling", nullptr},
+    {"sub/up_and_out/secret.txt", nullptr},
+    {"sub/../dir_link/inner.txt", nullptr},
+};
+
+void CheckReads()
+{
+    for (const Reader &r : readers) {
+        for (const ReadCase &c : readCases) {
+            SCOPED_TRACE(std::string(r.name) + " " + c.path);
+            std::string content;
+            bool found = r.read(c.path, content);
+            EXPECT_EQ(found, c.content != nullptr);
+            if (found && c.content) {
+                EXPECT_EQ(content, c.content);
+            }
+        }
+    }
+}
+
+TEST_F(Confinement, ReadsFollowOnlyLinksThatStayInside)
+{
+    CheckReads();
+}
+
+TEST_F(Confinement, ReadsInAnArchiveGameFallBackOnlyToFilesInside)
+{
+    ArchiveGame({{"packed.txt", "PACKED"}});
+    CheckReads();
+    EXPECT_EQ(FileExtern, 0) << "every plain file was closed again";
+}
+
+TEST_F(Confinement, DotDotAboveTheArchiveRootIsNotFound)
+{
+    ArchiveGame({{"packed.txt", "PACKED"}, {"a/x.txt", "X"}});
+    std::string content;
+    const ReadCase cases[] = {
+        {"../../packed.txt", nullptr}, {"../packed.txt", nullptr}, {"/../packed.txt", nullptr},
+        {"a/../../packed.txt", nullptr}, {"a/../packed.txt", "PACKED"}, {"a/x.txt", "X"},
+    };
+    for (const ReadCase &c : cases) {
+        SCOPED_TRACE(c.path);
+        content.clear();
+        EXPECT_EQ(ByPack(c.path, content), c.content != nullptr);
+        if (c.content) {
+            EXPECT_EQ(content, c.content);
+        }
+    }
+    ASSERT_EQ(packchdir("a"), 1);
+    EXPECT_EQ(ByPack("../packed.txt", content), true);
+    EXPECT_EQ(ByPack("../../packed.txt", content), false);
+}
+
+struct ChdirCase {
+    const char *path;
+    int result;
+    const char *folder; // where the process then is, below the game folder
+};
+
+const ChdirCase chdirCases[] = {
+    {"dir_link", 0, ""},
+    {"/dir_link", 0, ""},
+    {"abs_dir_link", 0, ""},
+    {"sub/up_and_out", 0, ""},
+    {"in_dir_link", 1, "/sub"},
+};
+
+TEST_F(Confinement, ChangingFolderNeverFollowsALinkOut)
+{
+    for (const ChdirCase &c : chdirCases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(packchdir(c.path), c.result);
+        EXPECT_EQ(Cwd(), fx.game + c.folder);
+        ASSERT_EQ(chdir(fx.game.c_str()), 0);
+    }
+    std::string content;
+    EXPECT_FALSE(ByPack("inner.txt", content)) << "the outside folder's file stays out of reach";
+}
+
+TEST_F(Confinement, ChangingFolderInAnArchiveGameNeverFollowsALinkOut)
+{
+    // The archive holds folders of the same names, so only the real folder can make it fail.
+    ArchiveGame({{"dir_link/a.txt", "A"}, {"abs_dir_link/a.txt", "A"}, {"in_dir_link/a.txt", "A"}});
+    for (const ChdirCase &c : chdirCases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(packchdir(c.path), c.result);
+        EXPECT_EQ(Cwd(), fx.game + c.folder);
+        EXPECT_STREQ(pcurrdir, c.result ? "/in_dir_link" : "/") << "nothing moves when refused";
+        ASSERT_EQ(packchdir("/"), 1);
+    }
+    std::string content;
+    EXPECT_FALSE(ByPack("inner.txt", content));
+}
+
+struct WriteCase {
+    const char *name;
+    const char *written; // the file that receives it, below the game folder; null when refused
+};
+
+const WriteCase writeCases[] = {
+    {"new.lev", "/new.lev"},
+    {"in_dir_link/through.lev", "/sub/through.lev"},
+    {"in_link", nullptr}, // never written through a link, even one that stays inside
+    {"file_link", nullptr},
+    {"abs_file_link", nullptr},
+    {"chain_a", nullptr},
+    {"dangling", nullptr},
+    {"dir_link/new.lev", nullptr},
+    {"abs_dir_link/new.lev", nullptr},
+    {"sub/up_and_out/new.lev", nullptr},
+};
+
+struct Writer {
+    const char *name;
+    void (*save)(const char *path);
+};
+std::ostream &operator<<(std::ostream &out, const Writer &w) { return out << w.name; }
+
+class ConfinedWriters : public Confinement, public ::testing::WithParamInterface<Writer> {};
+
+TEST_P(ConfinedWriters, WriteNeverThroughALink)
+{
+    void (*save)(const char *) = GetParam().save;
+    for (const WriteCase &c : writeCases) {
+        SCOPED_TRACE(c.name);
+        save(c.name);
+        EXPECT_EQ(LastMessage(), std::string(c.written ? "Saved " : "Can't save ") + c.name);
+        if (c.written) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(fx.game + c.written)));
+        }
+    }
+    EXPECT_EQ(ReadFileText(fx.game + "/real.txt"), "INSIDE");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(fx.game + "/in_link")));
+}
+
+TEST_P(ConfinedWriters, NeverReplaceTheOpenArchiveOrAFileBeingRead)
+{
+    void (*save)(const char *) = GetParam().save;
+    ArchiveGame({{"packed.txt", "PACKED"}});
+    const std::string archive = ReadFileText(fx.game + "/game.ypk");
+    fx.Write("open.lev", "BEING READ");
+    ASSERT_EQ(packopen("open.lev"), 1);
+    const char *refused[] = {"game.ypk", "/game.ypk", "sub/../game.ypk", "open.lev", "in_dir_link/../open.lev"};
+    for (const char *name : refused) {
+        SCOPED_TRACE(name);
+        save(name);
+        EXPECT_EQ(LastMessage(), std::string("Can't save ") + name);
+    }
+    char head[4];
+    EXPECT_EQ(packread(head, 1, 4), 4u);
+    EXPECT_EQ(std::string(head, 4), "BEIN");
+    packclose();
+    EXPECT_EQ(ReadFileText(fx.game + "/game.ypk"), archive);
+    EXPECT_EQ(ReadFileText(fx.game + "/open.lev"), "BEING READ");
+    std::string content;
+    EXPECT_TRUE(ByPack("packed.txt", content));
+    EXPECT_EQ(content, "PACKED");
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelAndTileFiles, ConfinedWriters,
+                         ::testing::Values(Writer{"Level", Save_Level}, Writer{"Tiles", Save_Tiles}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Confinement, RegisterDumpNeverWritesThroughALink)
+{
+    const std::string targets[] = {"../outside/secret.txt", outside + "/secret.txt", "chain_b", "../outside/created.txt",
+                                   "real.txt"};
+    for (const std::string &target : targets) {
+        SCOPED_TRACE(target);
+        Link("reglist.txt", target);
+        Dump_Registers();
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(fx.game + "/reglist.txt")));
+        fs::remove(fx.game + "/reglist.txt");
+    }
+    EXPECT_EQ(ReadFileText(fx.game + "/real.txt"), "INSIDE");
+    Dump_Registers();
+    EXPECT_EQ(ReadFileText(fx.game + "/reglist.txt").substr(0, 20), "Num User Registers: ");
+}
+
+// The fatal report's dump of the current file, with MainFolder's "dump" folder set up by `prepare`.
+class FatalDump : public Confinement {
+protected:
+    BFile script;
+
+    void Quit()
+    {
+        memcpy(CreateBFile(&script, 11), "SCRIPT TEXT", 11);
+        script.name = strdup("evil.def");
+        script.folder = strdup("/");
+        CurrentScript = &script;
+        EXPECT_EXIT(QuitError("bad data"), testing::ExitedWithCode(1), FatalMessage("bad data"));
+        CurrentScript = nullptr;
+        bclose(&script);
+    }
+};
+
+TEST_F(FatalDump, NeverFollowsALinkOut)
+{
+    struct Case {
+        const char *what;
+        void (*prepare)(const std::string &dump, const std::string &outside);
+    };
+    const Case cases[] = {
+        {"dump folder linked out",
+         [](const std::string &dump, const std::string &out) {
+             fs::remove_all(dump);
+             fs::create_directory_symlink(out + "/dir", dump);
+         }},
+        {"DUMP.def linked out",
+         [](const std::string &dump, const std::string &out) { fs::create_symlink(out + "/secret.txt", dump + "/DUMP.def"); }},
+        {"DUMP.def dangling",
+         [](const std::string &dump, const std::string &out) { fs::create_symlink(out + "/created.txt", dump + "/DUMP.def"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(program + "/dump");
+        fs::create_directories(program + "/dump");
+        c.prepare(program + "/dump", outside);
+        Quit();
+    }
+}
+
+TEST_F(FatalDump, GoesToTheProgramFolderWhateverTheWorkingFolder)
+{
+    ASSERT_EQ(packchdir("sub"), 1);
+    fs::create_directories(fx.game + "/sub/dump");
+    Quit();
+    EXPECT_EQ(ReadFileText(program + "/dump/DUMP.def"), "\n\r\n\rSCRIPT TEXT");
+    EXPECT_FALSE(fs::exists(fx.game + "/sub/dump/DUMP.def"));
+}
+
+TEST_F(FatalDump, WithoutAProgramFolderNothingIsDumped)
+{
+    MainFolder[0] = 0;
+    fs::create_directories(fx.game + "/dump");
+    Quit();
+    EXPECT_FALSE(fs::exists(fx.game + "/dump/DUMP.def"));
+}
+
+TEST_F(Confinement, SpecialFilesAreNeverReadOrWrittenAndNeverBlock)
+{
+    Watchdog watchdog(20);
+    ASSERT_EQ(mkfifo((fx.game + "/fifo.def").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((fx.game + "/game.ypk").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((program + "/dump/DUMP.def").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((fx.game + "/reglist.txt").c_str(), 0600), 0);
+    std::string content;
+    for (const Reader &r : readers)
+        EXPECT_FALSE(r.read("fifo.def", content)) << r.name;
+    EXPECT_FALSE(ByBFile<bopen2>("fifo.def", content));
+    EXPECT_EQ(OpenPack("game.ypk"), 0);
+    EXPECT_EQ(NoPack, 1);
+    Save_Level("fifo.def");
+    EXPECT_EQ(LastMessage(), "Can't save fifo.def");
+    Save_Tiles("fifo.def");
+    EXPECT_EQ(LastMessage(), "Can't save fifo.def");
+    Dump_Registers();
+    EXPECT_EQ(packchdir("fifo.def"), 0);
+    BFile script;
+    CreateBFile(&script, 1);
+    CurrentScript = &script;
+    // A forked death test does not inherit the alarm: it sets its own.
+    EXPECT_EXIT(
+        {
+            alarm(20);
+            QuitError("fifo dump");
+        },
+        testing::ExitedWithCode(1), FatalMessage("fifo dump"));
+    CurrentScript = nullptr;
+    bclose(&script);
+    EXPECT_EQ(fs::status(fx.game + "/fifo.def").type(), fs::file_type::fifo);
+}
+
+TEST_F(Confinement, AGameReachedThroughALinkedPathStillWorks)
+{
+    fs::create_directory_symlink(fx.game, fx.root.Sub("linked"));
+    SetGameFolder((fx.root.Sub("linked") + "/").c_str());
+    EXPECT_EQ(std::string(GameFolder), fx.game);
+    ASSERT_EQ(chdir(fx.root.Sub("linked").c_str()), 0);
+    ASSERT_EQ(packchdir("sub"), 1);
+    char where[512];
+    packgetcwd(where);
+    EXPECT_STREQ(where, "/sub");
+    std::string content;
+    EXPECT_TRUE(ByPack("inner.txt", content));
+    EXPECT_EQ(content, "SUB INNER");
+    EXPECT_TRUE(ByPack("/in_link", content));
+    Save_Level("saved.lev");
+    EXPECT_EQ(LastMessage(), "Saved saved.lev");
+    EXPECT_TRUE(fs::is_regular_file(fx.game + "/sub/saved.lev"));
+}
+
+// The largest entry an archive can hold (a 3-byte size); a plain definition file may not be larger.
+constexpr uint64_t LargestFile = 0xFFFFFF;
+
+TEST_F(Confinement, DefinitionFilesLargerThanAnArchiveEntryAreFatal)
+{
+    const std::string huge = fx.game + "/huge.def";
+    fx.Write("huge.def", "");
+    fs::resize_file(huge, LargestFile + 2); // sparse: nothing is written
+    const std::string message = "File \"huge.def\" is larger than 16777215 bytes";
+    BFile f;
+    EXPECT_EXIT(bopen("huge.def", &f), testing::ExitedWithCode(1), FatalMessage(message));
+    EXPECT_EXIT(bopen3("huge.def", &f), testing::ExitedWithCode(1), FatalMessage(message));
+    EXPECT_EXIT(bopen2("huge.def", &f), testing::ExitedWithCode(1), FatalMessage(message));
+    fs::resize_file(huge, LargestFile);
+    ASSERT_EQ(bopen("huge.def", &f), 1) << "the largest size an archive entry can have still loads";
+    EXPECT_EQ(f.size, LargestFile);
+    bclose(&f);
+}
+
+} // namespace
