@@ -100,9 +100,100 @@ extern int *ScreenRowOff;
 extern uint8_t ColorMode;
 
 // ---------------------------------------------------------------------------
+// Sprite frames, images, screenshots and small display routines.
+// ---------------------------------------------------------------------------
+
+// One sprite image. The owned arrays are freed by Sprite_Delete.
+struct SpriteFrame {
+    uint16_t Width;
+    uint16_t Height;
+    uint8_t *Pixels; // Width x Height palette indices, row after row; 0 is transparent
+    // Offsets of the top-left pixel from the hot spot: plain, mirrored and flipped drawing.
+    int16_t Draw_X;
+    int16_t Draw_Y;
+    int16_t Draw_X_Mirrored;
+    int16_t Draw_Y_Flipped;
+    int32_t Main_Bound[4];          // left, right, top, bottom
+    int32_t Main_Bound_Mirrored[4]; // left, right when mirrored; top, bottom when flipped
+    uint8_t Num_Attack;
+    uint8_t Num_Hurt;
+    uint8_t Num_Hotspots;
+    int32_t (*Attack_Boxes)[4];
+    int32_t (*Attack_Boxes_Mirrored)[4];
+    int32_t (*Hurt_Boxes)[4];
+    int32_t (*Hurt_Boxes_Mirrored)[4];
+    int32_t (*Hotspots)[2];          // x, y
+    int32_t (*Hotspots_Mirrored)[2]; // x when mirrored, y when flipped
+    int32_t *Row_Offsets;            // entry y = y * Width
+    int16_t Pack_Marker;             // -1 for frames of a packed sprite set
+};
+
+// Size of the frame set up last by Sprite_Init.
+extern int sprite_width;
+extern int sprite_height;
+
+// A width or height of 0 or less becomes 1; offsets, counts and Pack_Marker 0, both boxes
+// (-1, 1, -1, 1), every owned pointer null.
+void Sprite_Init(SpriteFrame *frame, int width, int height);
+// Frees every owned array that is present and nulls its pointer.
+void Sprite_Delete(SpriteFrame *frame);
+
+// A loaded 8-bit image.
+struct ImageRecord {
+    int16_t img_width;
+    int16_t img_height;
+    uint8_t img_palette[256][3]; // red, green, blue
+    uint8_t *img_pixels;         // img_width x img_height indices from the top-left, one spare byte
+};
+
+// Image sizes the loaders accept: each side 1-IMAGE_MAX_SIDE, at most IMAGE_MAX_PIXELS in all.
+constexpr int IMAGE_MAX_SIDE = 32767;
+constexpr int IMAGE_MAX_PIXELS = 1 << 24;
+
+// The engine-wide scratch image of the sprite, font and status-object readers.
+extern ImageRecord temppic;
+
+// Loads an 8-bit PCX or a colour-mapped TGA (raw or run-length) through the pack layer; with
+// set_palette also into the current bank's palette registers. 1 when loaded; on 0 the record
+// keeps its previous image.
+int PCX_Load(const char *name, ImageRecord *image, int set_palette);
+int Load_PCX(const char *name, ImageRecord *image, int set_palette);
+int Load_TGA(const char *name, ImageRecord *image, int set_palette);
+// Cuts the frame's Width x Height rectangle at (x, y) out of the image into new Pixels and
+// Row_Offsets; a rectangle not wholly inside the image is fatal.
+void PCX_Grab_Bitmap(ImageRecord *image, SpriteFrame *frame, int x, int y);
+// Gives the record a first pixel buffer of 64001 bytes.
+void PCX_Init(ImageRecord *image);
+void PCX_Delete(ImageRecord *image);
+// Copies the image's pixels (at most 320 x 240 of them) to the render buffer.
+void PCX_Show_Buffer(ImageRecord *image);
+
+// Writes the render buffer, taken as height rows of width pixels, as "sh<number>.tga" (six
+// digits): a run-length colour-mapped TGA in the 8-bit draw modes, a run-length true-colour
+// one in the 32-bit modes. Only the whole rows the buffer holds are written.
+void Save_TGA_Size(int number, int width, int height);
+void PCX_Save_Sized(int number, int width, int height);
+
+// Output scaling that the front ends set: 0 single, 1 doubled, 2 doubled with scan lines.
+extern uint8_t videodouble;
+
+// The output size of the current draw mode (register 0); other modes write nothing.
+void GetWindowDimensions(int *width, int *height);
+// Sets every byte of the render buffer to the low byte of value.
+void Fill_Buffer(int value);
+// Display entry points that have nothing to do on the supported platforms.
+void Wait_For_Vsync();
+void Set_Video_Mode();
+void Set_Video_Mode_SVGA();
+void VESA_SetPage();
+void Allocate_Buffer();
+void Free_Buffer();
+
+// ---------------------------------------------------------------------------
 // State reset
 // ---------------------------------------------------------------------------
 
 // Puts all state of the renderer back to its start-up values: both palette banks, fade targets and
-// water tints black, bank 0 current, the blend tables empty, no render buffer.
+// water tints black, bank 0 current, the blend tables empty, no render buffer, the scratch image
+// freed and empty, no sprite size, single-size output.
 void Reset_CommonIO();

@@ -1,6 +1,7 @@
 // Reset_CommonIO: every part of the renderer's state back to its start-up value.
 #include "CommonIO/CommonIO.h"
 
+#include <cstdlib>
 #include <cstring>
 
 void Reset_CommonIO()
@@ -31,4 +32,10 @@ void Reset_CommonIO()
     BufferSize = 0;
     ScreenRowOff = nullptr;
     ColorMode = 0;
+
+    free(temppic.img_pixels);
+    temppic = ImageRecord{};
+    sprite_width = 0;
+    sprite_height = 0;
+    videodouble = 0;
 }

@@ -5,6 +5,7 @@
 #include "base/base.h"
 #include "files/aliases.h"
 #include "files/bfile.h"
+#include "files/datareader.h"
 #include "files/pack.h"
 #include "files/paths.h"
 #include "files/quit.h"

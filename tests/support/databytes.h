@@ -1,4 +1,5 @@
-// Hand-assembled bytes of the engine's big-endian data files, for loader tests.
+// Hand-assembled bytes of the engine's big-endian data files (and of little-endian image
+// files), for loader tests.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,8 @@ struct DataBytes {
     }
     DataBytes &w(uint32_t v) { return b(v >> 8).b(v); }
     DataBytes &l(uint32_t v) { return w(v >> 16).w(v); }
+    // Little-endian 16-bit.
+    DataBytes &lw(uint32_t v) { return b(v).b(v >> 8); }
     DataBytes &raw(const std::string &bytes)
     {
         s += bytes;
