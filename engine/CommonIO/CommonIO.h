@@ -174,9 +174,6 @@ void PCX_Show_Buffer(ImageRecord *image);
 void Save_TGA_Size(int number, int width, int height);
 void PCX_Save_Sized(int number, int width, int height);
 
-// Output scaling that the front ends set: 0 single, 1 doubled, 2 doubled with scan lines.
-extern uint8_t videodouble;
-
 // The output size of the current draw mode (register 0); other modes write nothing.
 void GetWindowDimensions(int *width, int *height);
 // Sets every byte of the render buffer to the low byte of value.
@@ -190,10 +187,26 @@ void Allocate_Buffer();
 void Free_Buffer();
 
 // ---------------------------------------------------------------------------
+// The front ends' choices for presenting a frame, and their frame buffer (the converters and
+// the presentation are in CommonIO/buffer/).
+// ---------------------------------------------------------------------------
+
+// Output filter: 0 none, 1 TV blur, 2 anti-alias.
+extern uint8_t TVBlur;
+// Scaling: 0 normal (1:1), 1 double (2x2), 2 scan-line (2x2, every second output row left alone).
+extern uint8_t videodouble;
+// Non-zero while the picture is shown full screen.
+extern uint8_t FullScreen;
+// The window frame buffer being served and its size in bytes, set together by the front end;
+// a presentation pass that would not fit in it is skipped.
+extern uint8_t *ScreenBuffer;
+extern uint32_t ScreenBufferSize;
+
+// ---------------------------------------------------------------------------
 // State reset
 // ---------------------------------------------------------------------------
 
 // Puts all state of the renderer back to its start-up values: both palette banks, fade targets and
 // water tints black, bank 0 current, the blend tables empty, no render buffer, the scratch image
-// freed and empty, no sprite size, single-size output.
+// freed and empty, no sprite size, no frame buffer and no scaling, filter or full screen.
 void Reset_CommonIO();

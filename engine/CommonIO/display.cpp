@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-uint8_t videodouble;
-
 void GetWindowDimensions(int *width, int *height)
 {
     const bool doubled = videodouble != 0;

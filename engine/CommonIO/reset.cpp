@@ -38,4 +38,8 @@ void Reset_CommonIO()
     sprite_width = 0;
     sprite_height = 0;
     videodouble = 0;
+    TVBlur = 0;
+    FullScreen = 0;
+    ScreenBuffer = nullptr;
+    ScreenBufferSize = 0;
 }

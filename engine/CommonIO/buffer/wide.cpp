@@ -1,0 +1,3 @@
+#include "CommonIO/buffer/convert.h"
+
+SCREEN_CONVERTERS_WIDE(YARV_DEFINE_SCREEN_CONVERTER)
