@@ -307,6 +307,19 @@ void Ani_StopFunction(uint16_t function);
 void Process_Animation();
 
 // ---------------------------------------------------------------------------
+// Angle tables.
+// ---------------------------------------------------------------------------
+
+// A full turn is 256 angle steps: 0 along +X, 64 along +Y (down the screen). Sine and cosine hold
+// 256 x the function; entries 256-319 repeat 0-63, so any angle up to 319 indexes them directly.
+constexpr size_t ANGLE_TABLE_SIZE = 320;
+extern const int16_t Sin_Table[ANGLE_TABLE_SIZE];
+extern const int16_t Cos_Table[ANGLE_TABLE_SIZE];
+// Entry i: the angle of the slope i / 256, 0 to 32 (an eighth of a turn).
+constexpr size_t GETANGLE_TABLE_SIZE = 257;
+extern const uint8_t getangle_table[GETANGLE_TABLE_SIZE];
+
+// ---------------------------------------------------------------------------
 // State reset
 // ---------------------------------------------------------------------------
 
