@@ -83,6 +83,7 @@ struct PlayerSlot {
     uint8_t Num_Hurt = 0;
     AniFuncStruct Ani_Scripts;       // its first slot's frame is the frame drawn
     SpriteFrame *Frames = nullptr;   // the character's frames, not owned
+    uint16_t Num_Frames = 0;         // entries of Frames
     FuncStruct Scripts;
     uint16_t *Ani_List = nullptr;    // owned copy of the character's animation list
     uint8_t Index = 0;               // the slot's own index in Players

@@ -197,9 +197,9 @@ bool Handler_Is_Pending(InstructionHandler handler);
 
 // Reports a run-time script fault with the running function, its source file and the approximate
 // line, and ends the program (status 1).
-[[noreturn]] void TrapError(const char *message);
+[[noreturn, gnu::cold]] void TrapError(const char *message);
 // The same with a printf-style message, cut at 511 characters.
-[[noreturn]] void TrapErrorf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn, gnu::cold]] void TrapErrorf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void ErrorTrap(const char *message);
 
 // ---------------------------------------------------------------------------
@@ -305,6 +305,19 @@ void Ani_RunFunction_Offs(uint16_t function, uint8_t xOffset, uint8_t yOffset);
 void Ani_StopFunction(uint16_t function);
 // One pass over Curr_Animation, each slot paced by its delay.
 void Process_Animation();
+
+// ---------------------------------------------------------------------------
+// Angle tables.
+// ---------------------------------------------------------------------------
+
+// A full turn is 256 angle steps: 0 along +X, 64 along +Y (down the screen). Sine and cosine hold
+// 256 x the function; entries 256-319 repeat 0-63, so any angle up to 319 indexes them directly.
+constexpr size_t ANGLE_TABLE_SIZE = 320;
+extern const int16_t Sin_Table[ANGLE_TABLE_SIZE];
+extern const int16_t Cos_Table[ANGLE_TABLE_SIZE];
+// Entry i: the angle of the slope i / 256, 0 to 32 (an eighth of a turn).
+constexpr size_t GETANGLE_TABLE_SIZE = 257;
+extern const uint8_t getangle_table[GETANGLE_TABLE_SIZE];
 
 // ---------------------------------------------------------------------------
 // State reset

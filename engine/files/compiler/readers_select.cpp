@@ -122,7 +122,7 @@ void ReadSelected(BFile *f, const Selector &s)
     for (const Rule &rule : s.rules) {
         parameter++;
         int32_t value;
-        int setting;
+        int setting = 0;
         switch (rule.role) {
         case Role::Choice:
             setting = ReadChoice(f, *rule.choice, parameter, s.word);

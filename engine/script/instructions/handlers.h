@@ -112,6 +112,57 @@ void Func_SeedRand_Reg();
 void Func_Reg_GetTime();
 
 // ---------------------------------------------------------------------------
+// Function control.
+// ---------------------------------------------------------------------------
+
+#include "script/instructions/control_list.h"
+
+// In the running scheduler, the register-or-constant function number of word 1.
+void Func_Call_Function();
+void Func_Run_Function();
+void Func_Stop_Function();
+// The running slot takes the function of word 1 from its first instruction, next frame.
+void Func_Switch_Current_Function();
+
+#define YARV_DECLARE_CONTEXT_CONTROL(A, T, S) void Func_##A##_Function_##T##_##S();
+#define YARV_DECLARE_GAME_CONTROL(A) void Func_##A##_Game_Function();
+#define YARV_DECLARE_CHARVAR_CONTROL(A) void Func_##A##_Function_CharVar();
+CONTEXT_CONTROL_HANDLERS(YARV_DECLARE_CONTEXT_CONTROL)
+GAME_CONTROL_HANDLERS(YARV_DECLARE_GAME_CONTROL)
+CHARVAR_CONTROL_HANDLERS(YARV_DECLARE_CHARVAR_CONTROL)
+#undef YARV_DECLARE_CONTEXT_CONTROL
+#undef YARV_DECLARE_GAME_CONTROL
+#undef YARV_DECLARE_CHARVAR_CONTROL
+
+// ---------------------------------------------------------------------------
+// Angles, distances, vectors, hotspots.
+// ---------------------------------------------------------------------------
+
+#include "script/instructions/vector_list.h"
+
+#define YARV_DECLARE_POSITION_FORMS(D, A, B)        \
+    void Func_##D##_GetAngle_##A##_##B##_Pos();      \
+    void Func_##D##_GetDist_##A##_##B##_Pos();
+#define YARV_DECLARE_VELOCITY_FORMS(D, C)           \
+    void Func_##D##_GetAngle_##C##_Vel();            \
+    void Func_##D##_GetDist_##C##_Vel();
+#define YARV_DECLARE_SPEED_ANGLE_FORMS(D, SPEED, ANGLE)     \
+    void Func_##D##_SplitVector_##SPEED##S_##ANGLE##A();     \
+    void Func_##D##_GetVectorX_##SPEED##S_##ANGLE##A();      \
+    void Func_##D##_GetVectorY_##SPEED##S_##ANGLE##A();
+MEASURED_POSITION_HANDLERS(YARV_DECLARE_POSITION_FORMS)
+MEASURED_VELOCITY_HANDLERS(YARV_DECLARE_VELOCITY_FORMS)
+SPEED_ANGLE_HANDLERS(YARV_DECLARE_SPEED_ANGLE_FORMS)
+#undef YARV_DECLARE_POSITION_FORMS
+#undef YARV_DECLARE_VELOCITY_FORMS
+#undef YARV_DECLARE_SPEED_ANGLE_FORMS
+
+// Hotspot X and Y of the slot-1 player's current frame into two places of the destination class.
+#define YARV_DECLARE_HOTSPOT_FORM(D, S) void Func_##D##_Equ_##S##_Hotspot();
+PLAYER_HOTSPOT_HANDLERS(YARV_DECLARE_HOTSPOT_FORM)
+#undef YARV_DECLARE_HOTSPOT_FORM
+
+// ---------------------------------------------------------------------------
 // Flow and flag instructions.
 // ---------------------------------------------------------------------------
 

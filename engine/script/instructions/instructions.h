@@ -75,6 +75,18 @@ int32_t Reg_Or_Const(int32_t word);
 uint8_t Lock_Selector_Slots(int32_t selector);
 
 // ---------------------------------------------------------------------------
+// Message texts with inserted values.
+// ---------------------------------------------------------------------------
+
+// Expands the insertions of a game text into dest (256 bytes: at most 255 characters and the
+// terminator; a longer expansion is cut). Returns 1, or 0 after posting the error as message lines
+// (callers then ignore dest). Names are looked up among the global aliases only.
+int ParseScriptText(const char *text, char *dest);
+// The base-2 digits of value into dest (33 bytes): no leading zeros, but at least width digits;
+// width 0 (or above 32) gives all 32.
+void BinaryToString(char *dest, int32_t value, int32_t width);
+
+// ---------------------------------------------------------------------------
 // State reset
 // ---------------------------------------------------------------------------
 
