@@ -2,6 +2,7 @@
 #include "game/flow/flow.h"
 
 #include "CommonIO/CommonIO.h"
+#include "CommonIO/blitters/blitters.h"
 #include "files/files.h"
 #include "game/game.h"
 #include "script/script.h"
@@ -15,12 +16,6 @@ uint8_t GlobalGreen[256];
 uint8_t GlobalBlue[256];
 
 namespace {
-
-// The renderer's draw-mode switch is not in this build yet.
-void Set_Draw_Mode(int32_t)
-{
-    QuitError("Set_Draw_Mode is not available in this build");
-}
 
 bool One_View_Mode(int32_t mode)
 {
@@ -105,10 +100,16 @@ void Do_Set_Screen_Mode()
         return;
     const bool one = One_View_Mode(NewMode);
     if (one || Two_View_Mode(NewMode)) {
-        Set_Draw_Mode(NewMode);
-        if (one)
+        const int32_t level = Registers[REG_LEVEL_PALETTE];
+        Set_Draw_Mode((uint32_t)NewMode);
+        if (one) {
+            // The one view shows bank 0: the level palette is reloaded there, not into whichever
+            // bank the last view drawn left current.
             Registers[REG_PALETTE_BANK] = 0;
-        Switch_Palette(Registers[REG_LEVEL_PALETTE]);
+            SetPalettePtr(0);
+            Registers[REG_LEVEL_PALETTE] = level;
+        }
+        Switch_Palette(level);
         Restore_Global_Colors();
     }
     NewMode = Registers[REG_DRAW_MODE];

@@ -1,6 +1,5 @@
 #include "CommonIO/CommonIO.h"
 #include "databytes.h"
-#include "fatal_pattern.h"
 #include "base/base.h"
 #include "game_fixture.h"
 #include "game/flow/flow.h"
@@ -119,13 +118,40 @@ TEST(DisplayMode, ModesInNeitherListAreDropped)
     }
 }
 
-TEST(DisplayMode, SelectingAModeNeedsTheDrawModeSwitch)
+struct ModeCase {
+    int32_t mode;
+    int32_t bank_after; // register 1 after the request; bank 1 is current before it
+    uint32_t bank_register; // the bank's palette register that gets the palette number
+};
+
+TEST(DisplayMode, AppliedModesKeepThePaletteRegistersConsistent)
 {
-    Banks banks;
-    for (int32_t mode : {2, 5}) {
-        NewMode = mode;
-        EXPECT_EXIT(Do_Set_Screen_Mode(), testing::ExitedWithCode(1),
-                    FatalMessage("Set_Draw_Mode is not available in this build"));
+    const ModeCase cases[] = {
+        {2, 1, REG_BANK_PALETTE_1}, {6, 1, REG_BANK_PALETTE_1}, {5, 0, REG_BANK_PALETTE_0},
+        {0, 0, REG_BANK_PALETTE_0}, {20, 0, REG_BANK_PALETTE_0},
+    };
+    for (const ModeCase &c : cases) {
+        SCOPED_TRACE(c.mode);
+        Banks banks;
+        banks.Add(64);
+        const int second = banks.Add(64);
+        banks.Steps(second, 0, {{{40, 60, 80}, 0}});
+        banks.Install();
+        banks.registers[REG_DRAW_MODE] = 1;
+        banks.registers[REG_PALETTE_BANK] = 1;
+        banks.registers[REG_BANK_PALETTE_1] = 256 + second;
+        SetPalettePtr(1);
+        NewMode = c.mode;
+        Do_Set_Screen_Mode();
+        EXPECT_EQ(banks.registers[REG_DRAW_MODE], c.mode);
+        EXPECT_EQ(NewMode, c.mode);
+        EXPECT_EQ(banks.registers[REG_PALETTE_BANK], c.bank_after);
+        EXPECT_EQ(banks.registers[REG_LEVEL_PALETTE], second);
+        EXPECT_EQ(banks.registers[c.bank_register], second);
+        EXPECT_EQ(Reg(0), (RGB{40, 60, 80})) << "the level palette was reloaded into the bank";
+        SetPalettePtr(0);
+        EXPECT_EQ(Reg(100), Global(100)) << "and the global colours put back into bank 0";
+        EXPECT_EQ(Reg(10), (c.bank_after ? Old : RGB{0, 0, 0})) << "bank 0 took the level palette in one-view modes";
     }
 }
 
