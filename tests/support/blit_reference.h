@@ -54,6 +54,30 @@ struct CanaryView {
     }
 };
 
+// A sprite frame with pixels of its own (one spare byte after them); fixtures derive from it.
+struct Owned_Frame {
+    std::vector<uint8_t> pixels;
+    SpriteFrame frame{};
+
+    void Frame(int w, int h, int16_t hx = 0, int16_t hy = 0, int16_t mx = 0, int16_t fy = 0)
+    {
+        pixels.assign(size_t(w) * h + 1, 0);
+        frame.Width = uint16_t(w);
+        frame.Height = uint16_t(h);
+        frame.Pixels = pixels.data();
+        frame.Draw_X = hx;
+        frame.Draw_Y = hy;
+        frame.Draw_X_Mirrored = mx;
+        frame.Draw_Y_Flipped = fy;
+    }
+    // Every pixel its own non-zero value.
+    void Numbered()
+    {
+        for (size_t i = 0; i + 1 < pixels.size(); i++)
+            pixels[i] = uint8_t(i % 255 + 1);
+    }
+};
+
 // A tile drawn pixel by pixel at view position (sx, sy): index (1 byte per pixel) or LongPal
 // entry, index 0 skipped unless opaque.
 inline void Reference_Tile(CanaryView &view, const uint8_t *pixels, int64_t sx, int64_t sy,

@@ -54,6 +54,34 @@ extern void (*Video_Restart_Hook)();
     SPRITE_BLITTERS_SIZE(X, 320x240, 320, 240) \
     SPRITE_BLITTERS_SIZE(X, 424x240, 424, 240)
 
+// Window blitters, sprites cut to a rectangle: X(name, width, height, pixel type, mirrored,
+// flipped); and their tile entries, which draw nothing: X(name).
+#define WINDOW_BLITTERS_DEPTH(X, size, w, h, pixel) \
+    X(Window_Draw_Sprite_##size, w, h, pixel, false, false) \
+    X(Window_Draw_Sprite_Backwards_##size, w, h, pixel, true, false) \
+    X(Window_Draw_Sprite_Upside_Down_##size, w, h, pixel, false, true) \
+    X(Window_Draw_Sprite_Backwards_Upside_Down_##size, w, h, pixel, true, true)
+#define WINDOW_BLITTERS_SIZE(X, size, w, h) \
+    WINDOW_BLITTERS_DEPTH(X, size, w, h, uint8_t) \
+    WINDOW_BLITTERS_DEPTH(X, size##_16, w, h, uint16_t) \
+    WINDOW_BLITTERS_DEPTH(X, size##_32, w, h, uint32_t)
+#define WINDOW_BLITTERS(X) \
+    WINDOW_BLITTERS_SIZE(X, 320x224, 320, 224) \
+    WINDOW_BLITTERS_SIZE(X, 320x240, 320, 240) \
+    WINDOW_BLITTERS_SIZE(X, 424x240, 424, 240)
+#define WINDOW_TILES_SIZE(X, size) \
+    X(Window_Draw_Tile_##size) X(Window_Draw_Tile_Opaque_##size) \
+    X(Window_Draw_Tile_##size##_16) X(Window_Draw_Tile_Opaque_##size##_16) \
+    X(Window_Draw_Tile_##size##_32) X(Window_Draw_Tile_Opaque_##size##_32)
+#define WINDOW_TILES(X) \
+    WINDOW_TILES_SIZE(X, 320x224) WINDOW_TILES_SIZE(X, 320x240) WINDOW_TILES_SIZE(X, 424x240)
+
+// Line clippers (no depth): X(name, width, height).
+#define LINE_CLIPPERS(X) \
+    X(Clip_Line_320x224, 320, 224) \
+    X(Clip_Line_320x240, 320, 240) \
+    X(Clip_Line_424x240, 424, 240)
+
 #define YARV_DECLARE_TILE_BLITTER(name, w, h, pixel, opaque) \
     void name(LevelTile *tile, int32_t camx, int32_t camy, int32_t x, int32_t y);
 TILE_BLITTERS(YARV_DECLARE_TILE_BLITTER)
@@ -62,6 +90,20 @@ TILE_BLITTERS(YARV_DECLARE_TILE_BLITTER)
     uint8_t name(SpriteFrame *frame, int32_t camx, int32_t camy, int32_t x, int32_t y);
 SPRITE_BLITTERS(YARV_DECLARE_SPRITE_BLITTER)
 #undef YARV_DECLARE_SPRITE_BLITTER
+
+#define YARV_DECLARE_WINDOW_BLITTER(name, w, h, pixel, mirrored, flipped) \
+    uint8_t name(SpriteFrame *frame, int32_t camx, int32_t camy, int32_t x, int32_t y, \
+                 int32_t x1, int32_t x2, int32_t y1, int32_t y2);
+WINDOW_BLITTERS(YARV_DECLARE_WINDOW_BLITTER)
+#undef YARV_DECLARE_WINDOW_BLITTER
+#define YARV_DECLARE_WINDOW_TILE(name) \
+    void name(LevelTile *tile, int32_t camx, int32_t camy, int32_t x, int32_t y);
+WINDOW_TILES(YARV_DECLARE_WINDOW_TILE)
+#undef YARV_DECLARE_WINDOW_TILE
+#define YARV_DECLARE_LINE_CLIPPER(name, w, h) \
+    int name(int32_t *x1, int32_t *y1, int32_t *x2, int32_t *y2);
+LINE_CLIPPERS(YARV_DECLARE_LINE_CLIPPER)
+#undef YARV_DECLARE_LINE_CLIPPER
 
 // Procedures kept for old callers; they do nothing.
 void Fatenize_Sprite();

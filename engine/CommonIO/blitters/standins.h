@@ -1,6 +1,6 @@
-// Members that draw modes select from blitter families this build does not have yet: the window
-// blitters, line clipping, lines, rectangles, plane drawers and 32-bit sprites. Each stops the
-// program naming itself, so that a mode using one fails plainly instead of drawing nothing.
+// Members that draw modes select from blitter families this build does not have yet: lines,
+// rectangles, plane drawers and 32-bit sprites. Each stops the program naming itself, so that a
+// mode using one fails plainly instead of drawing nothing.
 #pragma once
 
 #include "CommonIO/CommonIO.h"
@@ -29,13 +29,6 @@ struct Stand_In<Result (*)(Args...), Name> {
     X(SpriteDrawFunc, Draw_Sprite_Backwards##size) \
     X(SpriteDrawFunc, Draw_Sprite_Upside_Down##size) \
     X(SpriteDrawFunc, Draw_Sprite_Backwards_Upside_Down##size)
-#define WINDOW_STAND_INS(X, size) \
-    X(TileDrawFunc, Window_Draw_Tile_Opaque##size) \
-    X(TileDrawFunc, Window_Draw_Tile##size) \
-    X(WindowSpriteDrawFunc, Window_Draw_Sprite##size) \
-    X(WindowSpriteDrawFunc, Window_Draw_Sprite_Backwards##size) \
-    X(WindowSpriteDrawFunc, Window_Draw_Sprite_Upside_Down##size) \
-    X(WindowSpriteDrawFunc, Window_Draw_Sprite_Backwards_Upside_Down##size)
 #define LINE_STAND_INS(X, size) \
     X(HlineFunc, HLine##size) \
     X(VlineFunc, VLine##size) \
@@ -57,13 +50,6 @@ struct Stand_In<Result (*)(Args...), Name> {
 #define BLITTER_STAND_INS(X) \
     SPRITE_STAND_INS(X, _320x240_32) \
     SPRITE_STAND_INS(X, _424x240_32) \
-    WINDOW_STAND_INS(X, _320x224) \
-    WINDOW_STAND_INS(X, _320x240) \
-    WINDOW_STAND_INS(X, _424x240) \
-    WINDOW_STAND_INS(X, _424x240_32) \
-    X(ClipLineFunc, Clip_Line_320x224) \
-    X(ClipLineFunc, Clip_Line_320x240) \
-    X(ClipLineFunc, Clip_Line_424x240) \
     LINE_STAND_INS(X, _320x240) \
     LINE_STAND_INS(X, _424x240) \
     LINE_STAND_INS(X, _320x240_32) \

@@ -240,9 +240,8 @@ TEST_F(DrawModeFixture, TheVideoHookRunsFirstAndMaySetTheDisplayDepth)
 TEST_F(DrawModeFixture, MembersOfFamiliesNotBuiltStopPlainly)
 {
     Set_Draw_Mode(1);
-    int32_t a = 0, b = 0, c = 10, d = 10;
-    EXPECT_EXIT(Clip_Line(&a, &b, &c, &d), testing::ExitedWithCode(1),
-                FatalMessage("Clip_Line_320x224 is not available in this build"));
+    EXPECT_EXIT(Bline(0, 0, 10, 10, 1), testing::ExitedWithCode(1),
+                FatalMessage("BLine_320x240 is not available in this build"));
     Set_Draw_Mode(25);
     SpriteFrame frame{};
     EXPECT_EXIT(Draw_Sprite(&frame, 0, 0, 0, 0), testing::ExitedWithCode(1),

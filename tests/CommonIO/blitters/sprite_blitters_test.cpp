@@ -37,12 +37,10 @@ const SpriteMember Members[] = {
      240, true, true},
 };
 
-// Registers and the current object's values; frames with owned pixels.
-struct SpriteFixture : testing::Test {
+// Registers and the current object's values.
+struct SpriteFixture : testing::Test, Owned_Frame {
     std::vector<int32_t> registers = std::vector<int32_t>(512);
     int32_t values[64] = {};
-    std::vector<uint8_t> pixels;
-    SpriteFrame frame{};
 
     SpriteFixture()
     {
@@ -53,23 +51,6 @@ struct SpriteFixture : testing::Test {
     {
         Registers = nullptr;
         CurrObjValues = nullptr;
-    }
-    void Frame(int w, int h, int16_t hx = 0, int16_t hy = 0, int16_t mx = 0, int16_t fy = 0)
-    {
-        pixels.assign(size_t(w) * h + 1, 0);
-        frame.Width = uint16_t(w);
-        frame.Height = uint16_t(h);
-        frame.Pixels = pixels.data();
-        frame.Draw_X = hx;
-        frame.Draw_Y = hy;
-        frame.Draw_X_Mirrored = mx;
-        frame.Draw_Y_Flipped = fy;
-    }
-    // Every pixel its own non-zero value.
-    void Numbered()
-    {
-        for (size_t i = 0; i + 1 < pixels.size(); i++)
-            pixels[i] = uint8_t(i % 255 + 1);
     }
     // Level wrap of view v: flags and spans.
     void Wrap(int v, bool across, int32_t width, bool down, int32_t height)
