@@ -1,6 +1,6 @@
 // Members that draw modes select from blitter families this build does not have yet: the window
-// blitters, line clipping, lines, rectangles, plane drawers and 32-bit sprites. Each stops the
-// program naming itself, so that a mode using one fails plainly instead of drawing nothing.
+// blitters, line clipping, lines, rectangles and plane drawers. Each stops the program naming
+// itself, so that a mode using one fails plainly instead of drawing nothing.
 #pragma once
 
 #include "CommonIO/CommonIO.h"
@@ -24,11 +24,6 @@ struct Stand_In<Result (*)(Args...), Name> {
     static Result Call(Args...) { Blitter_Not_Available(Name.text); }
 };
 
-#define SPRITE_STAND_INS(X, size) \
-    X(SpriteDrawFunc, Draw_Sprite##size) \
-    X(SpriteDrawFunc, Draw_Sprite_Backwards##size) \
-    X(SpriteDrawFunc, Draw_Sprite_Upside_Down##size) \
-    X(SpriteDrawFunc, Draw_Sprite_Backwards_Upside_Down##size)
 #define WINDOW_STAND_INS(X, size) \
     X(TileDrawFunc, Window_Draw_Tile_Opaque##size) \
     X(TileDrawFunc, Window_Draw_Tile##size) \
@@ -55,8 +50,6 @@ struct Stand_In<Result (*)(Args...), Name> {
     X(LayerDrawFunc, Draw_Layer_Horizontal_Lined_Opaque##size)
 // Sizes with 224 rows: the families that could otherwise write rows 224-239 of a 224-row view.
 #define BLITTER_STAND_INS(X) \
-    SPRITE_STAND_INS(X, _320x240_32) \
-    SPRITE_STAND_INS(X, _424x240_32) \
     WINDOW_STAND_INS(X, _320x224) \
     WINDOW_STAND_INS(X, _320x240) \
     WINDOW_STAND_INS(X, _424x240) \
