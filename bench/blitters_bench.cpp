@@ -1,6 +1,7 @@
 // Tile and sprite blitters against a memcpy of the bytes they write and against plain per-pixel
 // drawing: a 320x240 view of tiles (41 x 31 calls, the edge tiles clipped) at 8 and 32 bits,
-// and 100 round 32x32 frames per orientation at 8 bits.
+// 100 round 32x32 frames per orientation at 8 bits and under each ink at 32 bits, and the same
+// frames turned and scaled.
 #include "CommonIO/blitters/blitters.h"
 #include "objects/objects.h"
 #include "script/script.h"
@@ -9,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -36,6 +38,7 @@ struct World {
         for (int i = 0; i < 256; i++)
             palette[i] = 0x010101u * i;
         LongPal = palette;
+        InitBlend();
         for (size_t i = 0; i < tile_pixels.size(); i++)
             tile_pixels[i] = (i * 7) % 5 == 0 ? 0 : uint8_t(i * 13 + 1);
         for (int t = 0; t < 16; t++)
@@ -122,6 +125,66 @@ void Sprites_Reference(benchmark::State &state, bool mirrored, bool flipped)
     }
 }
 
+// The 100 frames at 32 bits under one ink, at alpha 200.
+void Sprites_Ink(benchmark::State &state, int32_t ink)
+{
+    World &world = The_World();
+    CanaryView view(W, H, 4);
+    view.Install();
+    world.values[7] = ink;
+    world.values[8] = 200;
+    for (auto _ : state) {
+        for (auto &p : world.positions)
+            Draw_Sprite_320x240_32(&world.frame, 0, 0, p[0], p[1]);
+        benchmark::ClobberMemory();
+    }
+    world.values[7] = 0;
+}
+
+// The 100 frames turned by 37 steps and scaled 700 x 400. The counter gives the time per pixel
+// of the boxes inside the view, the pixels the path visits.
+void Sprites_Turned(benchmark::State &state, SpriteDrawFunc draw, int bytes)
+{
+    World &world = The_World();
+    const int32_t angle = 37, xs = 700, ys = 400;
+    world.values[6] = 0x2000;
+    world.values[10] = angle;
+    world.values[11] = xs;
+    world.values[12] = ys;
+    // The box: the frame's corners widened by 2 and turned forward.
+    const int a = -angle & 255;
+    const int64_t s = Sin_Table[a], c = Cos_Table[a];
+    const int64_t kxs = (xs / 2 * s) >> 8, kxc = (xs / 2 * c) >> 8;
+    const int64_t kys = (ys / 2 * s) >> 8, kyc = (ys / 2 * c) >> 8;
+    int64_t min_x = INT64_MAX, max_x = INT64_MIN, min_y = INT64_MAX, max_y = INT64_MIN;
+    for (int64_t x : {-16 - 2, 16 + 2})
+        for (int64_t y : {-16 - 2, 16 + 2}) {
+            min_x = std::min(min_x, (x * kxc + y * kys) >> 8);
+            max_x = std::max(max_x, (x * kxc + y * kys) >> 8);
+            min_y = std::min(min_y, (y * kyc - x * kxs) >> 8);
+            max_y = std::max(max_y, (y * kyc - x * kxs) >> 8);
+        }
+    int64_t visited = 0;
+    for (auto &p : world.positions) {
+        const int64_t left = std::max<int64_t>(p[0] + min_x, 0);
+        const int64_t right = std::min<int64_t>(p[0] + max_x, W);
+        const int64_t top = std::max<int64_t>(p[1] + min_y, 0);
+        const int64_t bottom = std::min<int64_t>(p[1] + max_y, H);
+        visited += std::max<int64_t>(right - left, 0) * std::max<int64_t>(bottom - top, 0);
+    }
+    CanaryView view(W, H, bytes);
+    view.Install();
+    for (auto _ : state) {
+        for (auto &p : world.positions)
+            draw(&world.frame, 0, 0, p[0], p[1]);
+        benchmark::ClobberMemory();
+    }
+    state.counters["per_box_pixel"] = benchmark::Counter(
+        double(visited) * double(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    world.values[6] = 0;
+}
+
 BENCHMARK_CAPTURE(Tiles, Opaque_8, Draw_Tile_Opaque_320x240, 1);
 BENCHMARK_CAPTURE(Tiles, Transparent_8, Draw_Tile_320x240, 1);
 BENCHMARK_CAPTURE(Tiles, Opaque_32, Draw_Tile_Opaque_320x240_32, 4);
@@ -140,5 +203,14 @@ BENCHMARK_CAPTURE(Sprites_Reference, Upright, false, false);
 BENCHMARK_CAPTURE(Sprites_Reference, Backwards_Upside_Down, true, true);
 // 100 frames of 32 x 32 bytes.
 BENCHMARK_CAPTURE(Memcpy, Sprites, size_t(100) * 32 * 32);
+BENCHMARK_CAPTURE(Sprites_Ink, Copy_32, 0);
+BENCHMARK_CAPTURE(Sprites_Ink, Additive_32, 1);
+BENCHMARK_CAPTURE(Sprites_Ink, Alpha_32, 2);
+BENCHMARK_CAPTURE(Sprites_Ink, Half_32, 3);
+BENCHMARK_CAPTURE(Memcpy, Sprites_32, size_t(100) * 32 * 32 * 4);
+BENCHMARK_CAPTURE(Sprites_Turned, Upright_8, Draw_Sprite_320x240, 1);
+BENCHMARK_CAPTURE(Sprites_Turned, Upright_32, Draw_Sprite_320x240_32, 4);
+BENCHMARK_CAPTURE(Sprites_Turned, Backwards_Upside_Down_32,
+                  Draw_Sprite_Backwards_Upside_Down_320x240_32, 4);
 
 } // namespace

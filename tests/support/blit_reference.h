@@ -6,6 +6,7 @@
 #include "game/game.h"
 #include "script/script.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -46,6 +47,17 @@ struct CanaryView {
         uint8_t *v = View();
         for (size_t i = 0; i < size_t(width) * height * bytes; i++)
             v[i] = uint8_t((i * 37 + seed) % 251 + 1);
+    }
+    uint32_t Get(int x, int y)
+    {
+        uint32_t value = 0;
+        memcpy(&value, View() + (size_t(y) * width + x) * bytes, bytes);
+        return value;
+    }
+    // True when every byte, margins and view, still holds the canary.
+    bool Untouched() const
+    {
+        return std::all_of(block.begin(), block.end(), [](uint8_t b) { return b == CANARY; });
     }
     void Put(int x, int y, uint32_t value)
     {
@@ -109,32 +121,103 @@ inline bool Reference_Axis(int64_t &edge, int64_t size, int64_t limit, bool wrap
     return false;
 }
 
-// An 8-bit sprite drawn pixel by pixel; returns the blitter's result and sets the drawn flag in
-// values[6] as the blitter does.
+
+// What ink `mode` at `alpha` stores over d for source colour s, channel by channel with the
+// products multiplied out; `bytes` is the pixel size (1 stores s as it is).
+inline uint32_t Reference_Ink(int bytes, int32_t mode, int32_t alpha, uint32_t d, uint32_t s)
+{
+    if (bytes == 1 || mode == 0)
+        return s;
+    const uint32_t a = uint32_t(std::clamp<int32_t>(alpha, 0, 255));
+    uint32_t out = 0;
+    for (int c = 0; c < (bytes == 4 ? 3 : 2); c++) {
+        const uint32_t dc = (d >> (8 * c)) & 255, sc = (s >> (8 * c)) & 255;
+        uint32_t v;
+        if (mode == 1)
+            v = std::min<uint32_t>(dc + ((a * sc) >> 8), 255);
+        else if (mode == 2)
+            v = (((255 - a) * dc) >> 8) + ((a * sc) >> 8);
+        else
+            v = dc / 2 + sc / 2;
+        out |= v << (8 * c);
+    }
+    return out;
+}
+
+// A sprite drawn pixel by pixel at any depth, plain or turned and scaled as values[6] asks:
+// returns the blitter's result and sets the drawn flag in values[6] as the blitter does. The
+// turned path multiplies the frame position out for every box pixel.
 inline uint8_t Reference_Sprite(CanaryView &view, const SpriteFrame &frame, int64_t camx,
                                 int64_t camy, int64_t x, int64_t y, bool mirrored, bool flipped,
                                 const int32_t *registers, int32_t *values)
 {
     const uint32_t v = registers[REG_CURRENT_PLAYER] & 1;
-    int64_t left = x - camx + (mirrored ? frame.Draw_X_Mirrored : frame.Draw_X);
-    int64_t top = y - camy + (flipped ? frame.Draw_Y_Flipped : frame.Draw_Y);
-    if (!Reference_Axis(left, frame.Width, view.width, registers[REG_WRAP_X_ON_P0 + v] != 0,
+    const int64_t hot_x = mirrored ? frame.Draw_X_Mirrored : frame.Draw_X;
+    const int64_t hot_y = flipped ? frame.Draw_Y_Flipped : frame.Draw_Y;
+    const bool turned = (values[6] & 0x2000) != 0;
+    int64_t min_x = hot_x, min_y = hot_y, box_w = frame.Width, box_h = frame.Height;
+    int64_t ax = 0, bx = 0, ay = 0, by = 0;
+    if (turned) {
+        const int64_t xs = values[11], ys = values[12];
+        if (xs < 1 || xs > 65535 || ys < 1 || ys > 65535)
+            return 0;
+        const int a = int((-int64_t(values[10])) & 255);
+        const int64_t s = Sin_Table[a], c = Cos_Table[a];
+        const int64_t kxs = (xs / 2 * s) >> 8, kxc = (xs / 2 * c) >> 8;
+        const int64_t kys = (ys / 2 * s) >> 8, kyc = (ys / 2 * c) >> 8;
+        int64_t xs_[4], ys_[4];
+        int n = 0;
+        for (int64_t cx : {hot_x - 2, hot_x + frame.Width + 2})
+            for (int64_t cy : {hot_y - 2, hot_y + frame.Height + 2}) {
+                xs_[n] = (cx * kxc + cy * kys) >> 8;
+                ys_[n++] = (cy * kyc - cx * kxs) >> 8;
+            }
+        min_x = *std::min_element(xs_, xs_ + 4);
+        min_y = *std::min_element(ys_, ys_ + 4);
+        box_w = *std::max_element(xs_, xs_ + 4) - min_x;
+        box_h = *std::max_element(ys_, ys_ + 4) - min_y;
+        if (box_w <= 0 || box_h <= 0)
+            return 1;
+        const int64_t ix = 131072 / xs, iy = 131072 / ys;
+        ax = ((mirrored ? -c : c) * ix) >> 8;
+        bx = ((mirrored ? -s : s) * ix) >> 8;
+        ay = ((flipped ? -s : s) * iy) >> 8;
+        by = ((flipped ? -c : c) * iy) >> 8;
+    }
+    int64_t left = x - camx + min_x, top = y - camy + min_y;
+    if (!Reference_Axis(left, box_w, view.width, registers[REG_WRAP_X_ON_P0 + v] != 0,
                         registers[REG_WRAP_WIDTH_P0 + v]) ||
-        !Reference_Axis(top, frame.Height, view.height, registers[REG_WRAP_Y_ON_P0 + v] != 0,
+        !Reference_Axis(top, box_h, view.height, registers[REG_WRAP_Y_ON_P0 + v] != 0,
                         registers[REG_WRAP_HEIGHT_P0 + v]))
         return 0;
     if (values[7] < 0 || values[7] > 3)
         return 1;
-    for (int r = 0; r < frame.Height; r++)
-        for (int c = 0; c < frame.Width; c++) {
-            const int64_t sx = left + c, sy = top + r;
+    for (int64_t j = 0; j < box_h; j++)
+        for (int64_t i = 0; i < box_w; i++) {
+            const int64_t sx = left + i, sy = top + j;
             if (sx < 0 || sy < 0 || sx >= view.width || sy >= view.height)
                 continue;
-            const int source_c = mirrored ? frame.Width - 1 - c : c;
-            const int source_r = flipped ? frame.Height - 1 - r : r;
-            const uint8_t index = frame.Pixels[source_r * frame.Width + source_c];
-            if (index != 0)
-                view.Put(int(sx), int(sy), index);
+            int64_t column, row;
+            if (turned) {
+                const int64_t X = min_x + i, Y = min_y + j;
+                const int64_t U = ax * X - bx * Y - 256 * int64_t(frame.Draw_X);
+                const int64_t V = ay * X + by * Y - 256 * int64_t(frame.Draw_Y);
+                column = U >> 8;
+                row = V >> 8;
+                if (U < 0 || V < 0 || column >= frame.Width || row >= frame.Height)
+                    continue;
+            } else {
+                column = mirrored ? frame.Width - 1 - i : i;
+                row = flipped ? frame.Height - 1 - j : j;
+            }
+            const uint8_t index = frame.Pixels[row * frame.Width + column];
+            if (index == 0)
+                continue;
+            const uint32_t s = view.bytes == 1 ? index
+                               : view.bytes == 2 ? LongPal[index] & 0xFFFF
+                                                 : LongPal[index];
+            const uint32_t d = view.Get(int(sx), int(sy));
+            view.Put(int(sx), int(sy), Reference_Ink(view.bytes, values[7], values[8], d, s));
         }
     values[6] |= 0x4000;
     return 1;

@@ -42,13 +42,18 @@ extern void (*Video_Restart_Hook)();
     TILE_BLITTERS_SIZE(X, 320x240, 320, 240) \
     TILE_BLITTERS_SIZE(X, 424x240, 424, 240)
 
-// Sprite blitters at 8 bits: X(name, width, height, mirrored left to right, flipped top to
-// bottom).
+// Sprite blitters: X(name, width, height, pixel type, mirrored left to right, flipped top to
+// bottom). At each size the 8-bit members come first, then the 16- and the 32-bit ones, each in
+// the order as stored, mirrored, flipped, both.
+#define SPRITE_BLITTERS_DEPTH(X, size, w, h, depth, pixel) \
+    X(Draw_Sprite_##size##depth, w, h, pixel, false, false) \
+    X(Draw_Sprite_Backwards_##size##depth, w, h, pixel, true, false) \
+    X(Draw_Sprite_Upside_Down_##size##depth, w, h, pixel, false, true) \
+    X(Draw_Sprite_Backwards_Upside_Down_##size##depth, w, h, pixel, true, true)
 #define SPRITE_BLITTERS_SIZE(X, size, w, h) \
-    X(Draw_Sprite_##size, w, h, false, false) \
-    X(Draw_Sprite_Backwards_##size, w, h, true, false) \
-    X(Draw_Sprite_Upside_Down_##size, w, h, false, true) \
-    X(Draw_Sprite_Backwards_Upside_Down_##size, w, h, true, true)
+    SPRITE_BLITTERS_DEPTH(X, size, w, h, , uint8_t) \
+    SPRITE_BLITTERS_DEPTH(X, size, w, h, _16, uint16_t) \
+    SPRITE_BLITTERS_DEPTH(X, size, w, h, _32, uint32_t)
 #define SPRITE_BLITTERS(X) \
     SPRITE_BLITTERS_SIZE(X, 320x224, 320, 224) \
     SPRITE_BLITTERS_SIZE(X, 320x240, 320, 240) \
@@ -86,7 +91,7 @@ extern void (*Video_Restart_Hook)();
     void name(LevelTile *tile, int32_t camx, int32_t camy, int32_t x, int32_t y);
 TILE_BLITTERS(YARV_DECLARE_TILE_BLITTER)
 #undef YARV_DECLARE_TILE_BLITTER
-#define YARV_DECLARE_SPRITE_BLITTER(name, w, h, mirrored, flipped) \
+#define YARV_DECLARE_SPRITE_BLITTER(name, w, h, pixel, mirrored, flipped) \
     uint8_t name(SpriteFrame *frame, int32_t camx, int32_t camy, int32_t x, int32_t y);
 SPRITE_BLITTERS(YARV_DECLARE_SPRITE_BLITTER)
 #undef YARV_DECLARE_SPRITE_BLITTER

@@ -1,6 +1,6 @@
 // Members that draw modes select from blitter families this build does not have yet: lines,
-// rectangles, plane drawers and 32-bit sprites. Each stops the program naming itself, so that a
-// mode using one fails plainly instead of drawing nothing.
+// rectangles and plane drawers. Each stops the program naming itself, so that a mode using one
+// fails plainly instead of drawing nothing.
 #pragma once
 
 #include "CommonIO/CommonIO.h"
@@ -24,11 +24,6 @@ struct Stand_In<Result (*)(Args...), Name> {
     static Result Call(Args...) { Blitter_Not_Available(Name.text); }
 };
 
-#define SPRITE_STAND_INS(X, size) \
-    X(SpriteDrawFunc, Draw_Sprite##size) \
-    X(SpriteDrawFunc, Draw_Sprite_Backwards##size) \
-    X(SpriteDrawFunc, Draw_Sprite_Upside_Down##size) \
-    X(SpriteDrawFunc, Draw_Sprite_Backwards_Upside_Down##size)
 #define LINE_STAND_INS(X, size) \
     X(HlineFunc, HLine##size) \
     X(VlineFunc, VLine##size) \
@@ -48,8 +43,6 @@ struct Stand_In<Result (*)(Args...), Name> {
     X(LayerDrawFunc, Draw_Layer_Horizontal_Lined_Opaque##size)
 // Sizes with 224 rows: the families that could otherwise write rows 224-239 of a 224-row view.
 #define BLITTER_STAND_INS(X) \
-    SPRITE_STAND_INS(X, _320x240_32) \
-    SPRITE_STAND_INS(X, _424x240_32) \
     LINE_STAND_INS(X, _320x240) \
     LINE_STAND_INS(X, _424x240) \
     LINE_STAND_INS(X, _320x240_32) \

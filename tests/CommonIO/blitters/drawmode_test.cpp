@@ -243,9 +243,6 @@ TEST_F(DrawModeFixture, MembersOfFamiliesNotBuiltStopPlainly)
     EXPECT_EXIT(Bline(0, 0, 10, 10, 1), testing::ExitedWithCode(1),
                 FatalMessage("BLine_320x240 is not available in this build"));
     Set_Draw_Mode(25);
-    SpriteFrame frame{};
-    EXPECT_EXIT(Draw_Sprite(&frame, 0, 0, 0, 0), testing::ExitedWithCode(1),
-                FatalMessage("Draw_Sprite_424x240_32 is not available in this build"));
     EXPECT_EXIT(Draw_Layer_Relative_Opaque(nullptr), testing::ExitedWithCode(1),
                 FatalMessage(
                     "Draw_Layer_Relative_Opaque_424x240_32 is not available in this build"));

@@ -4,7 +4,7 @@
 #include "script/script.h"
 
 #include "blit_reference.h"
-#include "fatal_pattern.h"
+#include "sprite_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,64 +12,14 @@
 
 namespace {
 
-struct SpriteMember {
-    const char *name;
-    SpriteDrawFunc draw;
-    int width, height;
-    bool mirrored, flipped;
-};
-
-const SpriteMember Members[] = {
-    {"Draw_Sprite_320x224", Draw_Sprite_320x224, 320, 224, false, false},
-    {"Draw_Sprite_Backwards_320x224", Draw_Sprite_Backwards_320x224, 320, 224, true, false},
-    {"Draw_Sprite_Upside_Down_320x224", Draw_Sprite_Upside_Down_320x224, 320, 224, false, true},
-    {"Draw_Sprite_Backwards_Upside_Down_320x224", Draw_Sprite_Backwards_Upside_Down_320x224, 320,
-     224, true, true},
-    {"Draw_Sprite_320x240", Draw_Sprite_320x240, 320, 240, false, false},
-    {"Draw_Sprite_Backwards_320x240", Draw_Sprite_Backwards_320x240, 320, 240, true, false},
-    {"Draw_Sprite_Upside_Down_320x240", Draw_Sprite_Upside_Down_320x240, 320, 240, false, true},
-    {"Draw_Sprite_Backwards_Upside_Down_320x240", Draw_Sprite_Backwards_Upside_Down_320x240, 320,
-     240, true, true},
-    {"Draw_Sprite_424x240", Draw_Sprite_424x240, 424, 240, false, false},
-    {"Draw_Sprite_Backwards_424x240", Draw_Sprite_Backwards_424x240, 424, 240, true, false},
-    {"Draw_Sprite_Upside_Down_424x240", Draw_Sprite_Upside_Down_424x240, 424, 240, false, true},
-    {"Draw_Sprite_Backwards_Upside_Down_424x240", Draw_Sprite_Backwards_Upside_Down_424x240, 424,
-     240, true, true},
-};
-
-// Registers and the current object's values.
-struct SpriteFixture : testing::Test, Owned_Frame {
-    std::vector<int32_t> registers = std::vector<int32_t>(512);
-    int32_t values[64] = {};
-
-    SpriteFixture()
-    {
-        Registers = registers.data();
-        CurrObjValues = values;
-    }
-    ~SpriteFixture() override
-    {
-        Registers = nullptr;
-        CurrObjValues = nullptr;
-    }
-    // Level wrap of view v: flags and spans.
-    void Wrap(int v, bool across, int32_t width, bool down, int32_t height)
-    {
-        registers[REG_WRAP_X_ON_P0 + v] = across;
-        registers[REG_WRAP_WIDTH_P0 + v] = width;
-        registers[REG_WRAP_Y_ON_P0 + v] = down;
-        registers[REG_WRAP_HEIGHT_P0 + v] = height;
-    }
-};
-
 TEST_F(SpriteFixture, RandomFramesMatchThePlainDrawingInEveryMember)
 {
     std::mt19937 random(203);
     const auto pick = [&](int lo, int hi) {
         return std::uniform_int_distribution<int>(lo, hi)(random);
     };
-    for (const SpriteMember &m : Members)
-        for (int round = 0; round < 300; round++) {
+    for (const SpriteMember &m : All_Sprite_Members)
+        for (int round = 0; m.bytes == 1 && round < 300; round++) {
             const int w = pick(0, 3) == 0 ? pick(0, 3) : pick(1, 60);
             const int h = pick(0, 3) == 0 ? pick(0, 3) : pick(1, 300);
             Frame(w, h, int16_t(pick(-40, 40)), int16_t(pick(-40, 40)), int16_t(pick(-40, 40)),
@@ -229,16 +179,6 @@ TEST_F(SpriteFixture, FramesTallerThanTheViewStartAtTheFirstVisibleRow)
     EXPECT_EQ(view.View()[5], pixels[99 * 2]);
     EXPECT_EQ(view.View()[99 * 320 + 5], pixels[0]);
     EXPECT_EQ(view.View()[100 * 320 + 5], CanaryView::CANARY);
-}
-
-TEST_F(SpriteFixture, TheRotatedPathIsNotBuiltYet)
-{
-    Frame(4, 4);
-    values[6] = 0x2000;
-    CanaryView view(320, 240, 1);
-    view.Install();
-    EXPECT_EXIT(Draw_Sprite_320x240(&frame, 0, 0, 0, 0), testing::ExitedWithCode(1),
-                FatalMessage("Rotated and scaled sprite drawing is not available in this build"));
 }
 
 } // namespace
