@@ -29,6 +29,10 @@ extern int32_t Paralax_Speeds;
 // The plane with this number, or null when the number is not below Num_Tile_Planes.
 TilePlane *Scroller_Plane(int32_t number);
 
+// The view being drawn, register 9: the drawing routine keeps it at 0 or 1, and anything else reads
+// as view 0 rather than reaching past the view's registers.
+uint32_t Scroller_View();
+
 // For the view in register 9: fills bgvpx and bgvpy from its camera, then gives every plane
 // visible in the bank of register 1 its line offsets and cross offset and runs its effect
 // function in Screen_Effect_FuncStruct. The plane count is read again after every effect function.

@@ -31,7 +31,7 @@ int64_t Tile_Ceiling(int32_t pixel) { return (pixel >> 3) + ((pixel & 7) != 0); 
 template <int W, int H>
 bool Place_Flat(const TilePlane &p, Placement<W, H> &at)
 {
-    const uint32_t v = Registers[REG_CURRENT_PLAYER] == 1 ? 1 : 0;
+    const uint32_t v = Scroller_View();
     const int64_t left = Tile_Floor(Registers[REG_LEFT_BOUND_P0 + v]);
     const int64_t top = Tile_Floor(Registers[REG_TOP_BOUND_P0 + v]);
     const int64_t right = Tile_Ceiling(Registers[REG_RIGHT_BOUND_P0 + v]);

@@ -55,11 +55,14 @@ TilePlane *Scroller_Plane(int32_t number)
     return &Tile_Plane[number];
 }
 
+uint32_t Scroller_View()
+{
+    return Registers[REG_CURRENT_PLAYER] == 1 ? 1 : 0;
+}
+
 void Get_Plane_Offsets()
 {
-    // The drawing routine keeps register 9 at 0 or 1 while it draws; anything else reads as view
-    // 0 rather than reaching past the view's registers.
-    const uint32_t v = Registers[REG_CURRENT_PLAYER] == 1 ? 1 : 0;
+    const uint32_t v = Scroller_View();
     const int32_t cx = Wrap(int64_t(Registers[REG_CAMERA_X]) + Registers[REG_PLANE_OFFSET_X_P0 + v]);
     const int32_t cy = Wrap(int64_t(Registers[REG_CAMERA_Y]) + Registers[REG_PLANE_OFFSET_Y_P0 + v]);
     Fill_Table(bgvpx, cx, Wrap(int64_t(cx) + bgautoscroll));

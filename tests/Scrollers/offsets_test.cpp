@@ -63,6 +63,12 @@ TEST_F(Tables, EachAxisReadsItsOwnCameraAndTheViewsDisplacement)
     EXPECT_EQ(bgvpy[64], 256);
     EXPECT_EQ(bgvpx[32], 352);
     EXPECT_EQ(bgvpy[32], 128);
+
+    // A register 9 past the two views reads as view 0, never as a register beyond them.
+    Registers[REG_CURRENT_PLAYER] = 7;
+    Get_Plane_Offsets();
+    EXPECT_EQ(bgvpx[64], 5640);
+    EXPECT_EQ(bgvpy[64], 5320);
 }
 
 // A stack of planes, one of each kind 0-6, 3 x 2 tiles, visible in view 0, with line speeds
