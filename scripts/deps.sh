@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the programs and the tests need (only those missing).
 set -euo pipefail
-packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev)
+packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev liblua5.4-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

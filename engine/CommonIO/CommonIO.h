@@ -86,6 +86,57 @@ void Window_Dont_Draw_Tile(LevelTile *tile, int32_t camx, int32_t camy, int32_t 
 uint8_t Window_Dont_Draw_Sprite(SpriteFrame *frame, int32_t camx, int32_t camy, int32_t x,
                                 int32_t y, int32_t x1, int32_t x2, int32_t y1, int32_t y2);
 
+struct TilePlane;
+// Plane drawers: one tile plane of the drawer's scroll kind.
+using LayerDrawFunc = void (*)(TilePlane *plane);
+// Filled rectangle x1-x2, y1-y2 in view coordinates, colour a palette index.
+using RectDrawFunc = void (*)(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour);
+
+// Every plane entry on skipped frames.
+void Dont_Draw_Layer(TilePlane *plane);
+
+// The draw entry points that frame skipping swaps for empty ones: X(type, name). Each has a
+// Real_ copy holding the current draw mode's member.
+#define BLITTER_SET_SWAPPED(X) \
+    X(TileDrawFunc, Draw_Tile_Opaque) \
+    X(TileDrawFunc, Draw_Tile) \
+    X(SpriteDrawFunc, Draw_Sprite) \
+    X(SpriteDrawFunc, Draw_Sprite_Backwards) \
+    X(SpriteDrawFunc, Draw_Sprite_Upside_Down) \
+    X(SpriteDrawFunc, Draw_Sprite_Backwards_Upside_Down) \
+    X(TileDrawFunc, Window_Draw_Tile_Opaque) \
+    X(TileDrawFunc, Window_Draw_Tile) \
+    X(WindowSpriteDrawFunc, Window_Draw_Sprite) \
+    X(WindowSpriteDrawFunc, Window_Draw_Sprite_Backwards) \
+    X(WindowSpriteDrawFunc, Window_Draw_Sprite_Upside_Down) \
+    X(WindowSpriteDrawFunc, Window_Draw_Sprite_Backwards_Upside_Down) \
+    X(ClipLineFunc, Clip_Line) \
+    X(HlineFunc, Hline) \
+    X(VlineFunc, Vline) \
+    X(BlineFunc, Bline) \
+    X(LayerDrawFunc, Draw_Layer_Horizontal_Tiled) \
+    X(LayerDrawFunc, Draw_Layer_Vertical_Tiled) \
+    X(LayerDrawFunc, Draw_Layer_Flat) \
+    X(LayerDrawFunc, Draw_Layer_Relative) \
+    X(LayerDrawFunc, Draw_Layer_Vertical_Lined) \
+    X(LayerDrawFunc, Draw_Layer_Horizontal_Lined) \
+    X(LayerDrawFunc, Draw_Layer_Horizontal_Tiled_Opaque) \
+    X(LayerDrawFunc, Draw_Layer_Vertical_Tiled_Opaque) \
+    X(LayerDrawFunc, Draw_Layer_Flat_Opaque) \
+    X(LayerDrawFunc, Draw_Layer_Relative_Opaque) \
+    X(LayerDrawFunc, Draw_Layer_Vertical_Lined_Opaque) \
+    X(LayerDrawFunc, Draw_Layer_Horizontal_Lined_Opaque)
+
+// The draw entry points (the BlitterSet), pointed at the draw mode's members by Set_Draw_Mode.
+// Null until the first draw mode is set.
+#define YARV_DECLARE_DRAW_ENTRY(type, name) \
+    extern type name; \
+    extern type Real_##name;
+BLITTER_SET_SWAPPED(YARV_DECLARE_DRAW_ENTRY)
+#undef YARV_DECLARE_DRAW_ENTRY
+// Rectangles from scripts are drawn on skipped frames too, so this one is never swapped.
+extern RectDrawFunc Draw_Rect;
+
 // ---------------------------------------------------------------------------
 // Render buffer.
 // ---------------------------------------------------------------------------
@@ -98,6 +149,8 @@ extern uint32_t BufferSize;
 // Start of each row in pixels: entry y = y * view width.
 extern int *ScreenRowOff;
 extern uint8_t ColorMode;
+// 0 one view, 2 two views side by side in the buffer (split screen).
+extern uint8_t Play_Type;
 
 // ---------------------------------------------------------------------------
 // Sprite frames, images, screenshots and small display routines.

@@ -41,3 +41,5 @@ uint8_t Window_Dont_Draw_Sprite(SpriteFrame *, int32_t, int32_t, int32_t, int32_
 {
     return 0;
 }
+
+void Dont_Draw_Layer(TilePlane *) {}

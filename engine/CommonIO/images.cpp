@@ -209,7 +209,7 @@ int Load_PCX(const char *name, ImageRecord *image, int set_palette)
         NewImage img(image, w, h);
         // The pixels end where the palette, the file's last 768 bytes, begins.
         DataReader pixels = r;
-        pixels.size = r.size - PCX_PALETTE;
+        Data_Limit(pixels, r.size - PCX_PALETTE);
         if (!Decode_PCX(pixels, img, std::max<uint32_t>(w, Le16(header + 66))))
             return Refuse(name);
         Data_Seek(r, r.size - PCX_PALETTE);

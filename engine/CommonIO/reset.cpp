@@ -26,12 +26,19 @@ void Reset_CommonIO()
     memset(Blend1, 0, sizeof Blend1);
     memset(Blend2, 0, sizeof Blend2);
 
-    // The draw mode that will allocate the render buffer and its row table is not built yet; until
-    // it is, whoever points these at a buffer owns it.
+    // The draw mode owns the render buffer and its row table (Reset_CommonIO_Blitters frees them);
+    // until a mode is set, whoever points these at a buffer owns it.
     double_buffer = nullptr;
     BufferSize = 0;
     ScreenRowOff = nullptr;
     ColorMode = 0;
+    Play_Type = 0;
+#define YARV_CLEAR_DRAW_ENTRY(type, name) \
+    name = nullptr; \
+    Real_##name = nullptr;
+    BLITTER_SET_SWAPPED(YARV_CLEAR_DRAW_ENTRY)
+#undef YARV_CLEAR_DRAW_ENTRY
+    Draw_Rect = nullptr;
 
     free(temppic.img_pixels);
     temppic = ImageRecord{};

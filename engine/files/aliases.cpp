@@ -6,6 +6,7 @@
 #include "files/reset.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <numeric>
 #include <vector>
@@ -117,9 +118,11 @@ bool Lookup(char *text, uint32_t count, int32_t *values, char **names, uint8_t m
     int32_t value = values[i];
     if (mode == 1)
         value = (int32_t)((uint32_t)value + (uint32_t)KindOffset(kind));
-    int n = snprintf(text, textsize, "%d", value);
-    if (n < 0 || (size_t)n >= textsize)
+    // The value in decimal, as "%d" writes it.
+    const std::to_chars_result written = std::to_chars(text, text + textsize - 1, value);
+    if (written.ec != std::errc())
         QuitErrorf("No room to write the value %d of an alias", value);
+    *written.ptr = 0;
     *result = mode == 0 ? 255 : kind;
     return true;
 }

@@ -180,22 +180,6 @@ void bclose(BFile *f)
     f->folder = nullptr;
 }
 
-int bgetc(BFile *f)
-{
-    if (f->streamed)
-        return packgetc();
-    if (f->position >= f->size)
-        return '\n';
-    return f->data[f->position++];
-}
-
-int beof(BFile *f)
-{
-    if (f->streamed)
-        return packeof();
-    return f->position >= f->size;
-}
-
 // Gives the last byte read back to the file.
 static void UngetByte(BFile *f)
 {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "files/pack.h"
+
 // ---------------------------------------------------------------------------
 // Definition files in memory.
 // ---------------------------------------------------------------------------
@@ -32,9 +34,25 @@ int bopenE(const char *path, BFile *f);
 uint8_t *CreateBFile(BFile *f, uint32_t size);
 uint8_t *ResizeBFile(BFile *f, uint32_t size);
 void bclose(BFile *f);
-int bgetc(BFile *f);
+// The token reader takes a file a byte at a time, so the two byte reads are inline; a streamed file
+// reads through the pack layer.
+inline int bgetc(BFile *f)
+{
+    if (f->streamed)
+        return packgetc();
+    if (f->position >= f->size)
+        return '\n';
+    return f->data[f->position++];
+}
+
+inline int beof(BFile *f)
+{
+    if (f->streamed)
+        return packeof();
+    return f->position >= f->size;
+}
+
 char *bgets(char *buffer, int length, BFile *f);
-int beof(BFile *f);
 void brewind(BFile *f);
 long bseek(BFile *f, long offset, int whence);
 long btell(BFile *f);

@@ -2,8 +2,37 @@
 
 #include "files/pack.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+
+DataReader::DataReader(const DataReader &other)
+{
+    *this = other;
+}
+
+DataReader &DataReader::operator=(const DataReader &other)
+{
+    if (this == &other)
+        return *this;
+    pos = other.pos;
+    size = other.size;
+    failed = other.failed;
+    next = 0;
+    end = other.end - other.next;
+    if (!block && other.block)
+        block.reset(new uint8_t[DATA_BLOCK]);
+    if (end)
+        memcpy(block.get(), &other.block[other.next], end);
+    return *this;
+}
+
+void Data_Limit(DataReader &r, uint64_t size)
+{
+    r.size = size < r.pos ? r.pos : size;
+    if (r.end - r.next > r.size - r.pos)
+        r.end = r.next + (size_t)(r.size - r.pos);
+}
 
 void Data_Start(DataReader &r)
 {
@@ -16,6 +45,8 @@ void Data_Start(DataReader &r)
     r.pos = here < 0 ? 0 : (uint64_t)here;
     r.size = end < here ? r.pos : (uint64_t)end;
     r.failed = false;
+    r.block.reset(new uint8_t[DATA_BLOCK]);
+    r.next = r.end = 0;
 }
 
 void Data_Rewind(DataReader &r)
@@ -23,12 +54,14 @@ void Data_Rewind(DataReader &r)
     packrewind();
     r.pos = 0;
     r.failed = false;
+    r.next = r.end = 0;
 }
 
 bool Data_Seek(DataReader &r, uint64_t pos)
 {
     if (!r.failed && pos > r.size)
         r.failed = true;
+    r.next = r.end = 0;
     if (r.failed)
         return false;
     packseek((long)pos, SEEK_SET);
@@ -36,31 +69,35 @@ bool Data_Seek(DataReader &r, uint64_t pos)
     return true;
 }
 
+void Data_Finish(DataReader &r)
+{
+    if (r.next != r.end)
+        packseek((long)r.pos, SEEK_SET);
+    r.next = r.end = 0;
+}
+
 bool Data_Need(DataReader &r, uint64_t bytes)
 {
-    if (!r.failed && bytes > r.size - r.pos)
+    if (!r.failed && bytes > r.size - r.pos) {
         r.failed = true;
+        r.next = r.end = 0;
+    }
     return !r.failed;
 }
 
-uint8_t Data_Byte(DataReader &r)
+bool Data_Refill(DataReader &r)
 {
-    if (!Data_Need(r, 1))
-        return 0;
-    r.pos++;
-    return (uint8_t)packgetc();
-}
-
-uint16_t Data_Word(DataReader &r)
-{
-    uint16_t hi = Data_Byte(r);
-    return (uint16_t)(hi << 8 | Data_Byte(r));
-}
-
-uint32_t Data_Long(DataReader &r)
-{
-    uint32_t hi = Data_Word(r);
-    return hi << 16 | Data_Word(r);
+    if (r.failed)
+        return false;
+    const uint64_t left = r.size - r.pos;
+    const size_t want = left < DATA_BLOCK ? (size_t)left : DATA_BLOCK;
+    r.next = 0;
+    r.end = want ? packreadblock(r.block.get(), want) : 0;
+    if (r.end == 0) {
+        r.failed = true;
+        return false;
+    }
+    return true;
 }
 
 void Data_Bytes(DataReader &r, uint8_t *out, size_t count)
@@ -71,10 +108,47 @@ void Data_Bytes(DataReader &r, uint8_t *out, size_t count)
         memset(out, 0, count);
         return;
     }
-    size_t got = packread(out, 1, count);
-    r.pos += got;
-    if (got != count) {
-        r.failed = true;
-        memset(out + got, 0, count - got);
+    while (count && !r.failed) {
+        if (r.next == r.end) {
+            // A long run goes straight from the file into place.
+            if (count >= DATA_BLOCK) {
+                const size_t got = packreadblock(out, count);
+                r.pos += got;
+                out += got;
+                count -= got;
+                if (count)
+                    r.failed = true;
+                break;
+            }
+            if (!Data_Refill(r))
+                break;
+        }
+        const size_t take = count < r.end - r.next ? count : r.end - r.next;
+        memcpy(out, &r.block[r.next], take);
+        Data_Used(r, take);
+        out += take;
+        count -= take;
+    }
+    if (count)
+        memset(out, 0, count);
+}
+
+void Data_Words(DataReader &r, uint16_t *out, size_t count)
+{
+    if (!Data_Need(r, (uint64_t)count * 2)) {
+        memset(out, 0, count * sizeof *out);
+        return;
+    }
+    for (size_t i = 0; i < count; i++) {
+        if (r.end - r.next < 2) {
+            out[i] = Data_Word(r);
+            continue;
+        }
+        const size_t words = std::min(count - i, (r.end - r.next) / 2);
+        const uint8_t *b = &r.block[r.next];
+        for (size_t k = 0; k < words; k++)
+            out[i + k] = (uint16_t)(b[2 * k] << 8 | b[2 * k + 1]);
+        Data_Used(r, words * 2);
+        i += words - 1;
     }
 }

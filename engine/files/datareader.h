@@ -3,15 +3,36 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+
+// Bytes the readers and writers move between the file and memory at a time.
+constexpr size_t DATA_BLOCK = 64 * 1024;
 
 // The open pack-layer file, read from the current position up to its end. Once a read would
 // pass the end the reader is failed: every later read gives 0 and moves nothing, so a loader
 // can read a whole record and test `failed` once.
+//
+// The file is read a block at a time (never past the end of an archive entry) and decoded from
+// memory; Data_Finish leaves the pack layer's position where the decoding stopped, for files that
+// hold more after the part read.
 struct DataReader {
-    uint64_t pos;  // offset from the start of the file
-    uint64_t size; // offset of the end of the file
-    bool failed;
+    uint64_t pos = 0;  // offset from the start of the file of the next byte decoded
+    uint64_t size = 0; // offset of the end of the file
+    bool failed = false;
+    std::unique_ptr<uint8_t[]> block;
+    size_t next = 0; // block[next, end) are the bytes at pos and after; empty once failed
+    size_t end = 0;
+
+    DataReader() = default;
+    DataReader(DataReader &&) = default;
+    DataReader &operator=(DataReader &&) = default;
+    // A copy reads on from the same place with a block of its own.
+    DataReader(const DataReader &other);
+    DataReader &operator=(const DataReader &other);
 };
+
+// Ends the file for this reader at `size` bytes from its start (a reader of one part of a file).
+void Data_Limit(DataReader &r, uint64_t size);
 
 // Starts reading the open file at its current position.
 void Data_Start(DataReader &r);
@@ -19,12 +40,48 @@ void Data_Start(DataReader &r);
 void Data_Rewind(DataReader &r);
 // Moves to `pos` bytes from the start of the file; a place past the end fails the reader.
 bool Data_Seek(DataReader &r, uint64_t pos);
+// Positions the open file at the next byte not decoded.
+void Data_Finish(DataReader &r);
 // True when at least `bytes` bytes are left; otherwise the reader becomes failed. Loaders test
 // the least room a count needs before allocating for it.
 bool Data_Need(DataReader &r, uint64_t bytes);
-uint8_t Data_Byte(DataReader &r);
+// The next block of the file into memory; false (and the reader failed) at the end of the file.
+bool Data_Refill(DataReader &r);
+// Bytes decoded from memory: `count` bytes at block + next are used up.
+inline void Data_Used(DataReader &r, size_t count)
+{
+    r.next += count;
+    r.pos += count;
+}
+
+inline uint8_t Data_Byte(DataReader &r)
+{
+    if (r.next == r.end && (!Data_Need(r, 1) || !Data_Refill(r)))
+        return 0;
+    const uint8_t b = r.block[r.next];
+    Data_Used(r, 1);
+    return b;
+}
+
 // Big-endian numbers.
-uint16_t Data_Word(DataReader &r);
-uint32_t Data_Long(DataReader &r);
+inline uint16_t Data_Word(DataReader &r)
+{
+    if (r.end - r.next >= 2) {
+        const uint8_t *b = &r.block[r.next];
+        Data_Used(r, 2);
+        return (uint16_t)(b[0] << 8 | b[1]);
+    }
+    const uint16_t hi = Data_Byte(r);
+    return (uint16_t)(hi << 8 | Data_Byte(r));
+}
+
+inline uint32_t Data_Long(DataReader &r)
+{
+    const uint32_t hi = Data_Word(r);
+    return hi << 16 | Data_Word(r);
+}
+
 // Fills `out` with the next `count` bytes (zeros once failed).
 void Data_Bytes(DataReader &r, uint8_t *out, size_t count);
+// Fills `out` with the next `count` big-endian words (zeros once failed).
+void Data_Words(DataReader &r, uint16_t *out, size_t count);

@@ -70,9 +70,12 @@ void PackDeriveTable(uint32_t seed, uint8_t table[16])
     }
 }
 
+// The offset mix multiplies the offset by this constant (Knuth's multiplicative hash).
+static constexpr uint32_t PACK_MIX_FACTOR = 2654435761u;
+
 static inline uint8_t PackOffsetMix(uint32_t offset, const uint8_t table[16])
 {
-    return (uint8_t)(((offset * 2654435761u) >> 24) + table[(offset >> 4) & 15]);
+    return (uint8_t)(((offset * PACK_MIX_FACTOR) >> 24) + table[(offset >> 4) & 15]);
 }
 
 uint8_t PackScrambleByte(uint8_t plain, uint32_t offset, const uint8_t table[16])
@@ -83,6 +86,26 @@ uint8_t PackScrambleByte(uint8_t plain, uint32_t offset, const uint8_t table[16]
 uint8_t PackUnscrambleByte(uint8_t stored, uint32_t offset, const uint8_t table[16])
 {
     return (uint8_t)((uint8_t)(stored - PackOffsetMix(offset, table)) ^ table[offset & 15]);
+}
+
+// PackUnscrambleByte over a block whose first byte lies at `offset`. Within 16 bytes that start at
+// a multiple of 16 the mix takes one table entry and the xor the table in order, so those groups
+// are done with the table lookups taken out of the inner loop (which the compiler can vectorise).
+static void PackUnscrambleBlock(uint8_t *bytes, size_t count, uint32_t offset, const uint8_t table[16])
+{
+    size_t i = 0;
+    for (; i < count && (offset & 15); i++, offset++)
+        bytes[i] = PackUnscrambleByte(bytes[i], offset, table);
+    for (; count - i >= 16; i += 16, offset += 16) {
+        const uint8_t group = table[(offset >> 4) & 15];
+        uint8_t *b = bytes + i;
+        for (uint32_t k = 0; k < 16; k++) {
+            const uint8_t mix = (uint8_t)((((offset + k) * PACK_MIX_FACTOR) >> 24) + group);
+            b[k] = (uint8_t)((uint8_t)(b[k] - mix) ^ table[k]);
+        }
+    }
+    for (; i < count; i++, offset++)
+        bytes[i] = PackUnscrambleByte(bytes[i], offset, table);
 }
 
 // ---------------------------------------------------------------------------
@@ -624,13 +647,20 @@ size_t packread(void *buffer, size_t size, size_t count)
     if (PackStreamPos != PackFileCurr)
         PositionPack(PackFileCurr);
     size_t got = Pack ? fread(buffer, 1, total, Pack) : 0;
-    uint8_t *bytes = (uint8_t *)buffer;
-    uint32_t pos = PackFileCurr;
-    for (size_t i = 0; i < got; i++)
-        bytes[i] = PackUnscrambleByte(bytes[i], pos + (uint32_t)i, FSE);
+    PackUnscrambleBlock((uint8_t *)buffer, got, PackFileCurr, FSE);
     PackFileCurr += (uint32_t)got;
     PackStreamPos = got == total ? PackFileCurr : UINT32_MAX;
     return got / size;
+}
+
+size_t packreadblock(void *buffer, size_t bytes)
+{
+    if (!FileExtern) {
+        const size_t left = PackFileCurr < PackFileEnd ? PackFileEnd - PackFileCurr : 0;
+        if (bytes > left)
+            bytes = left;
+    }
+    return packread(buffer, 1, bytes);
 }
 
 int packseek(long offset, int whence)

@@ -36,6 +36,9 @@ int packopen(const char *path);
 void packclose();
 int packgetc();
 size_t packread(void *buffer, size_t size, size_t count);
+// Reads up to `bytes` bytes of the current source, never past the end of the open archive entry (a
+// plain file ends where it ends); returns how many were read.
+size_t packreadblock(void *buffer, size_t bytes);
 int packseek(long offset, int whence);
 long packtell();
 int packeof();

@@ -2,21 +2,34 @@
 
 #include "files/files.h"
 
-void Put_Byte(FILE *f, uint32_t value)
+#include <algorithm>
+#include <cstring>
+
+DataWriter::DataWriter(FILE *f) : file(f), block(new uint8_t[DATA_BLOCK]) {}
+
+DataWriter::~DataWriter()
 {
-    fputc((int)(value & 255), f);
+    Data_Flush(*this);
 }
 
-void Put_Word(FILE *f, uint32_t value)
+void Data_Flush(DataWriter &w)
 {
-    Put_Byte(f, value >> 8);
-    Put_Byte(f, value);
+    if (w.used)
+        fwrite(w.block.get(), 1, w.used, w.file);
+    w.used = 0;
 }
 
-void Put_Long(FILE *f, uint32_t value)
+void Put_Bytes(DataWriter &w, const uint8_t *bytes, size_t count)
 {
-    Put_Word(f, value >> 16);
-    Put_Word(f, value);
+    while (count) {
+        if (w.used == DATA_BLOCK)
+            Data_Flush(w);
+        const size_t take = std::min(count, DATA_BLOCK - w.used);
+        memcpy(&w.block[w.used], bytes, take);
+        w.used += take;
+        bytes += take;
+        count -= take;
+    }
 }
 
 void Keep_File_Name(char *buffer, size_t size, const char *name)

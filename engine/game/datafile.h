@@ -7,11 +7,43 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
-// Big-endian writers for the engine's own data files.
-void Put_Byte(FILE *f, uint32_t value);
-void Put_Word(FILE *f, uint32_t value);
-void Put_Long(FILE *f, uint32_t value);
+// Big-endian writers for the engine's own data files: into a block in memory that goes to the
+// file when it is full and when the writer goes away. Write errors are not reported.
+struct DataWriter {
+    FILE *file;
+    std::unique_ptr<uint8_t[]> block;
+    size_t used = 0;
+
+    explicit DataWriter(FILE *f);
+    ~DataWriter();
+    DataWriter(const DataWriter &) = delete;
+    DataWriter &operator=(const DataWriter &) = delete;
+};
+
+void Data_Flush(DataWriter &w);
+
+inline void Put_Byte(DataWriter &w, uint32_t value)
+{
+    if (w.used == DATA_BLOCK)
+        Data_Flush(w);
+    w.block[w.used++] = (uint8_t)value;
+}
+
+inline void Put_Word(DataWriter &w, uint32_t value)
+{
+    Put_Byte(w, value >> 8);
+    Put_Byte(w, value);
+}
+
+inline void Put_Long(DataWriter &w, uint32_t value)
+{
+    Put_Word(w, value >> 16);
+    Put_Word(w, value);
+}
+
+void Put_Bytes(DataWriter &w, const uint8_t *bytes, size_t count);
 
 // Copies a file name into one of the engine's name buffers (size bytes), unless it is that
 // buffer; a longer name is cut.

@@ -6,6 +6,8 @@
 #include "script/script.h"
 #include "base/base.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -59,11 +61,62 @@ int Append_Plane()
 // Versions 2-4.
 // ---------------------------------------------------------------------------
 
-// The run-length coded map of `cells` entries; false for a run that passes the end.
+// `run` copies of the tile at map[at...]; `room` entries are there. Short runs, the common case,
+// are written as eight entries at once (the extra ones are written over by what follows).
+inline void Fill_Run(uint16_t *map, uint64_t room, uint32_t run, uint16_t tile)
+{
+    if (run <= 8 && room >= 8) {
+        const uint64_t four = tile * 0x0001000100010001ull;
+        memcpy(map, &four, 8);
+        memcpy(map + 4, &four, 8);
+        return;
+    }
+    std::fill_n(map, run, tile);
+}
+
+// The run-length coded map of `cells` entries; false for a run that passes the end. Decoded from
+// the reader's block in memory; a word or run that straddles two blocks goes through Data_Word.
 bool Decode_Map(DataReader &r, uint16_t *map, uint64_t cells)
 {
     uint64_t at = 0;
     while (at < cells && !r.failed) {
+        const uint8_t *b = &r.block[r.next];
+        const size_t avail = r.end - r.next;
+        size_t used = 0;
+        while (at < cells && avail - used >= 4) {
+            // Four words with clear top bits are four tiles.
+            if (cells - at >= 4 && avail - used >= 8) {
+                uint64_t eight;
+                memcpy(&eight, b + used, 8);
+                if (std::endian::native == std::endian::little && !(eight & 0x0080008000800080ull)) {
+                    eight = (eight & 0x00FF00FF00FF00FFull) << 8 | (eight >> 8 & 0x00FF00FF00FF00FFull);
+                    memcpy(map + at, &eight, 8);
+                    at += 4;
+                    used += 8;
+                    continue;
+                }
+            }
+            const uint16_t word = (uint16_t)(b[used] << 8 | b[used + 1]);
+            if (!(word & 0x8000)) {
+                map[at++] = word;
+                used += 2;
+                continue;
+            }
+            const uint32_t run = (word & 0x7FFFu) + 2;
+            const uint16_t tile = (uint16_t)(b[used + 2] << 8 | b[used + 3]);
+            if (run > cells - at) {
+                Data_Used(r, used + 4);
+                return false;
+            }
+            Fill_Run(map + at, cells - at, run, tile);
+            at += run;
+            used += 4;
+        }
+        Data_Used(r, used);
+        if (at == cells)
+            break;
+        // Fewer than four bytes in memory: one word (or run) through the reader, which moves on to
+        // the next block.
         const uint16_t word = Data_Word(r);
         if (!(word & 0x8000)) {
             map[at++] = word;
@@ -73,8 +126,8 @@ bool Decode_Map(DataReader &r, uint16_t *map, uint64_t cells)
         const uint16_t tile = Data_Word(r);
         if (run > cells - at)
             return false;
-        for (uint32_t i = 0; i < run; i++)
-            map[at++] = tile;
+        Fill_Run(map + at, cells - at, run, tile);
+        at += run;
     }
     return !r.failed;
 }
@@ -116,11 +169,10 @@ void Load_Level_V3(LevelRead &lr, uint8_t variant)
         }
         p.flags = Data_Word(r);
         if (variant == 0) {
-            for (uint64_t i = 0; i < cells && !r.failed; i++) {
-                p.map[i] = Data_Word(r);
-                if (p.map[i] >= Max_Tiles && !r.failed)
+            Data_Words(r, p.map, cells);
+            for (uint64_t i = 0; i < cells && !r.failed; i++)
+                if (p.map[i] >= Max_Tiles)
                     AddMessage("BAD TILE FOUND WHILE LOADING LAYOUT");
-            }
         } else if (!Decode_Map(r, p.map, cells)) {
             r.failed = true;
             return;
@@ -284,13 +336,14 @@ void Set_Level_Bounds()
 }
 
 // The map as runs: one stream over all rows.
-void Encode_Map(FILE *file, const uint16_t *map, uint64_t cells)
+void Encode_Map(DataWriter &file, const uint16_t *map, uint64_t cells)
 {
     uint64_t at = 0;
     while (at < cells) {
         const uint16_t tile = map[at];
+        const uint64_t limit = std::min<uint64_t>(cells - at, LONGEST_RUN);
         uint64_t run = 1;
-        while (at + run < cells && map[at + run] == tile && run <= LONGEST_RUN - 1)
+        while (run < limit && map[at + run] == tile)
             run++;
         if (run >= 3) {
             Put_Byte(file, 0x80 | (uint32_t)((run - 2) >> 8));
@@ -340,6 +393,7 @@ void Load_Level_Real(uint8_t no_magic)
     default:
         break;
     }
+    Data_Finish(lr.r);
     if (lr.r.failed) {
         Blankify_Level();
         AddMessagef("Bad level file %s", levfile);
@@ -360,10 +414,11 @@ void Load_Level(const char *name)
     packclose();
 }
 
-void Save_Level_Real(uint8_t no_magic, FILE *file)
+void Save_Level_Real(uint8_t no_magic, FILE *out)
 {
+    DataWriter file(out);
     if (!no_magic)
-        fwrite("BLEV", 1, 4, file);
+        Put_Bytes(file, (const uint8_t *)"BLEV", 4);
     Put_Byte(file, 4);
     Put_Byte(file, Num_Tile_Planes);
     for (int i = 0; i < Num_Tile_Planes; i++) {

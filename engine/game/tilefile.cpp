@@ -292,6 +292,7 @@ bool Read_Tile_File(uint8_t no_magic, uint8_t *version)
         Load_Tiles_V1(r);
     else if (*version <= 4)
         Load_Tiles_V2(r, *version == 1 ? 1 : *version == 2 ? 0 : *version - 1);
+    Data_Finish(r);
 
     if (r.failed) {
         Resize_Tile_Array(0);
@@ -323,10 +324,11 @@ void Blankify_Tiles()
     New_Prefab_Lists(1);
 }
 
-void Save_Tiles_Real(uint8_t no_magic, FILE *file)
+void Save_Tiles_Real(uint8_t no_magic, FILE *out)
 {
+    DataWriter file(out);
     if (!no_magic)
-        fwrite("BTIL", 1, 4, file);
+        Put_Bytes(file, (const uint8_t *)"BTIL", 4);
     Put_Byte(file, 4);
     Put_Word(file, Max_Tiles);
     for (int t = 0; t < Max_Tiles; t++) {
@@ -336,12 +338,12 @@ void Save_Tiles_Real(uint8_t no_magic, FILE *file)
         Put_Byte(file, tile.frame_count);
         Put_Byte(file, tile.delay_count);
         if (tile.delay_count)
-            fwrite(tile.delays, 1, tile.delay_count, file);
+            Put_Bytes(file, tile.delays, tile.delay_count);
         if (tile.frame_count)
-            fwrite(tile.pixels, 64, tile.frame_count, file);
+            Put_Bytes(file, tile.pixels, (size_t)tile.frame_count * 64);
     }
     for (int t = 0; t < Max_Tiles; t++)
-        fwrite(LevelTiles[t].solidity, 1, 64, file);
+        Put_Bytes(file, LevelTiles[t].solidity, 64);
 
     Put_Byte(file, Num_Palettes);
     for (int p = 0; p < Num_Palettes; p++) {
@@ -352,13 +354,13 @@ void Save_Tiles_Real(uint8_t no_magic, FILE *file)
             const PaletteEntry *entry = pal.entries[e];
             Put_Byte(file, entry->steps);
             for (int s = 0; s < entry->steps; s++) {
-                fwrite(entry->colours + s * 3, 1, 3, file);
+                Put_Bytes(file, entry->colours + s * 3, 3);
                 Put_Byte(file, entry->step_delays[s]);
             }
             Put_Byte(file, pal.rot_target[e]);
             Put_Byte(file, pal.rot_delay[e]);
         }
-        fwrite(pal.tint, 1, 3, file);
+        Put_Bytes(file, pal.tint, 3);
     }
 
     Put_Word(file, Num_PrefabLists);

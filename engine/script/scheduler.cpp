@@ -11,6 +11,10 @@ FuncStruct GameFuncStruct;
 
 namespace slots {
 
+// Filled at start-up by the instruction handlers' library, which has the step forms.
+std::array<InstructionHandler, NUM_INSTRUCTIONS> Known_Handlers;
+std::array<StepHandler, NUM_INSTRUCTIONS> Steps;
+
 void Trap_Instruction_Index(uint16_t index)
 {
     TrapErrorf("Instruction index %u is past the end of the function", index);

@@ -197,9 +197,9 @@ bool Handler_Is_Pending(InstructionHandler handler);
 
 // Reports a run-time script fault with the running function, its source file and the approximate
 // line, and ends the program (status 1).
-[[noreturn]] void TrapError(const char *message);
+[[noreturn, gnu::cold]] void TrapError(const char *message);
 // The same with a printf-style message, cut at 511 characters.
-[[noreturn]] void TrapErrorf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn, gnu::cold]] void TrapErrorf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void ErrorTrap(const char *message);
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // step loop. Included only by the schedulers' sources.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 
@@ -49,25 +50,65 @@ inline int Choose_Slot(const FuncStruct *fs, uint16_t function)
 
 [[noreturn]] void Trap_Instruction_Index(uint16_t index);
 
+// The step form of a handler: the record given, the running slot's instruction index passed in and
+// the index to go on at returned. Handlers that only compute values or only move the running slot's
+// index have one (made from the same body as the handler); the step loop calls it instead of the
+// handler, so that the slot's state stays in the loop's locals.
+typedef uint32_t (*StepHandler)(int32_t *record, uint32_t at);
+
+// Per id, the game handler that has a step form (none where it has not) and that step form. A table
+// that holds another handler at the id runs that one: the loop compares before it takes the step.
+extern std::array<InstructionHandler, NUM_INSTRUCTIONS> Known_Handlers;
+extern std::array<StepHandler, NUM_INSTRUCTIONS> Steps;
+
+// The running slot, for the handlers without a step form.
+struct RunningSlot {
+    FuncStruct *fs;
+    uint16_t slot;
+    uint16_t function;
+};
+
+// Runs a handler without a step form on the record: it may read or change anything, so the slot is
+// looked at again. Returns the place of the slot's index (the arrays may have moved), or none when
+// the slot's run ends.
+[[gnu::noinline]] inline uint16_t *Run_Handler(const RunningSlot &run, InstructionHandler handler, int32_t *record)
+{
+    ThisFunc = record;
+    handler();
+    FuncStruct *fs = run.fs;
+    if (BreakFunction || run.slot >= fs->SlotCount || fs->SlotFunctions[run.slot] != run.function)
+        return nullptr;
+    return &fs->SlotInstructions[run.slot];
+}
+
 // Runs a live slot from its stored instruction index until an instruction yields. The run also ends
 // when the slot no longer runs this function (a nested run stopped it, or stop-all removed it), so
 // nothing executes on behalf of a free slot.
 inline void Run_Slot(FuncStruct *fs, const InstructionHandler *handlers, uint16_t slot)
 {
-    const uint16_t function = fs->SlotFunctions[slot];
-    const FuncEntry &entry = fs->FunctionList[function];
+    const RunningSlot run{fs, slot, fs->SlotFunctions[slot]};
+    const FuncEntry &entry = fs->FunctionList[run.function];
     int32_t *const *code = entry.Instructions;
     const uint16_t count = entry.Count;
-    uint16_t index = fs->SlotInstructions[slot];
+    // The stored index is kept current, since fault reports and handlers read it; its place moves
+    // only under a handler without a step form, so it is taken again after each of those.
+    uint16_t *stored = &fs->SlotInstructions[slot];
+    uint16_t index = *stored;
     for (;;) {
-        if (index >= count)
+        if (index >= count) [[unlikely]]
             Trap_Instruction_Index(index);
-        ThisFunc = code[index];
-        handlers[ThisFunc[0] & 0xFFFF]();
-        if (BreakFunction || slot >= fs->SlotCount || fs->SlotFunctions[slot] != function)
-            return;
-        index = static_cast<uint16_t>(fs->SlotInstructions[slot] + 1);
-        fs->SlotInstructions[slot] = index;
+        int32_t *const record = code[index];
+        const uint16_t id = static_cast<uint16_t>(record[0] & 0xFFFF);
+        const InstructionHandler handler = handlers[id];
+        if (Known_Handlers[id] == handler) {
+            index = static_cast<uint16_t>(Steps[id](record, index));
+        } else {
+            stored = Run_Handler(run, handler, record);
+            if (!stored)
+                return;
+            index = static_cast<uint16_t>(*stored + 1);
+        }
+        *stored = index;
     }
 }
 

@@ -34,5 +34,6 @@ static_assert(std::is_same_v<decltype(&Dont_Clip_Line), ClipLineFunc>);
 static_assert(std::is_same_v<decltype(&Dont_Hline), HlineFunc>);
 static_assert(std::is_same_v<decltype(&Dont_Vline), VlineFunc>);
 static_assert(std::is_same_v<decltype(&Dont_Bline), BlineFunc>);
+static_assert(std::is_same_v<decltype(&Dont_Draw_Layer), LayerDrawFunc>);
 
 } // namespace

@@ -78,6 +78,29 @@ TEST_F(PackArchive, SameEntryReadsAlikeWholeByBytesAndAfterSeeks)
     packclose();
 }
 
+// The block read unscrambles like the byte read from any offset, and stops at the entry's end.
+TEST_F(PackArchive, BlockReadsStopAtTheEntrysEnd)
+{
+    ASSERT_EQ(packopen("big.bin"), 1);
+    for (long from : {0L, 7L, 16L, 2990L}) {
+        packseek(from, SEEK_SET);
+        std::string got(4000, 0);
+        got.resize(packreadblock(got.data(), got.size()));
+        EXPECT_EQ(got, big.substr(from)) << from;
+        EXPECT_TRUE(packeof());
+    }
+    packclose();
+    ASSERT_EQ(packopen("a/one.txt"), 1);
+    char five[5];
+    EXPECT_EQ(packreadblock(five, 5), 5u);
+    EXPECT_EQ(std::string(five, 5), "first");
+    std::string rest(100, 0);
+    rest.resize(packreadblock(rest.data(), rest.size()));
+    EXPECT_EQ(rest, " file in a");
+    EXPECT_EQ(packreadblock(five, 5), 0u);
+    packclose();
+}
+
 TEST_F(PackArchive, EmptyEntryIsAtItsEndAtOnceAndCaseMatters)
 {
     ASSERT_EQ(packopen("empty.def"), 1);

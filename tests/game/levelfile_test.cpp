@@ -108,6 +108,66 @@ TEST_F(LevelFile, Version4RoundTripWithEveryKind)
     ExpectSamePlanes(before);
 }
 
+// Maps of runs of 1 to 9 equal tiles, each run's tile unlike the one before.
+void FillWithRuns(TilePlane &p, unsigned seed)
+{
+    const uint64_t cells = (uint64_t)p.width * p.height;
+    const std::string pattern = PatternBytes(cells, seed);
+    uint16_t tile = 0;
+    for (uint64_t at = 0; at < cells;) {
+        tile = (uint16_t)((tile + 1 + (uint8_t)pattern[at] % 200) % 30000);
+        for (uint32_t n = 1 + (uint8_t)pattern[at] % 9; n && at < cells; n--)
+            p.map[at++] = tile;
+    }
+}
+
+// A level many times the reader's and writer's block (words and runs straddle blocks) reads alike
+// from a plain file, an archive entry and the middle of a larger file, plain or archived, and
+// reading goes on right after it.
+TEST_F(LevelFile, LargeLevelsReadAlikeWhereverTheyLie)
+{
+    Free_Tile_Planes();
+    LE_InsertLayer(0, 400, 300, 0);
+    LE_InsertLayer(1, 300, 200, 2);
+    FillWithRuns(Tile_Plane[0], 3);
+    FillWithRuns(Tile_Plane[1], 4);
+    Registers[54] = 340;
+    const std::string file = Saved();
+    ASSERT_GT(file.size(), 2u * 65536);
+    std::vector<TilePlane> before(Tile_Plane, Tile_Plane + Num_Tile_Planes);
+    Tile_Plane = nullptr; // keep the originals to compare with
+    Num_Tile_Planes = 0;
+
+    const std::string state = "xyz" + file.substr(4) + "tail";
+    fx.root.Write("src/packed.lev", file);
+    fx.root.Write("src/state.bin", state);
+    fx.BuildArchiveFrom("src");
+    fx.Write("state.bin", state);
+
+    Load(file);
+    ExpectSamePlanes(before);
+    EXPECT_EQ(Saved(), file);
+    ASSERT_EQ(OpenPack("game.ypk"), 1);
+    Blankify_Level();
+    Load_Level("packed.lev");
+    ExpectSamePlanes(before);
+    for (bool archive : {true, false}) {
+        SCOPED_TRACE(archive ? "archive" : "plain");
+        if (!archive)
+            ClosePack();
+        Blankify_Level();
+        ASSERT_TRUE(packopen("state.bin"));
+        packseek(3, SEEK_SET);
+        Load_Level_Real(1);
+        std::string next;
+        for (int i = 0; i < 4; i++)
+            next += (char)packgetc();
+        EXPECT_EQ(next, "tail");
+        packclose();
+        ExpectSamePlanes(before);
+    }
+}
+
 struct RunCase {
     const char *what;
     uint32_t width, height;

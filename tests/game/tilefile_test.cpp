@@ -167,11 +167,15 @@ TEST_F(TileFile, Version4LoadsAndSavesBackByteForByte)
     EXPECT_EQ(Saved(), file);
 
     // Without the magic, as save states embed it, after other data.
-    EXPECT_EQ(EmbeddedBy(Save_Tiles_Real), "xyz" + file.substr(4));
+    // Reading goes on right after the tile data.
+    const std::string embedded = EmbeddedBy(Save_Tiles_Real);
+    EXPECT_EQ(embedded, "xyz" + file.substr(4));
+    fx.Write("state.bin", embedded + "tail");
     Blankify_Tiles();
     ASSERT_TRUE(packopen("state.bin"));
     packseek(3, SEEK_SET);
     EXPECT_EQ(Load_Tiles_Real(1), 4);
+    EXPECT_EQ(packgetc(), 't');
     packclose();
     EXPECT_EQ(Saved(), file);
 }

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "compile_fixture.h"
 #include "handbuilt.h"
 #include "script/instructions/handlers.h"
 #include "script/instructions/instructions.h"
@@ -318,6 +319,47 @@ TEST_F(Scheduler, AnInstructionIndexPastTheFunctionIsAScriptFault)
     functions.Add("Wild", {{TRACE, 1}, {JUMP, 40}});
     Start({0});
     EXPECT_EXIT(Pass(), testing::ExitedWithCode(1), "Error:\nInstruction index 41 is past the end of the function\n");
+}
+
+// Value and flow instructions run in line by the step loop; the slot's index stays where fault
+// reports and the next pass read it.
+TEST_F(Scheduler, InstructionsWithStepFormsRunJumpAndYieldLikeTheirHandlers)
+{
+    const int32_t increase = InstructionId("Func_Increase_Reg");
+    const int32_t loop_back = InstructionId("Func_While_Reg_Less_Const");
+    functions.Add("Count", {{increase, 200}, {loop_back, 200, 5, 0xFFFF}, {TRACE, 1}, {END_FRAME}, {increase, 201}});
+    Start({0});
+    Pass();
+    EXPECT_EQ(Registers[200], 5);
+    EXPECT_EQ(Trace, (Strings{"1:1"}));
+    Pass();
+    EXPECT_EQ(Registers[201], 1);
+    EXPECT_EQ(SlotFunctions(), (Slots{FREE_SLOT}));
+}
+
+// A table that holds another handler at an id runs that handler, not the game handler's step form.
+TEST_F(Scheduler, AnotherHandlerAtAnIdWithAStepFormIsTheOneThatRuns)
+{
+    const int32_t increase = InstructionId("Func_Increase_Reg");
+    handlers[increase] = Trace_Handler;
+    functions.Add("Replaced", {{increase, 7}});
+    Start({0});
+    Registers[7] = 40;
+    Pass();
+    EXPECT_EQ(Trace, (Strings{"1:7"}));
+    EXPECT_EQ(Registers[7], 40);
+}
+
+TEST_F(Scheduler, AFaultInAStepFormAfterJumpsNamesItsLine)
+{
+    const int32_t increase = InstructionId("Func_Increase_Reg");
+    const int32_t loop_back = InstructionId("Func_While_Reg_Less_Const");
+    functions.Add("Count", {{increase, 200}, {loop_back, 200, 5, 0xFFFF}, {increase, 9999}}, {10, 11, 12},
+                  "funcs/count.def");
+    Start({0});
+    EXPECT_EXIT(Pass(), testing::ExitedWithCode(1),
+                "Function:\nCount\nfuncs/count.def\n\nApproximate Line Number:\n12\n\n"
+                "Error:\nRegister ID 9999 is out of range\n");
 }
 
 std::string Report(const std::string &name, const std::string &path, const std::string &line)

@@ -2,6 +2,7 @@
 #include "testsupport.h"
 
 #include "CommonIO/CommonIO.h"
+#include "CommonIO/blitters/blitters.h"
 #include "CommonIO/buffer/buffer.h"
 #include "Scrollers/Scrollers.h"
 #include "base/base.h"
@@ -23,6 +24,7 @@ void Reset_Engine_State()
     Reset_Objects();
     Reset_Scrollers();
     Reset_Game();
+    Reset_CommonIO_Blitters();
     Reset_CommonIO_Buffer();
     Reset_CommonIO();
     Reset_Script();

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -79,27 +80,30 @@ void ExpectVariable(uint8_t cls, const char *message)
 }
 
 // The Eval operator codes.
-int32_t MathOperatorCode(const char *op)
+int32_t MathOperatorCode(const char *text_op)
 {
-    static const std::pair<const char *, int32_t> codes[] = {
+    // Views: most entries differ from the operator in length, which is compared first.
+    const std::string_view op = text_op;
+    static constexpr std::pair<std::string_view, int32_t> codes[] = {
         {"+", 0},    {"-", 1},    {"*", 2},    {"/", 3},    {"\\", 3},   {"<<", 4},   {">>", 5},   {"&", 6},
         {"|", 7},    {"^", 8},    {"%", 9},    {"POW", 10}, {"=", 11},   {"+=", 12},  {"-=", 13},  {"*=", 14},
         {"/=", 15},  {"\\=", 15}, {"<<=", 16}, {">>=", 17}, {"&=", 18},  {"|=", 19},  {"^=", 20},  {"%=", 21},
         {"POW=", 22}, {"++", 25}, {"--", 26},
     };
     for (const auto &[text, code] : codes)
-        if (strcmp(op, text) == 0)
+        if (op == text)
             return code;
     return -1;
 }
 
-int32_t ComparisonCode(const char *op)
+int32_t ComparisonCode(const char *text_op)
 {
-    static const char *const comparisons[] = {"<", ">", "<=", ">=", "==", "!="};
+    const std::string_view op = text_op;
+    static constexpr std::string_view comparisons[] = {"<", ">", "<=", ">=", "==", "!="};
     for (int32_t code = 0; code < 6; code++)
-        if (strcmp(op, comparisons[code]) == 0)
+        if (op == comparisons[code])
             return code;
-    if (strcmp(op, "=") == 0)
+    if (op == "=")
         QuitError("\"=\" is an assignment operator. Please use \"==\" for comparison.");
     QuitError("Invalid operation");
 }
@@ -474,40 +478,41 @@ void ParseKeyword(uint16_t index, int32_t *result)
     size_t split = 0;
     while (tempstring[split] != 0 && !IsBlank(tempstring[split]))
         split++;
-    char keyword[512];
-    memcpy(keyword, tempstring, split);
-    keyword[split] = 0;
+    char keyword_text[512];
+    memcpy(keyword_text, tempstring, split);
+    keyword_text[split] = 0;
+    const std::string_view keyword(keyword_text, split);
     // The parsers read the expression from the start of the text buffer.
     memmove(tempstring, tempstring + split, strlen(tempstring + split) + 1);
 
-    if (strcmp(keyword, "Eval") == 0)
+    if (keyword == "Eval")
         ParseMath(result);
-    else if (strcmp(keyword, "If") == 0)
+    else if (keyword == "If")
         ParseIf(result);
-    else if (strcmp(keyword, "IfFlag") == 0)
+    else if (keyword == "IfFlag")
         ParseIfFlag(result);
-    else if (strcmp(keyword, "Else") == 0)
+    else if (keyword == "Else")
         InitElse(index);
-    else if (strcmp(keyword, "EndIf") == 0)
+    else if (keyword == "EndIf")
         InitEndIf(index);
-    else if (strcmp(keyword, "Do") == 0)
+    else if (keyword == "Do")
         InitDo(index, DO_INSTRUCTION);
-    else if (strcmp(keyword, "BreakDo") == 0)
+    else if (keyword == "BreakDo")
         InitBreakDo(BREAKDO_INSTRUCTION);
-    else if (strcmp(keyword, "Forever") == 0)
+    else if (keyword == "Forever")
         InitForever(index, FOREVER_INSTRUCTION);
-    else if (strcmp(keyword, "While") == 0)
+    else if (keyword == "While")
         ParseWhile(index, result);
-    else if (strcmp(keyword, "Flag") == 0)
+    else if (keyword == "Flag")
         ParseFlag(result);
-    else if (strcmp(keyword, "Array") == 0)
+    else if (keyword == "Array")
         ParseArray(result);
-    else if (strcmp(keyword, "TableB") == 0)
+    else if (keyword == "TableB")
         ParseTable(result, 0);
-    else if (strcmp(keyword, "TableW") == 0)
+    else if (keyword == "TableW")
         ParseTable(result, 1);
-    else if (strcmp(keyword, "TableD") == 0)
+    else if (keyword == "TableD")
         ParseTable(result, 2);
     else
-        QuitErrorf("Unknown keyword: \"%s\"", keyword);
+        QuitErrorf("Unknown keyword: \"%s\"", keyword_text);
 }

@@ -11,38 +11,48 @@ namespace {
 
 // The constant forms carry the mask in word 2 (inverted for a clear); the by-register forms name
 // the register holding the flag number, of which only the low 5 bits count.
-inline int32_t Mask_ByReg()
+inline int32_t Mask(int32_t *record, bool byRegister)
 {
-    return int32_t(1u << (uint32_t(*Reg::Place<1>(&ThisFunc[2])) & 31));
+    return byRegister ? int32_t(1u << (uint32_t(*Reg::Place<1>(&record[2])) & 31)) : record[2];
 }
 
 // Word 3: the Else or EndIf, taken when the bit is not as tested.
-template <class V, bool Set>
-inline void Test(int32_t mask)
+template <class V, bool Set, bool ByRegister>
+inline uint32_t Test(int32_t *record)
 {
-    int32_t value = *V::template Place<1>(&ThisFunc[1]);
-    if (((value & mask) != 0) != Set)
-        Jump(ThisFunc[3]);
+    int32_t mask = Mask(record, ByRegister);
+    int32_t value = *V::template Place<1>(&record[1]);
+    return ((value & mask) != 0) == Set ? GO_ON : Jump_Word(record[3]);
 }
 
-template <class V>
-inline int32_t &Target()
+enum class Change { Set, UnSet, Flip };
+
+// The constant forms' word 2 is the mask to combine (already inverted for a clear).
+template <class V, Change change, bool ByRegister>
+inline void Change_Flag(int32_t *record)
 {
-    return *V::template Place<3>(&ThisFunc[1]);
+    int32_t mask = Mask(record, ByRegister);
+    int32_t &target = *V::template Place<3>(&record[1]);
+    if constexpr (change == Change::Set)
+        target |= mask;
+    else if constexpr (change == Change::UnSet)
+        target &= ByRegister ? ~mask : mask;
+    else
+        target ^= mask;
 }
 
 } // namespace
 
-#define YARV_DEFINE_FLAGS(N, K)                                                           \
-    void Func_If_##N##Flag() { Test<K, true>(ThisFunc[2]); }                              \
-    void Func_If_Not_##N##Flag() { Test<K, false>(ThisFunc[2]); }                         \
-    void Func_Set_##N##Flag() { Target<K>() |= ThisFunc[2]; }                             \
-    void Func_UnSet_##N##Flag() { Target<K>() &= ThisFunc[2]; }                           \
-    void Func_Flip_##N##Flag() { Target<K>() ^= ThisFunc[2]; }                            \
-    void Func_If_##N##Flag_ByReg() { Test<K, true>(Mask_ByReg()); }                       \
-    void Func_If_Not_##N##Flag_ByReg() { Test<K, false>(Mask_ByReg()); }                  \
-    void Func_Set_##N##Flag_ByReg() { int32_t m = Mask_ByReg(); Target<K>() |= m; }       \
-    void Func_UnSet_##N##Flag_ByReg() { int32_t m = Mask_ByReg(); Target<K>() &= ~m; }    \
-    void Func_Flip_##N##Flag_ByReg() { int32_t m = Mask_ByReg(); Target<K>() ^= m; }
+#define YARV_DEFINE_FLAGS(N, K)                                                            \
+    YARV_JUMP_HANDLER(Func_If_##N##Flag, Test<K, true, false>)                             \
+    YARV_JUMP_HANDLER(Func_If_Not_##N##Flag, Test<K, false, false>)                        \
+    YARV_VALUE_HANDLER(Func_Set_##N##Flag, Change_Flag<K, Change::Set, false>)             \
+    YARV_VALUE_HANDLER(Func_UnSet_##N##Flag, Change_Flag<K, Change::UnSet, false>)         \
+    YARV_VALUE_HANDLER(Func_Flip_##N##Flag, Change_Flag<K, Change::Flip, false>)           \
+    YARV_JUMP_HANDLER(Func_If_##N##Flag_ByReg, Test<K, true, true>)                        \
+    YARV_JUMP_HANDLER(Func_If_Not_##N##Flag_ByReg, Test<K, false, true>)                   \
+    YARV_VALUE_HANDLER(Func_Set_##N##Flag_ByReg, Change_Flag<K, Change::Set, true>)        \
+    YARV_VALUE_HANDLER(Func_UnSet_##N##Flag_ByReg, Change_Flag<K, Change::UnSet, true>)    \
+    YARV_VALUE_HANDLER(Func_Flip_##N##Flag_ByReg, Change_Flag<K, Change::Flip, true>)
 FLAG_CLASSES(YARV_DEFINE_FLAGS)
 #undef YARV_DEFINE_FLAGS

@@ -27,36 +27,31 @@ int32_t Object_Midpoint_Y;
 
 int RegIDTest(int32_t id)
 {
-    if (uint32_t(id) >= NUM_RESERVED_REGISTERS + Num_Registers)
-        TrapErrorf("Register ID %d is out of range", id);
+    Test_Register(id);
     return 0;
 }
 
 int ChrVarIDTest(int32_t id)
 {
-    if (uint32_t(id) >= NumPlayerConstants + NumPlayerVars)
-        TrapErrorf("Player Variable ID %d is out of range", id);
+    Test_Player_Value(id);
     return 0;
 }
 
 int ObjVarIDTest(int32_t id)
 {
-    if (!CurrObj || uint32_t(id) >= CurrObj->Num_Values)
-        TrapErrorf("Object Variable ID %d is out of range", id);
+    Test_Current_Object_Value(id);
     return 0;
 }
 
 int ObjsTest(int32_t id, const ObjectRecord *object)
 {
-    if (uint32_t(id) >= object->Num_Values)
-        TrapErrorf("Object ID %d is out of range for this Object", id);
+    Test_Object_Value(id, object);
     return 0;
 }
 
 int ZeroDivTest(int32_t divisor)
 {
-    if (divisor == 0)
-        TrapError("Division by 0");
+    Test_Divisor(divisor);
     return 0;
 }
 
@@ -65,7 +60,7 @@ int32_t Reg_Or_Const(int32_t word)
     if (!(uint32_t(word) & 0x40000000u))
         return word;
     int32_t reg = int32_t(uint32_t(word) & 0x3FFFFFFFu);
-    RegIDTest(reg);
+    Test_Register(reg);
     return Registers[reg];
 }
 
@@ -125,14 +120,14 @@ struct FromCurrentPlayer {
     {
         if (!CurrPlayer_Data)
             TrapError("There is no current player");
-        ChrVarIDTest(ThisFunc[2]);
+        Test_Player_Value(ThisFunc[2]);
         return CurrPlayer_Data[uint32_t(ThisFunc[2])];
     }
 };
 struct FromCurrentObject {
     static int32_t Handle()
     {
-        ObjVarIDTest(ThisFunc[2]);
+        Test_Current_Object_Value(ThisFunc[2]);
         return CurrObj->Values[uint32_t(ThisFunc[2])];
     }
 };

@@ -14,6 +14,39 @@
 
 namespace operands {
 
+// The operand range tests, inline in every handler so that a valid operand costs one compare;
+// only the report is out of line. RegIDTest and its kin (instructions.h) are these same tests.
+
+inline void Test_Register(int32_t id)
+{
+    if (uint32_t(id) >= NUM_RESERVED_REGISTERS + Num_Registers) [[unlikely]]
+        TrapErrorf("Register ID %d is out of range", id);
+}
+
+inline void Test_Player_Value(int32_t id)
+{
+    if (uint32_t(id) >= NumPlayerConstants + NumPlayerVars) [[unlikely]]
+        TrapErrorf("Player Variable ID %d is out of range", id);
+}
+
+inline void Test_Current_Object_Value(int32_t id)
+{
+    if (!CurrObj || uint32_t(id) >= CurrObj->Num_Values) [[unlikely]]
+        TrapErrorf("Object Variable ID %d is out of range", id);
+}
+
+inline void Test_Object_Value(int32_t id, const ObjectRecord *object)
+{
+    if (uint32_t(id) >= object->Num_Values) [[unlikely]]
+        TrapErrorf("Object ID %d is out of range for this Object", id);
+}
+
+inline void Test_Divisor(int32_t divisor)
+{
+    if (divisor == 0) [[unlikely]]
+        TrapError("Division by 0");
+}
+
 // The record in a lock slot (1, 2 or 3); an empty slot stops the script.
 template <int Slot>
 PlayerSlot *Locked_Player()
@@ -43,9 +76,9 @@ ObjectRecord *Locked_Object()
 struct Reg {
     static constexpr int Rank = 0;
     template <int Slot>
-    static int32_t *Place(int32_t *word)
+    [[gnu::always_inline]] static int32_t *Place(int32_t *word)
     {
-        RegIDTest(*word);
+        Test_Register(*word);
         return &Registers[uint32_t(*word)];
     }
 };
@@ -53,10 +86,10 @@ struct Reg {
 struct Chr {
     static constexpr int Rank = 1;
     template <int Slot>
-    static int32_t *Place(int32_t *word)
+    [[gnu::always_inline]] static int32_t *Place(int32_t *word)
     {
         PlayerSlot *player = Locked_Player<Slot>();
-        ChrVarIDTest(*word);
+        Test_Player_Value(*word);
         return &player->Constants[uint32_t(*word)];
     }
 };
@@ -64,10 +97,10 @@ struct Chr {
 struct Obj {
     static constexpr int Rank = 2;
     template <int Slot>
-    static int32_t *Place(int32_t *word)
+    [[gnu::always_inline]] static int32_t *Place(int32_t *word)
     {
         ObjectRecord *object = Locked_Object<Slot>();
-        ObjsTest(*word, object);
+        Test_Object_Value(*word, object);
         return &object->Values[uint32_t(*word)];
     }
 };
@@ -76,7 +109,7 @@ struct Obj {
 struct Const {
     static constexpr int Rank = 3;
     template <int Slot>
-    static int32_t *Place(int32_t *word)
+    [[gnu::always_inline]] static int32_t *Place(int32_t *word)
     {
         return word;
     }
@@ -158,35 +191,35 @@ constexpr bool Divides(Op op) { return op == Op::Div || op == Op::Mod; }
 // value through lock slot 3). All indices are checked before any value is read: the destination,
 // then the sources by class, the right before the left within a class; then the divisor.
 template <class D, class A, class B, Op op, int LeftSlot = 1, int RightSlot = Right_Slot<A, B>()>
-inline void Binary()
+inline void Binary(int32_t *record)
 {
     if constexpr (op == Op::Root) {
         return;
     } else {
-        int32_t *destination = D::template Place<3>(&ThisFunc[3]);
+        int32_t *destination = D::template Place<3>(&record[3]);
         int32_t *left;
         int32_t *right;
         if constexpr (B::Rank <= A::Rank) {
-            right = B::template Place<RightSlot>(&ThisFunc[2]);
-            left = A::template Place<LeftSlot>(&ThisFunc[1]);
+            right = B::template Place<RightSlot>(&record[2]);
+            left = A::template Place<LeftSlot>(&record[1]);
         } else {
-            left = A::template Place<LeftSlot>(&ThisFunc[1]);
-            right = B::template Place<RightSlot>(&ThisFunc[2]);
+            left = A::template Place<LeftSlot>(&record[1]);
+            right = B::template Place<RightSlot>(&record[2]);
         }
         int32_t a = *left;
         int32_t b = *right;
         if constexpr (Divides(op))
-            ZeroDivTest(b);
+            Test_Divisor(b);
         *destination = Apply<op>(a, b);
     }
 }
 
 // Word 1 destination (through lock slot 3), word 2 source (through lock slot 1).
 template <class D, class S>
-inline void Assign()
+inline void Assign(int32_t *record)
 {
-    int32_t *destination = D::template Place<3>(&ThisFunc[1]);
-    int32_t *source = S::template Place<1>(&ThisFunc[2]);
+    int32_t *destination = D::template Place<3>(&record[1]);
+    int32_t *source = S::template Place<1>(&record[2]);
     *destination = *source;
 }
 
@@ -200,14 +233,14 @@ constexpr int Constant_Left_Right_Slot()
 
 // Word 1 source (through lock slot 1), word 2 destination (through lock slot 3), read and written.
 template <class D, Op op, class S>
-inline void Compound()
+inline void Compound(int32_t *record)
 {
-    int32_t *destination = D::template Place<3>(&ThisFunc[2]);
-    int32_t *source = S::template Place<1>(&ThisFunc[1]);
+    int32_t *destination = D::template Place<3>(&record[2]);
+    int32_t *source = S::template Place<1>(&record[1]);
     int32_t d = *destination;
     int32_t s = *source;
     if constexpr (Divides(op))
-        ZeroDivTest(s);
+        Test_Divisor(s);
     *destination = Apply<op>(d, s);
 }
 
@@ -224,19 +257,30 @@ inline int32_t Apply_Unary(int32_t x)
 
 // Word 1 target (through lock slot 3), read and written.
 template <Unary op, class C>
-inline void In_Place()
+inline void In_Place(int32_t *record)
 {
-    int32_t *target = C::template Place<3>(&ThisFunc[1]);
+    int32_t *target = C::template Place<3>(&record[1]);
     *target = Apply_Unary<op>(*target);
 }
 
 // Word 1 source (through lock slot 1), word 2 destination (through lock slot 3).
 template <class D, Unary op, class S>
-inline void From_Source()
+inline void From_Source(int32_t *record)
 {
-    int32_t *destination = D::template Place<3>(&ThisFunc[2]);
-    int32_t *source = S::template Place<1>(&ThisFunc[1]);
+    int32_t *destination = D::template Place<3>(&record[2]);
+    int32_t *source = S::template Place<1>(&record[1]);
     *destination = Apply_Unary<op>(*source);
 }
+
+// A handler of the value families comes in two forms made from one body: the table's handler, on
+// the record in ThisFunc, and the step the step loop calls with the record and the running slot's
+// instruction index, returning the index to go on at (slots.h). BODY is called with the record.
+#define YARV_VALUE_HANDLER(NAME, ...)                                    \
+    uint32_t Step_##NAME(int32_t *record, uint32_t at)                   \
+    {                                                                    \
+        __VA_ARGS__(record);                                             \
+        return at + 1;                                                   \
+    }                                                                    \
+    void NAME() { __VA_ARGS__(ThisFunc); }
 
 } // namespace operands

@@ -1,0 +1,144 @@
+// Tile and sprite blitters against a memcpy of the bytes they write and against plain per-pixel
+// drawing: a 320x240 view of tiles (41 x 31 calls, the edge tiles clipped) at 8 and 32 bits,
+// and 100 round 32x32 frames per orientation at 8 bits.
+#include "CommonIO/blitters/blitters.h"
+#include "objects/objects.h"
+#include "script/script.h"
+
+#include "blit_reference.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int W = 320, H = 240;
+// The view's top-left pixel shows world (3, 5), so the first and last row and column of tiles
+// are cut.
+constexpr int CAMX = 3, CAMY = 5;
+
+struct World {
+    std::vector<int32_t> registers = std::vector<int32_t>(512);
+    int32_t values[64] = {};
+    uint32_t palette[256];
+    std::vector<uint8_t> tile_pixels = std::vector<uint8_t>(64 * 16);
+    std::vector<LevelTile> tiles = std::vector<LevelTile>(16);
+    std::vector<uint8_t> sprite_pixels = std::vector<uint8_t>(32 * 32);
+    SpriteFrame frame{};
+    int positions[100][2];
+
+    World()
+    {
+        Registers = registers.data();
+        CurrObjValues = values;
+        for (int i = 0; i < 256; i++)
+            palette[i] = 0x010101u * i;
+        LongPal = palette;
+        for (size_t i = 0; i < tile_pixels.size(); i++)
+            tile_pixels[i] = (i * 7) % 5 == 0 ? 0 : uint8_t(i * 13 + 1);
+        for (int t = 0; t < 16; t++)
+            tiles[t].current = tile_pixels.data() + 64 * t;
+        // A disc: index 0 around it.
+        for (int y = 0; y < 32; y++)
+            for (int x = 0; x < 32; x++) {
+                const int dx = 2 * x - 31, dy = 2 * y - 31;
+                sprite_pixels[y * 32 + x] = dx * dx + dy * dy <= 32 * 32 ? uint8_t(x + y + 1) : 0;
+            }
+        frame.Width = frame.Height = 32;
+        frame.Pixels = sprite_pixels.data();
+        frame.Draw_X = frame.Draw_Y = frame.Draw_X_Mirrored = frame.Draw_Y_Flipped = -16;
+        for (int i = 0; i < 100; i++) {
+            positions[i][0] = (i * 97) % (W + 32) - 16;
+            positions[i][1] = (i * 61) % (H + 32) - 16;
+        }
+    }
+};
+
+World &The_World()
+{
+    static World world;
+    return world;
+}
+
+void Tiles(benchmark::State &state, TileDrawFunc draw, int bytes)
+{
+    World &world = The_World();
+    CanaryView view(W, H, bytes);
+    view.Install();
+    for (auto _ : state) {
+        for (int ty = 0; ty < 31; ty++)
+            for (int tx = 0; tx < 41; tx++)
+                draw(&world.tiles[(tx + ty) & 15], CAMX, CAMY, tx * 8, ty * 8);
+        benchmark::ClobberMemory();
+    }
+}
+
+void Tiles_Reference(benchmark::State &state, int bytes, bool opaque)
+{
+    World &world = The_World();
+    CanaryView view(W, H, bytes);
+    for (auto _ : state) {
+        for (int ty = 0; ty < 31; ty++)
+            for (int tx = 0; tx < 41; tx++)
+                Reference_Tile(view, world.tiles[(tx + ty) & 15].current, tx * 8 - CAMX,
+                               ty * 8 - CAMY, opaque);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The bytes one pass writes: the whole view once.
+void Memcpy(benchmark::State &state, size_t bytes)
+{
+    std::vector<uint8_t> from(bytes, 1), to(bytes);
+    for (auto _ : state) {
+        memcpy(to.data(), from.data(), bytes);
+        benchmark::ClobberMemory();
+    }
+}
+
+void Sprites(benchmark::State &state, SpriteDrawFunc draw)
+{
+    World &world = The_World();
+    CanaryView view(W, H, 1);
+    view.Install();
+    for (auto _ : state) {
+        for (auto &p : world.positions)
+            draw(&world.frame, 0, 0, p[0], p[1]);
+        benchmark::ClobberMemory();
+    }
+}
+
+void Sprites_Reference(benchmark::State &state, bool mirrored, bool flipped)
+{
+    World &world = The_World();
+    CanaryView view(W, H, 1);
+    for (auto _ : state) {
+        for (auto &p : world.positions)
+            Reference_Sprite(view, world.frame, 0, 0, p[0], p[1], mirrored, flipped,
+                             world.registers.data(), world.values);
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK_CAPTURE(Tiles, Opaque_8, Draw_Tile_Opaque_320x240, 1);
+BENCHMARK_CAPTURE(Tiles, Transparent_8, Draw_Tile_320x240, 1);
+BENCHMARK_CAPTURE(Tiles, Opaque_32, Draw_Tile_Opaque_320x240_32, 4);
+BENCHMARK_CAPTURE(Tiles, Transparent_32, Draw_Tile_320x240_32, 4);
+BENCHMARK_CAPTURE(Tiles_Reference, Opaque_8, 1, true);
+BENCHMARK_CAPTURE(Tiles_Reference, Transparent_8, 1, false);
+BENCHMARK_CAPTURE(Tiles_Reference, Opaque_32, 4, true);
+BENCHMARK_CAPTURE(Tiles_Reference, Transparent_32, 4, false);
+BENCHMARK_CAPTURE(Memcpy, View_8, size_t(W) * H);
+BENCHMARK_CAPTURE(Memcpy, View_32, size_t(W) * H * 4);
+BENCHMARK_CAPTURE(Sprites, Upright, Draw_Sprite_320x240);
+BENCHMARK_CAPTURE(Sprites, Backwards, Draw_Sprite_Backwards_320x240);
+BENCHMARK_CAPTURE(Sprites, Upside_Down, Draw_Sprite_Upside_Down_320x240);
+BENCHMARK_CAPTURE(Sprites, Backwards_Upside_Down, Draw_Sprite_Backwards_Upside_Down_320x240);
+BENCHMARK_CAPTURE(Sprites_Reference, Upright, false, false);
+BENCHMARK_CAPTURE(Sprites_Reference, Backwards_Upside_Down, true, true);
+// 100 frames of 32 x 32 bytes.
+BENCHMARK_CAPTURE(Memcpy, Sprites, size_t(100) * 32 * 32);
+
+} // namespace

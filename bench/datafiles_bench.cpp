@@ -1,0 +1,223 @@
+// Level and tile files of a large game, loaded and saved by the engine next to read() and write()
+// of the same bytes in the same run: the loaders' distance from the disk. Each repetition does the
+// engine's load (or save) and the plain system call once; the counters give both times and the
+// ratio (engine / system call), the aggregates their median.
+#include "base/base.h"
+#include "databytes.h"
+#include "files/files.h"
+#include "game/game.h"
+#include "packbuild.h"
+#include "script/script.h"
+#include "testsupport.h"
+#include "timing.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// One plane of 4096 x 4094 tiles where no two neighbours are equal: every map word is stored as
+// it is (33.5 MB, near the most cells a level may hold).
+std::string PlaneWithoutRuns()
+{
+    constexpr uint32_t WIDTH = 4096, HEIGHT = 4094;
+    DataBytes d;
+    d.s.reserve(size_t(WIDTH) * HEIGHT * 2 + 64);
+    d.raw("BLEV").b(4).b(1);
+    d.b(0).l(WIDTH).l(HEIGHT).w(0);
+    for (uint32_t i = 0; i < WIDTH * HEIGHT; i++)
+        d.w(i % 1000);
+    d.w(0).w(340);
+    return d.s;
+}
+
+// Four planes of 2048 x 1024 tiles coded as short runs of 3 to 6 equal tiles (7.5 MB); two of
+// them scroll (a line table each).
+std::string PlanesOfShortRuns()
+{
+    constexpr uint32_t WIDTH = 2048, HEIGHT = 1024;
+    DataBytes d;
+    d.raw("BLEV").b(4).b(4);
+    for (uint8_t kind : {2, 0, 0, 1}) {
+        d.b(kind).l(WIDTH).l(HEIGHT);
+        if (kind) {
+            const uint32_t lines = Plane_Scroll_Lines(kind, WIDTH, HEIGHT);
+            for (uint32_t l = 0; l < lines; l++)
+                d.w(WIDTH).b(l % 7);
+            d.w(HEIGHT).b(3);
+        }
+        d.w(kind == 0);
+        uint64_t cells = uint64_t(WIDTH) * HEIGHT;
+        for (uint32_t run = 0; cells; run++) {
+            const uint64_t n = std::min<uint64_t>(3 + run % 4, cells);
+            if (n >= 3)
+                d.b(0x80).b(uint32_t(n - 2)).w(run % 1000);
+            else
+                for (uint64_t i = 0; i < n; i++)
+                    d.w(run % 1000);
+            cells -= n;
+        }
+        d.w(kind * 16);
+    }
+    d.w(0x0154);
+    return d.s;
+}
+
+// 60,000 tiles of one or two frames, some animated, their solidity, two 256-entry palettes and
+// two prefab lists (9.9 MB), as the engine writes version 4.
+std::string LargeTileFile()
+{
+    constexpr uint32_t TILES = 60000;
+    DataBytes d;
+    d.raw("BTIL").b(4).w(TILES);
+    for (uint32_t t = 0; t < TILES; t++) {
+        const uint32_t frames = 1 + t % 2, delays = t % 3 == 0 ? 2 : 0;
+        d.b(t).b(t >> 8).b(frames).b(delays);
+        for (uint32_t i = 0; i < delays; i++)
+            d.b(4 + i);
+        for (uint32_t i = 0; i < frames * 64; i++)
+            d.b(1 + (t + i) % 255);
+    }
+    for (uint32_t i = 0; i < TILES * 64; i++)
+        d.b(i % 17);
+    d.b(2);
+    for (int p = 0; p < 2; p++) {
+        d.b(p).b(255);
+        for (int e = 0; e < 256; e++) {
+            d.b(e % 3);
+            for (int s = 0; s < e % 3; s++)
+                d.b(e).b(s * 40).b(255 - e).b(s);
+            d.b(e % 5 == 0 ? e / 2 : 0).b(e % 7);
+        }
+        d.b(4).b(5).b(6);
+    }
+    d.w(2);
+    for (int l = 0; l < 2; l++) {
+        d.w(50);
+        for (int p = 0; p < 50; p++) {
+            d.w(16).w(16);
+            for (int i = 0; i < 256; i++)
+                d.w((p * 256 + i) % 60000);
+        }
+    }
+    return d.s;
+}
+
+// The game folder: the files as plain files, and the short-run level and the tile file once more
+// as entries of the game's archive (an entry holds at most 16 MB, so not the large plane).
+struct Game {
+    TempDir root;
+    std::string big = PlaneWithoutRuns(), runs = PlanesOfShortRuns(), tiles = LargeTileFile();
+
+    Game()
+    {
+        root.Write("game/big.lev", big);
+        root.Write("game/runs.lev", runs);
+        root.Write("game/tiles.til", tiles);
+        root.Write("src/packed/runs.lev", runs);
+        root.Write("src/packed/tiles.til", tiles);
+        const std::string game = root.Sub("game");
+        if (!BuildPack(root.Sub("src"), game + "/game.ypk").empty())
+            abort();
+        snprintf(GameFolder, sizeof GameFolder, "%s", game.c_str());
+        if (chdir(game.c_str()) != 0 || !OpenPack("game.ypk"))
+            abort();
+        Num_Registers = 16;
+        InitRam();
+    }
+};
+
+Game &TheGame()
+{
+    static Game game;
+    return game;
+}
+
+// read() of a whole plain file into a buffer that is already in memory.
+void Read_File(const char *name, std::vector<char> &buffer)
+{
+    const int fd = open(name, O_RDONLY);
+    if (fd < 0 || read(fd, buffer.data(), buffer.size()) != ssize_t(buffer.size()))
+        abort();
+    close(fd);
+}
+
+void Write_File(const char *name, const std::string &bytes)
+{
+    const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
+        abort();
+    close(fd);
+}
+
+void Report(benchmark::State &state, double engine, double system, size_t bytes)
+{
+    state.counters["engine_ms"] = benchmark::Counter(engine * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["system_ms"] = benchmark::Counter(system * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = engine / system;
+    state.counters["engine_MB_per_s"] = double(bytes) * double(state.iterations()) / engine / 1e6;
+}
+
+struct DataFile {
+    const char *name;   // as the loader is given it
+    const char *plain;  // the same bytes as a plain file, for read()
+    std::string Game::*bytes;
+    void (*load)(const char *);
+    void (*save)(const char *);
+};
+
+const DataFile LevelWithoutRuns{"big.lev", "big.lev", &Game::big, Load_Level, Save_Level};
+const DataFile LevelOfShortRuns{"runs.lev", "runs.lev", &Game::runs, Load_Level, Save_Level};
+const DataFile PackedLevelOfShortRuns{"packed/runs.lev", "runs.lev", &Game::runs, Load_Level, Save_Level};
+const DataFile TileFile{"tiles.til", "tiles.til", &Game::tiles, Load_Tiles, Save_Tiles};
+const DataFile PackedTileFile{"packed/tiles.til", "tiles.til", &Game::tiles, Load_Tiles, Save_Tiles};
+
+void BM_Load(benchmark::State &state, const DataFile *file)
+{
+    const std::string &bytes = TheGame().*file->bytes;
+    std::vector<char> buffer(bytes.size(), 1);
+    MessageStrings[MESSAGE_LINES - 1][0] = 0;
+    double engine = 0, system = 0;
+    for (auto _ : state) {
+        engine += Timed([&] { file->load(file->name); });
+        system += Timed([&] { Read_File(file->plain, buffer); });
+    }
+    // A load that went wrong says so on screen; a good one says nothing.
+    if (MessageStrings[MESSAGE_LINES - 1][0])
+        state.SkipWithError(MessageStrings[MESSAGE_LINES - 1]);
+    Report(state, engine, system, bytes.size());
+}
+
+// Saves what was loaded from the file: the same bytes come back.
+void BM_Save(benchmark::State &state, const DataFile *file)
+{
+    const std::string &bytes = TheGame().*file->bytes;
+    file->load(file->name);
+    double engine = 0, system = 0;
+    for (auto _ : state) {
+        engine += Timed([&] { file->save("saved.bin"); });
+        system += Timed([&] { Write_File("written.bin", bytes); });
+    }
+    if (ReadFileText(TheGame().root.Sub("game/saved.bin")) != bytes)
+        state.SkipWithError("the saved file differs from the one loaded");
+    Report(state, engine, system, bytes.size());
+}
+
+#define DATA_FILE_BENCHMARK(F, FILE) \
+    BENCHMARK_CAPTURE(F, FILE, &FILE)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+DATA_FILE_BENCHMARK(BM_Load, LevelWithoutRuns);
+DATA_FILE_BENCHMARK(BM_Load, LevelOfShortRuns);
+DATA_FILE_BENCHMARK(BM_Load, PackedLevelOfShortRuns);
+DATA_FILE_BENCHMARK(BM_Load, TileFile);
+DATA_FILE_BENCHMARK(BM_Load, PackedTileFile);
+DATA_FILE_BENCHMARK(BM_Save, LevelWithoutRuns);
+DATA_FILE_BENCHMARK(BM_Save, LevelOfShortRuns);
+DATA_FILE_BENCHMARK(BM_Save, TileFile);
+
+} // namespace

@@ -1,0 +1,318 @@
+// The interpreter and the compiler side by side with Lua 5.4 on the same work: three script loops
+// compiled from source and run through Process_Funcs on GameFuncs, the same loops in Lua run by
+// an embedded interpreter (its C API), and the compile of the loops' statements against
+// luaL_loadbuffer. Each repetition runs both once, one after the other, so that the machine's
+// load falls on both; the counters give the time of each and the ratio (engine / Lua), and the
+// aggregates their median. Without Lua 5.4 at build time only the engine's side runs.
+#include "files/compiler/compiler.h"
+#include "files/files.h"
+#include "script/instructions/instructions.h"
+#include "script/script.h"
+#include "timing.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#ifdef YARV_HAVE_LUA
+#include <lua.hpp>
+#endif
+
+namespace {
+
+constexpr int32_t ROUNDS = 10000000;
+const std::string N = std::to_string(ROUNDS);
+
+// One loop in both languages, statement for statement (a Lua line for each script line). The
+// script's variables are game registers named by aliases; Lua's are locals, as a Lua author
+// writes a hot loop. Lua counts arrays from 1, hence its "+ 1" on the index.
+struct Loop {
+    const char *counter; // the variable that counts the rounds
+    std::string script;
+    std::string lua;
+};
+
+const Loop AddAndCompare{"i",
+                         "~Do\n"
+                         "~Eval x = x + 3\n"
+                         "~If x > 1000\n"
+                         "~Eval x = 0\n"
+                         "~EndIf\n"
+                         "~Eval i++\n"
+                         "~While i < " + N + "\n",
+                         "repeat\n"
+                         "x = x + 3\n"
+                         "if x > 1000 then\n"
+                         "x = 0\n"
+                         "end\n"
+                         "i = i + 1\n"
+                         "until not (i < " + N + ")\n"};
+
+const Loop MultiplyDivideAndShift{"x",
+                                  "~Do\n"
+                                  "~Eval y = x * 7\n"
+                                  "~Eval y = y / 3\n"
+                                  "~Eval y = y & 255\n"
+                                  "~Eval y = y << 2\n"
+                                  "~Eval x++\n"
+                                  "~While x < " + N + "\n",
+                                  "repeat\n"
+                                  "y = x * 7\n"
+                                  "y = y // 3\n"
+                                  "y = y & 255\n"
+                                  "y = y << 2\n"
+                                  "x = x + 1\n"
+                                  "until not (x < " + N + ")\n"};
+
+const Loop ArrayGetAndPut{"i",
+                          "~Do\n"
+                          "~Eval j = i & 15\n"
+                          "~Array v = a[j]\n"
+                          "~Eval v++\n"
+                          "~Array a[j] = v\n"
+                          "~Eval i++\n"
+                          "~While i < " + N + "\n",
+                          "repeat\n"
+                          "j = (i & 15) + 1\n"
+                          "v = a[j]\n"
+                          "v = v + 1\n"
+                          "a[j] = v\n"
+                          "i = i + 1\n"
+                          "until not (i < " + N + ")\n"};
+
+// Game registers of the script variables; the array a takes 16 registers from its own.
+const char *const VARIABLES[] = {"x", "i", "y", "j", "v", "a"};
+constexpr uint32_t GAME_REGISTERS = 32;
+
+// The Lua locals of every loop, declared once ahead of the loops.
+const char *const LUA_PROLOGUE = "local x, i, y, j, v = 0, 0, 0, 0, 0\n"
+                                 "local a = {}\n"
+                                 "for k = 1, 16 do a[k] = 0 end\n";
+
+int Lines(const std::string &text)
+{
+    int lines = 0;
+    for (char c : text)
+        lines += c == '\n';
+    return lines;
+}
+
+// ---------------------------------------------------------------------------
+// The engine's side.
+// ---------------------------------------------------------------------------
+
+struct Engine {
+    FuncEntry entry{};
+    FuncMeta meta{1, 0, 0, 1, &entry};
+    FuncStruct fs;
+
+    Engine()
+    {
+        Num_Registers = GAME_REGISTERS;
+        InitRam();
+        for (uint32_t n = 0; n < std::size(VARIABLES); n++)
+            AddAlias(VARIABLES[n], int32_t(n), 2, 0);
+        fs.HandlerTable = GameFuncs.data();
+        fs.FunctionList = &entry;
+        fs.FunctionCount = 1;
+    }
+    ~Engine() { Free(); }
+
+    void Compile(const std::string &source)
+    {
+        Free();
+        CurrFuncMeta = &meta;
+        CompileFuncID = 0;
+        BFile f{};
+        CreateBFile(&f, uint32_t(source.size()));
+        memcpy(f.data, source.data(), source.size());
+        ReadFuncEntry(&f, &entry.Instructions, &entry);
+        bclose(&f);
+    }
+
+    void Free()
+    {
+        for (uint32_t i = 0; i < entry.Count; i++)
+            free(entry.Instructions[i]);
+        free(entry.Instructions);
+        free(entry.Lines);
+        entry = FuncEntry{};
+    }
+
+    // One pass of the game scheduler over the compiled function, from a clean register file.
+    void Run()
+    {
+        for (uint32_t r = 0; r < GAME_REGISTERS; r++)
+            Registers[NUM_RESERVED_REGISTERS + r] = 0;
+        CurrFuncStruct = &fs;
+        Func_InitFuncStruct();
+        Func_CallFunction(0);
+        Process_Funcs();
+        Func_DestroyFuncStruct();
+    }
+
+    int32_t Variable(const char *name) const
+    {
+        for (uint32_t n = 0; n < std::size(VARIABLES); n++)
+            if (strcmp(VARIABLES[n], name) == 0)
+                return Registers[NUM_RESERVED_REGISTERS + n];
+        return 0;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Lua's side.
+// ---------------------------------------------------------------------------
+
+#ifdef YARV_HAVE_LUA
+struct Lua {
+    lua_State *L = luaL_newstate();
+
+    Lua() { luaL_openlibs(L); }
+    ~Lua() { lua_close(L); }
+
+    // Compiles a chunk; false (with the message left in `error`) when it does not compile.
+    bool Load(const std::string &chunk, std::string &error)
+    {
+        if (luaL_loadbuffer(L, chunk.data(), chunk.size(), "loop") == LUA_OK)
+            return true;
+        error = lua_tostring(L, -1);
+        lua_settop(L, 0);
+        return false;
+    }
+
+    // Runs the chunk Load left on the stack.
+    bool Run(std::string &error)
+    {
+        if (lua_pcall(L, 0, 0, 0) == LUA_OK)
+            return true;
+        error = lua_tostring(L, -1);
+        lua_settop(L, 0);
+        return false;
+    }
+
+    void Drop() { lua_settop(L, 0); }
+};
+constexpr bool HAVE_LUA = true;
+#else
+constexpr bool HAVE_LUA = false;
+#endif
+
+const char *const NO_LUA = "Lua 5.4 was not found when this was built (Debian liblua5.4-dev): engine side only";
+
+// ---------------------------------------------------------------------------
+// The loops.
+// ---------------------------------------------------------------------------
+
+void Report(benchmark::State &state, double engine, double lua, double per)
+{
+    state.counters["engine_ns"] = benchmark::Counter(engine * 1e9 / per, benchmark::Counter::kAvgIterations);
+    if (!HAVE_LUA) {
+        state.SetLabel(NO_LUA);
+        return;
+    }
+    state.counters["lua_ns"] = benchmark::Counter(lua * 1e9 / per, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = engine / lua;
+}
+
+// Lua's time on these loops swings by up to 2x with where its heap blocks fall relative to each
+// other (loads and stores that alias), so each repetition runs the chunk over a few heap layouts
+// and keeps Lua's fastest: the engine is measured against Lua at its best.
+constexpr size_t LUA_LAYOUTS[] = {0, 1024, 2048, 3072};
+
+void BM_Loop(benchmark::State &state, const Loop *loop)
+{
+    Engine engine;
+    engine.Compile(loop->script + "# End\n");
+#ifdef YARV_HAVE_LUA
+    Lua lua;
+    const std::string chunk = std::string(LUA_PROLOGUE) + loop->lua;
+#endif
+    double engineTime = 0, luaTime = 0;
+    for (auto _ : state) {
+        engineTime += Timed([&] { engine.Run(); });
+        if (engine.Variable(loop->counter) != ROUNDS)
+            state.SkipWithError("the script loop did not count its rounds");
+#ifdef YARV_HAVE_LUA
+        double best = 0;
+        for (size_t layout : LUA_LAYOUTS) {
+            // A block of this size taken just before the chunk is compiled moves the chunk's code.
+            std::unique_ptr<char[]> shift(new char[layout + 1]);
+            benchmark::DoNotOptimize(shift.get());
+            std::string error;
+            if (!lua.Load(chunk, error))
+                state.SkipWithError(error.c_str());
+            bool ran = false;
+            const double t = Timed([&] { ran = lua.Run(error); });
+            if (!ran)
+                state.SkipWithError(error.c_str());
+            best = best == 0 ? t : std::min(best, t);
+        }
+        luaTime += best;
+#endif
+    }
+    // The ratio of the totals: every iteration runs each side once.
+    Report(state, engineTime, luaTime, double(ROUNDS));
+}
+BENCHMARK_CAPTURE(BM_Loop, AddAndCompare, &AddAndCompare)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_Loop, MultiplyDivideAndShift, &MultiplyDivideAndShift)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_Loop, ArrayGetAndPut, &ArrayGetAndPut)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// ---------------------------------------------------------------------------
+// Compiling the loops' statements.
+// ---------------------------------------------------------------------------
+
+// The three loops, 500 times over: 10,500 lines in either language.
+constexpr int COPIES = 500;
+
+std::string Repeated(std::string Loop::*text)
+{
+    std::string all;
+    for (int c = 0; c < COPIES; c++)
+        for (const Loop *loop : {&AddAndCompare, &MultiplyDivideAndShift, &ArrayGetAndPut})
+            all += loop->*text;
+    return all;
+}
+
+void BM_CompileLoopStatements(benchmark::State &state)
+{
+    Engine engine;
+    const std::string script = Repeated(&Loop::script) + "# End\n";
+    const double lines = Lines(Repeated(&Loop::script));
+#ifdef YARV_HAVE_LUA
+    Lua lua;
+    const std::string chunk = std::string(LUA_PROLOGUE) + Repeated(&Loop::lua);
+#endif
+    double engineTime = 0, luaTime = 0;
+    for (auto _ : state) {
+        engineTime += Timed([&] { engine.Compile(script); });
+        if (engine.entry.Count != COPIES * 3 * 7 + 1)
+            state.SkipWithError("unexpected instruction count");
+#ifdef YARV_HAVE_LUA
+        std::string error;
+        bool loaded = false;
+        luaTime += Timed([&] { loaded = lua.Load(chunk, error); });
+        if (!loaded)
+            state.SkipWithError(error.c_str());
+        lua.Drop();
+#endif
+    }
+    state.counters["engine_Mlines_per_s"] =
+        benchmark::Counter(lines * double(state.iterations()) / engineTime / 1e6);
+    if (HAVE_LUA) {
+        state.counters["lua_Mlines_per_s"] = benchmark::Counter(lines * double(state.iterations()) / luaTime / 1e6);
+        state.counters["ratio"] = engineTime / luaTime;
+    } else {
+        state.SetLabel(NO_LUA);
+    }
+}
+BENCHMARK(BM_CompileLoopStatements)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+} // namespace

@@ -1,0 +1,84 @@
+// Software renderer, its drawing half: the draw modes, which point the draw entry points at the
+// members of the mode's screen size and depth, and the tile and sprite blitters behind them.
+#pragma once
+
+#include "CommonIO/CommonIO.h"
+
+#include <cstdint>
+
+// ---------------------------------------------------------------------------
+// Draw modes.
+// ---------------------------------------------------------------------------
+
+// Stores the mode in register 0 and sets up modes 0-3, 5, 6, 20, 25 and 26: Play_Type, border,
+// border2, the converters, ColorMode, every draw entry point and its Real_ copy, registers
+// 11-16, a zeroed render buffer with its spare rows and the row table. Mode 4 (which also sets
+// Play_Type to 0) and the numbers that name no mode clear the picture and keep everything else;
+// before any mode they set up mode 0's buffer, members and converters instead of none.
+void Set_Draw_Mode(uint32_t mode);
+
+// The block that holds the picture with one spare zeroed row before and after it; double_buffer
+// points one row in. Resized at every draw mode change.
+extern uint8_t *buffalloc;
+
+// Called by Set_Draw_Mode right after it stores the mode, before anything is sized: the front
+// end reopens its video output for the mode there (and may change BitFlag). None by default.
+extern void (*Video_Restart_Hook)();
+
+// ---------------------------------------------------------------------------
+// Members of the draw entry points.
+// ---------------------------------------------------------------------------
+
+// Tile blitters: X(name, width, height, pixel type, opaque).
+#define TILE_BLITTERS_SIZE(X, size, w, h) \
+    X(Draw_Tile_Opaque_##size, w, h, uint8_t, true) \
+    X(Draw_Tile_##size, w, h, uint8_t, false) \
+    X(Draw_Tile_Opaque_##size##_16, w, h, uint16_t, true) \
+    X(Draw_Tile_##size##_16, w, h, uint16_t, false) \
+    X(Draw_Tile_Opaque_##size##_32, w, h, uint32_t, true) \
+    X(Draw_Tile_##size##_32, w, h, uint32_t, false)
+#define TILE_BLITTERS(X) \
+    TILE_BLITTERS_SIZE(X, 320x224, 320, 224) \
+    TILE_BLITTERS_SIZE(X, 320x240, 320, 240) \
+    TILE_BLITTERS_SIZE(X, 424x240, 424, 240)
+
+// Sprite blitters at 8 bits: X(name, width, height, mirrored left to right, flipped top to
+// bottom).
+#define SPRITE_BLITTERS_SIZE(X, size, w, h) \
+    X(Draw_Sprite_##size, w, h, false, false) \
+    X(Draw_Sprite_Backwards_##size, w, h, true, false) \
+    X(Draw_Sprite_Upside_Down_##size, w, h, false, true) \
+    X(Draw_Sprite_Backwards_Upside_Down_##size, w, h, true, true)
+#define SPRITE_BLITTERS(X) \
+    SPRITE_BLITTERS_SIZE(X, 320x224, 320, 224) \
+    SPRITE_BLITTERS_SIZE(X, 320x240, 320, 240) \
+    SPRITE_BLITTERS_SIZE(X, 424x240, 424, 240)
+
+#define YARV_DECLARE_TILE_BLITTER(name, w, h, pixel, opaque) \
+    void name(LevelTile *tile, int32_t camx, int32_t camy, int32_t x, int32_t y);
+TILE_BLITTERS(YARV_DECLARE_TILE_BLITTER)
+#undef YARV_DECLARE_TILE_BLITTER
+#define YARV_DECLARE_SPRITE_BLITTER(name, w, h, mirrored, flipped) \
+    uint8_t name(SpriteFrame *frame, int32_t camx, int32_t camy, int32_t x, int32_t y);
+SPRITE_BLITTERS(YARV_DECLARE_SPRITE_BLITTER)
+#undef YARV_DECLARE_SPRITE_BLITTER
+
+// Procedures kept for old callers; they do nothing.
+void Fatenize_Sprite();
+void Fatenize_Tile();
+void Fatenize_Art();
+void Smallify_Sprite();
+void Smallify_Tile();
+void Smallify_Art();
+
+// The flat and relative plane drawers the draw modes select.
+#include "Scrollers/Scrollers.h"
+#include "CommonIO/blitters/standins.h"
+
+// ---------------------------------------------------------------------------
+// State reset
+// ---------------------------------------------------------------------------
+
+// Frees the render buffer and the row table of the draw mode and removes the video hook; the
+// entry points and the buffer pointers themselves are Reset_CommonIO's.
+void Reset_CommonIO_Blitters();

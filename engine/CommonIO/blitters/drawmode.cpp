@@ -1,0 +1,175 @@
+// Draw modes: the one place that picks the screen size and depth, by pointing every draw entry
+// point at the members of that size and depth and sizing the render buffer to match.
+
+#include "CommonIO/blitters/blitters.h"
+#include "CommonIO/buffer/buffer.h"
+
+#include "base/base.h"
+#include "files/files.h"
+#include "script/script.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+uint8_t *buffalloc;
+void (*Video_Restart_Hook)();
+
+void Blitter_Not_Available(const char *name)
+{
+    QuitErrorf("%s is not available in this build", name);
+}
+
+namespace {
+
+// One member per draw entry point, in the order of BLITTER_SET_SWAPPED, then Draw_Rect.
+struct Mode_Members {
+#define YARV_MEMBER_FIELD(type, name) type name;
+    BLITTER_SET_SWAPPED(YARV_MEMBER_FIELD)
+#undef YARV_MEMBER_FIELD
+    RectDrawFunc Draw_Rect;
+};
+
+struct Draw_Mode {
+    uint32_t mode;
+    uint8_t play_type;
+    int32_t registers[6]; // REG_DRAW_SIZE_X to REG_BUFFER_HEIGHT
+    int32_t width;        // of the buffer
+    int32_t height;
+    uint8_t colour_mode;
+    int32_t border;
+    int32_t border2;
+    Mode_Members members;
+};
+
+#define YARV_WINDOWS(size) \
+    Window_Draw_Tile_Opaque##size, Window_Draw_Tile##size, Window_Draw_Sprite##size, \
+        Window_Draw_Sprite_Backwards##size, Window_Draw_Sprite_Upside_Down##size, \
+        Window_Draw_Sprite_Backwards_Upside_Down##size
+#define YARV_NO_WINDOWS \
+    Window_Dont_Draw_Tile, Window_Dont_Draw_Tile, Window_Dont_Draw_Sprite, \
+        Window_Dont_Draw_Sprite, Window_Dont_Draw_Sprite, Window_Dont_Draw_Sprite
+#define YARV_LAYERS(size) \
+    Draw_Layer_Horizontal_Tiled##size, Draw_Layer_Vertical_Tiled##size, Draw_Layer_Flat##size, \
+        Draw_Layer_Relative##size, Draw_Layer_Vertical_Lined##size, \
+        Draw_Layer_Horizontal_Lined##size, Draw_Layer_Horizontal_Tiled_Opaque##size, \
+        Draw_Layer_Vertical_Tiled_Opaque##size, Draw_Layer_Flat_Opaque##size, \
+        Draw_Layer_Relative_Opaque##size, Draw_Layer_Vertical_Lined_Opaque##size, \
+        Draw_Layer_Horizontal_Lined_Opaque##size
+// size: tiles, sprites, rectangles and planes; lines: the three line members (which only get
+// points the clipper accepted); clip: the line clipper (no depth); windows: the six windows.
+#define YARV_MODE_MEMBERS(size, lines, clip, windows) \
+    { \
+        Draw_Tile_Opaque##size, Draw_Tile##size, Draw_Sprite##size, Draw_Sprite_Backwards##size, \
+            Draw_Sprite_Upside_Down##size, Draw_Sprite_Backwards_Upside_Down##size, windows, \
+            Clip_Line##clip, HLine##lines, VLine##lines, BLine##lines, YARV_LAYERS(size), \
+            Draw_Rect##size \
+    }
+
+// Modes 1 and 3 show 224 rows: every family that addresses rows takes its 224-row member there.
+const Draw_Mode Modes[] = {
+    {0, 0, {41, 29, 320, 240, 320, 240}, 320, 240, 0, 0, 320,
+     YARV_MODE_MEMBERS(_320x240, _320x240, _320x240, YARV_WINDOWS(_320x240))},
+    {1, 0, {41, 29, 320, 224, 320, 240}, 320, 224, 0, 2560, 2880,
+     YARV_MODE_MEMBERS(_320x224, _320x240, _320x224, YARV_WINDOWS(_320x224))},
+    {2, 2, {41, 29, 320, 240, 640, 480}, 640, 480, 0, 0, 320,
+     YARV_MODE_MEMBERS(_320x240, _320x240, _320x240, YARV_WINDOWS(_320x240))},
+    {3, 2, {41, 29, 320, 224, 640, 480}, 640, 480, 0, 2560, 2880,
+     YARV_MODE_MEMBERS(_320x224, _320x240, _320x224, YARV_WINDOWS(_320x224))},
+    {5, 0, {54, 31, 424, 240, 424, 240}, 424, 240, 0, 0, 424,
+     YARV_MODE_MEMBERS(_424x240, _424x240, _424x240, YARV_WINDOWS(_424x240))},
+    {6, 2, {54, 31, 424, 240, 848, 480}, 848, 480, 0, 0, 424,
+     YARV_MODE_MEMBERS(_424x240, _424x240, _424x240, YARV_WINDOWS(_424x240))},
+    {20, 0, {41, 29, 320, 240, 320, 240}, 320, 240, 1, 0, 320,
+     YARV_MODE_MEMBERS(_320x240_32, _320x240_32, _320x240, YARV_NO_WINDOWS)},
+    {25, 0, {54, 31, 424, 240, 424, 240}, 424, 240, 1, 0, 424,
+     YARV_MODE_MEMBERS(_424x240_32, _424x240_32, _424x240, YARV_WINDOWS(_424x240_32))},
+    {26, 2, {54, 31, 424, 240, 848, 480}, 848, 480, 1, 0, 424,
+     YARV_MODE_MEMBERS(_424x240_32, _424x240_32, _424x240, YARV_WINDOWS(_424x240_32))},
+};
+
+// The whole block behind buffalloc, spare rows included.
+size_t Block_Size;
+// The row table that ScreenRowOff points at; kept apart so that only this block is resized.
+int *Row_Table;
+
+const Draw_Mode *Find_Mode(uint32_t mode)
+{
+    for (const Draw_Mode &m : Modes)
+        if (m.mode == mode)
+            return &m;
+    return nullptr;
+}
+
+void Apply_Mode(const Draw_Mode &m)
+{
+    Play_Type = m.play_type;
+    border = m.border;
+    border2 = m.border2;
+    SetBufferFunc();
+    ColorMode = m.colour_mode;
+#define YARV_POINT_ENTRY(type, name) name = m.members.name;
+    BLITTER_SET_SWAPPED(YARV_POINT_ENTRY)
+#undef YARV_POINT_ENTRY
+    Draw_Rect = m.members.Draw_Rect;
+    std::copy(m.registers, m.registers + 6, Registers + REG_DRAW_SIZE_X);
+
+    // The display's pixel size, at least one byte, and four where the members write 32-bit
+    // colours whatever the display is.
+    size_t bytes = std::max(BitFlag / 8, 1);
+    if (m.colour_mode == 1)
+        bytes = std::max<size_t>(bytes, 4);
+    const size_t row = size_t(m.width) * bytes;
+    BufferSize = uint32_t(row * m.height);
+    Block_Size = BufferSize + 2 * row;
+    buffalloc = (uint8_t *)CheckedRealloc(buffalloc, Block_Size, "the render buffer");
+    memset(buffalloc, 0, Block_Size);
+    double_buffer = buffalloc + row;
+
+#define YARV_KEEP_ENTRY(type, name) Real_##name = name;
+    BLITTER_SET_SWAPPED(YARV_KEEP_ENTRY)
+#undef YARV_KEEP_ENTRY
+
+    // The mode's own view size, whatever a script left in registers 13 and 14.
+    const int32_t view_width = m.registers[2], view_height = m.registers[3];
+    Row_Table =
+        (int *)CheckedRealloc(Row_Table, size_t(view_height) * sizeof(int), "the row table");
+    for (int32_t y = 0; y < view_height; y++)
+        Row_Table[y] = y * view_width;
+    ScreenRowOff = Row_Table;
+}
+
+} // namespace
+
+void Reset_CommonIO_Blitters()
+{
+    free(buffalloc);
+    buffalloc = nullptr;
+    Block_Size = 0;
+    free(Row_Table);
+    Row_Table = nullptr;
+    Video_Restart_Hook = nullptr;
+}
+
+void Set_Draw_Mode(uint32_t mode)
+{
+    Registers[REG_DRAW_MODE] = int32_t(mode);
+    if (Video_Restart_Hook)
+        Video_Restart_Hook();
+    if (const Draw_Mode *m = Find_Mode(mode)) {
+        Apply_Mode(*m);
+        return;
+    }
+    // No picture to size: the previous members keep drawing into the previous buffer, so that
+    // nothing ever draws into a buffer of no pixels.
+    if (mode == 4)
+        Play_Type = 0;
+    if (buffalloc) {
+        memset(buffalloc, 0, Block_Size);
+        return;
+    }
+    // Before any mode there is nothing to keep: take mode 0's, converters included.
+    Registers[REG_DRAW_MODE] = 0;
+    Apply_Mode(*Find_Mode(0));
+    Registers[REG_DRAW_MODE] = int32_t(mode);
+}

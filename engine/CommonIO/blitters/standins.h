@@ -1,0 +1,81 @@
+// Members that draw modes select from blitter families this build does not have yet: the window
+// blitters, line clipping, lines, rectangles, the tiled and lined plane drawers and 32-bit
+// sprites. Each stops the program naming itself, so that a mode using one fails plainly instead of
+// drawing nothing.
+#pragma once
+
+#include "CommonIO/CommonIO.h"
+
+#include <algorithm>
+#include <cstddef>
+
+[[noreturn]] void Blitter_Not_Available(const char *name);
+
+// A member's name as a template argument, so that each stand-in is a function of its own.
+template <size_t N>
+struct Member_Name {
+    char text[N];
+    constexpr Member_Name(const char (&name)[N]) { std::copy_n(name, N, text); }
+};
+
+template <typename Entry, Member_Name Name>
+struct Stand_In;
+template <typename Result, typename... Args, Member_Name Name>
+struct Stand_In<Result (*)(Args...), Name> {
+    static Result Call(Args...) { Blitter_Not_Available(Name.text); }
+};
+
+#define SPRITE_STAND_INS(X, size) \
+    X(SpriteDrawFunc, Draw_Sprite##size) \
+    X(SpriteDrawFunc, Draw_Sprite_Backwards##size) \
+    X(SpriteDrawFunc, Draw_Sprite_Upside_Down##size) \
+    X(SpriteDrawFunc, Draw_Sprite_Backwards_Upside_Down##size)
+#define WINDOW_STAND_INS(X, size) \
+    X(TileDrawFunc, Window_Draw_Tile_Opaque##size) \
+    X(TileDrawFunc, Window_Draw_Tile##size) \
+    X(WindowSpriteDrawFunc, Window_Draw_Sprite##size) \
+    X(WindowSpriteDrawFunc, Window_Draw_Sprite_Backwards##size) \
+    X(WindowSpriteDrawFunc, Window_Draw_Sprite_Upside_Down##size) \
+    X(WindowSpriteDrawFunc, Window_Draw_Sprite_Backwards_Upside_Down##size)
+#define LINE_STAND_INS(X, size) \
+    X(HlineFunc, HLine##size) \
+    X(VlineFunc, VLine##size) \
+    X(BlineFunc, BLine##size)
+#define LAYER_STAND_INS(X, size) \
+    X(LayerDrawFunc, Draw_Layer_Horizontal_Tiled##size) \
+    X(LayerDrawFunc, Draw_Layer_Vertical_Tiled##size) \
+    X(LayerDrawFunc, Draw_Layer_Vertical_Lined##size) \
+    X(LayerDrawFunc, Draw_Layer_Horizontal_Lined##size) \
+    X(LayerDrawFunc, Draw_Layer_Horizontal_Tiled_Opaque##size) \
+    X(LayerDrawFunc, Draw_Layer_Vertical_Tiled_Opaque##size) \
+    X(LayerDrawFunc, Draw_Layer_Vertical_Lined_Opaque##size) \
+    X(LayerDrawFunc, Draw_Layer_Horizontal_Lined_Opaque##size)
+// Sizes with 224 rows: the families that could otherwise write rows 224-239 of a 224-row view.
+#define BLITTER_STAND_INS(X) \
+    SPRITE_STAND_INS(X, _320x240_32) \
+    SPRITE_STAND_INS(X, _424x240_32) \
+    WINDOW_STAND_INS(X, _320x224) \
+    WINDOW_STAND_INS(X, _320x240) \
+    WINDOW_STAND_INS(X, _424x240) \
+    WINDOW_STAND_INS(X, _424x240_32) \
+    X(ClipLineFunc, Clip_Line_320x224) \
+    X(ClipLineFunc, Clip_Line_320x240) \
+    X(ClipLineFunc, Clip_Line_424x240) \
+    LINE_STAND_INS(X, _320x240) \
+    LINE_STAND_INS(X, _424x240) \
+    LINE_STAND_INS(X, _320x240_32) \
+    LINE_STAND_INS(X, _424x240_32) \
+    X(RectDrawFunc, Draw_Rect_320x224) \
+    X(RectDrawFunc, Draw_Rect_320x240) \
+    X(RectDrawFunc, Draw_Rect_424x240) \
+    X(RectDrawFunc, Draw_Rect_320x240_32) \
+    X(RectDrawFunc, Draw_Rect_424x240_32) \
+    LAYER_STAND_INS(X, _320x224) \
+    LAYER_STAND_INS(X, _320x240) \
+    LAYER_STAND_INS(X, _424x240) \
+    LAYER_STAND_INS(X, _320x240_32) \
+    LAYER_STAND_INS(X, _424x240_32)
+
+#define YARV_DECLARE_STAND_IN(type, name) inline constexpr type name = &Stand_In<type, #name>::Call;
+BLITTER_STAND_INS(YARV_DECLARE_STAND_IN)
+#undef YARV_DECLARE_STAND_IN

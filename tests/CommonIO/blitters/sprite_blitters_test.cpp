@@ -1,0 +1,263 @@
+#include "CommonIO/blitters/blitters.h"
+
+#include "objects/objects.h"
+#include "script/script.h"
+
+#include "blit_reference.h"
+#include "fatal_pattern.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+struct SpriteMember {
+    const char *name;
+    SpriteDrawFunc draw;
+    int width, height;
+    bool mirrored, flipped;
+};
+
+const SpriteMember Members[] = {
+    {"Draw_Sprite_320x224", Draw_Sprite_320x224, 320, 224, false, false},
+    {"Draw_Sprite_Backwards_320x224", Draw_Sprite_Backwards_320x224, 320, 224, true, false},
+    {"Draw_Sprite_Upside_Down_320x224", Draw_Sprite_Upside_Down_320x224, 320, 224, false, true},
+    {"Draw_Sprite_Backwards_Upside_Down_320x224", Draw_Sprite_Backwards_Upside_Down_320x224, 320,
+     224, true, true},
+    {"Draw_Sprite_320x240", Draw_Sprite_320x240, 320, 240, false, false},
+    {"Draw_Sprite_Backwards_320x240", Draw_Sprite_Backwards_320x240, 320, 240, true, false},
+    {"Draw_Sprite_Upside_Down_320x240", Draw_Sprite_Upside_Down_320x240, 320, 240, false, true},
+    {"Draw_Sprite_Backwards_Upside_Down_320x240", Draw_Sprite_Backwards_Upside_Down_320x240, 320,
+     240, true, true},
+    {"Draw_Sprite_424x240", Draw_Sprite_424x240, 424, 240, false, false},
+    {"Draw_Sprite_Backwards_424x240", Draw_Sprite_Backwards_424x240, 424, 240, true, false},
+    {"Draw_Sprite_Upside_Down_424x240", Draw_Sprite_Upside_Down_424x240, 424, 240, false, true},
+    {"Draw_Sprite_Backwards_Upside_Down_424x240", Draw_Sprite_Backwards_Upside_Down_424x240, 424,
+     240, true, true},
+};
+
+// Registers and the current object's values; frames with owned pixels.
+struct SpriteFixture : testing::Test {
+    std::vector<int32_t> registers = std::vector<int32_t>(512);
+    int32_t values[64] = {};
+    std::vector<uint8_t> pixels;
+    SpriteFrame frame{};
+
+    SpriteFixture()
+    {
+        Registers = registers.data();
+        CurrObjValues = values;
+    }
+    ~SpriteFixture() override
+    {
+        Registers = nullptr;
+        CurrObjValues = nullptr;
+    }
+    void Frame(int w, int h, int16_t hx = 0, int16_t hy = 0, int16_t mx = 0, int16_t fy = 0)
+    {
+        pixels.assign(size_t(w) * h + 1, 0);
+        frame.Width = uint16_t(w);
+        frame.Height = uint16_t(h);
+        frame.Pixels = pixels.data();
+        frame.Draw_X = hx;
+        frame.Draw_Y = hy;
+        frame.Draw_X_Mirrored = mx;
+        frame.Draw_Y_Flipped = fy;
+    }
+    // Every pixel its own non-zero value.
+    void Numbered()
+    {
+        for (size_t i = 0; i + 1 < pixels.size(); i++)
+            pixels[i] = uint8_t(i % 255 + 1);
+    }
+    // Level wrap of view v: flags and spans.
+    void Wrap(int v, bool across, int32_t width, bool down, int32_t height)
+    {
+        registers[REG_WRAP_X_ON_P0 + v] = across;
+        registers[REG_WRAP_WIDTH_P0 + v] = width;
+        registers[REG_WRAP_Y_ON_P0 + v] = down;
+        registers[REG_WRAP_HEIGHT_P0 + v] = height;
+    }
+};
+
+TEST_F(SpriteFixture, RandomFramesMatchThePlainDrawingInEveryMember)
+{
+    std::mt19937 random(203);
+    const auto pick = [&](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(random);
+    };
+    for (const SpriteMember &m : Members)
+        for (int round = 0; round < 300; round++) {
+            const int w = pick(0, 3) == 0 ? pick(0, 3) : pick(1, 60);
+            const int h = pick(0, 3) == 0 ? pick(0, 3) : pick(1, 300);
+            Frame(w, h, int16_t(pick(-40, 40)), int16_t(pick(-40, 40)), int16_t(pick(-40, 40)),
+                  int16_t(pick(-40, 40)));
+            for (size_t i = 0; i + 1 < pixels.size(); i++)
+                pixels[i] = pick(0, 2) == 0 ? 0 : uint8_t(pick(1, 255));
+            std::fill(registers.begin(), registers.end(), 0);
+            registers[REG_CURRENT_PLAYER] = pick(0, 1);
+            for (int v = 0; v < 2; v++)
+                Wrap(v, pick(0, 1), pick(-100, 2000), pick(0, 1), pick(-100, 1000));
+            values[6] = pick(0, 1) ? 0x8001 : 0;
+            values[7] = pick(0, 5) == 0 ? pick(-2, 6) : 0;
+            const int camx = pick(-5000, 5000), camy = pick(-5000, 5000);
+            const int x = camx + pick(-2 * m.width, 2 * m.width);
+            const int y = camy + pick(-2 * m.height, 2 * m.height);
+            int32_t want_values[64];
+            std::copy(values, values + 64, want_values);
+
+            CanaryView got(m.width, m.height, 1), want(m.width, m.height, 1);
+            got.Paint(round);
+            want.Paint(round);
+            got.Install();
+            const uint8_t result = m.draw(&frame, camx, camy, x, y);
+            const uint8_t want_result = Reference_Sprite(want, frame, camx, camy, x, y, m.mirrored,
+                                                         m.flipped, registers.data(), want_values);
+            ASSERT_EQ(result, want_result) << m.name << " round " << round;
+            ASSERT_EQ(values[6], want_values[6]) << m.name << " round " << round;
+            ASSERT_TRUE(got.block == want.block) << m.name << " round " << round;
+        }
+}
+
+// Drawn at left edge `left` and top 10 (upright, hot spots 0) in 320x240 view 0 or 1 with the
+// given wraps; where column 0 of the frame lands, or none.
+struct WrapCase {
+    int view;
+    int32_t wrap_width;
+    int width;
+    int left;
+    uint8_t result;
+    int lands_at; // screen column of the frame's first column; INT32_MIN when nothing is drawn
+};
+
+TEST_F(SpriteFixture, WrapRetriesTryBackThenOn)
+{
+    const WrapCase cases[] = {
+        {0, 1024, 16, 1030, 1, 6},         // one span back
+        {0, 1024, 80, -1100, 1, -76},      // one span on, still partly in view
+        {0, 1024, 76, -1100, 0, INT32_MIN}, // one span on misses by a column
+        {0, 400, 16, -100, 1, 300},        // back fails first, then on
+        {0, 0, 16, -100, 0, INT32_MIN},    // wrap on with no span
+        {1, 400, 16, -100, 1, 300},        // view 1 reads its own registers
+        {0, 1024, 16, 100, 1, 100},        // in view: never moved, even if a span would fit too
+    };
+    for (const WrapCase &c : cases) {
+        Frame(c.width, 4);
+        Numbered();
+        std::fill(registers.begin(), registers.end(), 0);
+        registers[REG_CURRENT_PLAYER] = c.view;
+        Wrap(c.view, true, c.wrap_width, false, 0);
+        // The other view's registers would send the frame elsewhere.
+        Wrap(1 - c.view, true, 77, false, 0);
+        CanaryView view(320, 240, 1);
+        view.Install();
+        values[6] = 0;
+        const uint8_t result = Draw_Sprite_320x240(&frame, 0, 0, c.left, 10);
+        EXPECT_EQ(result, c.result) << c.left;
+        EXPECT_EQ(values[6], c.result ? 0x4000 : 0) << c.left;
+        int first = INT32_MIN;
+        for (int x = 0; x < 320 && first == INT32_MIN; x++)
+            if (view.View()[10 * 320 + x] != CanaryView::CANARY)
+                first = x - (view.View()[10 * 320 + x] - 1);
+        EXPECT_EQ(first, c.lands_at) << c.left;
+    }
+}
+
+TEST_F(SpriteFixture, VerticalWrapUsesTheHeightRegisters)
+{
+    Frame(4, 16);
+    Numbered();
+    Wrap(0, false, 0, true, 500);
+    CanaryView view(320, 240, 1);
+    view.Install();
+    EXPECT_EQ(Draw_Sprite_320x240(&frame, 0, 0, 20, 520), 1);
+    EXPECT_EQ(view.View()[20 * 320 + 20], 1); // drawn with its top at row 20
+    EXPECT_EQ(view.View()[19 * 320 + 20], CanaryView::CANARY);
+}
+
+struct InkCase {
+    int32_t ink;
+    int width;
+    int left;
+    bool zero_frame;
+    uint8_t result;
+    bool drawn_flag;
+    bool writes;
+};
+
+TEST_F(SpriteFixture, InkZeroFramesAndEmptyFrames)
+{
+    const InkCase cases[] = {
+        {0, 8, 10, false, 1, true, true},    {2, 8, 10, false, 1, true, true},
+        {3, 8, 10, false, 1, true, true},    {4, 8, 10, false, 1, false, false},
+        {-1, 8, 10, false, 1, false, false}, {0, 8, 10, true, 1, true, false},
+        {0, 0, 0, false, 0, false, false},   {0, 0, 1, false, 1, true, false},
+        {0, 8, -8, false, 0, false, false},  {0, 8, -7, false, 1, true, true},
+        {0, 8, 319, false, 1, true, true},   {0, 8, 320, false, 0, false, false},
+    };
+    for (const InkCase &c : cases) {
+        Frame(c.width, 6);
+        if (!c.zero_frame)
+            Numbered();
+        CanaryView view(320, 240, 1);
+        view.Install();
+        const std::vector<uint8_t> before = view.block;
+        values[6] = 0x10;
+        values[7] = c.ink;
+        EXPECT_EQ(Draw_Sprite_320x240(&frame, 0, 0, c.left, 5), c.result) << c.ink << "," << c.left;
+        EXPECT_EQ(values[6], c.drawn_flag ? 0x4010 : 0x10) << c.ink << "," << c.left;
+        EXPECT_EQ(view.block != before, c.writes) << c.ink << "," << c.left;
+    }
+}
+
+TEST_F(SpriteFixture, OrientationsReadTheFrameFromTheirCorner)
+{
+    // 3 x 2 frame, all pixels distinct; each orientation has its own hot spots.
+    Frame(3, 2, 1, 2, 3, 4);
+    const uint8_t source[] = {1, 2, 3, 4, 5, 6};
+    std::copy(source, source + 6, pixels.begin());
+    struct Expect {
+        SpriteDrawFunc draw;
+        int left, top;
+        uint8_t rows[2][3];
+    } const expects[] = {
+        {Draw_Sprite_320x240, 101, 202, {{1, 2, 3}, {4, 5, 6}}},
+        {Draw_Sprite_Backwards_320x240, 103, 202, {{3, 2, 1}, {6, 5, 4}}},
+        {Draw_Sprite_Upside_Down_320x240, 101, 204, {{4, 5, 6}, {1, 2, 3}}},
+        {Draw_Sprite_Backwards_Upside_Down_320x240, 103, 204, {{6, 5, 4}, {3, 2, 1}}},
+    };
+    for (const Expect &e : expects) {
+        CanaryView view(320, 240, 1);
+        view.Install();
+        EXPECT_EQ(e.draw(&frame, 0, 0, 100, 200), 1);
+        for (int r = 0; r < 2; r++)
+            for (int c = 0; c < 3; c++)
+                EXPECT_EQ(view.View()[(e.top + r) * 320 + e.left + c], e.rows[r][c]);
+    }
+}
+
+TEST_F(SpriteFixture, FramesTallerThanTheViewStartAtTheFirstVisibleRow)
+{
+    Frame(2, 1000);
+    Numbered();
+    CanaryView view(320, 224, 1);
+    view.Install();
+    EXPECT_EQ(Draw_Sprite_Upside_Down_320x224(&frame, 0, 0, 5, -900), 1);
+    // The frame covers rows 0-99; row r shows source row 999 - (r + 900).
+    EXPECT_EQ(view.View()[5], pixels[99 * 2]);
+    EXPECT_EQ(view.View()[99 * 320 + 5], pixels[0]);
+    EXPECT_EQ(view.View()[100 * 320 + 5], CanaryView::CANARY);
+}
+
+TEST_F(SpriteFixture, TheRotatedPathIsNotBuiltYet)
+{
+    Frame(4, 4);
+    values[6] = 0x2000;
+    CanaryView view(320, 240, 1);
+    view.Install();
+    EXPECT_EXIT(Draw_Sprite_320x240(&frame, 0, 0, 0, 0), testing::ExitedWithCode(1),
+                FatalMessage("Rotated and scaled sprite drawing is not available in this build"));
+}
+
+} // namespace
