@@ -247,9 +247,9 @@ TEST_F(DrawModeFixture, MembersOfFamiliesNotBuiltStopPlainly)
     SpriteFrame frame{};
     EXPECT_EXIT(Draw_Sprite(&frame, 0, 0, 0, 0), testing::ExitedWithCode(1),
                 FatalMessage("Draw_Sprite_424x240_32 is not available in this build"));
-    EXPECT_EXIT(Draw_Layer_Relative_Opaque(nullptr), testing::ExitedWithCode(1),
+    EXPECT_EXIT(Draw_Layer_Vertical_Lined_Opaque(nullptr), testing::ExitedWithCode(1),
                 FatalMessage(
-                    "Draw_Layer_Relative_Opaque_424x240_32 is not available in this build"));
+                    "Draw_Layer_Vertical_Lined_Opaque_424x240_32 is not available in this build"));
 }
 
 TEST_F(DrawModeFixture, TheSecondViewStartsOneViewIn)
