@@ -56,7 +56,7 @@ void BM_CompileTenThousandLines(benchmark::State &state)
     NumPlayerConstants = 9;
     const std::string source = ScriptSource();
     FuncEntry entry{};
-    FuncMeta meta{1, 0, 0, 1, &entry};
+    FuncMeta meta{1, 0, 0, 1, &entry, 1};
     CurrFuncMeta = &meta;
     CompileFuncID = 0;
     for (auto _ : state) {

@@ -107,7 +107,7 @@ int Lines(const std::string &text)
 
 struct Engine {
     FuncEntry entry{};
-    FuncMeta meta{1, 0, 0, 1, &entry};
+    FuncMeta meta{1, 0, 0, 1, &entry, 1};
     FuncStruct fs;
 
     Engine()

@@ -23,6 +23,11 @@ ObjectRecord *RealCurrObj;
 ObjectRecord *SpawnedObject;
 uint16_t Count;
 
+FuncStruct DBDrawObject;
+FuncStruct DBPlaceObject;
+FuncStruct CollideObject;
+FuncStruct PCollideObject;
+
 PriorityRequest *PriorityObjects;
 uint16_t Num_Of_PriorityObjects;
 
@@ -75,7 +80,31 @@ ObjectRecord *New_Record()
     return record;
 }
 
+void Attach_List(FuncStruct &scheduler, const FuncMeta &list, const InstructionHandler *handlers)
+{
+    scheduler.FunctionList = list.Entries;
+    scheduler.FunctionCount = list.Total_Count;
+    scheduler.HandlerTable = handlers;
+}
+
 } // namespace
+
+void Freshen_Object_AniFunc_Pointers()
+{
+    Attach_List(DBDrawObject, DBDrawFuncsData, Default_Game_Handlers);
+    Attach_List(DBPlaceObject, DBPlaceFuncsData, Default_Game_Handlers);
+    Attach_List(CollideObject, CollisionFuncsData, Default_Game_Handlers);
+    Attach_List(PCollideObject, ProjectileCollisionFuncsData, Default_Game_Handlers);
+    for (ObjectRecord **table : {Object, ResetObject}) {
+        for (uint32_t i = 0; i < NUM_OBJECTS; i++) {
+            if (!table[i])
+                continue;
+            Attach_List(table[i]->Ani_Scripts, AnimationFuncsData, Default_Ani_Handlers);
+            Attach_List(table[i]->Mover_Scripts, MoverFuncsData, Default_Game_Handlers);
+            Attach_List(table[i]->Drawer_Scripts, DrawerFuncsData, Default_Game_Handlers);
+        }
+    }
+}
 
 void Init_Object()
 {
@@ -197,4 +226,12 @@ void Reset_Objects()
     PriorityObjects = nullptr;
     Num_Of_PriorityObjects = 0;
     PriorityCapacity = 0;
+
+    FuncStruct *scripts = CurrFuncStruct;
+    for (FuncStruct *shared : {&DBDrawObject, &DBPlaceObject, &CollideObject, &PCollideObject}) {
+        CurrFuncStruct = shared;
+        Func_DestroyFuncStruct();
+        *shared = FuncStruct{};
+    }
+    CurrFuncStruct = scripts;
 }

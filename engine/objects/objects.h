@@ -86,6 +86,15 @@ void Init_Object();
 // Start-up: allocates every record of both tables and sets up ObjectNone; the current object
 // becomes ObjectNone.
 void Init_Object_Pointers();
+// The shared schedulers of the debug drawing and placing scripts and of the collision scripts.
+extern FuncStruct DBDrawObject;
+extern FuncStruct DBPlaceObject;
+extern FuncStruct CollideObject;
+extern FuncStruct PCollideObject;
+// Every scheduler of the objects takes its script list and handler table again; slots keep their
+// function numbers. Growing a list may move its entries: call this after every load into the
+// object lists, before any script runs.
+void Freshen_Object_AniFunc_Pointers();
 // Sorts the used part of Object by value 3, highest first (not stable), rewriting List_ID.
 void Sort_Objects();
 

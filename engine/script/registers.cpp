@@ -11,6 +11,10 @@
 int32_t *Registers;
 uint32_t Num_Registers;
 
+uint8_t *key_table;
+uint16_t Total_Keys;
+uint8_t Num_KeyFlags_In_Map;
+
 namespace {
 
 // How many registers the array really holds, so nothing here reads past it even when

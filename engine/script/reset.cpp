@@ -5,34 +5,17 @@
 
 #include <cstdlib>
 
-namespace {
-
-// The game's function list owns its entries, their instruction records, names, paths and line
-// tables.
-void Free_Function_List(FuncMeta &list)
-{
-    for (uint32_t f = 0; list.Entries && f < list.Total_Count; f++) {
-        FuncEntry &entry = list.Entries[f];
-        for (uint32_t i = 0; entry.Instructions && i < entry.Count; i++)
-            free(entry.Instructions[i]);
-        free(entry.Instructions);
-        free(entry.Name);
-        free(entry.Path);
-        free(entry.Lines);
-    }
-    free(list.Entries);
-    list = FuncMeta{};
-}
-
-} // namespace
-
 void Reset_Script()
 {
     Reset_Script_Registers();
     Reset_Script_Scheduler();
 
-    Free_Function_List(GameFuncData);
+    Reset_Script_FuncLists();
     CurrFuncID = 0;
+    free(key_table);
+    key_table = nullptr;
+    Total_Keys = 0;
+    Num_KeyFlags_In_Map = 0;
 
     CurrFuncStruct = nullptr;
     RunningFuncStruct = nullptr;

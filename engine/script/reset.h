@@ -5,3 +5,5 @@
 void Reset_Script_Registers();
 // The game scheduler and the queue of requests from the audio thread (scheduler.cpp).
 void Reset_Script_Scheduler();
+// Every script list freed whole and XMFunc none (functables.cpp).
+void Reset_Script_FuncLists();

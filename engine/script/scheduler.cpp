@@ -8,6 +8,7 @@
 #include "script/slots.h"
 
 FuncStruct GameFuncStruct;
+FuncStruct Screen_Effect_FuncStruct;
 
 namespace slots {
 
@@ -213,6 +214,9 @@ void Reset_Script_Scheduler()
     slots::Release(GameFuncStruct.SlotFunctions);
     slots::Release(GameFuncStruct.SlotInstructions);
     GameFuncStruct = FuncStruct{};
+    slots::Release(Screen_Effect_FuncStruct.SlotFunctions);
+    slots::Release(Screen_Effect_FuncStruct.SlotInstructions);
+    Screen_Effect_FuncStruct = FuncStruct{};
     // Only the main thread runs this, with no audio thread posting.
     for (GameFunctionRequest &request : Requests)
         request = {};

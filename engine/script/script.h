@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -106,6 +107,19 @@ constexpr uint32_t REG_GAME_PAUSE = 253;        // non-zero paused; above 1 step
 constexpr uint32_t REG_OBJECTS_IN_USE = 254;
 constexpr uint32_t REG_VIDEO_MODE = 255;        // read by the sprite loaders and the screenshot key
 
+// ---------------------------------------------------------------------------
+// Key table.
+// ---------------------------------------------------------------------------
+
+// The key state the front end fills and key tests read: four planes of 128 key codes (pressed this
+// frame, held, pressed or repeating, repeat countdown), then per key map a block of
+// Num_KeyFlags_In_Map mapped flags (pressed, held and repeat groups of REG_KEY_MAP_ENTRIES each).
+constexpr uint32_t KEY_PLANE_BYTES = 512;
+extern uint8_t *key_table;
+// Bytes of key_table; the key-map reader sets both sizes.
+extern uint16_t Total_Keys;
+extern uint8_t Num_KeyFlags_In_Map;
+
 // Gives every register its start value (allocating the file when there is none yet).
 void InitRam();
 // Sizes the file for a loaded game: 256 + Num_Registers registers, the reserved ones kept and the
@@ -136,12 +150,33 @@ struct FuncMeta {
     uint16_t Act_Count;
     uint16_t Total_Count;
     FuncEntry *Entries;        // grown to the total, never shrunk by clearing
+    uint32_t Entries_Size;     // entries Entries holds
 };
 
 // The game's own functions.
 extern FuncMeta GameFuncData;
-// The objects' script list (object and animation scripts); its loader is not built yet.
+// The objects' behaviour script lists, by purpose: movers, drawers, collisions, projectile
+// collisions, animations, debug placing and debug drawing.
 extern FuncMeta MoverFuncsData;
+extern FuncMeta DrawerFuncsData;
+extern FuncMeta CollisionFuncsData;
+extern FuncMeta ProjectileCollisionFuncsData;
+extern FuncMeta AnimationFuncsData;
+extern FuncMeta DBPlaceFuncsData;
+extern FuncMeta DBDrawFuncsData;
+// The characters' common functions.
+extern FuncMeta PlayerFuncsData;
+// The game function the tracker module's script event runs; -1 none. The audio thread reads it.
+extern std::atomic<int16_t> XMFunc;
+
+// Releases the entry's compiled instructions and their source lines; its name and path stay.
+void Release_Func_Instructions(FuncEntry *entry);
+// Release the list's entries of all scopes, of the zone and act scopes, or of the act scope (their
+// instructions, names and paths), lowering the counts; Entries keeps its size. XMFunc becomes -1
+// when, read as unsigned, it is at or past the first entry released, whichever list is cleared.
+void Clear_Game_Funcs(FuncMeta *list);
+void Clear_Zone_Funcs(FuncMeta *list);
+void Clear_Act_Funcs(FuncMeta *list);
 // The slot executing now. (The function being registered or compiled is CompileFuncID, files/compiler/compiler.h.)
 extern uint16_t CurrFuncID;
 
@@ -236,6 +271,8 @@ constexpr uint16_t FREE_SLOT = 0xFFFF;
 
 // The game functions' scheduler, stepped once per level frame after the objects have moved.
 extern FuncStruct GameFuncStruct;
+// The scheduler of the tile planes' effect functions (game functions).
+extern FuncStruct Screen_Effect_FuncStruct;
 
 // These act on the scheduler CurrFuncStruct points at.
 void Func_InitFuncStruct();
@@ -323,7 +360,7 @@ extern const uint8_t getangle_table[GETANGLE_TABLE_SIZE];
 // State reset
 // ---------------------------------------------------------------------------
 
-// Puts all state of the interpreter back to its start-up values: the register file and the game's
-// function list freed, the game scheduler and the queued requests emptied, and every current
-// pointer and the yield flag cleared. The default handler tables stay as installed at start-up.
+// Puts all state of the interpreter back to its start-up values: the register file, the key table
+// and every script list freed, the game and screen-effect schedulers and the queued requests
+// emptied, and every current pointer and the yield flag cleared. The default handler tables stay as installed at start-up.
 void Reset_Script();

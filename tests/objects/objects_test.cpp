@@ -1,9 +1,13 @@
+#include "files/compiler/compiler.h"
+#include "files/files.h"
 #include "objects/objects.h"
+#include "packfixture.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -90,6 +94,60 @@ TEST(ObjectTable, LiveMeansUsedAndNotDead)
     EXPECT_FALSE(Object_Is_Live(Object[1]));  // dead
     EXPECT_FALSE(Object_Is_Live(Object[2]));  // free
     EXPECT_FALSE(Object_Is_Live(&ObjectNone));
+}
+
+// Runs function 0 of the scheduler once and returns register 10, which the test scripts set.
+int32_t RunFirst(FuncStruct &scheduler)
+{
+    Registers[REG_TRACKER_EVENT] = -1;
+    CurrFuncStruct = &scheduler;
+    Func_CallFunction(0);
+    Process_Funcs();
+    Func_Stop_All_Funcs();
+    return Registers[REG_TRACKER_EVENT];
+}
+
+// Game-scope listing "funcdbd.lst" of `count` scripts; script 0 sets register 10 to `value`.
+void LoadDebugDrawers(const GameFolderFixture &fx, int count, int value)
+{
+    std::string listing;
+    for (int i = 0; i < count; i++)
+        listing += "Name: d" + std::to_string(i) + "\nFile: d" + std::to_string(i) + ".txt\n";
+    fx.Write("funcdbd.lst", listing);
+    for (int i = 0; i < count; i++)
+        fx.Write("d" + std::to_string(i) + ".txt", "#45: r10: " + std::to_string(i ? i : value) + "\n# End\n");
+    Clear_Game_Funcs(&DBDrawFuncsData);
+    Clear_Zone_Aliases();
+    Read_Func_Aliases("funcdbd.lst", &DBDrawFuncsData, 0, 17);
+    Load_FuncsList("funcdbd.lst", &DBDrawFuncsData, 0);
+}
+
+TEST(ObjectScripts, FreshenedSchedulersRunTheReloadedList)
+{
+    GameFolderFixture fx;
+    fx.Enter();
+    Start(0);
+    LoadDebugDrawers(fx, 1, 7);
+    Freshen_Object_AniFunc_Pointers();
+    EXPECT_EQ(DBDrawObject.HandlerTable, GameFuncs.data());
+    EXPECT_EQ(RunFirst(DBDrawObject), 7);
+
+    // A reload grows the list, which may move its entries; the freshen follows them.
+    LoadDebugDrawers(fx, 40, 8);
+    Freshen_Object_AniFunc_Pointers();
+    EXPECT_EQ(DBDrawObject.FunctionList, DBDrawFuncsData.Entries);
+    EXPECT_EQ(DBDrawObject.FunctionCount, 40);
+    EXPECT_EQ(RunFirst(DBDrawObject), 8);
+
+    AnimationFuncsData.Total_Count = 3;
+    Freshen_Object_AniFunc_Pointers();
+    for (ObjectRecord *const *table : {Object, ResetObject}) {
+        EXPECT_EQ(table[9]->Mover_Scripts.FunctionList, MoverFuncsData.Entries);
+        EXPECT_EQ(table[9]->Drawer_Scripts.HandlerTable, GameFuncs.data());
+        EXPECT_EQ(table[9]->Ani_Scripts.FunctionCount, 3);
+        EXPECT_EQ(table[9]->Ani_Scripts.HandlerTable, AniFuncs.data());
+    }
+    AnimationFuncsData.Total_Count = 0;
 }
 
 } // namespace

@@ -189,8 +189,6 @@ int32_t NumberFrom(char *text, size_t i)
 
 } // namespace
 
-uint8_t Num_KeyFlags_In_Map;
-
 int32_t KeyOperandValue(char *text)
 {
     // The entries per key map are read when the script is compiled.
@@ -481,5 +479,4 @@ void Reset_Compiler_Blocks()
     Num_Ifs = 0;
     Num_Switches = 0;
     Num_Dos = 0;
-    Num_KeyFlags_In_Map = 0;
 }

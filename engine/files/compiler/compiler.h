@@ -27,6 +27,20 @@ void Read_Game_Func_Aliases();
 void Read_Zone_Func_Aliases();
 void Read_Act_Func_Aliases();
 
+// The name pass of one script list: every word of each listed name becomes an alias of `kind` for
+// the function's number, and the name and source path are recorded. Modes 0, 1, 2: the game, zone
+// or act section (alias scope 0, 1, 2); 3: appended after the list's total (scope 0). A missing
+// listing changes nothing. A list past 65535 functions is fatal.
+void Read_Func_Aliases(const char *listing, FuncMeta *list, uint8_t mode, uint8_t kind);
+// Compiles the functions the name pass recorded: modes 0, 1, 2 that section; 3 the next appended
+// listing (the caller set the total back to 0 after its name pass); 4 the whole list. A source file
+// that cannot be opened is fatal ("%s not found").
+void Load_FuncsList(const char *listing, FuncMeta *list, uint8_t mode);
+// The old inline form read from the open definition file: the section's function count, then the
+// functions themselves, or (multifile) a file count and files that each start with their own count.
+// Files holding more or fewer functions than announced are fatal.
+void Load_FuncsList_Old(BFile *file, FuncMeta *list, uint8_t mode, uint8_t multifile);
+
 
 // ---------------------------------------------------------------------------
 // Script source format and the function compiler.
@@ -257,8 +271,6 @@ void FuncRead_UnSet_Flag(BFile *f, uint16_t index, uint16_t id);
 // every jump target read must name an instruction of the function, the final stop included.
 void CheckJumpTargets(uint16_t count);
 
-// The size of one key map's block of key flags (3 x the entries per map). The key-map reader sets it.
-extern uint8_t Num_KeyFlags_In_Map;
 // The key code written as a key operand ("h5", "m1h2", "ph2", ...), as the key-state test and the
 // status objects' key triggers read it; REG_KEY_MAP_ENTRIES is read now.
 int32_t KeyOperandValue(char *text);

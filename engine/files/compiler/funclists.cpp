@@ -1,5 +1,5 @@
-// The readers of "funcs.lst": function names become aliases of kind 9, and each function's name and
-// source path are recorded in the game's function list.
+// Script function lists: the listing readers that register the names (aliases) and record each
+// function's source path, the loaders that compile the recorded functions, and the old inline form.
 #include "files/compiler/compiler.h"
 #include "files/files.h"
 
@@ -11,8 +11,6 @@
 #include <string>
 
 namespace {
-
-enum class Bank { Game, Zone, Act };
 
 void SetText(char *&field, char *text)
 {
@@ -34,71 +32,209 @@ char *SourcePath(const char *listed)
     return CopyText(path.c_str(), path.size());
 }
 
-// Makes room for `size` entries; entries from `initialised` on are new and start empty.
-void GrowEntries(FuncMeta &list, uint32_t initialised, uint32_t size)
+// Makes room for `size` entries; Entries only grows, and what it gains starts empty.
+void GrowEntries(FuncMeta &list, uint32_t size)
 {
-    if (size == 0)
+    if (size <= list.Entries_Size)
         return;
     FuncEntry *entries = (FuncEntry *)CheckedRealloc(list.Entries, size * sizeof(FuncEntry), "the function list");
-    for (uint32_t i = initialised; i < size; i++)
+    for (uint32_t i = list.Entries_Size; i < size; i++)
         entries[i] = FuncEntry{};
     list.Entries = entries;
+    list.Entries_Size = size;
 }
 
-void ReadListing(Bank bank)
+// A script number is a 16-bit index: a list past that is refused.
+void CheckListSize(uint32_t total)
 {
-    BFile f{};
-    if (!bopen("funcs.lst", &f))
-        return;
-    FuncMeta &list = GameFuncData;
-    uint32_t n = CountParamLines(&f) / 2;
-    uint32_t first, total, initialised;
-    switch (bank) {
-    case Bank::Game: first = 0; total = n; initialised = 0; break;
-    case Bank::Zone: first = list.Game_Count; total = list.Total_Count + n; initialised = list.Total_Count; break;
-    default:
-        first = (uint32_t)list.Game_Count + list.Zone_Count;
-        total = list.Total_Count + n;
-        initialised = list.Total_Count;
-        break;
+    if (total > UINT16_MAX)
+        QuitErrorf("%u Functions listed in all, more than a function list can hold", total);
+}
+
+// Sets the counts for n functions of the section (0 game, 1 zone, 2 act, 3 and up appended) and
+// grows the list; returns the number of the section's first function.
+uint16_t StartSection(FuncMeta &list, uint8_t mode, uint32_t n)
+{
+    uint32_t first;
+    switch (mode) {
+    case 0: first = 0; break;
+    case 1: first = list.Game_Count; break;
+    case 2: first = (uint32_t)list.Game_Count + list.Zone_Count; break;
+    default: first = list.Total_Count; break;
     }
-    if (total > UINT16_MAX || first + n > UINT16_MAX)
-        QuitErrorf("%u Functions listed in all, more than a function list can hold", std::max(total, first + n));
-    switch (bank) {
-    case Bank::Game: list.Game_Count = (uint16_t)n; break;
-    case Bank::Zone: list.Zone_Count = (uint16_t)n; break;
-    default: list.Act_Count = (uint16_t)n; break;
+    const uint32_t total = mode == 0 ? n : list.Total_Count + n;
+    CheckListSize(std::max(total, first + n));
+    switch (mode) {
+    case 0: list.Game_Count = (uint16_t)n; break;
+    case 1: list.Zone_Count = (uint16_t)n; break;
+    case 2: list.Act_Count = (uint16_t)n; break;
+    default: break;
     }
     list.Total_Count = (uint16_t)total;
-    GrowEntries(list, initialised, std::max(total, first + n));
+    GrowEntries(list, std::max(total, first + n));
+    return (uint16_t)first;
+}
 
-    const uint8_t scope = bank == Bank::Game ? 0 : bank == Bank::Zone ? 1 : 2;
-    if (!NoAliases)
+// The function listings' names: each word an alias through AddAlias, or (the game's "funcs.lst"
+// readers) the whole name one alias entered without a duplicate test, and none with NoAliases.
+enum class Naming { Words, WholeName };
+
+void ReadListing(const char *listing, FuncMeta &list, uint8_t mode, uint8_t kind, Naming naming)
+{
+    BFile f{};
+    if (!bopen(listing, &f))
+        return;
+    const uint32_t n = CountParamLines(&f) / 2;
+    const uint16_t first = StartSection(list, mode, n);
+    const uint8_t scope = mode <= 2 ? mode : 0;
+    const bool whole = naming == Naming::WholeName;
+    const bool aliases = !(whole && NoAliases);
+    if (whole && aliases)
         ReserveAliases(NumAliases + n);
     char text[512];
-    CompileFuncID = (uint16_t)first;
+    CompileFuncID = first;
     for (uint32_t i = 0; i < n; i++) {
         FuncEntry &entry = list.Entries[first + i];
         Read_Def_String_NoAlias(&f, text);
-        if (NoAliases) {
-            SetText(entry.Name, nullptr);
-        } else {
-            InsertAliasSorted(text, CompileFuncID, 9, scope);
-            if (!PackBuffer)
-                SetText(entry.Name, CopyText(text));
+        const bool keep = aliases && !PackBuffer;
+        if (whole && aliases) {
+            InsertAliasSorted(text, CompileFuncID, kind, scope);
+        } else if (aliases) {
+            char word[512];
+            int32_t position = 0;
+            while (GetToken(word, text, &position) != 1)
+                AddAlias(word, CompileFuncID, kind, scope);
         }
+        SetText(entry.Name, keep ? CopyText(text) : nullptr);
         Read_Def_String_NoAlias(&f, text);
-        if (NoAliases)
-            SetText(entry.Path, nullptr);
-        else if (!PackBuffer)
-            SetText(entry.Path, SourcePath(text));
+        SetText(entry.Path, keep ? SourcePath(text) : nullptr);
         CompileFuncID++;
     }
     bclose(&f);
 }
 
+// Compiles the next function of the open file into script number s of the list.
+void CompileInto(BFile *f, FuncMeta &list, uint16_t s)
+{
+    FuncEntry &entry = list.Entries[s];
+    Release_Func_Instructions(&entry);
+    CompileFuncID = s;
+    CurrFuncMeta = &list;
+    ReadFuncEntry(f, &entry.Instructions, &entry);
+    CurrFuncMeta = nullptr;
+}
+
+// The next value of the file as a plain number, checked against 0 to `most`.
+int32_t ReadCount(BFile *f, int32_t most, const char *what)
+{
+    char text[512];
+    Read_Def_String_NoAlias(f, text);
+    const int32_t value = GetStringValue(text);
+    if (value < 0 || value > most)
+        QuitErrorf("%d %s: a count of 0 to %d was expected", value, what, most);
+    return value;
+}
+
+// The old form's reports name the section's count and the functions of that section.
+const char *SectionName(uint8_t mode)
+{
+    return mode == 0 ? "Game " : mode == 1 ? "Zone " : mode == 2 ? "Act " : "";
+}
+
+[[noreturn]] void SectionCountFault(const FuncMeta &list, uint8_t mode, uint16_t first, uint32_t s, const char *fault)
+{
+    const uint32_t count = mode == 0 ? list.Game_Count : mode == 1 ? list.Zone_Count
+                         : mode == 2 ? list.Act_Count : list.Total_Count - first;
+    QuitErrorf("%u %sFunctions allocated by Object Def\n%s %u%s", count, SectionName(mode), fault, s - first,
+               fault[0] == 'C' ? "" : " were defined and loaded");
+}
+
 } // namespace
 
-void Read_Game_Func_Aliases() { ReadListing(Bank::Game); }
-void Read_Zone_Func_Aliases() { ReadListing(Bank::Zone); }
-void Read_Act_Func_Aliases() { ReadListing(Bank::Act); }
+void Read_Func_Aliases(const char *listing, FuncMeta *list, uint8_t mode, uint8_t kind)
+{
+    ReadListing(listing, *list, mode, kind, Naming::Words);
+}
+
+void Read_Game_Func_Aliases() { ReadListing("funcs.lst", GameFuncData, 0, 9, Naming::WholeName); }
+void Read_Zone_Func_Aliases() { ReadListing("funcs.lst", GameFuncData, 1, 9, Naming::WholeName); }
+void Read_Act_Func_Aliases() { ReadListing("funcs.lst", GameFuncData, 2, 9, Naming::WholeName); }
+
+void Load_FuncsList(const char *listing, FuncMeta *list, uint8_t mode)
+{
+    uint32_t first, n;
+    switch (mode) {
+    case 0: first = 0; n = list->Game_Count; break;
+    case 1: first = list->Game_Count; n = list->Zone_Count; break;
+    case 2: first = (uint32_t)list->Game_Count + list->Zone_Count; n = list->Act_Count; break;
+    case 3: {
+        BFile f{};
+        if (!bopen(listing, &f))
+            QuitErrorf("File \"%s\" not found", listing);
+        n = CountParamLines(&f) / 2;
+        bclose(&f);
+        first = list->Total_Count;
+        CheckListSize(first + n);
+        list->Total_Count = (uint16_t)(first + n);
+        break;
+    }
+    default: first = 0; n = list->Total_Count; break;
+    }
+    // Only what the name pass recorded can be compiled.
+    if (first + n > list->Entries_Size)
+        QuitErrorf("%u Functions to compile from \"%s\", but only %u were listed", first + n, listing,
+                   list->Entries_Size);
+    for (uint32_t s = first; s < first + n; s++) {
+        const FuncEntry &entry = list->Entries[s];
+        BFile f{};
+        if (!entry.Path || !bopen(entry.Path, &f))
+            QuitErrorf("%s not found", entry.Path ? entry.Path : entry.Name ? entry.Name : "A function");
+        CompileInto(&f, *list, (uint16_t)s);
+        bclose(&f);
+    }
+}
+
+void Load_FuncsList_Old(BFile *file, FuncMeta *list, uint8_t mode, uint8_t multifile)
+{
+    char home[PATH_BUFFER_SIZE];
+    packgetcwd(home, sizeof home);
+    const int32_t announced = ReadCount(file, UINT16_MAX, "Functions");
+    const uint16_t first = StartSection(*list, mode, (uint32_t)announced);
+    uint32_t s = first;
+    const uint32_t total = list->Total_Count;
+
+    auto compile = [&](BFile *f) {
+        FuncEntry &entry = list->Entries[s];
+        SetText(entry.Name, CopyText(("Func_" + std::to_string(s)).c_str()));
+        SetText(entry.Path, SourcePath(f->name));
+        CompileInto(f, *list, (uint16_t)s);
+        s++;
+    };
+
+    if (!multifile) {
+        for (int32_t i = 0; i < announced; i++)
+            compile(file);
+        return;
+    }
+    const int32_t files = ReadCount(file, UINT16_MAX, "Function files");
+    for (int32_t i = 0; i < files; i++) {
+        char name[PATH_BUFFER_SIZE];
+        Read_Def_String_NoAlias(file, name);
+        std::string folder(name);
+        const size_t cut = folder.find_last_of("/\\");
+        const char *leaf = cut == std::string::npos ? name : name + cut + 1;
+        folder = cut == std::string::npos ? "" : folder.substr(0, cut == 0 ? 1 : cut);
+        BFile f{};
+        if ((!folder.empty() && !packchdir(folder.c_str())) || !bopen(leaf, &f))
+            QuitErrorf("%s not found", name);
+        const int32_t count = ReadCount(&f, UINT16_MAX, "Functions");
+        if (s + count > total)
+            SectionCountFault(*list, mode, first, s + count, "Current file attempts to load a total of");
+        for (int32_t k = 0; k < count; k++)
+            compile(&f);
+        bclose(&f);
+        packchdir(home);
+    }
+    if (s < total)
+        SectionCountFault(*list, mode, first, s, "Only");
+}

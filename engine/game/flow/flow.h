@@ -1,0 +1,91 @@
+// Game flow, the top of the game subsystem: key maps, the display mode and palette banks, the frame
+// timer. It sits above the renderer and the game data, which it drives.
+#pragma once
+
+#include <cstdint>
+
+// ---------------------------------------------------------------------------
+// Key maps.
+// ---------------------------------------------------------------------------
+
+// Limits of a key-map file: key codes index one key plane; the entries per map keep the flag block
+// (three flags per entry) within Num_KeyFlags_In_Map; the key table within Total_Keys.
+constexpr int32_t MAX_KEY_CODE = 127;
+constexpr int32_t MAX_KEY_MAP_ENTRIES = 85;
+constexpr int32_t MAX_KEYS_PER_ENTRY = 65535;
+
+// Per map, per entry: REG_KEY_ENTRY_KEYS key codes.
+extern uint16_t ***KeyMap;
+// Per map its name; per map, per entry the entry's name (owned texts).
+extern char **KeyMapName;
+extern char ***KeyName;
+// The key-map file of the game ("NONE": the game has none).
+constexpr int KEY_MAP_FILE_BUFFER = 512;
+extern char KeyMapFile[KEY_MAP_FILE_BUFFER];
+
+// Reads the maps (after Clear_KeyMap) and sizes the key table; a missing file, or counts or codes
+// out of the limits above, are fatal.
+void Read_KeyMap_File(const char *path);
+// Writes the maps as a key-map file, inside the game folder only; nothing when it cannot.
+void Save_KeyMap_File(const char *path);
+// Frees every map; REG_KEY_MAPS, REG_KEY_MAP_ENTRIES and REG_KEY_ENTRY_KEYS = 0.
+void Clear_KeyMap();
+// Folds the key planes into the mapped flags; every frame after the keyboard was read.
+void Map_Keys();
+
+// ---------------------------------------------------------------------------
+// Display mode and palette banks.
+// ---------------------------------------------------------------------------
+
+// The draw mode asked for next; the front end applies it when it differs from REG_DRAW_MODE.
+extern int32_t NewMode;
+// The colours of the global palette picture.
+extern uint8_t GlobalRed[256];
+extern uint8_t GlobalGreen[256];
+extern uint8_t GlobalBlue[256];
+
+// Applies NewMode: one-view modes reset REG_PALETTE_BANK, two-view modes keep it, others are dropped.
+void Do_Set_Screen_Mode();
+// Makes level palette (low 8 bits of the number) the current bank's; a palette not loaded does nothing.
+void Switch_Palette(int32_t number);
+// Puts the global colours back into bank 0 around the current level palette's registers.
+void Restore_Global_Colors();
+// Loads the global palette picture from the game or the engine's data folder.
+void Initialize_Art();
+// The game and screen-effect schedulers take the game's function list again. Growing the list may
+// move its entries: call this after every load into GameFuncData, before any script runs.
+void Freshen_Game_Func_Pointers();
+
+// ---------------------------------------------------------------------------
+// Frame timer and pause buffer.
+// ---------------------------------------------------------------------------
+
+// The last tick of a frame-rate period; ticks counted in it; frames run in it (raised by the front
+// end); the last period's frame count; frames allowed and not yet run; set while ticks allow none.
+extern uint8_t target_fps;
+extern uint8_t TimerValue;
+extern uint16_t FPSCounter;
+extern uint16_t curfps;
+extern uint8_t AdvanceFrame;
+extern uint8_t pause_active;
+// A second screen-sized buffer (BufferSize bytes) for a pause picture.
+extern uint8_t *pausebuffer;
+
+void Set_Timer(int32_t ticks);
+void Start_Timer(int32_t ticks);
+int32_t Get_Timer();
+void Kill_Timer();
+// One timer tick, on the main thread.
+void GameTimer();
+// Fills the pause buffer with the colour of palette index (low 8 bits), in the render buffer's
+// colour mode. The pause buffer is (re)made at BufferSize bytes when needed.
+void FillPause(int32_t index);
+void CopyDoubleToPause();
+
+// ---------------------------------------------------------------------------
+// State reset
+// ---------------------------------------------------------------------------
+
+// Puts the game flow's state back to its start-up values: the key maps and the pause buffer
+// freed, the key-map file name "keymap.def", the timer at 60 ticks a period, no mode requested.
+void Reset_Flow();
