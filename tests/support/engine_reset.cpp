@@ -4,6 +4,7 @@
 #include "CommonIO/CommonIO.h"
 #include "CommonIO/blitters/blitters.h"
 #include "CommonIO/buffer/buffer.h"
+#include "Scrollers/Scrollers.h"
 #include "base/base.h"
 #include "brask/brask.h"
 #include "files/compiler/compiler.h"
@@ -23,6 +24,7 @@ void Reset_Engine_State()
     Reset_Instructions();
     Reset_Brask();
     Reset_Objects();
+    Reset_Scrollers();
     Reset_Game();
     Reset_CommonIO_Blitters();
     Reset_CommonIO_Buffer();

@@ -118,6 +118,8 @@ void Smallify_Sprite();
 void Smallify_Tile();
 void Smallify_Art();
 
+// The flat and relative plane drawers the draw modes select.
+#include "Scrollers/Scrollers.h"
 #include "CommonIO/blitters/standins.h"
 
 // ---------------------------------------------------------------------------

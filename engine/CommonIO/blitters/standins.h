@@ -1,6 +1,6 @@
 // Members that draw modes select from blitter families this build does not have yet: lines,
-// rectangles and plane drawers. Each stops the program naming itself, so that a mode using one
-// fails plainly instead of drawing nothing.
+// rectangles and the tiled and lined plane drawers. Each stops the program naming itself, so that a
+// mode using one fails plainly instead of drawing nothing.
 #pragma once
 
 #include "CommonIO/CommonIO.h"
@@ -31,14 +31,10 @@ struct Stand_In<Result (*)(Args...), Name> {
 #define LAYER_STAND_INS(X, size) \
     X(LayerDrawFunc, Draw_Layer_Horizontal_Tiled##size) \
     X(LayerDrawFunc, Draw_Layer_Vertical_Tiled##size) \
-    X(LayerDrawFunc, Draw_Layer_Flat##size) \
-    X(LayerDrawFunc, Draw_Layer_Relative##size) \
     X(LayerDrawFunc, Draw_Layer_Vertical_Lined##size) \
     X(LayerDrawFunc, Draw_Layer_Horizontal_Lined##size) \
     X(LayerDrawFunc, Draw_Layer_Horizontal_Tiled_Opaque##size) \
     X(LayerDrawFunc, Draw_Layer_Vertical_Tiled_Opaque##size) \
-    X(LayerDrawFunc, Draw_Layer_Flat_Opaque##size) \
-    X(LayerDrawFunc, Draw_Layer_Relative_Opaque##size) \
     X(LayerDrawFunc, Draw_Layer_Vertical_Lined_Opaque##size) \
     X(LayerDrawFunc, Draw_Layer_Horizontal_Lined_Opaque##size)
 // Sizes with 224 rows: the families that could otherwise write rows 224-239 of a 224-row view.

@@ -30,7 +30,7 @@ template <typename Pixel, bool Opaque>
     } else {
         // A local copy of the indices: the colour stores cannot change it, so it is read once.
         uint8_t row[8];
-        memcpy(row, source, 8);
+        memcpy(row, source, columns);
         for (int c = 0; c < columns; c++) {
             const uint8_t index = row[c];
             if constexpr (Opaque)

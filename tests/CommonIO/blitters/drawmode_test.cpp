@@ -243,9 +243,9 @@ TEST_F(DrawModeFixture, MembersOfFamiliesNotBuiltStopPlainly)
     EXPECT_EXIT(Bline(0, 0, 10, 10, 1), testing::ExitedWithCode(1),
                 FatalMessage("BLine_320x240 is not available in this build"));
     Set_Draw_Mode(25);
-    EXPECT_EXIT(Draw_Layer_Relative_Opaque(nullptr), testing::ExitedWithCode(1),
+    EXPECT_EXIT(Draw_Layer_Vertical_Lined_Opaque(nullptr), testing::ExitedWithCode(1),
                 FatalMessage(
-                    "Draw_Layer_Relative_Opaque_424x240_32 is not available in this build"));
+                    "Draw_Layer_Vertical_Lined_Opaque_424x240_32 is not available in this build"));
 }
 
 TEST_F(DrawModeFixture, TheSecondViewStartsOneViewIn)

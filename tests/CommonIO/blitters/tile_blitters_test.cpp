@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -77,6 +78,26 @@ TEST_F(TileFixture, EveryMemberMatchesThePlainDrawingAtEveryEdge)
                 ASSERT_TRUE(got.block == want.block) << m.name << " at " << sx << ", " << sy;
             }
     }
+}
+
+// The tile's pixels alone in a block of their own, as the last frame of a tile is: a cut tile
+// reads nothing past its 64 pixels (the sanitizer build reports any such read).
+TEST_F(TileFixture, CutTilesReadOnlyTheirOwnPixels)
+{
+    Pattern();
+    std::vector<uint8_t> own(pixels, pixels + 64);
+    tile.current = own.data();
+    for (const TileMember &m : Members)
+        for (int sx = -7; sx < 0; sx++) {
+            CanaryView got(m.width, m.height, m.bytes), want(m.width, m.height, m.bytes);
+            got.Paint(7);
+            want.Paint(7);
+            got.Install();
+            m.draw(&tile, 0, 0, sx, 10);
+            Reference_Tile(want, pixels, sx, 10, m.opaque);
+            ASSERT_TRUE(got.block == want.block) << m.name << " at " << sx;
+        }
+    tile.current = pixels;
 }
 
 TEST_F(TileFixture, TheEdgesDrawSingleColumnsAndRows)

@@ -1,0 +1,117 @@
+// Plane drawers: a full frame of each flat and relative member, ordinary and drawn whole, at both
+// live sizes and depths, on a plane of random tiles (a fifth of them with transparent pixels),
+// beside memcpy of the frame's bytes.
+#include "CommonIO/CommonIO.h"
+#include "CommonIO/blitters/blitters.h"
+#include "Scrollers/Scrollers.h"
+#include "game/game.h"
+#include "script/script.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int TILES = 64;
+
+struct World {
+    std::vector<int32_t> registers = std::vector<int32_t>(512, 0);
+    std::vector<LevelTile> tiles = std::vector<LevelTile>(TILES);
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(TILES * 64);
+    std::vector<uint8_t> block = std::vector<uint8_t>(size_t(424) * 240 * 4 + 64);
+    std::vector<int> rows = std::vector<int>(240);
+
+    World()
+    {
+        std::mt19937 rng(26);
+        for (int t = 0; t < TILES; t++) {
+            const bool transparent = t % 5 == 0;
+            for (int i = 0; i < 64; i++)
+                pixels[t * 64 + i] = transparent && i % 3 == 0 ? 0 : uint8_t(1 + rng() % 255);
+            memset(&tiles[t], 0, sizeof tiles[t]);
+            tiles[t].current = tiles[t].pixels = &pixels[t * 64];
+            tiles[t].opaque = !transparent;
+        }
+        LevelTiles = tiles.data();
+        Max_Tiles = TILES;
+        Registers = registers.data();
+        for (uint32_t &p : Palettes)
+            p = rng() & 0xFFFFFF;
+        LongPal = Palettes;
+        double_buffer = block.data();
+        LE_InsertLayer(0, 256, 128, 0);
+        LE_InsertLayer(1, 256, 128, 1);
+        for (int k = 0; k < 2; k++) {
+            TilePlane &p = Tile_Plane[k];
+            for (uint32_t i = 0; i < p.width * p.height; i++)
+                p.map[i] = uint16_t(1 + rng() % (TILES - 1));
+            p.line_offsets[0] = 1237;
+            p.plane_offset = -403;
+        }
+        Registers[REG_CAMERA_X] = 1237;
+        Registers[REG_CAMERA_Y] = 403;
+        Registers[REG_RIGHT_BOUND_P0] = 2048;
+        Registers[REG_BOTTOM_BOUND_P0] = 1024;
+    }
+};
+
+World &The_World()
+{
+    static World world;
+    return world;
+}
+
+void Use_Size(int width, TileDrawFunc tile, TileDrawFunc tile_opaque)
+{
+    World &world = The_World();
+    for (int y = 0; y < 240; y++)
+        world.rows[y] = y * width;
+    ScreenRowOff = world.rows.data();
+    Draw_Tile = tile;
+    Draw_Tile_Opaque = tile_opaque;
+}
+
+void Draw_Plane(benchmark::State &state, LayerDrawFunc draw, int plane, int width, int bytes,
+                TileDrawFunc tile, TileDrawFunc tile_opaque)
+{
+    Use_Size(width, tile, tile_opaque);
+    TilePlane *p = &Tile_Plane[plane];
+    for (auto _ : state) {
+        draw(p);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * width * 240 * bytes);
+}
+
+void Copy_Frame(benchmark::State &state, int width, int bytes)
+{
+    World &world = The_World();
+    const size_t size = size_t(width) * 240 * bytes;
+    std::vector<uint8_t> source(size, 7);
+    for (auto _ : state) {
+        memcpy(world.block.data(), source.data(), size);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+}
+
+#define YARV_BENCH_SIZE(size, w, h, pixel) \
+    BENCHMARK_CAPTURE(Copy_Frame, memcpy_##size, w, int(sizeof(pixel))); \
+    BENCHMARK_CAPTURE(Draw_Plane, Draw_Layer_Flat_##size, Draw_Layer_Flat_##size, 0, w, \
+                      int(sizeof(pixel)), Draw_Tile_##size, Draw_Tile_Opaque_##size); \
+    BENCHMARK_CAPTURE(Draw_Plane, Draw_Layer_Flat_Opaque_##size, Draw_Layer_Flat_Opaque_##size, 0, \
+                      w, int(sizeof(pixel)), Draw_Tile_##size, Draw_Tile_Opaque_##size); \
+    BENCHMARK_CAPTURE(Draw_Plane, Draw_Layer_Relative_##size, Draw_Layer_Relative_##size, 1, w, \
+                      int(sizeof(pixel)), Draw_Tile_##size, Draw_Tile_Opaque_##size); \
+    BENCHMARK_CAPTURE(Draw_Plane, Draw_Layer_Relative_Opaque_##size, \
+                      Draw_Layer_Relative_Opaque_##size, 1, w, int(sizeof(pixel)), \
+                      Draw_Tile_##size, Draw_Tile_Opaque_##size);
+SCROLLER_SIZES(YARV_BENCH_SIZE)
+#undef YARV_BENCH_SIZE
+
+} // namespace

@@ -1,0 +1,70 @@
+// Layer scrollers: the parallax offsets and effect functions of the tile planes, worked out per
+// view, and the plane drawers that the draw entry points select.
+#pragma once
+
+#include <cstdint>
+
+#include "game/game.h"
+
+// ---------------------------------------------------------------------------
+// Parallax offsets and plane effects.
+// ---------------------------------------------------------------------------
+
+// A speed index (0-255) to a scroll value, horizontal and vertical, of the view processed last.
+constexpr int PARALLAX_SPEEDS = 256;
+extern int32_t bgvpx[PARALLAX_SPEEDS];
+extern int32_t bgvpy[PARALLAX_SPEEDS];
+
+// Added to the camera for the upper half of the speed indices; the level loop counts it up once
+// per level frame while tile animation runs. Never reset by a level.
+extern int32_t bgautoscroll;
+
+// The plane being processed (and, after the pass, the last plane of the list), and the plane whose
+// line offsets and line speeds were filled last. Plane numbers rather than addresses, so that a
+// new level never leaves them on freed tables; -1 no plane.
+extern int32_t PlanePtr;
+extern int32_t Paralax_Offset;
+extern int32_t Paralax_Speeds;
+
+// The plane with this number, or null when the number is not below Num_Tile_Planes.
+TilePlane *Scroller_Plane(int32_t number);
+
+// The view being drawn, register 9: the drawing routine keeps it at 0 or 1, and anything else reads
+// as view 0 rather than reaching past the view's registers.
+uint32_t Scroller_View();
+
+// For the view in register 9: fills bgvpx and bgvpy from its camera, then gives every plane
+// visible in the bank of register 1 its line offsets and cross offset and runs its effect
+// function in Screen_Effect_FuncStruct. The plane count is read again after every effect function.
+void Get_Plane_Offsets();
+
+// ---------------------------------------------------------------------------
+// Plane drawers.
+// ---------------------------------------------------------------------------
+
+// The screen sizes and depths the draw modes select plane drawers of: X(size, width, height,
+// pixel type). Modes 1 and 3 take the 224-row members, so that nothing lands below their view.
+#define SCROLLER_SIZES(X) \
+    X(320x224, 320, 224, uint8_t) \
+    X(320x240, 320, 240, uint8_t) \
+    X(424x240, 424, 240, uint8_t) \
+    X(320x240_32, 320, 240, uint32_t) \
+    X(424x240_32, 424, 240, uint32_t)
+
+// Flat and relative planes, ordinary and drawn whole. Every drawer draws the plane into the current
+// view of double_buffer for the view in register 9; a cell at or past Max_Tiles draws nothing.
+#define YARV_DECLARE_FLAT_RELATIVE(size, w, h, pixel) \
+    void Draw_Layer_Flat_##size(TilePlane *plane); \
+    void Draw_Layer_Flat_Opaque_##size(TilePlane *plane); \
+    void Draw_Layer_Relative_##size(TilePlane *plane); \
+    void Draw_Layer_Relative_Opaque_##size(TilePlane *plane);
+SCROLLER_SIZES(YARV_DECLARE_FLAT_RELATIVE)
+#undef YARV_DECLARE_FLAT_RELATIVE
+
+// ---------------------------------------------------------------------------
+// State reset
+// ---------------------------------------------------------------------------
+
+// Puts the parallax tables, bgautoscroll and the processed-plane numbers back to their start-up
+// values.
+void Reset_Scrollers();

@@ -1,0 +1,98 @@
+// Flat planes scroll with the camera and repeat the level outside the view's wrap bounds; relative
+// planes repeat the block at the top-left of their map, scrolled by their own offsets.
+#include "Scrollers/Scrollers.h"
+#include "Scrollers/frame.h"
+
+#include "script/script.h"
+
+namespace {
+
+using scroller_frame::Floor_Mod;
+using scroller_frame::NO_CELL;
+using scroller_frame::Placement;
+
+// Grid line i shows index first + i brought into [low, low + span) by whole spans; NO_CELL where
+// that index lies outside the plane's size. Floored remainders give the repeated subtraction's
+// result in bounded time.
+void Wrap_Line(int32_t *line, int count, int64_t first, int64_t low, int64_t span, uint32_t size)
+{
+    for (int i = 0; i < count; i++) {
+        const int64_t index = low + Floor_Mod(first + i - low, span);
+        line[i] = index >= 0 && index < int64_t(size) ? int32_t(index) : NO_CELL;
+    }
+}
+
+// Bounds in pixels to whole tiles, the far bound rounded up.
+int64_t Tile_Floor(int32_t pixel) { return pixel >> 3; }
+int64_t Tile_Ceiling(int32_t pixel) { return (pixel >> 3) + ((pixel & 7) != 0); }
+
+// Flat: the camera is the scroll position; the wrap bounds of the view being drawn (registers
+// 23 + v to 29 + v) fix where the level repeats. Empty bounds draw nothing.
+template <int W, int H>
+bool Place_Flat(const TilePlane &p, Placement<W, H> &at)
+{
+    const uint32_t v = Scroller_View();
+    const int64_t left = Tile_Floor(Registers[REG_LEFT_BOUND_P0 + v]);
+    const int64_t top = Tile_Floor(Registers[REG_TOP_BOUND_P0 + v]);
+    const int64_t right = Tile_Ceiling(Registers[REG_RIGHT_BOUND_P0 + v]);
+    const int64_t bottom = Tile_Ceiling(Registers[REG_BOTTOM_BOUND_P0 + v]);
+    if (right <= left || bottom <= top)
+        return false;
+    at.px = Registers[REG_CAMERA_X];
+    at.py = Registers[REG_CAMERA_Y];
+    Wrap_Line(at.columns, at.COLUMNS, at.px >> 3, left, right - left, p.width);
+    Wrap_Line(at.rows, at.ROWS, at.py >> 3, top, bottom - top, p.height);
+    for (int32_t &row : at.rows)
+        if (row != NO_CELL)
+            row = p.row_offsets[row];
+    return true;
+}
+
+// Relative: line offset 0 and the cross offset are the scroll position; the w x h block repeats.
+// A block that does not fit the plane, or a map size that is not its cell count, draws nothing.
+template <int W, int H>
+bool Place_Relative(const TilePlane &p, Placement<W, H> &at)
+{
+    const int32_t w = p.line_wrap[0], h = p.wrap_count;
+    if (w < 1 || int64_t(w) > p.width || h < 1 || int64_t(h) > p.height ||
+        int64_t(p.wrap_size) != int64_t(p.width) * h)
+        return false;
+    at.px = p.line_offsets[0];
+    at.py = p.plane_offset;
+    Wrap_Line(at.columns, at.COLUMNS, at.px >> 3, 0, w, p.width);
+    Wrap_Line(at.rows, at.ROWS, at.py >> 3, 0, h, p.height);
+    for (int32_t &row : at.rows)
+        row = p.row_offsets[row];
+    return true;
+}
+
+template <int W, int H, typename Pixel, bool OpaquePlane,
+          bool (*Place)(const TilePlane &, Placement<W, H> &)>
+void Draw_Layer(TilePlane *plane)
+{
+    Placement<W, H> at;
+    if (Place(*plane, at))
+        scroller_frame::Draw<W, H, Pixel, OpaquePlane>(*plane, at);
+}
+
+} // namespace
+
+#define YARV_DEFINE_FLAT_RELATIVE(size, w, h, pixel) \
+    void Draw_Layer_Flat_##size(TilePlane *plane) \
+    { \
+        Draw_Layer<w, h, pixel, false, Place_Flat<w, h>>(plane); \
+    } \
+    void Draw_Layer_Flat_Opaque_##size(TilePlane *plane) \
+    { \
+        Draw_Layer<w, h, pixel, true, Place_Flat<w, h>>(plane); \
+    } \
+    void Draw_Layer_Relative_##size(TilePlane *plane) \
+    { \
+        Draw_Layer<w, h, pixel, false, Place_Relative<w, h>>(plane); \
+    } \
+    void Draw_Layer_Relative_Opaque_##size(TilePlane *plane) \
+    { \
+        Draw_Layer<w, h, pixel, true, Place_Relative<w, h>>(plane); \
+    }
+SCROLLER_SIZES(YARV_DEFINE_FLAT_RELATIVE)
+#undef YARV_DEFINE_FLAT_RELATIVE
