@@ -35,18 +35,23 @@ void Draw_Water()
     const int64_t height = std::clamp<int64_t>(Registers[REG_VIEW_HEIGHT], 0, Mode_View_Height);
     const int64_t top = Registers[REG_CAMERA_Y];
     const int64_t line = Registers[REG_WATER_LINE];
-    if (line >= top + height)
-        return;
+    // A line at or below the view's bottom row leaves nothing under water.
     const int64_t first = std::max<int64_t>(line - top, 0);
+    if (first >= height)
+        return;
+    // Whole rows of the view lie end to end: one span then, rather than a call per row.
+    const bool whole_rows = width == Mode_View_Width;
+    const int64_t span = whole_rows ? width * (height - first) : width;
+    const int64_t last = whole_rows ? first + 1 : height;
     if (ColorMode == 0) {
-        for (int64_t y = first; y < height; y++)
-            Water_Row_8(double_buffer + ScreenRowOff[y], width);
+        for (int64_t y = first; y < last; y++)
+            Water_Row_8(double_buffer + ScreenRowOff[y], span);
         return;
     }
     // The tint of the view's own bank, whichever bank the palette pointers were left on.
     const uint32_t bank = uint32_t(Registers[REG_PALETTE_BANK]) & 1;
     const uint32_t tint = Pack_Colour(Water_Colors + bank * 3);
     uint32_t *pixels = reinterpret_cast<uint32_t *>(double_buffer);
-    for (int64_t y = first; y < height; y++)
-        Water_Row_32(pixels + ScreenRowOff[y], width, tint);
+    for (int64_t y = first; y < last; y++)
+        Water_Row_32(pixels + ScreenRowOff[y], span, tint);
 }
