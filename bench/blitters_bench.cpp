@@ -1,7 +1,7 @@
 // Tile and sprite blitters against a memcpy of the bytes they write and against plain per-pixel
 // drawing: a 320x240 view of tiles (41 x 31 calls, the edge tiles clipped) at 8 and 32 bits,
-// 100 round 32x32 frames per orientation at 8 bits and under each ink at 32 bits, and the same
-// frames turned and scaled.
+// 100 round 32x32 frames per orientation at 8 bits and under each ink at 32 bits, the same
+// frames turned and scaled, and the water effect over the whole view at 8 and 32 bits.
 #include "CommonIO/blitters/blitters.h"
 #include "objects/objects.h"
 #include "script/script.h"
@@ -185,6 +185,28 @@ void Sprites_Turned(benchmark::State &state, SpriteDrawFunc draw, int bytes)
     world.values[6] = 0;
 }
 
+// The whole view under water.
+void Water(benchmark::State &state, uint8_t colour_mode)
+{
+    World &world = The_World();
+    CanaryView view(W, H, colour_mode == 0 ? 1 : 4);
+    view.Install();
+    view.Paint(7);
+    ColorMode = colour_mode;
+    Mode_View_Width = W;
+    Mode_View_Height = H;
+    world.registers[REG_VIEW_WIDTH] = W;
+    world.registers[REG_VIEW_HEIGHT] = H;
+    world.registers[REG_CAMERA_Y] = 0;
+    world.registers[REG_WATER_LINE] = 0;
+    for (auto _ : state) {
+        Draw_Water();
+        benchmark::ClobberMemory();
+    }
+    ColorMode = 0;
+    Mode_View_Width = Mode_View_Height = 0;
+}
+
 BENCHMARK_CAPTURE(Tiles, Opaque_8, Draw_Tile_Opaque_320x240, 1);
 BENCHMARK_CAPTURE(Tiles, Transparent_8, Draw_Tile_320x240, 1);
 BENCHMARK_CAPTURE(Tiles, Opaque_32, Draw_Tile_Opaque_320x240_32, 4);
@@ -195,6 +217,8 @@ BENCHMARK_CAPTURE(Tiles_Reference, Opaque_32, 4, true);
 BENCHMARK_CAPTURE(Tiles_Reference, Transparent_32, 4, false);
 BENCHMARK_CAPTURE(Memcpy, View_8, size_t(W) * H);
 BENCHMARK_CAPTURE(Memcpy, View_32, size_t(W) * H * 4);
+BENCHMARK_CAPTURE(Water, View_8, 0);
+BENCHMARK_CAPTURE(Water, View_32, 1);
 BENCHMARK_CAPTURE(Sprites, Upright, Draw_Sprite_320x240);
 BENCHMARK_CAPTURE(Sprites, Backwards, Draw_Sprite_Backwards_320x240);
 BENCHMARK_CAPTURE(Sprites, Upside_Down, Draw_Sprite_Upside_Down_320x240);

@@ -40,12 +40,29 @@ extern uint8_t color[3];
 // (8) leaves the packed values alone. The Linux front end sets it from its display surface.
 extern uint8_t BitFlag;
 
+// A colour (red, green, blue) in the display's packed format; 0 on an 8-bit display.
+uint32_t Pack_Colour(const uint8_t *colour);
 // Registers outside 0-511 are left alone.
 void Set_Palette_Register(int index, const uint8_t *colour);
 // An index outside 0-511 reads as black.
 void Get_Palette_Register(int index, uint8_t *colour);
 // Makes bank 0 or 1 current and copies REG_BANK_PALETTE_0 + bank into REG_LEVEL_PALETTE.
 void SetPalettePtr(uint8_t bank);
+
+// ---------------------------------------------------------------------------
+// Palette fades.
+// ---------------------------------------------------------------------------
+
+// The fade request: 1 toward the targets, 2 to black, 3 to white (negative: the game keeps
+// running meanwhile), 0 none. A fade routine clears it when its bank is complete.
+extern int8_t PalFade;
+
+// Up to eight unit steps of the current bank's 512 registers and water tint toward white, black
+// or the bank's targets (OldPalRed/Green/Blue, OldPalWater). Every register is rewritten in
+// every step; a step that finds nothing left to change clears PalFade and ends the call.
+void White_Fade();
+void Black_Fade();
+void Target_Fade();
 
 // ---------------------------------------------------------------------------
 // Blend tables and empty draw entries.
@@ -260,6 +277,6 @@ extern uint32_t ScreenBufferSize;
 // ---------------------------------------------------------------------------
 
 // Puts all state of the renderer back to its start-up values: both palette banks, fade targets and
-// water tints black, bank 0 current, the blend tables empty, no render buffer, the scratch image
+// water tints black, bank 0 current, no fade requested, the blend tables empty, no render buffer, the scratch image
 // freed and empty, no sprite size, no frame buffer and no scaling, filter or full screen.
 void Reset_CommonIO();

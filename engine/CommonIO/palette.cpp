@@ -28,16 +28,11 @@ static bool Valid_Register(int index)
     return index >= 0 && index < PALETTE_REGISTERS;
 }
 
-void Set_Palette_Register(int index, const uint8_t *colour)
+// false on an 8-bit display, which has no packed form (the converters read the palette bytes
+// themselves), leaving packed alone.
+static bool Pack(const uint8_t *colour, uint32_t &packed)
 {
-    if (!Valid_Register(index))
-        return;
-    uint32_t r = colour[0], g = colour[1], b = colour[2];
-    uint8_t *rgb = GetPalette + index * 3;
-    rgb[0] = colour[0];
-    rgb[1] = colour[1];
-    rgb[2] = colour[2];
-    uint32_t &packed = LongPal[index];
+    const uint32_t r = colour[0], g = colour[1], b = colour[2];
     switch (BitFlag) {
     case 15: packed = (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3); break;
     case 16: packed = (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3); break;
@@ -47,8 +42,27 @@ void Set_Palette_Register(int index, const uint8_t *colour)
     case 32: packed = r << 16 | g << 8 | b; break;
     case 25: packed = b << 16 | g << 8 | r; break;
     case 33: packed = b << 24 | g << 16 | r << 8; break;
-    default: break; // 8-bit display: the converters read the palette bytes themselves
+    default: return false;
     }
+    return true;
+}
+
+uint32_t Pack_Colour(const uint8_t *colour)
+{
+    uint32_t packed = 0;
+    Pack(colour, packed);
+    return packed;
+}
+
+void Set_Palette_Register(int index, const uint8_t *colour)
+{
+    if (!Valid_Register(index))
+        return;
+    uint8_t *rgb = GetPalette + index * 3;
+    rgb[0] = colour[0];
+    rgb[1] = colour[1];
+    rgb[2] = colour[2];
+    Pack(colour, LongPal[index]);
 }
 
 void Get_Palette_Register(int index, uint8_t *colour)

@@ -22,6 +22,7 @@ void Reset_CommonIO()
     OldPalWater = Water_Target;
     memset(color, 0, sizeof color);
     BitFlag = 32;
+    PalFade = 0;
 
     memset(Blend1, 0, sizeof Blend1);
     memset(Blend2, 0, sizeof Blend2);

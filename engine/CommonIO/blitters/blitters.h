@@ -25,6 +25,21 @@ extern uint8_t *buffalloc;
 // end reopens its video output for the mode there (and may change BitFlag). None by default.
 extern void (*Video_Restart_Hook)();
 
+// The view size of the current draw mode (the rows of ScreenRowOff), whatever a script wrote into
+// registers 13 and 14 since; 0 before any mode.
+extern int32_t Mode_View_Width;
+extern int32_t Mode_View_Height;
+
+// ---------------------------------------------------------------------------
+// The water effect.
+// ---------------------------------------------------------------------------
+
+// Tints the rows of the current view at and below the water line (register 54, world pixels;
+// register 18 the camera y): at 8 bits every index gets bit 7 (its water copy), at 32 bits each
+// channel is halved and the view's bank's water tint (register 1) added. Registers 13 and 14
+// narrow the area but never take it outside the draw mode's view.
+void Draw_Water();
+
 // ---------------------------------------------------------------------------
 // Members of the draw entry points.
 // ---------------------------------------------------------------------------
@@ -126,6 +141,6 @@ void Smallify_Art();
 // State reset
 // ---------------------------------------------------------------------------
 
-// Frees the render buffer and the row table of the draw mode and removes the video hook; the
-// entry points and the buffer pointers themselves are Reset_CommonIO's.
+// Frees the render buffer and the row table of the draw mode, forgets its view size and removes
+// the video hook; the entry points and the buffer pointers themselves are Reset_CommonIO's.
 void Reset_CommonIO_Blitters();

@@ -14,6 +14,8 @@
 
 uint8_t *buffalloc;
 void (*Video_Restart_Hook)();
+int32_t Mode_View_Width;
+int32_t Mode_View_Height;
 
 void Blitter_Not_Available(const char *name)
 {
@@ -132,6 +134,8 @@ void Apply_Mode(const Draw_Mode &m)
 
     // The mode's own view size, whatever a script left in registers 13 and 14.
     const int32_t view_width = m.registers[2], view_height = m.registers[3];
+    Mode_View_Width = view_width;
+    Mode_View_Height = view_height;
     Row_Table =
         (int *)CheckedRealloc(Row_Table, size_t(view_height) * sizeof(int), "the row table");
     for (int32_t y = 0; y < view_height; y++)
@@ -149,6 +153,8 @@ void Reset_CommonIO_Blitters()
     free(Row_Table);
     Row_Table = nullptr;
     Video_Restart_Hook = nullptr;
+    Mode_View_Width = 0;
+    Mode_View_Height = 0;
 }
 
 void Set_Draw_Mode(uint32_t mode)

@@ -5,6 +5,7 @@
 #include "script/script.h"
 
 #include "blit_reference.h"
+#include "drawmode_fixture.h"
 #include "fatal_pattern.h"
 
 #include <gtest/gtest.h>
@@ -12,23 +13,6 @@
 #include <vector>
 
 namespace {
-
-struct DrawModeFixture : testing::Test {
-    std::vector<int32_t> registers = std::vector<int32_t>(512);
-    int32_t values[64] = {};
-
-    DrawModeFixture()
-    {
-        Registers = registers.data();
-        CurrObjValues = values;
-        BitFlag = 32;
-    }
-    ~DrawModeFixture() override
-    {
-        Registers = nullptr;
-        CurrObjValues = nullptr;
-    }
-};
 
 // What each mode sets, with a few members that tell the sizes and depths apart.
 struct ModeRow {
