@@ -1,4 +1,4 @@
-// The special operand readers that build records of their own layout: status-object positions and
+// The operand readers that build records of their own layout: status-object positions and
 // windows, palette ranges, spawning, texts, music and sound, function and animation control, and
 // the few instructions whose operands carry marks of their own.
 #include "files/compiler/compiler.h"
