@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cwchar>
 
 namespace {
 
@@ -24,7 +25,11 @@ template <typename Pixel, ink::Mode M>
 [[gnu::always_inline]] inline void Fill(Pixel *p, ptrdiff_t n, Pixel s,
                                         const ink::Ink<Pixel, M> &mix)
 {
-    if constexpr (sizeof(Pixel) == 1 || M == ink::COPY) {
+    if constexpr (sizeof(Pixel) == 4 && sizeof(wchar_t) == 4 && M == ink::COPY) {
+        // The C library fills wide characters as it sets bytes, with string stores; a loop of
+        // vector stores takes twice as long over a whole view.
+        wmemset(reinterpret_cast<wchar_t *>(p), wchar_t(s), size_t(n));
+    } else if constexpr (sizeof(Pixel) == 1 || M == ink::COPY) {
         std::fill_n(p, n, s);
     } else {
         for (ptrdiff_t i = 0; i < n; i++)
