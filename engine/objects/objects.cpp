@@ -227,6 +227,7 @@ void Free_Table(ObjectRecord *(&table)[NUM_OBJECTS])
 
 void Reset_Objects()
 {
+    Reset_Objects_StatusDefs();
     Free_Table(Object);
     Free_Table(ResetObject);
     for (ObjectRecord *&record : ObjectRecords)
