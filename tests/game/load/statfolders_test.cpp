@@ -1,6 +1,6 @@
 #include "CommonIO/CommonIO.h"
 #include "base/base.h"
-#include "databytes.h"
+#include "deffile_fixture.h"
 #include "fatal_pattern.h"
 #include "files/files.h"
 #include "game/load/gameload.h"
@@ -22,35 +22,6 @@ const std::string Missing = "\x01missing";
 
 using Files = std::map<std::string, std::string>;
 
-// The ":" lines of name/value pairs.
-std::string Pairs(const std::vector<std::pair<std::string, std::string>> &pairs)
-{
-    std::string text;
-    for (const auto &[name, value] : pairs)
-        text += "Name: " + name + "\nFile: " + value + "\n";
-    return text;
-}
-
-std::string Lines(const std::vector<std::string> &values)
-{
-    std::string text;
-    for (const std::string &v : values)
-        text += "V: " + v + "\n";
-    return text;
-}
-
-// An 8-bit PCX of width x height whose pixel (x, y) is 1 + x + width * y.
-std::string Pcx(int width, int height)
-{
-    DataBytes d;
-    d.b(10).b(5).b(1).b(8).lw(0).lw(0).lw(width - 1).lw(height - 1);
-    d.fill(65 - d.s.size(), 0).b(1).lw(width);
-    d.fill(128 - d.s.size(), 0);
-    for (int i = 0; i < width * height; i++)
-        d.b(1 + i);
-    return d.b(12).fill(768, 0).s;
-}
-
 // The value and scope of the alias of `kind`, or {-1, -1} when there is none.
 std::pair<int, int> KindAlias(const std::string &name, uint8_t kind)
 {
@@ -63,7 +34,7 @@ std::pair<int, int> KindAlias(const std::string &name, uint8_t kind)
 // The same single-file script with each part count 0 and no functions, but the start window.
 std::string EmptyCard(const std::string &start)
 {
-    return Lines({"0", start, "0", "0", "0", "0", "0", "0"});
+    return DefValues({"0", start, "0", "0", "0", "0", "0", "0"});
 }
 
 class StatFolders : public GameFileTest {
@@ -92,7 +63,7 @@ public:
 
     void Types(const std::string &scope, const std::vector<std::pair<std::string, std::string>> &objects) const
     {
-        fx.Write(scope + "stats/types.lst", Pairs(objects));
+        fx.Write(scope + "stats/types.lst", DefPairs(objects));
     }
 
     // Both passes of a scope, from the scope's folder below the game's.
@@ -163,10 +134,10 @@ TEST_F(StatFolders, ScopesAreNumberedGameZoneActAndAnotherZoneStartsAgain)
 
 TEST_F(StatFolders, TheNamePassNamesEveryPartAndCountsIt)
 {
-    WriteObject("", "hud", {{"counters.lst", Lines({"hp health", "lives", "score"})}, {"text.lst", Pairs({{"title", "T"}, {"sub", "S"}})}});
-    WriteObject("", "menu", {{"windows.lst", Pairs({{"main", "main.txt"}})}, {"select.lst", Pairs({{"start", "s.txt"}})}});
+    WriteObject("", "hud", {{"counters.lst", DefValues({"hp health", "lives", "score"})}, {"text.lst", DefPairs({{"title", "T"}, {"sub", "S"}})}});
+    WriteObject("", "menu", {{"windows.lst", DefPairs({{"main", "main.txt"}})}, {"select.lst", DefPairs({{"start", "s.txt"}})}});
     fx.Write("stats/old/legacy.def", EmptyCard("0"));
-    fx.Write("stats/old/counters.lst", Lines({"ghost"}));
+    fx.Write("stats/old/counters.lst", DefValues({"ghost"}));
     Types("", {{"Hud Display", "hud"}, {"Menu", "menu"}, {"Old", "old"}});
     Read_StatObj_Aliases(SCOPE_GAME);
 
@@ -198,7 +169,7 @@ TEST_F(StatFolders, AMissingPartListIsFatalInTheNamePass)
 
 TEST_F(StatFolders, WithoutTheListingAScopeHasNoFolderDefinitions)
 {
-    fx.Write("stats/hud/counters.lst", Lines({"x"}));
+    fx.Write("stats/hud/counters.lst", DefValues({"x"}));
     Read_StatObj_Aliases(SCOPE_GAME);
     Read_StatObj_File(SCOPE_GAME);
     EXPECT_EQ(NumStatusObjects, 0);
@@ -207,23 +178,23 @@ TEST_F(StatFolders, WithoutTheListingAScopeHasNoFolderDefinitions)
 
 TEST_F(StatFolders, ContentsOfBothFormsAndTheScriptsAreRead)
 {
-    const std::string window = Lines({"-1", "0", "0", "0", "0", "99", "49", "1", "0", "0", "0", "0"});
+    const std::string window = DefValues({"-1", "0", "0", "0", "0", "99", "49", "1", "0", "0", "0", "0"});
     WriteObject("", "hud",
-           {{"windows.lst", Pairs({{"main", "w.txt"}})},
+           {{"windows.lst", DefPairs({{"main", "w.txt"}})},
             {"text.lst", "Name: greeting\nText: Hello there\nName: blank\nText:\n"},
-            {"sprites.lst", Pairs({{"icons", "icons.txt"}})},
-            {"select.lst", Pairs({{"start", "s.txt"}})},
-            {"objects.lst", Pairs({{"icon", "i0.txt"}, {"label", "i1.txt"}})},
-            {"funcs.lst", Pairs({{"begin", "begin.txt"}})},
+            {"sprites.lst", DefPairs({{"icons", "icons.txt"}})},
+            {"select.lst", DefPairs({{"start", "s.txt"}})},
+            {"objects.lst", DefPairs({{"icon", "i0.txt"}, {"label", "i1.txt"}})},
+            {"funcs.lst", DefPairs({{"begin", "begin.txt"}})},
             {"w.txt", window},
-            {"icons.txt", Lines({"2", "sheet.pcx", "0", "0", "5", "3", "sheet.pcx", "1", "1", "2", "2"})},
-            {"sheet.pcx", Pcx(8, 4)},
-            {"s.txt", Lines({"1", "2", "0", "0"})},
+            {"icons.txt", DefValues({"2", "sheet.pcx", "0", "0", "5", "3", "sheet.pcx", "1", "1", "2", "2"})},
+            {"sheet.pcx", CountingPcx(8, 4)},
+            {"s.txt", DefValues({"1", "2", "0", "0"})},
             // Kind 0: sprite list "icons" of this object; kind 5 shows nothing.
-            {"i0.txt", Lines({"0", "255", "_icons", "n", "1", "_main", "4", "5"})},
-            {"i1.txt", Lines({"5", "0", "1", "0", "0", "0"})},
+            {"i0.txt", DefValues({"0", "255", "_icons", "n", "1", "_main", "4", "5"})},
+            {"i1.txt", DefValues({"5", "0", "1", "0", "0", "0"})},
             {"begin.txt", "#45: r10: 5\n# End\n"}});
-    fx.Write("stats/card/legacy.def", Lines({"2", "-2", "0", "1", "From the card", "0", "0", "0", "1"}) +
+    fx.Write("stats/card/legacy.def", DefValues({"2", "-2", "0", "1", "From the card", "0", "0", "0", "1"}) +
                                           "#45: r10: 6\n# End\n");
     Types("", {{"Hud", "hud"}, {"Card", "card"}});
     Load("", SCOPE_GAME);
@@ -274,8 +245,8 @@ TEST_F(StatFolders, SingleFileStartWindowsFramesAndImages)
 
     // Frame sizes are 16-bit and 0 becomes 1; the image is remembered across the lists of the
     // script, so two lists cut from one missing image load it once.
-    fx.Write("sheet.pcx", Pcx(8, 4));
-    fx.Write("card.def", Lines({"0", "0", "0", "0", "2", "1", "sheet.pcx", "1", "0", "0", "2", "1", "sheet.pcx", "2",
+    fx.Write("sheet.pcx", CountingPcx(8, 4));
+    fx.Write("card.def", DefValues({"0", "0", "0", "0", "2", "1", "sheet.pcx", "1", "0", "0", "2", "1", "sheet.pcx", "2",
                                 "1", "3", "0", "0", "0", "0"}));
     Read_TitleCard_Script("card.def", SCOPE_GAME, 0);
     const StatusObjectDef &def = Status_Objects[0];
@@ -285,7 +256,7 @@ TEST_F(StatFolders, SingleFileStartWindowsFramesAndImages)
     EXPECT_EQ(def.SpriteLists[1][0].Width, 3);
     EXPECT_EQ(def.SpriteLists[1][0].Height, 1);
     EXPECT_EQ(def.SpriteLists[1][0].Pixels[0], 11);
-    fx.Write("card.def", Lines({"0", "0", "0", "0", "1", "1", "sheet.pcx", "0", "0", "-3", "1", "0", "0", "0"}));
+    fx.Write("card.def", DefValues({"0", "0", "0", "0", "1", "1", "sheet.pcx", "0", "0", "-3", "1", "0", "0", "0"}));
     EXPECT_EXIT(Read_TitleCard_Script("card.def", SCOPE_GAME, 0), testing::ExitedWithCode(1),
                 FatalMessage("Sprite load attempted to read beyond the bounds of the loaded image"));
 
@@ -299,13 +270,13 @@ TEST_F(StatFolders, ClearingAScopeFreesThatScopeOnly)
 {
     // Every scope's object owns frames, texts, triggers and a compiled script, so that freeing
     // too much or too little shows under the address sanitizer.
-    const Files full = {{"windows.lst", Pairs({{"w", "w.txt"}})},
+    const Files full = {{"windows.lst", DefPairs({{"w", "w.txt"}})},
                         {"text.lst", "Name: t\nText: kept\n"},
-                        {"sprites.lst", Pairs({{"l", "l.txt"}})},
-                        {"funcs.lst", Pairs({{"f", "f.txt"}})},
-                        {"w.txt", Lines({"-1", "0", "0", "0", "0", "9", "9", "1", "0", "0", "0", "1", "1", "1", "h3", "0"})},
-                        {"l.txt", Lines({"1", "p.pcx", "0", "0", "2", "2"})},
-                        {"p.pcx", Pcx(4, 4)},
+                        {"sprites.lst", DefPairs({{"l", "l.txt"}})},
+                        {"funcs.lst", DefPairs({{"f", "f.txt"}})},
+                        {"w.txt", DefValues({"-1", "0", "0", "0", "0", "9", "9", "1", "0", "0", "0", "1", "1", "1", "h3", "0"})},
+                        {"l.txt", DefValues({"1", "p.pcx", "0", "0", "2", "2"})},
+                        {"p.pcx", CountingPcx(4, 4)},
                         {"f.txt", "#45: r10: 5\n# End\n"}};
     for (const std::string scope : {"", "zone1/", "zone1/act1/"}) {
         WriteObject(scope, "a", full);
@@ -374,7 +345,7 @@ TEST_F(StatFolders, LimitsAndFoldersOutsideTheGameAreFatal)
                 FatalMessage("Number of Windows 256 out of range 0-255 in \"windows.lst\""));
 
     // A folder outside the game is never entered: skipped by the name pass, fatal in the contents.
-    fx.Write("../outside/counters.lst", Lines({"x"}));
+    fx.Write("../outside/counters.lst", DefValues({"x"}));
     Types("zone3/", {{"Out", "../../../outside"}});
     ASSERT_EQ(packchdir(home), 1);
     ASSERT_EQ(packchdir("zone3"), 1);

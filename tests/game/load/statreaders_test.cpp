@@ -1,6 +1,6 @@
 #include "CommonIO/CommonIO.h"
 #include "base/base.h"
-#include "databytes.h"
+#include "deffile_fixture.h"
 #include "fatal_pattern.h"
 #include "files/files.h"
 #include "game/load/gameload.h"
@@ -16,28 +16,6 @@
 #include <vector>
 
 namespace {
-
-// ":" values, one a line.
-std::string Values(const std::vector<std::string> &values)
-{
-    std::string text;
-    for (const std::string &v : values)
-        text += "V: " + v + "\n";
-    return text;
-}
-
-// An 8-bit PCX of width x height whose pixel (x, y) is base + x + width * y (below 0xC0, so each
-// is stored as itself).
-std::string Pcx(int width, int height, int base)
-{
-    DataBytes d;
-    d.b(10).b(5).b(1).b(8).lw(0).lw(0).lw(width - 1).lw(height - 1);
-    d.fill(65 - d.s.size(), 0).b(1).lw(width);
-    d.fill(128 - d.s.size(), 0);
-    for (int i = 0; i < width * height; i++)
-        d.b(base + i);
-    return d.b(12).fill(768, 0).s;
-}
 
 int ImageNotFoundMessages()
 {
@@ -133,7 +111,7 @@ TEST_F(StatReaders, KeyTokensFollowTheMapSizesReadNow)
 // combination and names script 9. `counts` are the trigger, combination and key counts as written.
 std::string WindowText(const std::vector<std::string> &counts)
 {
-    return Values({"-2", "3", "-3", "0", "0", "99", "49", "1", "2", "3", "4", counts[0], counts[1], counts[2], "h5",
+    return DefValues({"-2", "3", "-3", "0", "0", "99", "49", "1", "2", "3", "4", counts[0], counts[1], counts[2], "h5",
                    "m1h2", counts[3], "5", "7", counts[4], "9"});
 }
 
@@ -173,8 +151,8 @@ TEST_F(StatReaders, AWindowReadsTheSameInBothForms)
 
     // The single-file form reads its counts with alias substitution.
     AddAlias("Two", 2, 0, 0);
-    fx.Write("card.def", Values({"0", "-1", "1"}) + WindowText({"_Two", "_Two", "_Two", "1", "0"}) +
-                             Values({"0", "0", "0", "0", "0"}));
+    fx.Write("card.def", DefValues({"0", "-1", "1"}) + WindowText({"_Two", "_Two", "_Two", "1", "0"}) +
+                             DefValues({"0", "0", "0", "0", "0"}));
     Read_TitleCard_Script("card.def", 0, 0);
     ASSERT_EQ(Status_Objects[0].NumWindows, 1);
     ExpectWindow(Status_Objects[0].Windows[0]);
@@ -186,7 +164,7 @@ TEST_F(StatReaders, SelectionsStoreTheLiveWindow)
     Table(1);
     Room(0, 1);
     for (const auto &[written, live] : cases) {
-        Read(Read_Stat_Selection, Values({"6", "8", written, "0"}), 0, 0);
+        Read(Read_Stat_Selection, DefValues({"6", "8", written, "0"}), 0, 0);
         const StatSelection &s = Status_Objects[0].Selections[0];
         EXPECT_EQ(s.Window, live) << written;
         EXPECT_EQ(s.EnterScript, 6);
@@ -214,11 +192,11 @@ TEST_F(StatReaders, KeyCodesOutsideTheKeyTableAndCountsPast255AreFatal)
     for (const Case &c : cases) {
         std::vector<std::string> values = {"-1", "0", "0", "0", "0", "9", "9", "1", "0", "0", "0"};
         values.insert(values.end(), c.trigger.begin(), c.trigger.end());
-        EXPECT_EXIT(Read(Read_Stat_Window, Values(values), 0, 0), testing::ExitedWithCode(1), FatalMessage(c.message))
+        EXPECT_EXIT(Read(Read_Stat_Window, DefValues(values), 0, 0), testing::ExitedWithCode(1), FatalMessage(c.message))
             << c.message;
     }
     // The last key of the table and of the player's flags are valid.
-    Read(Read_Stat_Window, Values({"-1", "0", "0", "0", "0", "9", "9", "1", "0", "0", "0", "1", "1", "2", "m1r3", "p11", "0"}), 0, 0);
+    Read(Read_Stat_Window, DefValues({"-1", "0", "0", "0", "0", "9", "9", "1", "0", "0", "0", "1", "1", "2", "m1r3", "p11", "0"}), 0, 0);
     EXPECT_EQ(Status_Objects[0].Windows[0].Triggers[0].Combos[0].Keys[0], 535);
     EXPECT_EQ(Status_Objects[0].Windows[0].Triggers[0].Combos[0].Keys[1], 32779);
 }
@@ -261,7 +239,7 @@ TEST_F(StatReaders, ItemValuesByKind)
         {{"20", "6", "g2", "1", "0", "0", "0"}, {0, 1, 0, 0, 20, 0, 6, 2, 0, 0, 0, 0, 0, 0}},
     };
     for (const Case &c : cases) {
-        Read(Read_Stat_Object, Values(c.values), 3, 0);
+        Read(Read_Stat_Object, DefValues(c.values), 3, 0);
         const StatItemDef &got = Status_Objects[3].Items[0];
         const StatItemDef &w = c.want;
         const std::string trace = c.values[0] + " " + c.values[1] + " " + c.values[2] + " " + c.values[3];
@@ -287,7 +265,7 @@ TEST_F(StatReaders, SizedItemsMustNameWhatIsReadAlready)
     Table(5);
     Room(3, 1);
     Status_Objects[1].SpriteListSizes[0] = 0;  // an empty list sizes its items 0 x 0
-    Read(Read_Stat_Object, Values({"0", "1", "0", "n", "1", "0", "0", "0"}), 3, 0);
+    Read(Read_Stat_Object, DefValues({"0", "1", "0", "n", "1", "0", "0", "0"}), 3, 0);
     EXPECT_EQ(Status_Objects[3].Items[0].Width, 0);
     EXPECT_EQ(Status_Objects[3].Items[0].Height, 0);
 
@@ -302,9 +280,9 @@ TEST_F(StatReaders, SizedItemsMustNameWhatIsReadAlready)
          "Item 0 of status object 3 shows text 1 of status object 2, which has 1, in \"part.txt\""},
     };
     for (const auto &[values, message] : cases)
-        EXPECT_EXIT(Read(Read_Stat_Object, Values(values), 3, 0), testing::ExitedWithCode(1), FatalMessage(message))
+        EXPECT_EXIT(Read(Read_Stat_Object, DefValues(values), 3, 0), testing::ExitedWithCode(1), FatalMessage(message))
             << message;
-    EXPECT_EXIT(Read(Read_Stat_Object, Values({"5", "0", "1", "0", "0", "0"}), 3, 1), testing::ExitedWithCode(1),
+    EXPECT_EXIT(Read(Read_Stat_Object, DefValues({"5", "0", "1", "0", "0", "0"}), 3, 1), testing::ExitedWithCode(1),
                 FatalMessage("Status object 3 has no item 1 to read"));
 }
 
@@ -314,8 +292,8 @@ protected:
     void SetUp() override
     {
         StatReaders::SetUp();
-        fx.Write("a.pcx", Pcx(8, 4, 1));
-        fx.Write("b.pcx", Pcx(8, 4, 100));
+        fx.Write("a.pcx", CountingPcx(8, 4, 1));
+        fx.Write("b.pcx", CountingPcx(8, 4, 100));
         Resize_Status_Objects(1);
         StatusObjectDef &def = Status_Objects[0];
         def.NumSpriteLists = 3;
@@ -327,7 +305,7 @@ protected:
 
 TEST_F(StatSprites, FramesAreCutFromTheImageTheyName)
 {
-    Read(Read_Stat_Sprite, Values({"3", "a.pcx", "1", "1", "2", "2", "b.pcx", "0", "0", "3", "1", "a.pcx", "2", "0", "0", "-3"}), 0, 0);
+    Read(Read_Stat_Sprite, DefValues({"3", "a.pcx", "1", "1", "2", "2", "b.pcx", "0", "0", "3", "1", "a.pcx", "2", "0", "0", "-3"}), 0, 0);
     ASSERT_EQ(Status_Objects[0].SpriteListSizes[0], 3);
     const struct {
         int width, height;
@@ -340,7 +318,7 @@ TEST_F(StatSprites, FramesAreCutFromTheImageTheyName)
         EXPECT_EQ(Frame(f).Main_Bound[0], -1);
         EXPECT_EQ(Frame(f).Main_Bound[3], 1);
     }
-    EXPECT_EXIT(Read(Read_Stat_Sprite, Values({"1", "a.pcx", "7", "0", "2", "1"}), 0, 1), testing::ExitedWithCode(1),
+    EXPECT_EXIT(Read(Read_Stat_Sprite, DefValues({"1", "a.pcx", "7", "0", "2", "1"}), 0, 1), testing::ExitedWithCode(1),
                 FatalMessage("Sprite load attempted to read beyond the bounds of the loaded image"));
 }
 
@@ -355,7 +333,7 @@ TEST_F(StatSprites, AnImageIsLoadedAgainOnlyWhenTheNameChanges)
     uint8_t list = 0;
     for (const auto &[values, loads] : cases) {
         const int before = ImageNotFoundMessages();
-        Read(Read_Stat_Sprite, Values(values), 0, list++);
+        Read(Read_Stat_Sprite, DefValues(values), 0, list++);
         EXPECT_EQ(ImageNotFoundMessages() - before, loads);
     }
 }
