@@ -73,6 +73,26 @@ void Resize_Status_Objects(uint32_t count)
     NumStatusObjects = uint16_t(count);
 }
 
+int32_t Get_String_Pixel_Length(const char *text, uint32_t font)
+{
+    if (font >= NumFonts || !Fonts[font].Glyphs)
+        return 0;
+    const FontEntry &entry = Fonts[font];
+    const uint16_t glyphs = Font_Get_Num_Chars(&entry);
+    int32_t width = 0;
+    for (const char *c = text; *c; c++) {
+        const char folded = char(*c | 0x20);
+        uint16_t glyph = 0;
+        if (*c >= '0' && *c <= '9')
+            glyph = uint16_t(1 + (*c - '0'));
+        else if (folded >= 'a' && folded <= 'z')
+            glyph = uint16_t(11 + (folded - 'a'));
+        if (glyph < glyphs)
+            width += entry.Glyphs[glyph].Width;
+    }
+    return width;
+}
+
 void Set_Fixed_Object_Size(StatItemDef *item)
 {
     const StatusObjectDef &source = Status_Objects[item->Source];
@@ -104,10 +124,4 @@ void Reset_Objects_StatusDefs()
     NumZoneStatusObjects = 0;
     Num_Game_Art_Pointers = 0;
     Num_Zone_Art_Pointers = 0;
-}
-
-// STANDIN-FONTS: replaced once the fonts are merged.
-int32_t Get_String_Pixel_Length(const char *, uint32_t)
-{
-    QuitError("Fonts are not available in this build");
 }

@@ -1,11 +1,12 @@
 // Small definition files and images written by the loader tests.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "databytes.h"
+#include "pcx_bytes.h"
 
 // ":" values, one a line.
 inline std::string DefValues(const std::vector<std::string> &values)
@@ -25,15 +26,11 @@ inline std::string DefPairs(const std::vector<std::pair<std::string, std::string
     return text;
 }
 
-// An 8-bit PCX of width x height whose pixel (x, y) is base + x + width * y (kept below 0xC0, so
-// each pixel is stored as itself), with a black palette.
+// An 8-bit PCX of width x height whose pixel (x, y) is base + x + width * y, modulo 0xC0.
 inline std::string CountingPcx(int width, int height, int base = 1)
 {
-    DataBytes d;
-    d.b(10).b(5).b(1).b(8).lw(0).lw(0).lw(width - 1).lw(height - 1);
-    d.fill(65 - d.s.size(), 0).b(1).lw(width);
-    d.fill(128 - d.s.size(), 0);
-    for (int i = 0; i < width * height; i++)
-        d.b((base + i) % 0xC0);
-    return d.b(12).fill(768, 0).s;
+    std::vector<uint8_t> pixels(size_t(width) * height);
+    for (size_t i = 0; i < pixels.size(); i++)
+        pixels[i] = uint8_t((base + i) % 0xC0);
+    return Pcx(width, height, pixels);
 }

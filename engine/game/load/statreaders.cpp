@@ -13,11 +13,6 @@
 #include "objects/objects.h"
 #include "script/script.h"
 
-// STANDIN-FONTS: the font banks come with the fonts.
-namespace {
-constexpr uint16_t NumGameFonts = 0, NumZoneFonts = 0, NumFonts = 0;
-}
-
 namespace {
 
 // Value texts are read into a buffer of this size.

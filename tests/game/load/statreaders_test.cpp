@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -31,6 +32,22 @@ SpriteFrame *OneFrameList(int width, int height)
     SpriteFrame *frame = static_cast<SpriteFrame *>(std::calloc(1, sizeof(SpriteFrame)));
     Sprite_Init(frame, width, height);
     return frame;
+}
+
+// Fonts 0 (game), 1 (zone) and 2 (act): 0 and 2 of type 3 (digits, then letters), 1 of type 4
+// (digits only); glyph g is g + 1 pixels wide.
+void ThreeFonts()
+{
+    Fonts = static_cast<FontEntry *>(std::calloc(3, sizeof(FontEntry)));
+    NumGameFonts = NumZoneFonts = NumActFonts = 1;
+    NumFonts = 3;
+    for (int f = 0; f < 3; f++) {
+        Fonts[f].Type = f == 1 ? 4 : 3;
+        const uint16_t glyphs = Font_Get_Num_Chars(&Fonts[f]);
+        Fonts[f].Glyphs = static_cast<SpriteFrame *>(std::calloc(glyphs, sizeof(SpriteFrame)));
+        for (int g = 0; g < glyphs; g++)
+            Sprite_Init(&Fonts[f].Glyphs[g], g + 1, 16);
+    }
 }
 
 // Definitions 0 to count - 1 of the game bank, each with one text ("ab") and one sprite list of
@@ -287,6 +304,45 @@ TEST_F(StatReaders, SizedItemsMustNameWhatIsReadAlready)
 }
 
 // Definition 0 with three sprite lists still to read.
+TEST_F(StatReaders, TextsAreMeasuredByTheirLettersAndDigits)
+{
+    ThreeFonts();
+    const std::tuple<const char *, uint32_t, int32_t> cases[] = {
+        {"", 0, 0},
+        {"a1 Z", 0, 12 + 3 + 1 + 37},  // a: glyph 11, 1: glyph 2, blank: glyph 0, Z: glyph 36
+        {"A!z", 0, 12 + 1 + 37},
+        {"a1", 1, 3},                  // a font without letters measures them as nothing
+        {"a1", 3, 0},                  // no such font
+    };
+    for (const auto &[text, font, width] : cases)
+        EXPECT_EQ(Get_String_Pixel_Length(text, font), width) << text << " " << font;
+}
+
+TEST_F(StatReaders, TextItemsAreSizedInTheirFontRebasedByTheFontCounts)
+{
+    ThreeFonts();
+    Table(2);
+    Room(1, 1);
+    const std::tuple<const char *, int32_t, uint16_t> cases[] = {
+        {"g0", 0, 12 + 13}, {"z0", 1, 0}, {"a0", 2, 12 + 13}, {"1", 1, 0}};
+    for (const auto &[font, index, width] : cases) {
+        Read(Read_Stat_Object, DefValues({"10", "0", "0", font, "1", "0", "0", "0"}), 1, 0);
+        const StatItemDef &item = Status_Objects[1].Items[0];
+        EXPECT_EQ(item.Font_Anim, index) << font;
+        EXPECT_EQ(item.Width, width) << font;
+        EXPECT_EQ(item.HalfWidth, width >> 1) << font;
+        EXPECT_EQ(item.Height, 16);
+        EXPECT_EQ(item.HalfHeight, 8);
+    }
+    // Number items take their fonts the same way and are sized only when they go live.
+    Read(Read_Stat_Object, DefValues({"12", "3", "0", "5", "z0", "1", "0", "0", "0"}), 1, 0);
+    EXPECT_EQ(Status_Objects[1].Items[0].Font_Anim, 1);
+    EXPECT_EQ(Status_Objects[1].Items[0].Width, 0);
+    EXPECT_EXIT(Read(Read_Stat_Object, DefValues({"10", "0", "0", "a1", "1", "0", "0", "0"}), 1, 0),
+                testing::ExitedWithCode(1),
+                FatalMessage("Item 0 of status object 1 uses font 3, but 3 fonts are loaded, in \"part.txt\""));
+}
+
 class StatSprites : public StatReaders {
 protected:
     void SetUp() override
