@@ -6,6 +6,7 @@
 #include "handbuilt.h"
 #include "objects/objects.h"
 #include "packfixture.h"
+#include "script_fixture.h"
 #include "script/instructions/handlers.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
@@ -55,18 +56,12 @@ void Trace_Script()
 // A level with registers, two allocated players, one character, `types` object types (rule 0,
 // no flags) and an empty object table.
 struct MoveWorld {
+    ScriptWorld world{0};
     HandBuiltRun scripts{{{TRACE, Trace_Script}}};
 
     explicit MoveWorld(uint16_t types = 4)
     {
         Log.clear();
-        InitRam();
-        NumPlayerConstants = 9;
-        NumPlayerVars = 39;
-        Init_Players();
-        Allocate_Players();
-        Init_Object_Pointers();
-        Registers[REG_OBJECTS_IN_USE] = 0;
         Registers[REG_PAUSE_BITS] = 0;
         Registers[REG_LEVEL_STATE] = 1;
         EnemyDefs = static_cast<EnemyDef *>(CheckedZalloc(types, sizeof(EnemyDef), "test types"));
