@@ -34,6 +34,7 @@ enum ObjectValueIndex : uint16_t {
 
 // The special type codes (SpecialObjectType) that the passes know; ordinary types are below 9000.
 enum SpecialObjectType : int32_t {
+    OBJ_SPECIAL_FIRST = 9000,
     OBJ_CUBE_WORLD = 9001,
     OBJ_STATUS_UNDRAWN = 9002,        // becomes OBJ_STATUS when first drawn
     OBJ_PLAYER_STATUS_UNDRAWN = 9003, // becomes OBJ_PLAYER_STATUS in its player's view
@@ -139,6 +140,10 @@ void Reset_Object_Record(ObjectRecord &record);
 // Empties both tables: every record of Object and ResetObject reset, no used, dead, spawned or
 // reset objects. Pending priority requests stay; their objects are dead.
 void Clear_Objects();
+// Resets every record of Object whose code is below 9000 (the special objects stay), sorts the
+// used part by priority and shortens it by the records reset in it; a kept object of priority 0 or
+// less can end up past the used part. Every reset copy is reset too.
+void Clear_External_Objects();
 
 // Per view (player) and per wrapped copy of the world (CollisionArea 0-8), the objects the last
 // draw pass of that view found there, with their counts.
