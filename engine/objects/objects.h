@@ -138,7 +138,7 @@ bool Object_Is_Live(const ObjectRecord *object);
 // no scripts, no links, no reset copy. Its allocations other than the values are released.
 void Reset_Object_Record(ObjectRecord &record);
 // Empties both tables: every record of Object and ResetObject reset, no used, dead, spawned or
-// reset objects. Pending priority requests stay; their objects are dead.
+// reset objects, empty collision lists. Pending priority requests stay; their objects are dead.
 void Clear_Objects();
 // Resets every record of Object whose code is below 9000 (the special objects stay), sorts the
 // used part by priority and shortens it by the records reset in it; a kept object of priority 0 or
