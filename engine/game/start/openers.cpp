@@ -63,13 +63,31 @@ void Open_Pack_And_Seed()
     srand(unsigned(FrontEnd.Clock()));
 }
 
-bool Working_Folder_Holds_Game()
+// Checks the version value, reads the three values after it and closes the file; false, back in
+// the program folder, when the version is refused.
+bool Accept_Version(BFile *f, Entry_Value &version)
+{
+    if (Version_Refused(version)) {
+        bclose(f);
+        SysChangeFolder(MainFolder);
+        return false;
+    }
+    Read_Values(f, 3);
+    bclose(f);
+    return true;
+}
+
+// True, back in the program folder, when the working folder holds "game.def" or "game.ypk".
+bool Game_In_Working_Folder()
 {
     for (const char *name : {"game.def", "game.ypk"})
         if (FILE *f = SysOpenRegularFile(name)) {
             fclose(f);
+            SysChangeFolder(MainFolder);
             return true;
         }
+    AddMessage("game.def and game.ypk not found in:");
+    AddMessage(GameFolder);
     return false;
 }
 
@@ -99,27 +117,15 @@ bool Read_Game_Info(const char *entry)
 
     SysChangeFolder(gdf.c_str());
     Read_Value(&f, value);   // the version is the third value of this form
-    if (Version_Refused(value)) {
-        bclose(&f);
-        SysChangeFolder(MainFolder);
+    if (!Accept_Version(&f, value))
         return false;
-    }
-    Read_Values(&f, 3);
-    bclose(&f);
-
     if (!SysChangeFolder(GameFolder)) {
         SysChangeFolder(MainFolder);
         AddMessage("Game Folder not found:");
         AddMessage(GameFolder);
         return false;
     }
-    if (Working_Folder_Holds_Game()) {
-        SysChangeFolder(MainFolder);
-        return true;
-    }
-    AddMessage("game.def and game.ypk not found in:");
-    AddMessage(GameFolder);
-    return false;
+    return Game_In_Working_Folder();
 }
 
 bool Read_Ver_File(const char *folder)
@@ -155,19 +161,7 @@ bool Read_Ver_File(const char *folder)
     Keep_Title(value);
     Open_Pack_And_Seed();
     Read_Value(&f, value);
-    if (Version_Refused(value)) {
-        bclose(&f);
-        SysChangeFolder(MainFolder);
+    if (!Accept_Version(&f, value))
         return false;
-    }
-    Read_Values(&f, 3);
-    bclose(&f);
-
-    if (Working_Folder_Holds_Game()) {
-        SysChangeFolder(MainFolder);
-        return true;
-    }
-    AddMessage("game.def and game.ypk not found in:");
-    AddMessage(GameFolder);
-    return false;
+    return Game_In_Working_Folder();
 }

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Command line and start-up.
@@ -93,7 +93,7 @@ extern const uint8_t Front_End_Key_Codes[FRONT_END_KEY_CODES];
 // FIXED_CLOCK.
 void Install_Null_Front_End();
 // Queues the keys held in one more frame (an empty list: a frame with no key held).
-void Null_Queue_Keys(std::initializer_list<uint8_t> held);
+void Null_Queue_Keys(const std::vector<uint8_t> &held);
 // Frames presented, quit requests and the last window title since the install.
 extern uint32_t Null_Frames_Presented;
 extern uint32_t Null_Quit_Requests;
