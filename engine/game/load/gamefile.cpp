@@ -61,6 +61,7 @@ void Drop_Game()
     // User tables are not loaded by this build: only their count stands.
     Num_Game_UserTables = 0;
     Clear_KeyMap();
+    Clear_All_Fonts();
     Free_Texts_From(0);
     NumGameTexts = NumZoneTexts = NumActTexts = 0;
     Clear_Game_Music();
@@ -122,16 +123,16 @@ void Read_User_Tables()
         Read_UserTable_File("tables.def", 0);
 }
 
-// Fonts and status objects come with their own libraries.
 void Read_Game_Fonts(BFile *def)
 {
     char path[512];
     if (PackFileExists("fonts.lst"))
-        QuitNotAvailable("Read_Font_File_New");
-    if (Read_File_Field(def, path))
-        QuitNotAvailable("Read_Font_File");
+        Read_Font_File_New(0);
+    else if (Read_File_Field(def, path))
+        Read_Path_Field(path, [](const char *name) { Read_Font_File(name, 0); });
 }
 
+// Status objects come with their own library.
 void Read_Game_Status_Objects(BFile *def)
 {
     if (PackFileExists("stats/types.lst"))
@@ -271,8 +272,7 @@ void Place_Start()
 void Read_Game_Names()
 {
     Read_Text_Aliases(0);
-    if (PackFileExists("fonts.lst"))
-        QuitNotAvailable("Read_Font_Aliases");
+    Read_Font_Aliases(0);
     PreRead_Music_File(0);
     PreRead_SFX_File(0);
     Load_Variables("vars.lst", &Num_Registers, NUM_RESERVED_REGISTERS, 2, 0, &Names_Registers);
