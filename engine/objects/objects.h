@@ -107,6 +107,14 @@ void Reset_Object_Record(ObjectRecord &record);
 // Empties both tables: every record of Object and ResetObject reset, no used, dead, spawned or
 // reset objects. Pending priority requests stay; their objects are dead.
 void Clear_Objects();
+// The object-type loaders are not built yet. Each does what it does when the folder has no object
+// types (no "objects" listings, no "objects.def", nothing to clear), and otherwise ends the load
+// with "<name> is not available in this build". Scopes: 0 game, 1 zone, 2 act.
+void PreRead_Object_Types(uint8_t scope);
+// Called only for a name other than "NONE".
+void Read_Object_File(const char *name, uint8_t scope);
+// Every scope's object types and behaviour scripts dropped.
+void Clear_Game_Objects();
 
 // (object declarations go here)
 
