@@ -6,6 +6,7 @@
 #include "game/flow/flow.h"
 #include "game/load/gameload.h"
 #include "game_fixture.h"
+#include "objects/objects.h"
 #include "packfixture.h"
 #include "pcx_bytes.h"
 #include "script/script.h"
@@ -49,6 +50,10 @@ Files CommonFiles()
         {"zones.lst", "Names: Forest Woods\nFolder: forest\nNames: Cave\nFolder: caves/cave\n"},
         {"fonts/art/glyphs.pcx", Pcx(22, 1, std::vector<uint8_t>(22, 1))},
         {"fonts/digits.fnt", DigitsFont("art/glyphs.pcx")},
+        // A status object in the single-file form: two variables, the camera window, a text, one
+        // function.
+        {"stats/card/legacy.def", "V: 2\nV: -2\nV: 0\nV: 1\nV: From the card\nV: 0\nV: 0\nV: 0\nV: 1\n" +
+                                      SetsRegister(10, "6")},
     };
 }
 
@@ -58,7 +63,8 @@ Files ListedGame()
 {
     Files files = CommonFiles();
     files["game.def"] = "Zone: Cave\nAct: 1\nP1: 0\nP2: 1\nMusic: NONE\nEffects: NONE\n"
-                        "Character functions: NONE\nCharacters: 0\nObject types: NONE\nStatus objects: 0\n";
+                        "Character functions: NONE\nCharacters: 0\nObject types: NONE\n";
+    files["stats/types.lst"] = "Name: Card\nFolder: card\n";
     files["vars.lst"] = "Reg: score\nReg: lives hp\n";
     files["fonts.lst"] = "Names: Digits Numbers\nFile: fonts/digits.fnt\n";
     files["text.lst"] = "Names: hello hi\nText: Hello there\nNames: blank\nText:\n";
@@ -78,12 +84,13 @@ Files PositionalGame()
     files["game.def"] = "Zone: Cave\nAct: 1\nP1: 0\nP2: 1\nRegisters: 258\nFonts: fonts/old.lst\n"
                         "Texts: 2\nText: Hello there\nText:\nMusic: NONE\nEffects: NONE\nConstants: 1\n"
                         "Variables: 2\nCharacter functions: NONE\nCharacters: 0\nObject types: NONE\n"
-                        "Status objects: 0\nFunctions: 2\n" +
+                        "Status objects: 1\nPath: stats/card/legacy.def\nFunctions: 2\n" +
                         StartSource + TickSource;
     files["fonts/old.lst"] = "Count: 1\nFont: digits.fnt\n";
-    files["alias.def"] = "Files: 6\nKind: 2\nFile: names/regs.txt\nKind: 23\nFile: names/texts.txt\n"
+    files["alias.def"] = "Files: 7\nKind: 28\nFile: names/stats.txt\nKind: 2\nFile: names/regs.txt\nKind: 23\nFile: names/texts.txt\n"
                          "Kind: 22\nFile: names/fonts.txt\nKind: 4\nFile: names/consts.txt\n"
                          "Kind: 6\nFile: names/vars.txt\nKind: 9\nFile: names/funcs.txt\n";
+    files["names/stats.txt"] = "Name: Card\nValue: 0\n";
     files["names/regs.txt"] = "Name: score\nValue: 0\nName: lives\nValue: 1\nName: hp\nValue: 1\n";
     files["names/texts.txt"] = "Name: hello\nValue: 0\nName: hi\nValue: 0\nName: blank\nValue: 1\n";
     files["names/fonts.txt"] = "Name: Digits\nValue: 0\nName: Numbers\nValue: 0\n";
@@ -125,6 +132,7 @@ struct Loaded {
     std::vector<std::string> keyMap;
     std::vector<std::string> zones;
     std::vector<std::vector<int32_t>> functions;
+    std::vector<std::string> statusObjects;
     std::vector<int32_t> start;
     bool operator==(const Loaded &) const = default;
 };
@@ -155,6 +163,14 @@ Loaded Snapshot()
         for (uint32_t i = 0; i < e.Count; i++)
             words.insert(words.end(), e.Instructions[i], e.Instructions[i] + (i + 1 < e.Count ? 3 : 1));
         l.functions.push_back(words);
+    }
+    l.statusObjects = {std::to_string(NumStatusObjects), std::to_string(NumGameStatusObjects)};
+    for (uint32_t d = 0; d < NumStatusObjects; d++) {
+        const StatusObjectDef &def = Status_Objects[d];
+        l.statusObjects.push_back(std::to_string(def.NumVariables) + " " + std::to_string(def.FirstWindow) + " " +
+                                  std::to_string(def.Scripts.Total_Count));
+        for (uint32_t t = 0; t < def.NumStatTexts; t++)
+            l.statusObjects.push_back(def.StatTexts[t]);
     }
     l.start = {Start_Zone, Start_Act, Start_Char_1, Start_Char_2};
     for (uint32_t r : {REG_ACT_TO_RUN, REG_ZONE_TO_RUN, REG_ACT_LOADED, REG_ZONE_LOADED, REG_LEVEL_STATE})
@@ -202,6 +218,7 @@ TEST_F(GameLoad, ListingsAndPositionalFieldsLoadTheSameGame)
     EXPECT_EQ(listed.fonts, 1);
     EXPECT_EQ(listed.keyMap, (std::vector<std::string>{"Pad", "Jump", "30", "1"}));
     EXPECT_EQ(listed.zones, (std::vector<std::string>{"forest", "caves/cave"}));
+    EXPECT_EQ(listed.statusObjects, (std::vector<std::string>{"1", "1", "2 0 1", "From the card"}));
     ASSERT_EQ(listed.functions.size(), 2u);
     EXPECT_EQ(listed.functions[0][0], 2) << "one instruction and the final stop";
     EXPECT_EQ(std::vector<int32_t>(listed.functions[0].begin() + 1, listed.functions[0].begin() + 4),
@@ -236,6 +253,8 @@ TEST_F(GameLoad, ASecondGameKeepsNothingOfTheFirst)
     EXPECT_EQ(NumTexts, 0);
     EXPECT_EQ(NumGameTexts, 0);
     EXPECT_EQ(NumFonts, 0);
+    EXPECT_EQ(NumStatusObjects, 0);
+    EXPECT_EQ(NumGameStatusObjects, 0);
     EXPECT_EQ(NumZones, 0);
     EXPECT_EQ(ZoneNames, nullptr);
     EXPECT_EQ(GameFuncData.Total_Count, 0);
