@@ -183,14 +183,17 @@ Loaded Snapshot()
 class GameLoad : public ::testing::Test {
 protected:
     GameFolderFixture fx;
-    void SetUp() override { Begin(fx); }
+    void SetUp() override
+    {
+        Begin(fx);
+        Init_Players();
+    }
 
-    // A fresh engine: registers with their start values, no game.
+    // Registers with their start values, the folder the game folder.
     static void Begin(const GameFolderFixture &folder)
     {
         folder.Enter();
         InitRam();
-        Init_Players();
     }
     static void Write(const GameFolderFixture &folder, const Files &files)
     {
