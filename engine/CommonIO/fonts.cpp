@@ -219,8 +219,7 @@ void Read_Font_File(const char *list, uint8_t scope)
     char home[PATH_BUFFER_SIZE];
     packgetcwd(home, sizeof home);
     BFile f{};
-    if (!bopen(list, &f))
-        QuitErrorf("File \"%s\" not found", list);
+    bopenE(list, &f);
     const int32_t n = Read_Font_Value(&f);
     const uint16_t base = Start_Font_Scope(scope, n);
     char text[PATH_BUFFER_SIZE];
@@ -234,8 +233,7 @@ void Read_Font_File(const char *list, uint8_t scope)
 void Load_Font(const char *path, FontEntry *entry)
 {
     BFile f{};
-    if (!bopen(path, &f))
-        QuitErrorf("File \"%s\" not found", path);
+    bopenE(path, &f);
     char image[PATH_BUFFER_SIZE];
     Read_Def_String_NoAlias(&f, image);
     // A missing image is an on-screen message; the glyphs are then cut from what the scratch

@@ -216,15 +216,26 @@ TEST_F(Fonts_Files, ZoneAndActFontsFollowTheGameFontsAndClearingKeepsTheirNumber
     Clear_All_Fonts();
     ExpectCounts(0, 0, 0);
     EXPECT_EQ(Fonts, nullptr);
+
+    // The renderer's reset lets go of the fonts too.
+    ASSERT_EQ(packchdir("/"), 1);
+    LoadGameFonts();
+    Reset_CommonIO();
+    ExpectCounts(0, 0, 0);
+    EXPECT_EQ(Fonts, nullptr);
 }
 
 TEST_F(Fonts_Files, OldListLoadsTheGameFontsWithoutNames)
 {
-    fx.Write("old.def", "Count: 2\nFont: fonts/hex.fnt\nFont: fonts/digits.fnt\n");
+    // A separator first roots a path in the game folder; a drive prefix is passed over.
+    fx.Write("root.fnt", FontFile("fonts/art/glyphs.pcx", "7", HexBoxes()));
+    fx.Write("old.def", "Count: 4\nFont: fonts/hex.fnt\nFont: fonts/digits.fnt\nFont: \\root.fnt\n"
+                        "Font: C:fonts\\digits.fnt\n");
     Read_Font_File("old.def", 0);
-    ExpectCounts(2, 0, 0);
-    EXPECT_EQ(Fonts[0].Type, 7);
-    EXPECT_EQ(Fonts[1].Type, 4);
+    ExpectCounts(4, 0, 0);
+    const int types[] = {7, 4, 7, 4};
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(Fonts[i].Type, types[i]) << i;
     EXPECT_EQ(NumAliases, 1u); // only the test's Hex_Type
 }
 
