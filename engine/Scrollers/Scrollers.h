@@ -61,6 +61,17 @@ void Get_Plane_Offsets();
 SCROLLER_SIZES(YARV_DECLARE_FLAT_RELATIVE)
 #undef YARV_DECLARE_FLAT_RELATIVE
 
+// Tiled planes: every tile row (horizontally) or tile column (vertically) at its own line offset and
+// line wrap size. A plane outside its kind's limits draws nothing, a line outside them leaves its
+// pixels as they were; a cell at or past Max_Tiles draws nothing.
+#define YARV_DECLARE_TILED(size, w, h, pixel) \
+    void Draw_Layer_Horizontal_Tiled_##size(TilePlane *plane); \
+    void Draw_Layer_Horizontal_Tiled_Opaque_##size(TilePlane *plane); \
+    void Draw_Layer_Vertical_Tiled_##size(TilePlane *plane); \
+    void Draw_Layer_Vertical_Tiled_Opaque_##size(TilePlane *plane);
+SCROLLER_SIZES(YARV_DECLARE_TILED)
+#undef YARV_DECLARE_TILED
+
 // ---------------------------------------------------------------------------
 // State reset
 // ---------------------------------------------------------------------------

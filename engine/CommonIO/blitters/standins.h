@@ -1,5 +1,5 @@
 // Members that draw modes select from blitter families this build does not have yet: lines,
-// rectangles and the tiled and lined plane drawers. Each stops the program naming itself, so that a
+// rectangles and the lined plane drawers. Each stops the program naming itself, so that a
 // mode using one fails plainly instead of drawing nothing.
 #pragma once
 
@@ -29,12 +29,8 @@ struct Stand_In<Result (*)(Args...), Name> {
     X(VlineFunc, VLine##size) \
     X(BlineFunc, BLine##size)
 #define LAYER_STAND_INS(X, size) \
-    X(LayerDrawFunc, Draw_Layer_Horizontal_Tiled##size) \
-    X(LayerDrawFunc, Draw_Layer_Vertical_Tiled##size) \
     X(LayerDrawFunc, Draw_Layer_Vertical_Lined##size) \
     X(LayerDrawFunc, Draw_Layer_Horizontal_Lined##size) \
-    X(LayerDrawFunc, Draw_Layer_Horizontal_Tiled_Opaque##size) \
-    X(LayerDrawFunc, Draw_Layer_Vertical_Tiled_Opaque##size) \
     X(LayerDrawFunc, Draw_Layer_Vertical_Lined_Opaque##size) \
     X(LayerDrawFunc, Draw_Layer_Horizontal_Lined_Opaque##size)
 // Sizes with 224 rows: the families that could otherwise write rows 224-239 of a 224-row view.
