@@ -84,14 +84,27 @@ inline void Copy_Pixels(Pixel *target, const uint8_t *source, int count)
     }
 }
 
-// Eight pixels: a whole pixel row (or column) of a tile.
+// Eight pixels: a whole pixel row (or column) of a tile. Eight bytes in a row go as one word; where
+// index 0 is kept, a mask of the non-zero bytes (bit 7 of each set from its low seven bits or
+// itself, then spread over the byte) blends them with what the view holds.
 template <typename Pixel, bool Whole, int TargetStep = 1, int SourceStep = 1>
 inline void Copy_Eight(Pixel *target, const uint8_t *source)
 {
-    if constexpr (sizeof(Pixel) == 1 && Whole && TargetStep == 1 && SourceStep == 1)
-        memcpy(target, source, 8);
-    else
+    if constexpr (sizeof(Pixel) == 1 && TargetStep == 1 && SourceStep == 1) {
+        uint64_t pixels;
+        memcpy(&pixels, source, 8);
+        if constexpr (!Whole) {
+            constexpr uint64_t LOW = 0x7F7F7F7F7F7F7F7Full;
+            const uint64_t set = ((((pixels & LOW) + LOW) | pixels) & ~LOW) >> 7;
+            const uint64_t keep = ~(set * 0xFF);
+            uint64_t view;
+            memcpy(&view, target, 8);
+            pixels |= view & keep;
+        }
+        memcpy(target, &pixels, 8);
+    } else {
         Copy_Pixels<Pixel, Whole, TargetStep, SourceStep>(target, source, 8);
+    }
 }
 
 // One tile wholly inside the view at element `target`, copied without clipping: whole, or leaving

@@ -136,33 +136,15 @@ TEST_F(PlaneDrawers, RelativeOffsetsWrapByWholeBlocks)
 
 TEST_F(PlaneDrawers, PlanesThatCannotBeDrawnDrawNothing)
 {
-    struct Case {
-        const char *what;
-        bool relative;
-        void (*set)(TilePlane &p, int32_t *r);
-    };
-    const Case cases[] = {
-        {"flat, right at left", false, [](TilePlane &, int32_t *r) { r[REG_RIGHT_BOUND_P0] = r[REG_LEFT_BOUND_P0] = 64; }},
-        {"flat, bottom above top", false, [](TilePlane &, int32_t *r) { r[REG_BOTTOM_BOUND_P0] = -8; }},
-        {"relative, w 0", true, [](TilePlane &p, int32_t *) { p.line_wrap[0] = 0; }},
-        {"relative, w past the width", true, [](TilePlane &p, int32_t *) { p.line_wrap[0] = 31; }},
-        {"relative, h 0", true, [](TilePlane &p, int32_t *) { p.wrap_count = 0; p.wrap_size = 0; }},
-        {"relative, h past the height", true, [](TilePlane &p, int32_t *) { p.wrap_count = 21; p.wrap_size = 30 * 21; }},
-        {"relative, map size not w x h", true, [](TilePlane &p, int32_t *) { p.wrap_size = 30 * 20 + 1; }},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        for (const Member &m : Members) {
-            if (m.kind != c.relative)
-                continue;
-            SCOPED_TRACE(m.name);
-            TilePlane &p = Random_Plane(c.relative, 30, 20);
-            Registers[REG_RIGHT_BOUND_P0] = 240;
-            Registers[REG_BOTTOM_BOUND_P0] = 160;
-            c.set(p, Registers);
-            EXPECT_TRUE(Draws_Nothing(m, p));
-        }
-    }
+    Expect_Unfit_Planes_Draw_Nothing({
+        {"flat, right at left", 0, [](TilePlane &, int32_t *r) { r[REG_RIGHT_BOUND_P0] = r[REG_LEFT_BOUND_P0] = 64; }},
+        {"flat, bottom above top", 0, [](TilePlane &, int32_t *r) { r[REG_BOTTOM_BOUND_P0] = -8; }},
+        {"relative, w 0", 1, [](TilePlane &p, int32_t *) { p.line_wrap[0] = 0; }},
+        {"relative, w past the width", 1, [](TilePlane &p, int32_t *) { p.line_wrap[0] = 31; }},
+        {"relative, h 0", 1, [](TilePlane &p, int32_t *) { p.wrap_count = 0; p.wrap_size = 0; }},
+        {"relative, h past the height", 1, [](TilePlane &p, int32_t *) { p.wrap_count = 21; p.wrap_size = 30 * 21; }},
+        {"relative, map size not w x h", 1, [](TilePlane &p, int32_t *) { p.wrap_size = 30 * 20 + 1; }},
+    });
 }
 
 } // namespace

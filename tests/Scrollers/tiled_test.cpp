@@ -7,30 +7,9 @@ namespace {
 
 using namespace plane_fixture;
 
-// The 8- or 32-bit ordinary member of a kind at the given size.
-const Member &Find(uint8_t kind, int width, int bytes, bool opaque = false)
-{
-    for (const Member &m : Members)
-        if (m.kind == kind && m.width == width && m.height == 240 && m.bytes == bytes &&
-            m.opaque == opaque)
-            return m;
-    ADD_FAILURE() << "no member of kind " << int(kind);
-    return Members[0];
-}
-
 TEST_F(PlaneDrawers, TiledMembersMatchTheReference)
 {
-    for (const Member &m : Members) {
-        if (m.kind != 2 && m.kind != 3)
-            continue;
-        SCOPED_TRACE(m.name);
-        for (int run = 0; run < 8; run++) {
-            SCOPED_TRACE(run);
-            TilePlane &p = Random_Lines_Plane(m.kind);
-            Use(m);
-            ASSERT_NO_FATAL_FAILURE(Expect_As_Reference(p));
-        }
-    }
+    Expect_Random_Planes_As_Reference({2, 3}, [](const Member &, int) {});
 }
 
 // A horizontally tiled plane of empty cells, 40 x 8 tiles, repeating after 4 rows, every row at
@@ -139,68 +118,28 @@ TEST_F(PlaneDrawers, ColumnsRepeatAcrossAfterTheWrapCount)
     }
 }
 
-TEST_F(PlaneDrawers, OffsetsWrapByWholePeriods)
+TEST_F(PlaneDrawers, TiledOffsetsWrapByWholePeriods)
 {
-    // A line offset plus a multiple of 8 x its wrap size, and a cross offset plus a multiple of
-    // 8 x the wrap count, show the same picture, near the ends of the 32-bit range too.
-    for (uint8_t kind : {2, 3}) {
-        SCOPED_TRACE(int(kind));
-        TilePlane &p = Random_Lines_Plane(kind);
-        const uint32_t lines = Plane_Scroll_Lines(kind, p.width, p.height);
-        for (uint32_t i = 0; i < lines; i++) {
-            p.line_wrap[i] = Any(1, int32_t(kind == 2 ? p.width : p.height));
-            p.line_offsets[i] = Any(-100, 100);
-        }
-        p.plane_offset = Any(-100, 100);
-        Use(Find(kind, 424, 4));
-        const std::vector<uint8_t> background = block;
-        member->draw(&p);
-        const plane_reference::Picture near = View();
-        const int64_t period = 8 * int64_t(p.wrap_count);
-        p.plane_offset += int32_t((INT32_MAX - 100) / period * period);
-        for (uint32_t i = 0; i < lines; i++) {
-            const int64_t step = 8 * int64_t(p.line_wrap[i]);
-            p.line_offsets[i] -= int32_t((INT32_MAX - 100) / step * step);
-        }
-        block = background;
-        member->draw(&p);
-        EXPECT_EQ(View().pixels, near.pixels);
-    }
+    for (uint8_t kind : {2, 3})
+        Expect_Whole_Periods_Change_Nothing(kind);
 }
 
 TEST_F(PlaneDrawers, TiledPlanesOutsideTheirLimitsDrawNothing)
 {
-    struct Case {
-        const char *what;
-        uint8_t kind;
-        void (*set)(TilePlane &p);
-    };
     // A 30 x 20 plane; rows repeat after their width, columns after their height.
-    const Case cases[] = {
-        {"rows, wrap count 0", 2, [](TilePlane &p) { p.wrap_count = 0; p.wrap_size = 0; }},
-        {"rows, wrap count -1", 2, [](TilePlane &p) { p.wrap_count = -1; p.wrap_size = -30; }},
-        {"rows, wrap count past the height", 2, [](TilePlane &p) { p.wrap_count = 21; p.wrap_size = 30 * 21; }},
-        {"rows, map size not width x wrap count", 2, [](TilePlane &p) { p.wrap_size = 30 * 20 + 1; }},
-        {"columns, wrap count 0", 3, [](TilePlane &p) { p.wrap_count = 0; }},
-        {"columns, wrap count past the width", 3, [](TilePlane &p) { p.wrap_count = 31; }},
-        {"every row wrap size 0", 2, [](TilePlane &p) { memset(p.line_wrap, 0, 20 * 4); }},
-        {"every column wrap size past the height", 3, [](TilePlane &p) {
+    Expect_Unfit_Planes_Draw_Nothing({
+        {"rows, wrap count 0", 2, [](TilePlane &p, int32_t *) { p.wrap_count = 0; p.wrap_size = 0; }},
+        {"rows, wrap count -1", 2, [](TilePlane &p, int32_t *) { p.wrap_count = -1; p.wrap_size = -30; }},
+        {"rows, wrap count past the height", 2, [](TilePlane &p, int32_t *) { p.wrap_count = 21; p.wrap_size = 30 * 21; }},
+        {"rows, map size not width x wrap count", 2, [](TilePlane &p, int32_t *) { p.wrap_size = 30 * 20 + 1; }},
+        {"columns, wrap count 0", 3, [](TilePlane &p, int32_t *) { p.wrap_count = 0; }},
+        {"columns, wrap count past the width", 3, [](TilePlane &p, int32_t *) { p.wrap_count = 31; }},
+        {"every row wrap size 0", 2, [](TilePlane &p, int32_t *) { memset(p.line_wrap, 0, 20 * 4); }},
+        {"every column wrap size past the height", 3, [](TilePlane &p, int32_t *) {
              for (int c = 0; c < 30; c++)
                  p.line_wrap[c] = 21;
          }},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        for (const Member &m : Members) {
-            if (m.kind != c.kind)
-                continue;
-            SCOPED_TRACE(m.name);
-            TilePlane &p = Random_Plane(c.kind, 30, 20);
-            p.plane_offset = 13;
-            c.set(p);
-            EXPECT_TRUE(Draws_Nothing(m, p));
-        }
-    }
+    });
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
@@ -36,12 +37,7 @@ struct Member {
     {"Draw_Layer_" #name "_Opaque_" #size, Draw_Layer_##name##_Opaque_##size, Draw_Tile_##size, \
      Draw_Tile_Opaque_##size, w, h, sizeof(pixel), true, kind},
 #define YARV_PLANE_MEMBERS_OF_SIZE(size, w, h, pixel) \
-    YARV_PLANE_MEMBER(size, w, h, pixel, 0, Flat) \
-    YARV_PLANE_MEMBER(size, w, h, pixel, 1, Relative) \
-    YARV_PLANE_MEMBER(size, w, h, pixel, 2, Horizontal_Tiled) \
-    YARV_PLANE_MEMBER(size, w, h, pixel, 3, Vertical_Tiled) \
-    YARV_PLANE_MEMBER(size, w, h, pixel, 4, Horizontal_Lined) \
-    YARV_PLANE_MEMBER(size, w, h, pixel, 5, Vertical_Lined)
+    SCROLLER_KINDS(YARV_PLANE_MEMBER, size, w, h, pixel)
 inline const Member Members[] = {SCROLLER_SIZES(YARV_PLANE_MEMBERS_OF_SIZE)};
 #undef YARV_PLANE_MEMBERS_OF_SIZE
 #undef YARV_PLANE_MEMBER
@@ -59,6 +55,25 @@ inline void Counted_Tile_Opaque(LevelTile *t, int32_t cx, int32_t cy, int32_t x,
     Blitter_Calls++;
     Forward_Tile_Opaque(t, cx, cy, x, y);
 }
+
+// The member of a kind at the given width, 240 rows, depth and form.
+inline const Member &Find(uint8_t kind, int width, int bytes, bool opaque = false)
+{
+    for (const Member &m : Members)
+        if (m.kind == kind && m.width == width && m.height == 240 && m.bytes == bytes &&
+            m.opaque == opaque)
+            return m;
+    ADD_FAILURE() << "no member of kind " << int(kind);
+    return Members[0];
+}
+
+// A 30 x 20-tile plane of a kind, changed by `set` (with the registers, the flat kind's wrap bounds
+// at 0, 0, 240, 160) to lie outside the kind's limits.
+struct Unfit_Plane {
+    const char *what;
+    uint8_t kind;
+    void (*set)(TilePlane &p, int32_t *r);
+};
 
 constexpr int TILES = 6;      // tile records; cells 6 and 7 lie past the set
 constexpr int MARGIN = 3;     // canary rows above and below the view
@@ -244,6 +259,75 @@ protected:
             p.line_wrap[i] = Any(0, 15) == 0 ? bad[Any(0, 2)] : Any(1, int32_t(reach));
         }
         return p;
+    }
+
+    // A line offset plus a multiple of 8 x its wrap size, and a cross offset plus a multiple of
+    // 8 x the wrap count, show the same picture in a tiled or lined plane, near the ends of the
+    // 32-bit range too.
+    void Expect_Whole_Periods_Change_Nothing(uint8_t kind)
+    {
+        SCOPED_TRACE(int(kind));
+        TilePlane &p = Random_Lines_Plane(kind);
+        const bool columns = kind == 3 || kind == 5;
+        const uint32_t lines = Plane_Scroll_Lines(kind, p.width, p.height);
+        for (uint32_t i = 0; i < lines; i++) {
+            p.line_wrap[i] = Any(1, int32_t(columns ? p.height : p.width));
+            p.line_offsets[i] = Any(-100, 100);
+        }
+        p.plane_offset = Any(-100, 100);
+        Use(Find(kind, 424, 4));
+        const std::vector<uint8_t> background = block;
+        member->draw(&p);
+        const plane_reference::Picture near = View();
+        const int64_t period = 8 * int64_t(p.wrap_count);
+        p.plane_offset += int32_t((INT32_MAX - 100) / period * period);
+        for (uint32_t i = 0; i < lines; i++) {
+            const int64_t step = 8 * int64_t(p.line_wrap[i]);
+            p.line_offsets[i] -= int32_t((INT32_MAX - 100) / step * step);
+        }
+        block = background;
+        member->draw(&p);
+        EXPECT_EQ(View().pixels, near.pixels);
+    }
+
+    // Every member of the tiled or lined kinds given against the reference on eight random planes
+    // each; vary(member, run) may set registers before the drawing.
+    template <typename Vary>
+    void Expect_Random_Planes_As_Reference(std::initializer_list<uint8_t> kinds, Vary vary)
+    {
+        for (const Member &m : Members) {
+            if (std::find(kinds.begin(), kinds.end(), m.kind) == kinds.end())
+                continue;
+            SCOPED_TRACE(m.name);
+            for (int run = 0; run < 8; run++) {
+                SCOPED_TRACE(run);
+                TilePlane &p = Random_Lines_Plane(m.kind);
+                Use(m);
+                vary(m, run);
+                Expect_As_Reference(p);
+                if (HasFatalFailure())
+                    return;
+            }
+        }
+    }
+
+    // Each plane leaves the block as it was through every member of its kind.
+    void Expect_Unfit_Planes_Draw_Nothing(std::initializer_list<Unfit_Plane> cases)
+    {
+        for (const Unfit_Plane &c : cases) {
+            SCOPED_TRACE(c.what);
+            for (const Member &m : Members) {
+                if (m.kind != c.kind)
+                    continue;
+                SCOPED_TRACE(m.name);
+                TilePlane &p = Random_Plane(c.kind, 30, 20);
+                p.plane_offset = 13;
+                Registers[REG_RIGHT_BOUND_P0] = 240;
+                Registers[REG_BOTTOM_BOUND_P0] = 160;
+                c.set(p, Registers);
+                EXPECT_TRUE(Draws_Nothing(m, p));
+            }
+        }
     }
 
     // Whether drawing the plane through the member leaves the whole block as it was.
