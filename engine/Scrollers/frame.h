@@ -116,15 +116,22 @@ inline void Copy_Tile(Pixel *target, const uint8_t *source)
         Copy_Eight<Pixel, Whole>(target, source);
 }
 
-// The tile record a cell draws, or null for nothing: cell 0 is empty unless the plane is drawn
-// whole, and a cell past the tile set is always empty.
-template <bool OpaquePlane>
-inline LevelTile *Cell_Tile(uint16_t cell)
-{
-    if (cell >= Max_Tiles || (!OpaquePlane && cell == 0))
-        return nullptr;
-    return &LevelTiles[cell];
-}
+// The level's tile records, held in locals while a plane is drawn: the 8-bit pixel writes could
+// otherwise alias the globals and have them read again for every tile.
+struct Tile_Set {
+    LevelTile *tiles = LevelTiles;
+    uint32_t count = Max_Tiles;
+
+    // The tile record a cell draws, or null for nothing: cell 0 is empty unless the plane is drawn
+    // whole, and a cell past the tile set is always empty.
+    template <bool OpaquePlane>
+    LevelTile *Cell(uint16_t cell) const
+    {
+        if (cell >= count || (!OpaquePlane && cell == 0))
+            return nullptr;
+        return &tiles[cell];
+    }
+};
 
 // Draws the plane as placed. The edge tiles go to the blitters with positions counted from the
 // grid's corner rather than from the scroll positions themselves, so that no position overflows
@@ -134,10 +141,12 @@ void Draw(const TilePlane &p, const Placement<W, H, Way> &at)
 {
     using Grid = Placement<W, H, Way>;
     constexpr bool ROWS = Way == Lines::Rows;
+    const Tile_Set set;
+    const uint16_t *const map = p.map;
     const auto cell = [&](int k, int j) -> LevelTile * {
         if (at.base[k] == NO_CELL || at.along[k][j] == NO_CELL)
             return nullptr;
-        return Cell_Tile<OpaquePlane>(p.map[at.base[k] + at.along[k][j]]);
+        return set.Cell<OpaquePlane>(map[at.base[k] + at.along[k][j]]);
     };
     const auto edge = [&](int k, int j) {
         LevelTile *tile = cell(k, j);

@@ -9,10 +9,10 @@
 
 namespace {
 
-using scroller_frame::Cell_Tile;
 using scroller_frame::Copy_Eight;
 using scroller_frame::Copy_Pixels;
 using scroller_frame::Floor_Mod;
+using scroller_frame::Tile_Set;
 
 // Tiles one pixel row of a horizontally lined plane touches: register 11 while it lies in
 // 2..W / 8 + 1, else W / 8 + 1, so that no row reaches past the view (scripts can write it).
@@ -29,14 +29,14 @@ int32_t Row_Tiles()
 // map[row_offsets[i] + base] down a column. The cut tiles leave their index-0 pixels untouched
 // whatever the tile's flag; only a plane drawn whole writes them.
 template <typename Pixel, bool OpaquePlane, int TargetStep, int SourceStep>
-void Draw_Line(const TilePlane &p, Pixel *target, int32_t o, int32_t n, int32_t base, int across,
-               int tiles)
+void Draw_Line(const Tile_Set &set, const uint16_t *map, const int32_t *row_offsets,
+               Pixel *target, int32_t o, int32_t n, int32_t base, int across, int tiles)
 {
     constexpr bool DOWN = SourceStep != 1;
     int32_t i = int32_t(Floor_Mod(o >> 3, n));
     const int f = o & 7;
     const auto tile = [&]() {
-        return Cell_Tile<OpaquePlane>(DOWN ? p.map[p.row_offsets[i] + base] : p.map[base + i]);
+        return set.Cell<OpaquePlane>(DOWN ? map[row_offsets[i] + base] : map[base + i]);
     };
     const auto next = [&]() {
         if (++i == n)
@@ -81,16 +81,18 @@ void Draw_Lined(TilePlane *plane)
     const int lines = Vertical ? W : H;
     const int tiles = Vertical ? H / 8 + 1 : Row_Tiles<W>();
     Pixel *target = Vertical ? buffer + ScreenRowOff[0] : buffer;
+    const Tile_Set set;
+    const uint16_t *const map = p.map;
+    const int32_t *const rows = p.row_offsets;
     for (int k = 0; k < lines; k++) {
         const int32_t n = p.line_wrap[line];
         if (n >= 1 && uint32_t(n) <= reach) {
             if (Vertical)
-                Draw_Line<Pixel, OpaquePlane, W, 8>(p, target, p.line_offsets[line], n, line >> 3,
-                                                    line & 7, tiles);
+                Draw_Line<Pixel, OpaquePlane, W, 8>(set, map, rows, target, p.line_offsets[line],
+                                                    n, line >> 3, line & 7, tiles);
             else
-                Draw_Line<Pixel, OpaquePlane, 1, 1>(p, target, p.line_offsets[line], n,
-                                                    p.row_offsets[line >> 3], (line & 7) * 8,
-                                                    tiles);
+                Draw_Line<Pixel, OpaquePlane, 1, 1>(set, map, rows, target, p.line_offsets[line],
+                                                    n, rows[line >> 3], (line & 7) * 8, tiles);
         }
         target += Vertical ? 1 : 8 * tiles - 8;
         if (++line == period)
