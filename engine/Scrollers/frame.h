@@ -162,26 +162,29 @@ void Draw(const TilePlane &p, const Placement<W, H, Way> &at)
     for (int k : {0, Grid::LINES - 1})
         for (int j = 0; j < Grid::ALONG; j++)
             edge(k, j);
-    Pixel *const buffer = reinterpret_cast<Pixel *>(double_buffer);
     for (int k = 1; k < Grid::LINES - 1; k++) {
         edge(k, 0);
         edge(k, Grid::ALONG - 1);
-        if (at.base[k] == NO_CELL)
-            continue;
-        const int32_t across = 8 * k - at.cross;
-        for (int j = 1; j < Grid::ALONG - 1; j++) {
-            const LevelTile *tile = cell(k, j);
-            if (!tile)
-                continue;
-            const int32_t along = 8 * j - at.shift[k];
-            Pixel *target = ROWS ? buffer + ScreenRowOff[across] + along
-                                 : buffer + ScreenRowOff[along] + across;
-            if (OpaquePlane || tile->opaque)
-                Copy_Tile<W, Pixel, true>(target, tile->current);
-            else
-                Copy_Tile<W, Pixel, false>(target, tile->current);
-        }
     }
+    Pixel *const buffer = reinterpret_cast<Pixel *>(double_buffer);
+    const int *const row_start = ScreenRowOff;
+    const auto inner = [&](int k, int j) {
+        const LevelTile *tile = cell(k, j);
+        if (!tile)
+            return;
+        const int32_t across = 8 * k - at.cross, along = 8 * j - at.shift[k];
+        Pixel *target = ROWS ? buffer + row_start[across] + along
+                             : buffer + row_start[along] + across;
+        if (OpaquePlane || tile->opaque)
+            Copy_Tile<W, Pixel, true>(target, tile->current);
+        else
+            Copy_Tile<W, Pixel, false>(target, tile->current);
+    };
+    // The inner tiles in the order the view lies in memory, a row of tiles at a time, whichever
+    // way the lines run.
+    for (int row = 1; row < Grid::ROWS - 1; row++)
+        for (int column = 1; column < Grid::COLUMNS - 1; column++)
+            ROWS ? inner(row, column) : inner(column, row);
 }
 
 // A drawer of the frame: places the plane and, unless the placement refuses it, draws it.
