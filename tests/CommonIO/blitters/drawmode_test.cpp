@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <utility>
-
 #include <vector>
 
 namespace {
@@ -251,9 +250,10 @@ TEST_F(DrawModeFixture, TheVideoHookRunsFirstAndMaySetTheDisplayDepth)
 
 TEST_F(DrawModeFixture, MembersOfFamiliesNotBuiltStopPlainly)
 {
-    Set_Draw_Mode(1);
-    EXPECT_EXIT(Bline(0, 0, 10, 10, 1), testing::ExitedWithCode(1),
-                FatalMessage("BLine_320x240 is not available in this build"));
+    // Every family the draw modes select is built; a stand-in of the kind a missing one would get.
+    constexpr LayerDrawFunc missing = &Stand_In<LayerDrawFunc, "Draw_Layer_Missing_320x224">::Call;
+    EXPECT_EXIT(missing(nullptr), testing::ExitedWithCode(1),
+                FatalMessage("Draw_Layer_Missing_320x224 is not available in this build"));
 }
 
 TEST_F(DrawModeFixture, TheSecondViewStartsOneViewIn)
