@@ -101,6 +101,15 @@ void Sort_Objects();
 // True when the record is in the used part of Object and not dead.
 bool Object_Is_Live(const ObjectRecord *object);
 
+// The object-type loaders are not built yet. Each does what it does when the folder has no object
+// types (no "objects" listings, no "objects.def", nothing to clear), and otherwise ends the load
+// with "<name> is not available in this build". Scopes: 0 game, 1 zone, 2 act.
+void PreRead_Object_Types(uint8_t scope);
+// Called only for a name other than "NONE".
+void Read_Object_File(const char *name, uint8_t scope);
+// Every scope's object types and behaviour scripts dropped.
+void Clear_Game_Objects();
+
 // (object declarations go here)
 
 // ---------------------------------------------------------------------------
