@@ -28,6 +28,47 @@ void Text_Path(uint32_t number, const char *text, char *out, size_t size)
         TrapErrorf("The path of text %u is longer than %zu characters", number, size - 1);
 }
 
+namespace {
+
+// The text named by the text operand of word 1; the handlers use its low 16 bits, which must name
+// a text.
+uint32_t Text_Operand()
+{
+    const uint32_t number = uint32_t(Reg_Or_Const(ThisFunc[1])) & 0xFFFF;
+    if (number >= NumTexts || !Texts) [[unlikely]]
+        TrapErrorf("Text ID %u is out of range", number);
+    return number;
+}
+
+template <void (*Load)(const char *)>
+void Load_By_Text()
+{
+    const uint32_t number = Text_Operand();
+    char path[FILE_NAME_BUFFER];
+    Text_Path(number, Texts[number] ? Texts[number] : "", path, sizeof path);
+    Load(path);
+}
+
+} // namespace
+
+void Func_Load_Level()
+{
+    Load_By_Text<Load_Level>();
+}
+
+void Func_Load_Tiles()
+{
+    Load_By_Text<Load_Tiles>();
+}
+
+void Func_ShowMessage()
+{
+    const uint32_t number = Text_Operand();
+    char message[256];
+    if (ParseScriptText(Texts[number] ? Texts[number] : "", message))
+        AddMessage(message);
+}
+
 void Func_Set_Level()
 {
     const int32_t zone = Reg_Or_Const(ThisFunc[1]);

@@ -2,10 +2,10 @@
 #include "base/sys.h"
 #include "brask/brask.h"
 #include "fatal_pattern.h"
+#include "gameload_fixture.h"
 #include "files/files.h"
 #include "game/flow/flow.h"
 #include "game/load/gameload.h"
-#include "game_fixture.h"
 #include "packfixture.h"
 #include "pcx_bytes.h"
 #include "script/script.h"
@@ -20,17 +20,6 @@
 #include <vector>
 
 namespace {
-
-using Files = std::map<std::string, std::string>;
-
-// A font of type 4 (eleven glyphs), each glyph one pixel of a 22 x 1 image.
-std::string DigitsFont(const std::string &image)
-{
-    std::string text = "Image: " + image + "\nType: 4\n";
-    for (int g = 0; g < 11; g++)
-        text += "X: " + std::to_string(2 * g) + "\nY: 0\nWidth: 1\nHeight: 1\nOffset: 0\n";
-    return text;
-}
 
 std::string SetsRegister(int reg, const std::string &value)
 {
@@ -164,23 +153,8 @@ Loaded Snapshot()
     return l;
 }
 
-class GameLoad : public ::testing::Test {
+class GameLoad : public GameFolderTest {
 protected:
-    GameFolderFixture fx;
-    void SetUp() override { Begin(fx); }
-
-    // A fresh engine: registers with their start values, no game.
-    static void Begin(const GameFolderFixture &folder)
-    {
-        folder.Enter();
-        InitRam();
-        Init_Players();
-    }
-    static void Write(const GameFolderFixture &folder, const Files &files)
-    {
-        for (const auto &[name, text] : files)
-            folder.Write(name, text);
-    }
     void Load(const Files &files)
     {
         Write(fx, files);
