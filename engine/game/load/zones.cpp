@@ -19,15 +19,6 @@
 #include <cstring>
 #include <string>
 
-// PENDING statdefs merge
-uint32_t First_Status_Object(uint8_t scope);
-void Read_StatObj_Aliases(uint8_t scope);
-void Read_StatObj_File(uint8_t scope);
-void Read_TitleCard_Script(const char *path, uint8_t scope, uint8_t index);
-void Clear_Zone_Status_Objects();
-void Clear_Act_Status_Objects();
-static void Start_Status_Object_Bank(uint8_t, uint32_t) {}
-
 uint8_t NumOfActs;
 ActEntry *ActData;
 
