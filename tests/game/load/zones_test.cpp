@@ -6,6 +6,7 @@
 #include "files/files.h"
 #include "game/game.h"
 #include "game/load/gameload.h"
+#include "objects/objects.h"
 #include "packfixture.h"
 #include "pcx_bytes.h"
 #include "script/script.h"
@@ -300,6 +301,51 @@ TEST_F(ZoneLoad, AZoneDefinitionWithoutActFoldersStaysInTheZoneFolder)
     Read_Act_Data();
     EXPECT_EQ(NumTexts, 2);
     EXPECT_EQ(WorkingFolder(), std::string(GameFolder));
+}
+
+// The text with its first `from` after `at` replaced.
+std::string ReplaceFirst(std::string text, const std::string &from, const std::string &to, size_t at = 0)
+{
+    const size_t found = text.find(from, at);
+    EXPECT_NE(found, std::string::npos) << from;
+    if (found != std::string::npos)
+        text.replace(found, from.size(), to);
+    return text;
+}
+
+TEST_F(ZoneLoad, StatusObjectsOfTheZoneAndActFollowTheGames)
+{
+    // Single-file scripts told apart by their variable counts.
+    auto card = [](int variables) { return "V: " + std::to_string(variables) + "\nV: 0\nV: 0\nV: 0\nV: 0\nV: 0\nV: 0\nV: 0\n"; };
+    std::string def = ReplaceFirst(ZoneDef(), "Status objects: 0\n", "Status objects: 1\nFile: cards/zone.def\n");
+    def = ReplaceFirst(def, "Status objects: 0\n", "Status objects: 1\nFile: /cards/act.def\n", def.find("Acts:"));
+    Files files = DefinedZone();
+    files["zone03/zone.def"] = def;
+    files["zone03/cards/zone.def"] = card(5);
+    files["cards/act.def"] = card(7);
+    files["zone04/act1/act.def"] = "Init: 0\n";
+    Write(fx, Game());
+    Write(fx, files);
+    Read_Game_File();
+    Resize_Status_Objects(1);
+    NumGameStatusObjects = 1;
+    Status_Objects[0].NumVariables = 3;
+
+    Go(3, 0);
+    ASSERT_EQ(NumStatusObjects, 3);
+    EXPECT_EQ(NumZoneStatusObjects, 1);
+    EXPECT_EQ(NumActStatusObjects, 1);
+    EXPECT_EQ(Status_Objects[0].NumVariables, 3);
+    EXPECT_EQ(Status_Objects[1].NumVariables, 5);
+    EXPECT_EQ(Status_Objects[2].NumVariables, 7);
+    EXPECT_EQ(WorkingFolder(), std::string(GameFolder));
+
+    Registers[REG_ACT_TO_RUN] = 1;
+    Read_Act_Data();
+    EXPECT_EQ(NumStatusObjects, 2);
+    Go(4, 0);
+    ASSERT_EQ(NumStatusObjects, 1);
+    EXPECT_EQ(Status_Objects[0].NumVariables, 3);
 }
 
 struct FatalCase {
