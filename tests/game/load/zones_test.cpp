@@ -5,6 +5,7 @@
 #include "gameload_fixture.h"
 #include "files/files.h"
 #include "game/game.h"
+#include "game/flow/flow.h"
 #include "game/load/gameload.h"
 #include "objects/objects.h"
 #include "packfixture.h"
@@ -346,6 +347,50 @@ TEST_F(ZoneLoad, StatusObjectsOfTheZoneAndActFollowTheGames)
     Go(4, 0);
     ASSERT_EQ(NumStatusObjects, 1);
     EXPECT_EQ(Status_Objects[0].NumVariables, 3);
+}
+
+TEST_F(ZoneLoad, ALoadRunFromAnActFunctionGoesOnInTheRebuiltFunctions)
+{
+    Files files = FolderZone();
+    // Act functions 3 and 4: the first reads the zone again and yields, the second runs it nested
+    // and goes on after it; function 5 reads the act only.
+    files["zone03/act1/funcs.lst"] = "Name: Reload\nFile: reload.txt\nName: Outer\nFile: outer.txt\n"
+                                     "Name: ActOnly\nFile: actonly.txt\n";
+    files["zone03/act1/reload.txt"] = "#1524\n#45: r256: 40\n# End\n";
+    files["zone03/act1/outer.txt"] = "#822: Reload\n#45: r257: 5\n# End\n";
+    files["zone03/act1/actonly.txt"] = "#1523\n#45: r258: 6\n# End\n";
+    Load(files);
+    Freshen_Game_Func_Pointers();
+    GameFuncStruct.HandlerTable = Default_Game_Handlers;
+    CurrFuncStruct = &GameFuncStruct;
+    Registers[REG_LEVEL_STATE] = 1;
+    int32_t **const before = GameFuncData.Entries[3].Instructions;
+    fx.Write("zone03/text.lst", "Names: ztext\nText: Changed\n");
+
+    Func_CallFunction(3);
+    Process_Funcs();
+    EXPECT_NE(GameFuncData.Entries[3].Instructions, before) << "the functions were compiled again";
+    EXPECT_STREQ(Texts[1], "Changed");
+    EXPECT_EQ(Registers[256], 0) << "the loading function yielded";
+    EXPECT_EQ(GameFuncStruct.FunctionCount, 6);
+    Process_Funcs();
+    EXPECT_EQ(Registers[256], 40) << "the next frame goes on after the load";
+
+    // Nested: the outer function's code is read again after the run that rebuilt it.
+    Registers[256] = 0;
+    Func_CallFunction(4);
+    Process_Funcs();
+    EXPECT_EQ(Registers[257], 5);
+
+    fx.Write("zone03/text.lst", "Names: ztext\nText: Again\n");
+    Func_Stop_All_Funcs();
+    Func_CallFunction(5);
+    Process_Funcs();
+    EXPECT_EQ(Registers[258], 0);
+    EXPECT_STREQ(Texts[1], "Changed") << "the act alone was read";
+    Process_Funcs();
+    EXPECT_EQ(Registers[258], 6);
+    EXPECT_EQ(WorkingFolder(), std::string(GameFolder));
 }
 
 struct FatalCase {
