@@ -201,6 +201,8 @@ extern uint16_t ActInitInitFunc;
 // The object types placeable in the player's debug mode.
 extern uint16_t *DebugListing;
 extern uint8_t Num_Debug_Objects;
+// Frees the debug list; Num_Debug_Objects = 0.
+void Clear_Debug_List();
 
 // A rectangle of the act that runs game functions when a player reaches it.
 struct BoundaryEventRecord {

@@ -114,6 +114,13 @@ void Update_Bounds()
             Registers[reg + 1] = Registers[reg];
 }
 
+void Clear_Debug_List()
+{
+    free(DebugListing);
+    DebugListing = nullptr;
+    Num_Debug_Objects = 0;
+}
+
 void Reset_Game_Zones()
 {
     ZoneName[0] = 0;
@@ -121,8 +128,6 @@ void Reset_Game_Zones()
     loadedzone = 0;
     loadedact = 0;
     ActInitInitFunc = 0;
-    free(DebugListing);
-    DebugListing = nullptr;
-    Num_Debug_Objects = 0;
+    Clear_Debug_List();
     Free_Boundary_Events(BoundaryEvent, NumBoundaryEvents);
 }

@@ -145,9 +145,7 @@ void Read_Act_Entry(BFile *def, ActEntry &act)
 // The debug list from the object types marked debug-placeable, in type order. True when any is.
 bool Debug_List_From_Marked_Types()
 {
-    free(DebugListing);
-    DebugListing = nullptr;
-    Num_Debug_Objects = 0;
+    Clear_Debug_List();
     uint32_t marked = 0;
     const uint32_t types = Num_Object_Types();
     for (uint32_t type = 0; type < types; type++)

@@ -288,6 +288,9 @@ TEST_F(ZoneLoad, WithoutObjectTypesTheZoneGivesTheDebugList)
     ASSERT_EQ(Num_Debug_Objects, 2);
     EXPECT_EQ(DebugListing[0], 1);
     EXPECT_EQ(DebugListing[1], 3);
+    Read_Game_File();
+    EXPECT_EQ(Num_Debug_Objects, 0) << "a game load drops the debug list";
+    EXPECT_EQ(DebugListing, nullptr);
 }
 
 TEST_F(ZoneLoad, AZoneDefinitionWithoutActFoldersStaysInTheZoneFolder)
