@@ -143,6 +143,13 @@ void PreRead_Object_Types(uint8_t scope);
 void Read_Object_File(const char *name, uint8_t scope);
 // Every scope's object types and behaviour scripts dropped.
 void Clear_Game_Objects();
+// The zone's and act's, or the act's object types and behaviour scripts dropped.
+void Clear_Zone_Objects();
+void Clear_Act_Objects();
+// The object types of every bank, and whether a type is placeable in the player's debug mode (its
+// flag P). No type can be loaded yet: there are none.
+uint32_t Num_Object_Types();
+bool Object_Type_Debug_Placeable(uint32_t type);
 
 // Puts a record back for reuse: 13 values with type, position, priority, sprite set and flags 0,
 // no scripts, no links, no reset copy. Its allocations other than the values are released.

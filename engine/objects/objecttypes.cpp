@@ -36,11 +36,42 @@ void PreRead_Object_Types(uint8_t)
 
 void Read_Object_File(const char *, uint8_t) { QuitNotAvailable("Read_Object_File"); }
 
-void Clear_Game_Objects()
+namespace {
+
+template <void (*Clear)(FuncMeta *)>
+void Clear_Behaviour_Lists()
 {
     for (FuncMeta *list : {&MoverFuncsData, &DrawerFuncsData, &CollisionFuncsData, &ProjectileCollisionFuncsData,
                            &AnimationFuncsData, &DBPlaceFuncsData, &DBDrawFuncsData})
-        Clear_Game_Funcs(list);
+        Clear(list);
+}
+
+} // namespace
+
+void Clear_Game_Objects()
+{
+    Clear_Behaviour_Lists<Clear_Game_Funcs>();
     Num_Game_EnemyDefs = 0;
     Num_Zone_EnemyDefs = 0;
+}
+
+void Clear_Zone_Objects()
+{
+    Clear_Behaviour_Lists<Clear_Zone_Funcs>();
+    Num_Zone_EnemyDefs = 0;
+}
+
+void Clear_Act_Objects()
+{
+    Clear_Behaviour_Lists<Clear_Act_Funcs>();
+}
+
+uint32_t Num_Object_Types()
+{
+    return 0;
+}
+
+bool Object_Type_Debug_Placeable(uint32_t)
+{
+    return false;
 }

@@ -220,6 +220,13 @@ extern const InstructionHandler *Default_Ani_Handlers;
 // The empty handler: ids without behaviour, structure markers, and ids a table does not serve.
 void Func_DoNothing();
 
+// Reads the zone definitions of REG_ZONE_TO_RUN (when `zone` is set) and the act definitions of
+// REG_ACT_TO_RUN now, then points the game's, the screen effects' and every object's schedulers
+// at the rebuilt function lists. The loaders sit above the interpreter: their library sets this at
+// start-up, and until then it stops the script with the not-available report. It may free the
+// running function's instructions: a handler calls it last and yields.
+extern void (*Force_Load_Definitions)(bool zone);
+
 
 // The shared stand-ins for handlers and readers that this build does not have yet: a handler stops
 // the script with TrapError, a reader stops the load with QuitError, each naming what is missing.

@@ -39,3 +39,10 @@ void Clear_Game_SFX()
     NumGameSFX = 0;
     NumZoneSFX = 0;
 }
+
+// Zone music and sound effects follow the game's; the act's follow the zone's and have no count
+// of their own here.
+void Clear_Zone_Music() { NumZoneMusics = 0; }
+void Clear_Act_Music() {}
+void Clear_Zone_SFX() { NumZoneSFX = 0; }
+void Clear_Act_SFX() {}

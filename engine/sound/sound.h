@@ -29,3 +29,8 @@ void Read_SFX_File(const char *path, uint8_t scope);
 // Every bank dropped: the counts (files/tags.h) back to 0.
 void Clear_Game_Music();
 void Clear_Game_SFX();
+// The zone's and act's, or the act's banks dropped.
+void Clear_Zone_Music();
+void Clear_Act_Music();
+void Clear_Zone_SFX();
+void Clear_Act_SFX();

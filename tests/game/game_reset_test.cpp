@@ -35,4 +35,27 @@ TEST(GameReset, FreesTheTileSetAndPlanesAndEmptiesTheNames)
     EXPECT_EQ(LevelTiles[2].current[63], 0);
 }
 
+TEST(GameReset, ForgetsTheZoneAndActPlayed)
+{
+    uint16_t funcs[] = {1};
+    uint8_t repeat[] = {0};
+    BoundaryEventRecord event{0, 0, 9, 9, 0, 1, funcs, repeat};
+    Set_Boundary_Events(&event, 1);
+    DebugListing = static_cast<uint16_t *>(CheckedAlloc(2, "test"));
+    Num_Debug_Objects = 1;
+    strcpy(ZoneName, "zone01");
+    strcpy(ActName, "act1");
+    loadedzone = loadedact = 1;
+    ActInitInitFunc = 4;
+
+    Reset_Game();
+    EXPECT_EQ(BoundaryEvent, nullptr);
+    EXPECT_EQ(NumBoundaryEvents, 0);
+    EXPECT_EQ(DebugListing, nullptr);
+    EXPECT_EQ(Num_Debug_Objects, 0);
+    EXPECT_STREQ(ZoneName, "");
+    EXPECT_STREQ(ActName, "");
+    EXPECT_EQ(loadedzone + loadedact + ActInitInitFunc, 0);
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "files/compiler/compiler.h"
 #include "files/files.h"
 #include "game/flow/flow.h"
+#include "game/game.h"
 #include "game/load/loadtext.h"
 #include "objects/objects.h"
 #include "script/script.h"
@@ -57,6 +58,7 @@ uint8_t Read_Start_Field(BFile *def)
 // Everything the previous game loaded at game scope.
 void Drop_Game()
 {
+    Clear_Debug_List();
     Clear_All_Aliases();
     // User tables are not loaded by this build: only their count stands.
     Num_Game_UserTables = 0;

@@ -100,6 +100,46 @@ void Read_Zones_List();
 void Clear_Zones_List();
 
 // ---------------------------------------------------------------------------
+// Zones and acts (the zone and act being played: game/game.h).
+// ---------------------------------------------------------------------------
+
+struct BoundaryEventRecord;
+
+// One act of a zone definition.
+struct ActEntry {
+    uint16_t init_func;           // the act's initial function
+    char *music;                  // list paths, or "NONE"
+    char *sound;
+    uint16_t act_func_count;      // functions of the act's bank
+    uint16_t num_func_files;
+    char **func_files;            // the files that hold them
+    char *fonts;                  // font list path, or "NONE"
+    uint16_t num_stat_files;
+    char **stat_files;            // one status-object script each
+    char *objects;                // object type list path, or "NONE"
+    BoundaryEventRecord *events;
+    uint16_t num_events;
+};
+
+// The acts of the loaded zone's definition; none when its acts have folders of their own.
+extern uint8_t NumOfActs;
+extern ActEntry *ActData;
+
+// ZoneName for REG_ZONE_TO_RUN: its folder in "zones.lst", or "zone%02d" when the game has no
+// zone list; a zone past the list is fatal. ActName for REG_ACT_TO_RUN: "act%d" with the act + 1.
+void Set_Zone_Name();
+void Set_Act_Name();
+// Loads the zone of REG_ZONE_TO_RUN from the game root, after dropping every zone- and act-scope
+// item; the game root is current again afterwards.
+void Read_Zone_File();
+// Loads act REG_ACT_TO_RUN of the loaded zone, after dropping every act-scope item.
+void Read_Act_Data();
+// The zone's name pass in the current folder; the act's in the act's folder inside it, when the
+// act has one.
+void Read_Zone_Names();
+void Read_Act_Names();
+
+// ---------------------------------------------------------------------------
 // Command-line requests the game load carries out.
 // ---------------------------------------------------------------------------
 
@@ -140,3 +180,5 @@ extern Window_Icon_Hook Set_Window_Icon;
 
 // Every loaded definition of this library back to its start-up value.
 void Reset_GameLoad();
+// The zone definition's acts freed.
+void Reset_GameLoad_Zones();

@@ -16,8 +16,9 @@ int32_t Read_Count_Field(BFile *f, int32_t most, const char *what);
 // unless it is "NONE", which names no file.
 bool Read_File_Field(BFile *f, char *value);
 
-// The game's texts given in the definition itself: their count, then one value per text.
-void Read_Positional_Texts(BFile *def);
+// The texts of a scope (0 game, 1 zone, 2 act) given in the definition itself: their count, then
+// one value per text.
+void Read_Positional_Texts(BFile *def, uint8_t scope = 0);
 
 // Enters the folder of a path field from the game root: everything up to its last "/" (a drive
 // prefix dropped; no "/": the game root itself). The file name goes to `name` (PATH_BUFFER_SIZE

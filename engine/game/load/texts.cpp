@@ -64,14 +64,16 @@ void Read_Text_File(uint8_t scope)
     bclose(&f);
 }
 
-void Read_Positional_Texts(BFile *def)
+void Read_Positional_Texts(BFile *def, uint8_t scope)
 {
-    const uint32_t count = uint32_t(Read_Count_Field(def, MAX_TEXTS, "Texts"));
-    Grow_Texts(count);
-    NumTexts = NumGameTexts = uint16_t(count);
+    const uint32_t first = First_Text(scope);
+    const uint32_t count = uint32_t(Read_Count_Field(def, int32_t(MAX_TEXTS - first), "Texts"));
+    Grow_Texts(first + count);
+    Bank_Size(scope) = uint16_t(count);
+    NumTexts = uint16_t(first + count);
     char value[512];
     for (uint32_t k = 0; k < count; k++) {
         Read_Def_String_NoAlias(def, value);
-        Store_Text(k, value);
+        Store_Text(first + k, value);
     }
 }

@@ -2,6 +2,7 @@
 #include "base/sys.h"
 #include "brask/brask.h"
 #include "fatal_pattern.h"
+#include "gameload_fixture.h"
 #include "files/files.h"
 #include "game/flow/flow.h"
 #include "game/load/gameload.h"
@@ -21,17 +22,6 @@
 #include <vector>
 
 namespace {
-
-using Files = std::map<std::string, std::string>;
-
-// A font of type 4 (eleven glyphs), each glyph one pixel of a 22 x 1 image.
-std::string DigitsFont(const std::string &image)
-{
-    std::string text = "Image: " + image + "\nType: 4\n";
-    for (int g = 0; g < 11; g++)
-        text += "X: " + std::to_string(2 * g) + "\nY: 0\nWidth: 1\nHeight: 1\nOffset: 0\n";
-    return text;
-}
 
 std::string SetsRegister(int reg, const std::string &value)
 {
