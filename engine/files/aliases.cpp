@@ -230,7 +230,10 @@ int32_t FindAliasLocation(const char *name, uint32_t count, char **names)
     uint32_t low = 0, high = count;
     while (low < high) {
         uint32_t mid = low + (high - low) / 2;
-        int c = strcmp(names[mid], name);
+        // Most probes differ in the first byte: decided here without the call.
+        int c = (uint8_t)names[mid][0] - (uint8_t)name[0];
+        if (c == 0)
+            c = strcmp(names[mid], name);
         if (c == 0)
             return (int32_t)mid;
         if (c < 0)

@@ -15,7 +15,7 @@ bool IsBlank(int c) { return c == ' ' || c == '\t'; }
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool IsScriptType(int c) {
+constexpr bool IsScriptType(int c) {
     return c == '#' || c == '(' || c == ',' || c == '.' || c == '@' || c == '~';
 }
 
@@ -55,10 +55,35 @@ bool SkipComment(BFile *f, bool countLines) {
     }
 }
 
+// Bytes that need no attention of their own: while skipping to a type character (Skippable), and
+// inside a value (Plain). Runs of them are taken straight from a file in memory; every other byte,
+// and every byte of a streamed file, goes the byte-at-a-time way.
+struct ByteClasses {
+    bool skippable[256] = {};
+    bool plain[256] = {};
+    constexpr ByteClasses() {
+        for (int c = 0; c < 256; c++) {
+            skippable[c] = c != ':' && c != ';' && c != '\n' && !IsScriptType(c);
+            plain[c] = c != '\\' && c != '\n' && c != '\r' && c != '\'' && c != ';' && c != '#' && c != '(' &&
+                       c != ',' && c != ':' && c != ')';
+        }
+    }
+};
+constexpr ByteClasses Classes;
+
 // Finds the next type character (skipping phase). Returns it, or -1 at the end of the file.
 int SkipToType(BFile *f) {
     bool first = true;
     for (;;) {
+        // Skipped bytes short of the last: the last byte of the file ends the search whatever it is.
+        if (!f->streamed) {
+            uint32_t at = f->position;
+            while (at + 1 < f->size && Classes.skippable[f->data[at]]) at++;
+            if (at != f->position) {
+                f->position = at;
+                first = false;
+            }
+        }
         int c = bgetc(f);
         if (beof(f)) return -1;
         if (c == ':') return c;
@@ -142,6 +167,17 @@ uint8_t Read_Def_String_NoAlias(BFile *f, char *buffer, size_t bufsize) {
         if (store) {
             if (length + 1 >= bufsize) ValueTooLong(bufsize);
             buffer[length++] = (char)c;
+            // The plain bytes after it are stored as they are.
+            if (!end && !f->streamed) {
+                const uint8_t *data = f->data;
+                uint32_t at = f->position;
+                const uint32_t size = f->size;
+                while (at < size && Classes.plain[data[at]]) {
+                    if (length + 1 >= bufsize) ValueTooLong(bufsize);
+                    buffer[length++] = (char)data[at++];
+                }
+                f->position = at;
+            }
         }
         if (end || beof(f)) break;
         firstByte = false;

@@ -72,7 +72,7 @@ void Run_Function(uint16_t function, uint8_t xOffset, uint8_t yOffset, bool remo
     CurrFuncStruct = RunningFuncStruct = a;
     if (Pace_Slot(a, CurrFuncID)) {
         BreakFunction = 0;
-        slots::Run_Slot(a, Default_Ani_Handlers, CurrFuncID);
+        slots::Slot_Runner(a, Default_Ani_Handlers, CurrFuncID);
     }
     if (removeEnded && slot + 1 == a->SlotCount && a->SlotFunctions[slot] >= a->FunctionCount)
         Set_Slot_Count(a, slot);
@@ -197,7 +197,7 @@ void Process_Animation()
         if (a->SlotFunctions[CurrFuncID] >= a->FunctionCount || !Pace_Slot(a, CurrFuncID))
             continue;
         BreakFunction = 0;
-        slots::Run_Slot(a, Default_Ani_Handlers, CurrFuncID);
+        slots::Slot_Runner(a, Default_Ani_Handlers, CurrFuncID);
     }
 }
 

@@ -15,6 +15,7 @@ namespace slots {
 // Filled at start-up by the instruction handlers' library, which has the step forms.
 std::array<InstructionHandler, NUM_INSTRUCTIONS> Known_Handlers;
 std::array<StepHandler, NUM_INSTRUCTIONS> Steps;
+constinit SlotRunner Slot_Runner = Run_Slot<Called_Steps>;
 
 void Trap_Instruction_Index(uint16_t index)
 {
@@ -105,7 +106,7 @@ void Func_RunFunction(uint16_t function)
     CurrFuncID = static_cast<uint16_t>(slot);
     RunningFuncStruct = fs;
     BreakFunction = 0;
-    slots::Run_Slot(fs, fs->HandlerTable, CurrFuncID);
+    slots::Slot_Runner(fs, fs->HandlerTable, CurrFuncID);
     // A function that ended leaves no trailing slot behind.
     if (slot + 1 == fs->SlotCount && fs->SlotFunctions[slot] >= fs->FunctionCount)
         Set_Slot_Count(fs, slot);
@@ -143,7 +144,7 @@ void Process_Funcs()
         if (fs->SlotFunctions[CurrFuncID] >= fs->FunctionCount)
             continue;
         BreakFunction = 0;
-        slots::Run_Slot(fs, handlers, CurrFuncID);
+        slots::Slot_Runner(fs, handlers, CurrFuncID);
     }
 }
 

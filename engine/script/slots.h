@@ -83,9 +83,16 @@ struct RunningSlot {
     return &fs->SlotInstructions[run.slot];
 }
 
+// The step of an id whose table entry is the handler with a step form: the step form called.
+struct Called_Steps {
+    static uint32_t Step(uint16_t id, int32_t *record, uint32_t at) { return Steps[id](record, at); }
+};
+
 // Runs a live slot from its stored instruction index until an instruction yields. The run also ends
 // when the slot no longer runs this function (a nested run stopped it, or stop-all removed it), so
-// nothing executes on behalf of a free slot.
+// nothing executes on behalf of a free slot. Stepper::Step takes the steps (Called_Steps, or the
+// handler library's loop, which runs the step forms' bodies inline).
+template <class Stepper = Called_Steps>
 inline void Run_Slot(FuncStruct *fs, const InstructionHandler *handlers, uint16_t slot)
 {
     const RunningSlot run{fs, slot, fs->SlotFunctions[slot]};
@@ -102,7 +109,7 @@ inline void Run_Slot(FuncStruct *fs, const InstructionHandler *handlers, uint16_
         const uint16_t id = static_cast<uint16_t>(record[0] & 0xFFFF);
         const InstructionHandler handler = handlers[id];
         if (Known_Handlers[id] == handler) {
-            index = static_cast<uint16_t>(Steps[id](record, index));
+            index = static_cast<uint16_t>(Stepper::Step(id, record, index));
         } else {
             stored = Run_Handler(run, handler, record);
             if (!stored)
@@ -116,6 +123,11 @@ inline void Run_Slot(FuncStruct *fs, const InstructionHandler *handlers, uint16_
         *stored = index;
     }
 }
+
+// What the schedulers run a slot with: Run_Slot<Called_Steps> until the handler library installs
+// its own at start-up.
+typedef void (*SlotRunner)(FuncStruct *fs, const InstructionHandler *handlers, uint16_t slot);
+extern SlotRunner Slot_Runner;
 
 // The interpreter state a nested run saves and puts back.
 struct SavedRun {

@@ -23,8 +23,28 @@ constexpr uint16_t FOREVER_INSTRUCTION = 732;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsMathOperator(char c) { return c != 0 && strchr("%&*+-/<=>\\^|", c) != nullptr; }
-bool IsComparison(char c) { return c != 0 && strchr("!<=>", c) != nullptr; }
+// Operator characters, tested per character of every expression: a switch, not a search.
+bool IsMathOperator(char c)
+{
+    switch (c) {
+    case '%': case '&': case '*': case '+': case '-': case '/': case '<': case '=': case '>': case '\\': case '^':
+    case '|':
+        return true;
+    default:
+        return false;
+    }
+}
+bool IsComparison(char c) { return c == '!' || c == '<' || c == '=' || c == '>'; }
+// Equal texts. The keywords and operators are a few bytes: compared here, without a call.
+bool Same(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
 // Ends of the operands of IfFlag, Flag, Array and Table statements.
 bool EndsBracketOperand(char c) { return c == 0 || IsBlank(c) || c == '=' || c == '[' || c == ']'; }
 bool EndsComparisonOperand(char c) { return c == 0 || IsBlank(c) || IsComparison(c); }
@@ -91,7 +111,7 @@ int32_t MathOperatorCode(const char *text_op)
         {"POW=", 22}, {"++", 25}, {"--", 26},
     };
     for (const auto &[text, code] : codes)
-        if (op == text)
+        if (Same(op, text))
             return code;
     return -1;
 }
@@ -101,7 +121,7 @@ int32_t ComparisonCode(const char *text_op)
     const std::string_view op = text_op;
     static constexpr std::string_view comparisons[] = {"<", ">", "<=", ">=", "==", "!="};
     for (int32_t code = 0; code < 6; code++)
-        if (op == comparisons[code])
+        if (Same(op, comparisons[code]))
             return code;
     if (op == "=")
         QuitError("\"=\" is an assignment operator. Please use \"==\" for comparison.");
@@ -485,33 +505,33 @@ void ParseKeyword(uint16_t index, int32_t *result)
     // The parsers read the expression from the start of the text buffer.
     memmove(tempstring, tempstring + split, strlen(tempstring + split) + 1);
 
-    if (keyword == "Eval")
+    if (Same(keyword, "Eval"))
         ParseMath(result);
-    else if (keyword == "If")
+    else if (Same(keyword, "If"))
         ParseIf(result);
-    else if (keyword == "IfFlag")
+    else if (Same(keyword, "IfFlag"))
         ParseIfFlag(result);
-    else if (keyword == "Else")
+    else if (Same(keyword, "Else"))
         InitElse(index);
-    else if (keyword == "EndIf")
+    else if (Same(keyword, "EndIf"))
         InitEndIf(index);
-    else if (keyword == "Do")
+    else if (Same(keyword, "Do"))
         InitDo(index, DO_INSTRUCTION);
-    else if (keyword == "BreakDo")
+    else if (Same(keyword, "BreakDo"))
         InitBreakDo(BREAKDO_INSTRUCTION);
-    else if (keyword == "Forever")
+    else if (Same(keyword, "Forever"))
         InitForever(index, FOREVER_INSTRUCTION);
-    else if (keyword == "While")
+    else if (Same(keyword, "While"))
         ParseWhile(index, result);
-    else if (keyword == "Flag")
+    else if (Same(keyword, "Flag"))
         ParseFlag(result);
-    else if (keyword == "Array")
+    else if (Same(keyword, "Array"))
         ParseArray(result);
-    else if (keyword == "TableB")
+    else if (Same(keyword, "TableB"))
         ParseTable(result, 0);
-    else if (keyword == "TableW")
+    else if (Same(keyword, "TableW"))
         ParseTable(result, 1);
-    else if (keyword == "TableD")
+    else if (Same(keyword, "TableD"))
         ParseTable(result, 2);
     else
         QuitErrorf("Unknown keyword: \"%s\"", keyword_text);

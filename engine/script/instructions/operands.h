@@ -191,7 +191,7 @@ constexpr bool Divides(Op op) { return op == Op::Div || op == Op::Mod; }
 // value through lock slot 3). All indices are checked before any value is read: the destination,
 // then the sources by class, the right before the left within a class; then the divisor.
 template <class D, class A, class B, Op op, int LeftSlot = 1, int RightSlot = Right_Slot<A, B>()>
-inline void Binary(int32_t *record)
+[[gnu::always_inline]] inline void Binary(int32_t *record)
 {
     if constexpr (op == Op::Root) {
         return;
@@ -216,7 +216,7 @@ inline void Binary(int32_t *record)
 
 // Word 1 destination (through lock slot 3), word 2 source (through lock slot 1).
 template <class D, class S>
-inline void Assign(int32_t *record)
+[[gnu::always_inline]] inline void Assign(int32_t *record)
 {
     int32_t *destination = D::template Place<3>(&record[1]);
     int32_t *source = S::template Place<1>(&record[2]);
@@ -233,7 +233,7 @@ constexpr int Constant_Left_Right_Slot()
 
 // Word 1 source (through lock slot 1), word 2 destination (through lock slot 3), read and written.
 template <class D, Op op, class S>
-inline void Compound(int32_t *record)
+[[gnu::always_inline]] inline void Compound(int32_t *record)
 {
     int32_t *destination = D::template Place<3>(&record[2]);
     int32_t *source = S::template Place<1>(&record[1]);
@@ -257,7 +257,7 @@ inline int32_t Apply_Unary(int32_t x)
 
 // Word 1 target (through lock slot 3), read and written.
 template <Unary op, class C>
-inline void In_Place(int32_t *record)
+[[gnu::always_inline]] inline void In_Place(int32_t *record)
 {
     int32_t *target = C::template Place<3>(&record[1]);
     *target = Apply_Unary<op>(*target);
@@ -265,7 +265,7 @@ inline void In_Place(int32_t *record)
 
 // Word 1 source (through lock slot 1), word 2 destination (through lock slot 3).
 template <class D, Unary op, class S>
-inline void From_Source(int32_t *record)
+[[gnu::always_inline]] inline void From_Source(int32_t *record)
 {
     int32_t *destination = D::template Place<3>(&record[2]);
     int32_t *source = S::template Place<1>(&record[1]);

@@ -1,0 +1,230 @@
+// The value and jump instructions that have a step form, listed once with the template each is
+// made from: the handler sources define their handlers from these lists, and the step loop of the
+// handler library (steps.cpp) runs the same bodies inline. Internal to the interpreter.
+//
+// The includer defines YARV_VALUE_FORM(NAME, body...) (the body computes values; the slot goes on
+// to the next instruction) and YARV_JUMP_FORM(NAME, body...) (the body gives an outcome, jumps.h)
+// before it expands a list.
+#pragma once
+
+#include <cstdint>
+
+#include "script/instructions/arithmetic_list.h"
+#include "script/instructions/flow_list.h"
+#include "script/instructions/jumps.h"
+#include "script/instructions/operands.h"
+#include "script/instructions/value_lists.h"
+
+namespace operands {
+
+// ---------------------------------------------------------------------------
+// Arrays: an array is a run of places of one class, an element the place a given number of places
+// after the first. The element's place is checked against its class like any other operand.
+// ---------------------------------------------------------------------------
+
+// Word 1 first place of the array (slot 2), word 2 element number (slot 1), word 3 destination
+// (slot 3).
+template <class D, class A, class I>
+[[gnu::always_inline]] inline void GetArray(int32_t *record)
+{
+    int32_t element = *I::template Place<1>(&record[2]);
+    int32_t index = Add(record[1], element);
+    int32_t value = *A::template Place<2>(&index);
+    *D::template Place<3>(&record[3]) = value;
+}
+
+// Word 1 value (slot 1, or the constant itself), word 2 first place of the array (slot 3),
+// word 3 element number (slot 2).
+template <class A, class I, class V>
+[[gnu::always_inline]] inline void PutArray(int32_t *record)
+{
+    int32_t value = *V::template Place<1>(&record[1]);
+    int32_t element = *I::template Place<2>(&record[3]);
+    int32_t index = Add(record[2], element);
+    *A::template Place<3>(&index) = value;
+}
+
+// ---------------------------------------------------------------------------
+// Conditions, blocks and jumps. They act only on the running slot's instruction index.
+// ---------------------------------------------------------------------------
+
+// The comparisons, signed 32-bit. The While family spells equality Equ and NEqu.
+struct Less { static bool Holds(int32_t a, int32_t b) { return a < b; } };
+struct Great { static bool Holds(int32_t a, int32_t b) { return a > b; } };
+struct LessE { static bool Holds(int32_t a, int32_t b) { return a <= b; } };
+struct GreatE { static bool Holds(int32_t a, int32_t b) { return a >= b; } };
+struct Equal { static bool Holds(int32_t a, int32_t b) { return a == b; } };
+struct NEqual { static bool Holds(int32_t a, int32_t b) { return a != b; } };
+using Equ = Equal;
+using NEqu = NEqual;
+
+// Words 1 and 2 compared; two player or two object operands read lock slots 1 and 2.
+template <class A, class C, class B>
+[[gnu::always_inline]] inline bool Condition(int32_t *record)
+{
+    int32_t a = *A::template Place<1>(&record[1]);
+    int32_t b = *B::template Place<Right_Slot<A, B>()>(&record[2]);
+    return C::Holds(a, b);
+}
+
+// Word 3: the Else or EndIf, taken when the condition fails.
+template <class A, class C, class B>
+[[gnu::always_inline]] inline uint32_t If(int32_t *record)
+{
+    return Condition<A, C, B>(record) ? GO_ON : Jump_Word(record[3]);
+}
+
+// Word 3: the Do, taken when the condition holds.
+template <class A, class C, class B>
+[[gnu::always_inline]] inline uint32_t While(int32_t *record)
+{
+    return Condition<A, C, B>(record) ? Jump_Word(record[3]) : GO_ON;
+}
+
+// Word 1: where an unconditional jump goes.
+inline uint32_t Always(int32_t *record)
+{
+    return Jump_Word(record[1]);
+}
+
+inline void Nothing(int32_t *) {}
+
+// Word 1 the value; word 3 the default target, word 4 the case count, then (value, target) pairs.
+// The first equal case wins. The count is examined at full width, however many cases there are.
+template <class V>
+[[gnu::always_inline]] inline uint32_t Switch(int32_t *record)
+{
+    int32_t value = *V::template Place<1>(&record[1]);
+    int32_t cases = record[4];
+    for (int32_t c = 0; c < cases; c++)
+        if (record[5 + 2 * c] == value)
+            return Jump_Word(record[6 + 2 * c]);
+    return Jump_Word(record[3]);
+}
+
+// Word 1 the value, word 2 the state count n, then n targets; the value picks one of them.
+template <class V>
+[[gnu::always_inline]] inline uint32_t StateSwitch(int32_t *record)
+{
+    int32_t value = *V::template Place<1>(&record[1]);
+    int32_t states = record[2];
+    if (value < 0 || value >= states)
+        TrapErrorf("StateSwitch value %d is outside its %d states", value, states);
+    return Jump_Word(record[3 + value]);
+}
+
+// ---------------------------------------------------------------------------
+// Flags: one bit of a register, player value or object value tested as a conditional block, or
+// set, cleared or inverted. Tests read lock slot 1, changes write through lock slot 3.
+// ---------------------------------------------------------------------------
+
+// The constant forms carry the mask in word 2 (inverted for a clear); the by-register forms name
+// the register holding the flag number, of which only the low 5 bits count.
+inline int32_t Mask(int32_t *record, bool byRegister)
+{
+    return byRegister ? int32_t(1u << (uint32_t(*Reg::Place<1>(&record[2])) & 31)) : record[2];
+}
+
+// Word 3: the Else or EndIf, taken when the bit is not as tested.
+template <class V, bool Set, bool ByRegister>
+[[gnu::always_inline]] inline uint32_t Test_Flag(int32_t *record)
+{
+    int32_t mask = Mask(record, ByRegister);
+    int32_t value = *V::template Place<1>(&record[1]);
+    return ((value & mask) != 0) == Set ? GO_ON : Jump_Word(record[3]);
+}
+
+enum class Change { Set, UnSet, Flip };
+
+// The constant forms' word 2 is the mask to combine (already inverted for a clear).
+template <class V, Change change, bool ByRegister>
+[[gnu::always_inline]] inline void Change_Flag(int32_t *record)
+{
+    int32_t mask = Mask(record, ByRegister);
+    int32_t &target = *V::template Place<3>(&record[1]);
+    if constexpr (change == Change::Set)
+        target |= mask;
+    else if constexpr (change == Change::UnSet)
+        target &= ByRegister ? ~mask : mask;
+    else
+        target ^= mask;
+}
+
+} // namespace operands
+
+// ---------------------------------------------------------------------------
+// The lists, one per handler source.
+// ---------------------------------------------------------------------------
+
+#define YARV_ASSIGNMENT_FORM(D, S) YARV_VALUE_FORM(Func_##D##_Equ_##S, Assign<D, S>)
+#define YARV_REGISTER_FORM(A, OP, B) YARV_VALUE_FORM(Func_##A##_##OP##_##B, Binary<Reg, A, B, Op::OP>)
+#define YARV_DESTINATION_FORM(D, A, OP, B) YARV_VALUE_FORM(Func_##D##_Equ_##A##_##OP##_##B, Binary<D, A, B, Op::OP>)
+#define YARV_CONSTANT_LEFT_FORM(D, OP, B) \
+    YARV_VALUE_FORM(Func_##D##_Equ_Const_##OP##_##B, Binary<D, Const, B, Op::OP, 1, Constant_Left_Right_Slot<B>()>)
+#define YARV_COMPOUND_FORM(D, OP, S) YARV_VALUE_FORM(Func_##D##_##OP##Equ_##S, Compound<D, Op::OP, S>)
+#define YARV_IN_PLACE_FORM(OP, C) YARV_VALUE_FORM(Func_##OP##_##C, In_Place<Unary::OP, C>)
+#define YARV_FROM_SOURCE_FORM(D, OP, S) YARV_VALUE_FORM(Func_##D##_Equ_##OP##_##S, From_Source<D, Unary::OP, S>)
+#define YARV_GET_ARRAY_FORM(D, ARRAY, ELEMENT) \
+    YARV_VALUE_FORM(Func_##D##_GetArray_##ARRAY##A_##ELEMENT##I, GetArray<D, ARRAY, ELEMENT>)
+#define YARV_PUT_ARRAY_FORM(ARRAY, ELEMENT, VALUE) \
+    YARV_VALUE_FORM(Func_PutArray_##ARRAY##A_##ELEMENT##I_##VALUE##D, PutArray<ARRAY, ELEMENT, VALUE>)
+#define YARV_IF_FORM(A, C, B) YARV_JUMP_FORM(Func_If_##A##_##C##_##B, If<A, C, B>)
+#define YARV_WHILE_FORM(A, C, B) YARV_JUMP_FORM(Func_While_##A##_##C##_##B, While<A, C, B>)
+#define YARV_FLAG_FORMS(N, K)                                                               \
+    YARV_JUMP_FORM(Func_If_##N##Flag, Test_Flag<K, true, false>)                            \
+    YARV_JUMP_FORM(Func_If_Not_##N##Flag, Test_Flag<K, false, false>)                       \
+    YARV_VALUE_FORM(Func_Set_##N##Flag, Change_Flag<K, Change::Set, false>)                 \
+    YARV_VALUE_FORM(Func_UnSet_##N##Flag, Change_Flag<K, Change::UnSet, false>)             \
+    YARV_VALUE_FORM(Func_Flip_##N##Flag, Change_Flag<K, Change::Flip, false>)               \
+    YARV_JUMP_FORM(Func_If_##N##Flag_ByReg, Test_Flag<K, true, true>)                       \
+    YARV_JUMP_FORM(Func_If_Not_##N##Flag_ByReg, Test_Flag<K, false, true>)                  \
+    YARV_VALUE_FORM(Func_Set_##N##Flag_ByReg, Change_Flag<K, Change::Set, true>)            \
+    YARV_VALUE_FORM(Func_UnSet_##N##Flag_ByReg, Change_Flag<K, Change::UnSet, true>)        \
+    YARV_VALUE_FORM(Func_Flip_##N##Flag_ByReg, Change_Flag<K, Change::Flip, true>)
+
+// arithmetic.cpp: assignment and two-source arithmetic.
+#define YARV_ARITHMETIC_FORMS                                \
+    ASSIGNMENT_HANDLERS(YARV_ASSIGNMENT_FORM)                \
+    REGISTER_DESTINATION_HANDLERS(YARV_REGISTER_FORM)        \
+    VALUE_DESTINATION_HANDLERS(YARV_DESTINATION_FORM)
+
+// bits.cpp: bits, shifts, modulo, compound assignment, increase, decrease, negation, absolute value.
+#define YARV_BIT_FORMS                                       \
+    BIT_HANDLERS(YARV_DESTINATION_FORM)                      \
+    CONSTANT_LEFT_HANDLERS(YARV_CONSTANT_LEFT_FORM)          \
+    COMPOUND_HANDLERS(YARV_COMPOUND_FORM)                    \
+    IN_PLACE_HANDLERS(YARV_IN_PLACE_FORM)                    \
+    FROM_SOURCE_HANDLERS(YARV_FROM_SOURCE_FORM)
+
+// arrays.cpp.
+#define YARV_ARRAY_FORMS                                     \
+    GET_ARRAY_HANDLERS(YARV_GET_ARRAY_FORM)                  \
+    PUT_ARRAY_HANDLERS(YARV_PUT_ARRAY_FORM)
+
+// flags.cpp.
+#define YARV_FLAG_CLASS_FORMS FLAG_CLASSES(YARV_FLAG_FORMS)
+
+// flow.cpp: conditional blocks, loops, switches and jumps.
+#define YARV_FLOW_FORMS                                      \
+    IF_HANDLERS(YARV_IF_FORM)                                \
+    WHILE_HANDLERS(YARV_WHILE_FORM)                          \
+    YARV_JUMP_FORM(Func_Else, Always)                        \
+    YARV_VALUE_FORM(Func_EndIf, Nothing)                     \
+    YARV_JUMP_FORM(Func_Forever, Always)                     \
+    YARV_JUMP_FORM(Func_BreakDo, Always)                     \
+    YARV_JUMP_FORM(Func_BreakCase, Always)                   \
+    YARV_JUMP_FORM(Func_GoTo, Always)                        \
+    YARV_JUMP_FORM(Func_Switch_Reg, Switch<Reg>)             \
+    YARV_JUMP_FORM(Func_Switch_Chr, Switch<Chr>)             \
+    YARV_JUMP_FORM(Func_Switch_Obj, Switch<Obj>)             \
+    YARV_JUMP_FORM(Func_StateSwitch_Reg, StateSwitch<Reg>)   \
+    YARV_JUMP_FORM(Func_StateSwitch_Chr, StateSwitch<Chr>)   \
+    YARV_JUMP_FORM(Func_StateSwitch_Obj, StateSwitch<Obj>)
+
+// Every handler with a step form.
+#define YARV_STEP_FORMS   \
+    YARV_ARITHMETIC_FORMS \
+    YARV_BIT_FORMS        \
+    YARV_ARRAY_FORMS      \
+    YARV_FLAG_CLASS_FORMS \
+    YARV_FLOW_FORMS
