@@ -51,13 +51,22 @@ void Release_Scripts(ObjectRecord &record)
     Curr_Animation = animation;
 }
 
-// The empty state: 13 fresh values, no scripts, no links.
-void Empty_Record(ObjectRecord &record)
+} // namespace
+
+void Reset_Object_Record(ObjectRecord &record)
 {
-    std::free(record.Values);
-    record.Values = static_cast<int32_t *>(CheckedZalloc(NUM_OBJECT_BASE_VALUES, sizeof(int32_t), "object values"));
-    record.Num_Values = NUM_OBJECT_BASE_VALUES;
-    record.Values[ObjValue_Alpha] = 255;
+    if (record.Num_Values != NUM_OBJECT_BASE_VALUES || !record.Values) {
+        void *values = CheckedRealloc(record.Values, NUM_OBJECT_BASE_VALUES * sizeof(int32_t), "object values");
+        record.Values = static_cast<int32_t *>(values);
+        if (record.Num_Values < NUM_OBJECT_BASE_VALUES) {
+            for (uint16_t i = record.Num_Values; i < NUM_OBJECT_BASE_VALUES; i++)
+                record.Values[i] = 0;
+        }
+        record.Num_Values = NUM_OBJECT_BASE_VALUES;
+    }
+    // Ink, alpha, palette offset, angle and scales stay: a spawn sets them again.
+    for (uint16_t i : {ObjValue_Type, ObjValue_X_Pos, ObjValue_Y_Pos, ObjValue_Prior, ObjValue_SprSet, ObjValue_Flags})
+        record.Values[i] = 0;
     record.Reset_Index = 0xFFFF;
     record.CollisionArea = 255;
     record.Offscreen_Done = 1;
@@ -66,6 +75,18 @@ void Empty_Record(ObjectRecord &record)
     std::free(record.Children);
     record.Children = nullptr;
     record.Num_Children = 0;
+}
+
+namespace {
+
+// The empty state: 13 fresh values (alpha 255), no scripts, no links.
+void Empty_Record(ObjectRecord &record)
+{
+    std::free(record.Values);
+    record.Values = static_cast<int32_t *>(CheckedZalloc(NUM_OBJECT_BASE_VALUES, sizeof(int32_t), "object values"));
+    record.Num_Values = NUM_OBJECT_BASE_VALUES;
+    record.Values[ObjValue_Alpha] = 255;
+    Reset_Object_Record(record);
 }
 
 // A record of either table: empty, its script schedulers dispatching through GameFuncs and its

@@ -101,6 +101,13 @@ void Sort_Objects();
 // True when the record is in the used part of Object and not dead.
 bool Object_Is_Live(const ObjectRecord *object);
 
+// Puts a record back for reuse: 13 values with type, position, priority, sprite set and flags 0,
+// no scripts, no links, no reset copy. Its allocations other than the values are released.
+void Reset_Object_Record(ObjectRecord &record);
+// Empties both tables: every record of Object and ResetObject reset, no used, dead, spawned or
+// reset objects. Pending priority requests stay; their objects are dead.
+void Clear_Objects();
+
 // (object declarations go here)
 
 // ---------------------------------------------------------------------------
