@@ -1,4 +1,4 @@
-// Stand-ins for the game-definition loader and the fonts until they are merged.
+// Stand-ins for the game-definition loader until it is merged.
 #include "files/files.h"
 #include "game/start/pending.h"
 #include "game/start/reset.h"
@@ -32,13 +32,6 @@ void Read_Game_File()
 {
     QuitError("Read_Game_File is not available in this build");
 }
-
-void Read_Font_File(const char *, uint8_t)
-{
-    QuitError("Read_Font_File is not available in this build");
-}
-
-void Clear_All_Fonts() {}
 
 void Reset_Start_Pending()
 {

@@ -1,5 +1,5 @@
-// What the start library calls from work not merged yet (the game-definition loader and the
-// fonts), declared as they will be; pending.cpp stands in for them.
+// What the start library calls from the game-definition loader, not merged yet, declared as it
+// will be; pending.cpp stands in for it.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,3 @@ extern int32_t *CMDLN_RegVals;
 extern uint8_t *CMDLN_RegIsGame;
 void Add_Register_Preset(uint8_t game, int32_t number, int32_t value);
 void Read_Game_File();
-
-void Read_Font_File(const char *list, uint8_t scope);
-void Clear_All_Fonts();
