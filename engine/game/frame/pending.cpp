@@ -1,0 +1,118 @@
+// Stand-ins for the zone and act loaders, the object passes, the player modes, the pause object,
+// the selection and download screens and network play until they are merged.
+#include "CommonIO/CommonIO.h"
+#include "brask/brask.h"
+#include "files/files.h"
+#include "game/frame/pending.h"
+#include "objects/objects.h"
+#include "script/script.h"
+
+namespace {
+
+bool Any_Live_Object()
+{
+    const int32_t used = Registers ? Registers[REG_OBJECTS_IN_USE] : 0;
+    for (int32_t i = 0; i < used && i < int32_t(NUM_OBJECTS); i++)
+        if (Object_Is_Live(Object[i]))
+            return true;
+    return false;
+}
+
+bool Any_Active_Player()
+{
+    for (const PlayerSlot &slot : Players)
+        if (slot.Active)
+            return true;
+    return false;
+}
+
+} // namespace
+
+uint8_t NumOfActs;
+uint16_t ActInitInitFunc;
+uint16_t NumBoundaryEvents;
+int16_t PauseStat = -1;
+int16_t PauseFunc = -1;
+
+void Read_Zone_File()
+{
+    QuitError("Read_Zone_File is not available in this build");
+}
+
+void Read_Act_Data()
+{
+    QuitError("Read_Act_Data is not available in this build");
+}
+
+void Update_Bounds()
+{
+    // Bounds standing at their targets do not move; in one-view play player 1's already follow.
+    const int32_t *r = Registers;
+    const int32_t p = r[REG_CURRENT_PLAYER] == 1 ? 1 : 0;
+    bool settled = true;
+    for (uint32_t bound = REG_LEFT_BOUND_P0; bound <= REG_BOTTOM_BOUND_P0; bound += 2)
+        settled = settled && r[bound + p] == r[bound + 8 + p];
+    if (Play_Type != 2)
+        for (uint32_t bound = REG_LEFT_BOUND_P0; bound <= REG_BOTTOM_BOUND_P0; bound += 2)
+            settled = settled && r[bound] == r[bound + 1];
+    if (!settled)
+        QuitError("Update_Bounds is not available in this build");
+}
+
+void Check_Boundary_Events()
+{
+    if (NumBoundaryEvents)
+        QuitError("Check_Boundary_Events is not available in this build");
+}
+
+void Move_Objects()
+{
+    if (Any_Live_Object() || Any_Active_Player())
+        QuitError("Move_Objects is not available in this build");
+}
+
+void Draw_Objects()
+{
+    if (Any_Live_Object())
+        QuitError("Draw_Objects is not available in this build");
+}
+
+void Run_Player_Mode_Function()
+{
+    QuitError("The player mode functions are not available in this build");
+}
+
+void Move_Pause_Object()
+{
+    if (PauseStat != -1)
+        QuitError("Move_Titlecard is not available in this build");
+}
+
+void Draw_Pause_Object()
+{
+    if (PauseStat != -1)
+        QuitError("Draw_Titlecard is not available in this build");
+}
+
+void Game_Selection()
+{
+    QuitError("Game_Selection is not available in this build");
+}
+
+void DownloadMode()
+{
+    QuitError("DownloadMode is not available in this build");
+}
+
+void DoNetplay()
+{
+    // No network play can be armed in this build: there is nothing to poll.
+}
+
+void Reset_Frame_Pending()
+{
+    NumOfActs = 0;
+    ActInitInitFunc = 0;
+    NumBoundaryEvents = 0;
+    PauseStat = PauseFunc = -1;
+}

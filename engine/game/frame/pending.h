@@ -1,0 +1,33 @@
+// What the frame loop calls from work not merged yet, declared as it will be; pending.cpp stands
+// in for it. Each stand-in does nothing where there is nothing to do (no live object, no active
+// player, no boundary event, bounds already at their targets, no pause object, no network play)
+// and otherwise stops with "... is not available in this build".
+#pragma once
+
+#include <cstdint>
+
+// Zones and acts.
+extern uint8_t NumOfActs;
+extern uint16_t ActInitInitFunc;
+extern uint16_t NumBoundaryEvents;
+void Read_Zone_File();
+void Read_Act_Data();
+void Update_Bounds();
+void Check_Boundary_Events();
+
+// Objects and players.
+void Move_Objects();
+void Draw_Objects();
+// Runs the function of the current player's movement mode in its own scheduler.
+void Run_Player_Mode_Function();
+
+// Status objects: the pause object (-1 none) and the game's pause function (-1 none).
+extern int16_t PauseStat;
+extern int16_t PauseFunc;
+void Move_Pause_Object();
+void Draw_Pause_Object();
+
+// Selection screen, downloads and network play.
+void Game_Selection();
+void DownloadMode();
+void DoNetplay();
