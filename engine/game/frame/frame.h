@@ -57,6 +57,18 @@ void Present_Frame();
 void Run_Frame();
 
 // ---------------------------------------------------------------------------
+// Running without a window.
+// ---------------------------------------------------------------------------
+
+// Starts the engine on a game folder with the null front end: the folder's parent is the program
+// folder (its "data" is the engine's data folder when present) and the folder is the game asked
+// for, as "-game" names it. No window, no audio thread, no pacing: each Run_Frame is one frame.
+// False, with nothing started, when the folder cannot be entered or its name is too long.
+bool Headless_Start(const char *game_folder);
+// FNV-1a (64 bits) of the render buffer's BufferSize bytes; that of no bytes without a buffer.
+uint64_t Render_Buffer_Hash();
+
+// ---------------------------------------------------------------------------
 // State reset
 // ---------------------------------------------------------------------------
 
