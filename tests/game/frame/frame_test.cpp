@@ -358,6 +358,46 @@ TEST_F(FrameLoop, LevelChangeWaitsSixteenFramesThenLoadsOnce)
     EXPECT_EQ(Game_Mode, 0);
 }
 
+TEST_F(FrameLoop, InitLevelPlacesViewsAndJumpsTheBoundsToTheirTargets)
+{
+    int32_t vars[2][NUM_BUILTIN_PLAYER_VARS] = {};
+    vars[0][Player_X_Pos] = 1100;
+    vars[0][Player_Y_Pos] = 101;
+    vars[0][Player_Flags] = 1 << 4; // the camera follows player 0 only
+    vars[1][Player_X_Pos] = 50;
+    for (uint32_t p : {0u, 1u}) {
+        Players[p].Vars = vars[p];
+        Players[p].Type = uint8_t(3 + p);
+        Players[p].Active = 1;
+    }
+    Registers[REG_ZONE_TO_RUN] = Registers[REG_ZONE_LOADED] = 2;
+    Registers[REG_ACT_TO_RUN] = Registers[REG_ACT_LOADED] = 1;
+    Registers[REG_TARGET_LEFT_P0] = 0;
+    Registers[REG_TARGET_RIGHT_P0] = 1200;
+    Registers[REG_TARGET_TOP_P0] = 0;
+    Registers[REG_TARGET_BOTTOM_P0] = 1000;
+    Registers[REG_TARGET_RIGHT_P1] = 777;
+    Registers[REG_VIEW_X_P1] = 5;
+    Registers[REG_LEVEL_STATE] = 0;
+    Init_Level();
+
+    EXPECT_EQ(vars[0][Player_VPX], 1100 - 160);
+    EXPECT_EQ(vars[0][Player_VPY], 101 - 120);
+    EXPECT_EQ(Registers[REG_VIEW_X_P0], 1200 - 320) << "clamped to the right bound";
+    EXPECT_EQ(Registers[REG_VIEW_Y_P0], 0) << "clamped to the top bound";
+    EXPECT_EQ(Registers[REG_VIEW_X_P1], 5) << "player 1's camera does not follow";
+    for (uint32_t bound = REG_LEFT_BOUND_P0; bound <= REG_BOTTOM_BOUND_P1; bound++)
+        EXPECT_EQ(Registers[bound], Registers[bound + 8]) << "register " << bound;
+    for (uint32_t p : {0u, 1u}) {
+        EXPECT_EQ(Players[p].Active, 0);
+        EXPECT_EQ(vars[p][Player_Type], int32_t(3 + p));
+        EXPECT_EQ(vars[p][Player_Curr_Boundary], 65535);
+        Players[p].Vars = nullptr;
+    }
+    EXPECT_EQ(Registers[REG_CURRENT_PLAYER], 0);
+    EXPECT_EQ(Registers[REG_LEVEL_STATE], 1);
+}
+
 TEST_F(FrameLoop, ChangedActReloadsPalettesAndReadsTheAct)
 {
     Registers[REG_ZONE_TO_RUN] = Registers[REG_ZONE_LOADED] = 2;
@@ -391,6 +431,26 @@ TEST_F(FrameLoop, QueuedFunctionRunsBeforeTheGamesOwnPass)
     Registers[REG_TRACKER_EVENT] = 0;
     MainLoop();
     EXPECT_EQ(Registers[G + 4], 42);
+}
+
+TEST_F(FrameLoop, PausedFramesRunThePauseFunctionUntilCtrlNine)
+{
+    // Function 0 counts paused frames in G1; the level's frames count in bgautoscroll.
+    Functions({"#Add: R1: 1: R1\n"});
+    PauseFunc = 0;
+    Registers[REG_GAME_PAUSE] = 1;
+    NewMode = 1;
+    const int32_t autoscroll = bgautoscroll;
+    Null_Queue_Keys({});
+    Null_Queue_Keys({});
+    Null_Queue_Keys({29, 10});
+    Null_Queue_Keys({});
+    for (int frame = 0; frame < 4; frame++)
+        Run_Frame();
+    EXPECT_EQ(Registers[REG_DRAW_MODE], 1) << "the requested draw mode comes first";
+    EXPECT_EQ(Registers[G + 1], 3);
+    EXPECT_EQ(Registers[REG_GAME_PAUSE], 0);
+    EXPECT_EQ(bgautoscroll, autoscroll + 1);
 }
 
 // ---------------------------------------------------------------------------
