@@ -186,6 +186,48 @@ void Save_Level_Real(uint8_t no_magic, FILE *file);
 void Blankify_Level();
 
 // ---------------------------------------------------------------------------
+// Zones and acts.
+// ---------------------------------------------------------------------------
+
+// The loaded zone's and act's folders (the zone's from the game root, the act's inside the zone's);
+// script paths of zone and act texts are built on them.
+extern char ZoneName[FILE_NAME_BUFFER];
+extern char ActName[FILE_NAME_BUFFER];
+// The zone and act numbers last read.
+extern int32_t loadedzone;
+extern int32_t loadedact;
+// The current act's initial function (a game function number, all banks counted).
+extern uint16_t ActInitInitFunc;
+// The object types placeable in the player's debug mode.
+extern uint16_t *DebugListing;
+extern uint8_t Num_Debug_Objects;
+
+// A rectangle of the act that runs game functions when a player reaches it.
+struct BoundaryEventRecord {
+    int32_t left, top, right, bottom; // right and bottom inclusive
+    uint8_t trigger;                  // 0 the player's view, 1 the player's position, 2 its box
+    uint16_t num_funcs;
+    uint16_t *funcs;                  // num_funcs game function numbers, owned
+    uint8_t *repeat;                  // per function its repeat flags, owned
+};
+
+// The current act's boundary events.
+extern BoundaryEventRecord *BoundaryEvent;
+extern uint16_t NumBoundaryEvents;
+
+// True when the two events' rectangles share a pixel.
+bool Boundary_Events_Overlap(const BoundaryEventRecord &a, const BoundaryEventRecord &b);
+// Frees a list of events (their function lists too) and empties it.
+void Free_Boundary_Events(BoundaryEventRecord *&events, uint16_t &count);
+// Replaces the current act's events by a copy of the list.
+void Set_Boundary_Events(const BoundaryEventRecord *events, uint16_t count);
+
+// One step of the current player's (REG_CURRENT_PLAYER, 0 or 1) camera bounds toward their
+// targets: 2 pixels a frame while a bound is near the view, a jump otherwise. In one-view play
+// player 1's bounds then follow player 0's.
+void Update_Bounds();
+
+// ---------------------------------------------------------------------------
 // State reset
 // ---------------------------------------------------------------------------
 

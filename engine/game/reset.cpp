@@ -27,6 +27,7 @@ void Free_Tile_Set()
 void Reset_Game()
 {
     Reset_Game_TileFile();
+    Reset_Game_Zones();
     Free_Tile_Planes();
     Free_Tile_Set();
 

@@ -3,3 +3,5 @@
 
 // The level palettes and the prefab lists (tilefile.cpp).
 void Reset_Game_TileFile();
+// The zone and act state: folders, numbers, debug list and boundary events (zones.cpp).
+void Reset_Game_Zones();

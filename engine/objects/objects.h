@@ -107,6 +107,21 @@ void Reset_Object_Record(ObjectRecord &record);
 // Empties both tables: every record of Object and ResetObject reset, no used, dead, spawned or
 // reset objects. Pending priority requests stay; their objects are dead.
 void Clear_Objects();
+// The object-type loaders are not built yet. Each does what it does when the folder has no object
+// types (no "objects" listings, no "objects.def", nothing to clear), and otherwise ends the load
+// with "<name> is not available in this build". Scopes: 0 game, 1 zone, 2 act.
+void PreRead_Object_Types(uint8_t scope);
+// Called only for a name other than "NONE".
+void Read_Object_File(const char *name, uint8_t scope);
+// Every scope's object types and behaviour scripts dropped.
+void Clear_Game_Objects();
+// The zone's and act's, or the act's object types and behaviour scripts dropped.
+void Clear_Zone_Objects();
+void Clear_Act_Objects();
+// The object types of every bank, and whether a type is placeable in the player's debug mode (its
+// flag P). No type can be loaded yet: there are none.
+uint32_t Num_Object_Types();
+bool Object_Type_Debug_Placeable(uint32_t type);
 
 // (object declarations go here)
 

@@ -73,6 +73,18 @@ void Func_DoNothing()
 {
 }
 
+namespace {
+
+void Force_Load_Not_Available(bool zone)
+{
+    TrapError(zone ? "Read_Zone_File is not available in this build"
+                   : "Read_Act_Data is not available in this build");
+}
+
+} // namespace
+
+void (*Force_Load_Definitions)(bool zone) = Force_Load_Not_Available;
+
 // ---------------------------------------------------------------------------
 // Stand-ins for what this build does not have yet.
 // ---------------------------------------------------------------------------

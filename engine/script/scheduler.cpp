@@ -136,11 +136,11 @@ void Process_Funcs()
 {
     FuncStruct *fs = CurrFuncStruct;
     const InstructionHandler *handlers = fs->HandlerTable;
-    const uint16_t functionCount = fs->FunctionCount;
     RunningFuncStruct = fs;
-    // The slot count is read again for every slot: instructions add and remove slots.
+    // The slot and function counts are read again for every slot: instructions add and remove
+    // slots, and loads rebuild the function list.
     for (CurrFuncID = 0; CurrFuncID < fs->SlotCount; CurrFuncID++) {
-        if (fs->SlotFunctions[CurrFuncID] >= functionCount)
+        if (fs->SlotFunctions[CurrFuncID] >= fs->FunctionCount)
             continue;
         BreakFunction = 0;
         slots::Run_Slot(fs, handlers, CurrFuncID);

@@ -217,6 +217,13 @@ extern const InstructionHandler *Default_Ani_Handlers;
 // The empty handler: ids without behaviour, structure markers, and ids a table does not serve.
 void Func_DoNothing();
 
+// Reads the zone definitions of REG_ZONE_TO_RUN (when `zone` is set) and the act definitions of
+// REG_ACT_TO_RUN now, then points the game's, the screen effects' and every object's schedulers
+// at the rebuilt function lists. The loaders sit above the interpreter: their library sets this at
+// start-up, and until then it stops the script with the not-available report. It may free the
+// running function's instructions: a handler calls it last and yields.
+extern void (*Force_Load_Definitions)(bool zone);
+
 
 // The shared stand-ins for handlers and readers that this build does not have yet: a handler stops
 // the script with TrapError, a reader stops the load with QuitError, each naming what is missing.
@@ -355,6 +362,34 @@ extern const int16_t Cos_Table[ANGLE_TABLE_SIZE];
 // Entry i: the angle of the slope i / 256, 0 to 32 (an eighth of a turn).
 constexpr size_t GETANGLE_TABLE_SIZE = 257;
 extern const uint8_t getangle_table[GETANGLE_TABLE_SIZE];
+
+// ---------------------------------------------------------------------------
+// Texts.
+// ---------------------------------------------------------------------------
+
+// The game's texts in three consecutive banks: NumGameTexts game texts (files/tags.h), then
+// NumZoneTexts zone texts, then NumActTexts act texts; NumTexts is the total. Each entry is a heap
+// text of its own length, never longer than a definition value (511 characters).
+extern char **Texts;
+extern uint16_t NumTexts;
+extern uint16_t NumActTexts;
+// The largest number of texts in one bank and in all.
+constexpr uint32_t MAX_TEXTS = 65535;
+// Frees the texts from number `first` on and makes NumTexts = first; Texts keeps its room.
+void Free_Texts_From(uint32_t first);
+// Makes room for `total` texts (new entries empty); a total above MAX_TEXTS is fatal.
+void Grow_Texts(uint32_t total);
+
+// ---------------------------------------------------------------------------
+// User tables (stand-ins).
+// ---------------------------------------------------------------------------
+
+// The loaders of user tables are not built yet. Each does what it does for a folder without
+// tables (nothing), and otherwise ends the load with "<name> is not available in this build".
+// Banks: 0 game, 1 zone, 2 act.
+void PreRead_UserTable_Listing(uint8_t bank);
+void Read_UserTable_Listing(uint8_t bank);
+void Read_UserTable_File(const char *path, uint8_t bank);
 
 // ---------------------------------------------------------------------------
 // State reset

@@ -70,13 +70,15 @@ struct RunningSlot {
 
 // Runs a handler without a step form on the record: it may read or change anything, so the slot is
 // looked at again. Returns the place of the slot's index (the arrays may have moved), or none when
-// the slot's run ends.
+// the slot's run ends. A load under the handler may also have rebuilt the function list, which
+// the function must still be part of.
 [[gnu::noinline]] inline uint16_t *Run_Handler(const RunningSlot &run, InstructionHandler handler, int32_t *record)
 {
     ThisFunc = record;
     handler();
     FuncStruct *fs = run.fs;
-    if (BreakFunction || run.slot >= fs->SlotCount || fs->SlotFunctions[run.slot] != run.function)
+    if (BreakFunction || run.slot >= fs->SlotCount || fs->SlotFunctions[run.slot] != run.function ||
+        run.function >= fs->FunctionCount)
         return nullptr;
     return &fs->SlotInstructions[run.slot];
 }
@@ -87,9 +89,8 @@ struct RunningSlot {
 inline void Run_Slot(FuncStruct *fs, const InstructionHandler *handlers, uint16_t slot)
 {
     const RunningSlot run{fs, slot, fs->SlotFunctions[slot]};
-    const FuncEntry &entry = fs->FunctionList[run.function];
-    int32_t *const *code = entry.Instructions;
-    const uint16_t count = entry.Count;
+    int32_t *const *code = fs->FunctionList[run.function].Instructions;
+    uint16_t count = fs->FunctionList[run.function].Count;
     // The stored index is kept current, since fault reports and handlers read it; its place moves
     // only under a handler without a step form, so it is taken again after each of those.
     uint16_t *stored = &fs->SlotInstructions[slot];
@@ -106,6 +107,10 @@ inline void Run_Slot(FuncStruct *fs, const InstructionHandler *handlers, uint16_
             stored = Run_Handler(run, handler, record);
             if (!stored)
                 return;
+            // The handler may have loaded definitions (directly or in a nested run) that
+            // recompiled this function: its code is read again.
+            code = fs->FunctionList[run.function].Instructions;
+            count = fs->FunctionList[run.function].Count;
             index = static_cast<uint16_t>(*stored + 1);
         }
         *stored = index;

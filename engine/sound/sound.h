@@ -28,3 +28,27 @@ extern std::atomic<uint8_t> sfxtarg;
 void Request_Silence();
 // Puts the volumes back at 64.
 void Reset_Sound();
+
+// ---------------------------------------------------------------------------
+// Music and sound-effect listings (stand-ins).
+// ---------------------------------------------------------------------------
+
+// The music and sound-effect loaders are not built yet. Each does what it does when there is
+// nothing to load (no "music.lst" or "sfx.lst" in the current folder, no old-form list file, no
+// bank to clear), and otherwise ends the load with "<name> is not available in this build".
+// Scopes: 0 game, 1 zone, 2 act.
+void PreRead_Music_File(uint8_t scope);
+void PreRead_SFX_File(uint8_t scope);
+void Read_Music_File_New(uint8_t scope);
+void Read_SFX_File_New(uint8_t scope);
+// A missing list file is fatal ("File \"%s\" not found").
+void Read_Music_File(const char *path, uint8_t scope);
+void Read_SFX_File(const char *path, uint8_t scope);
+// Every bank dropped: the counts (files/tags.h) back to 0.
+void Clear_Game_Music();
+void Clear_Game_SFX();
+// The zone's and act's, or the act's banks dropped.
+void Clear_Zone_Music();
+void Clear_Act_Music();
+void Clear_Zone_SFX();
+void Clear_Act_SFX();

@@ -40,6 +40,11 @@ void Load_FuncsList(const char *listing, FuncMeta *list, uint8_t mode);
 // functions themselves, or (multifile) a file count and files that each start with their own count.
 // Files holding more or fewer functions than announced are fatal.
 void Load_FuncsList_Old(BFile *file, FuncMeta *list, uint8_t mode, uint8_t multifile);
+// A section of `declared` functions filled from function files of the old form (each a count,
+// then its functions), in order: a file that would go past the section, or files that leave part
+// of it empty, are fatal ("<n> <section> Functions allocated by <owner>\n...").
+void Load_Func_Files(FuncMeta *list, uint8_t mode, uint32_t declared, char *const *files, uint32_t count,
+                     const char *owner);
 
 
 // ---------------------------------------------------------------------------

@@ -141,12 +141,45 @@ const char *SectionName(uint8_t mode)
     return mode == 0 ? "Game " : mode == 1 ? "Zone " : mode == 2 ? "Act " : "";
 }
 
-[[noreturn]] void SectionCountFault(const FuncMeta &list, uint8_t mode, uint16_t first, uint32_t s, const char *fault)
+[[noreturn]] void SectionCountFault(const FuncMeta &list, uint8_t mode, uint16_t first, uint32_t s, const char *owner,
+                                    const char *fault)
 {
     const uint32_t count = mode == 0 ? list.Game_Count : mode == 1 ? list.Zone_Count
                          : mode == 2 ? list.Act_Count : list.Total_Count - first;
-    QuitErrorf("%u %sFunctions allocated by Object Def\n%s %u%s", count, SectionName(mode), fault, s - first,
+    QuitErrorf("%u %sFunctions allocated by %s\n%s %u%s", count, SectionName(mode), owner, fault, s - first,
                fault[0] == 'C' ? "" : " were defined and loaded");
+}
+
+// Compiles the next function of the open file as script number s of the list, named "Func_<s>".
+void CompileNumbered(BFile *f, FuncMeta &list, uint32_t &s)
+{
+    FuncEntry &entry = list.Entries[s];
+    SetText(entry.Name, CopyText(("Func_" + std::to_string(s)).c_str()));
+    SetText(entry.Path, SourcePath(f->name));
+    CompileInto(f, list, (uint16_t)s);
+    s++;
+}
+
+// One function file of a section that StartSection sized: its count, then its functions from
+// number s on, which must stay inside the section. Read from the named file's folder; the caller's
+// folder `home` is current again afterwards.
+void CompileFuncFile(const char *name, FuncMeta &list, uint8_t mode, uint16_t first, uint32_t &s, const char *home,
+                     const char *owner)
+{
+    std::string folder(name);
+    const size_t cut = folder.find_last_of("/\\");
+    const char *leaf = cut == std::string::npos ? name : name + cut + 1;
+    folder = cut == std::string::npos ? "" : folder.substr(0, cut == 0 ? 1 : cut);
+    BFile f{};
+    if ((!folder.empty() && !packchdir(folder.c_str())) || !bopen(leaf, &f))
+        QuitErrorf("%s not found", name);
+    const int32_t count = ReadCount(&f, UINT16_MAX, "Functions");
+    if (s + count > list.Total_Count)
+        SectionCountFault(list, mode, first, s + count, owner, "Current file attempts to load a total of");
+    for (int32_t k = 0; k < count; k++)
+        CompileNumbered(&f, list, s);
+    bclose(&f);
+    packchdir(home);
 }
 
 } // namespace
@@ -201,40 +234,31 @@ void Load_FuncsList_Old(BFile *file, FuncMeta *list, uint8_t mode, uint8_t multi
     const int32_t announced = ReadCount(file, UINT16_MAX, "Functions");
     const uint16_t first = StartSection(*list, mode, (uint32_t)announced);
     uint32_t s = first;
-    const uint32_t total = list->Total_Count;
-
-    auto compile = [&](BFile *f) {
-        FuncEntry &entry = list->Entries[s];
-        SetText(entry.Name, CopyText(("Func_" + std::to_string(s)).c_str()));
-        SetText(entry.Path, SourcePath(f->name));
-        CompileInto(f, *list, (uint16_t)s);
-        s++;
-    };
 
     if (!multifile) {
         for (int32_t i = 0; i < announced; i++)
-            compile(file);
+            CompileNumbered(file, *list, s);
         return;
     }
     const int32_t files = ReadCount(file, UINT16_MAX, "Function files");
     for (int32_t i = 0; i < files; i++) {
         char name[PATH_BUFFER_SIZE];
         Read_Def_String_NoAlias(file, name);
-        std::string folder(name);
-        const size_t cut = folder.find_last_of("/\\");
-        const char *leaf = cut == std::string::npos ? name : name + cut + 1;
-        folder = cut == std::string::npos ? "" : folder.substr(0, cut == 0 ? 1 : cut);
-        BFile f{};
-        if ((!folder.empty() && !packchdir(folder.c_str())) || !bopen(leaf, &f))
-            QuitErrorf("%s not found", name);
-        const int32_t count = ReadCount(&f, UINT16_MAX, "Functions");
-        if (s + count > total)
-            SectionCountFault(*list, mode, first, s + count, "Current file attempts to load a total of");
-        for (int32_t k = 0; k < count; k++)
-            compile(&f);
-        bclose(&f);
-        packchdir(home);
+        CompileFuncFile(name, *list, mode, first, s, home, "Object Def");
     }
-    if (s < total)
-        SectionCountFault(*list, mode, first, s, "Only");
+    if (s < list->Total_Count)
+        SectionCountFault(*list, mode, first, s, "Object Def", "Only");
+}
+
+void Load_Func_Files(FuncMeta *list, uint8_t mode, uint32_t declared, char *const *files, uint32_t count,
+                     const char *owner)
+{
+    char home[PATH_BUFFER_SIZE];
+    packgetcwd(home, sizeof home);
+    const uint16_t first = StartSection(*list, mode, declared);
+    uint32_t s = first;
+    for (uint32_t i = 0; i < count; i++)
+        CompileFuncFile(files[i], *list, mode, first, s, home, owner);
+    if (s < list->Total_Count)
+        SectionCountFault(*list, mode, first, s, owner, "Only");
 }

@@ -7,6 +7,7 @@
 #include "game/frame/frame.h"
 #include "game/frame/pending.h"
 #include "game/game.h"
+#include "game/load/gameload.h"
 #include "objects/objects.h"
 #include "script/script.h"
 #include "sound/sound.h"
@@ -142,7 +143,7 @@ void Init_Level()
             // Arithmetic halving: an odd or negative view size rounds toward minus infinity.
             slot.Vars[Player_VPX] = slot.Vars[Player_X_Pos] - (Registers[REG_VIEW_WIDTH] >> 1);
             slot.Vars[Player_VPY] = slot.Vars[Player_Y_Pos] - (Registers[REG_VIEW_HEIGHT] >> 1);
-            if (slot.Active)
+            if (slot.Vars[Player_Type] >= 0 && slot.Vars[Player_Type] < Num_Player_Types && slot.Active)
                 Run_Player_Mode_Function();
         }
         // The mode function may have made another player current.

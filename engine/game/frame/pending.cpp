@@ -1,4 +1,4 @@
-// Stand-ins for the zone and act loaders, the object passes, the player modes, the pause object,
+// Stand-ins for the boundary events, the object passes, the player modes, the pause object,
 // the selection and download screens and network play until they are merged.
 #include "CommonIO/CommonIO.h"
 #include "brask/brask.h"
@@ -28,36 +28,8 @@ bool Any_Active_Player()
 
 } // namespace
 
-uint8_t NumOfActs;
-uint16_t ActInitInitFunc;
-uint16_t NumBoundaryEvents;
 int16_t PauseStat = -1;
 int16_t PauseFunc = -1;
-
-void Read_Zone_File()
-{
-    QuitError("Read_Zone_File is not available in this build");
-}
-
-void Read_Act_Data()
-{
-    QuitError("Read_Act_Data is not available in this build");
-}
-
-void Update_Bounds()
-{
-    // Bounds standing at their targets do not move; in one-view play player 1's already follow.
-    const int32_t *r = Registers;
-    const int32_t p = r[REG_CURRENT_PLAYER] == 1 ? 1 : 0;
-    bool settled = true;
-    for (uint32_t bound = REG_LEFT_BOUND_P0; bound <= REG_BOTTOM_BOUND_P0; bound += 2)
-        settled = settled && r[bound + p] == r[bound + 8 + p];
-    if (Play_Type != 2)
-        for (uint32_t bound = REG_LEFT_BOUND_P0; bound <= REG_BOTTOM_BOUND_P0; bound += 2)
-            settled = settled && r[bound] == r[bound + 1];
-    if (!settled)
-        QuitError("Update_Bounds is not available in this build");
-}
 
 void Check_Boundary_Events()
 {
@@ -111,8 +83,5 @@ void DoNetplay()
 
 void Reset_Frame_Pending()
 {
-    NumOfActs = 0;
-    ActInitInitFunc = 0;
-    NumBoundaryEvents = 0;
     PauseStat = PauseFunc = -1;
 }

@@ -1,18 +1,15 @@
 // What the frame loop calls from work not merged yet, declared as it will be; pending.cpp stands
 // in for it. Each stand-in does nothing where there is nothing to do (no live object, no active
-// player, no boundary event, bounds already at their targets, no pause object, no network play)
+// player, no boundary event, no pause object, no network play)
 // and otherwise stops with "... is not available in this build".
 #pragma once
 
 #include <cstdint>
 
-// Zones and acts.
-extern uint8_t NumOfActs;
-extern uint16_t ActInitInitFunc;
-extern uint16_t NumBoundaryEvents;
-void Read_Zone_File();
-void Read_Act_Data();
-void Update_Bounds();
+#include "game/game.h"
+#include "game/load/gameload.h"
+
+// Boundary events of the act (the act's list is in game/game.h).
 void Check_Boundary_Events();
 
 // Objects and players.

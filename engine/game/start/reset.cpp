@@ -8,6 +8,5 @@ void Reset_Start()
     CMDLN_Position = 0;
     GameRunning = 1;
     WinMenuPressedKey = 0;
-    Reset_Start_Pending();
     Reset_Start_Null_Front_End();
 }

@@ -3,5 +3,3 @@
 
 // The null front end's key queue, memory screen and counters (nullfront.cpp).
 void Reset_Start_Null_Front_End();
-// The stand-ins' command-line requests (pending.cpp).
-void Reset_Start_Pending();

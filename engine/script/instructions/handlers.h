@@ -110,6 +110,7 @@ PUT_ARRAY_HANDLERS(YARV_DECLARE_PUT_ARRAY_FORM)
 #undef YARV_DECLARE_PUT_ARRAY_FORM
 void Func_SeedRand_Reg();
 void Func_Reg_GetTime();
+void Func_Swap_Text();
 
 // ---------------------------------------------------------------------------
 // Function control.
@@ -205,3 +206,18 @@ void Func_BreakCase();
 void Func_StateSwitch_Reg();
 void Func_StateSwitch_Chr();
 void Func_StateSwitch_Obj();
+
+// ---------------------------------------------------------------------------
+// Game control.
+// ---------------------------------------------------------------------------
+
+// Loads named by a text through Text_Path.
+void Func_Load_Level();
+void Func_Load_Tiles();
+// Register 4 := zone, register 3 := act; the level is loaded from the next frame, any pause ends.
+void Func_Set_Level();
+// The text with its insertions expanded, as an on-screen message.
+void Func_ShowMessage();
+// The script yields, then the act's (and the zone's) definitions are read at once.
+void Func_ForceLoad_Act();
+void Func_ForceLoad_Zone();

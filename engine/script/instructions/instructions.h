@@ -87,6 +87,15 @@ int ParseScriptText(const char *text, char *dest);
 void BinaryToString(char *dest, int32_t value, int32_t width);
 
 // ---------------------------------------------------------------------------
+// Game control.
+// ---------------------------------------------------------------------------
+
+// The path a script names by text `number` (whose characters are `text`): a zone text inside the
+// loaded zone's folder, an act text inside the act's folder, a game text, or any text that begins
+// with "zone", from the game folder. `out` holds `size` bytes; a longer path stops the script.
+void Text_Path(uint32_t number, const char *text, char *out, size_t size);
+
+// ---------------------------------------------------------------------------
 // State reset
 // ---------------------------------------------------------------------------
 
