@@ -1,6 +1,7 @@
 // Player physics, characters and world collision: what the rest of the engine may use.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "script/script.h"
@@ -108,10 +109,6 @@ void Allocate_Players();
 // tile-test frame.
 void Make_Player_Current(uint32_t p);
 
-// Number of character types the game loaded; 0 until characters load. A slot's Type at or above
-// it names no character.
-extern uint8_t Num_Player_Types;
-
 // Makes `type` the character of slot `slot` (0 or 1) and keeps the current player, schedulers and
 // loop handler as they were. A type at or above Num_Player_Types only sets Type and Player_Type.
 void Set_Player(uint8_t slot, uint8_t type);
@@ -124,6 +121,37 @@ void Read_Player_Data(uint8_t type);
 void Read_Player_File(const char *path, uint8_t type);
 // -1 removes every character and empties PlayerFuncsData.
 void Remove_Characters(int16_t which);
+
+// True once the slot has its block of values with at least the built-in constants and variables.
+bool Player_Has_Values(const PlayerSlot &slot);
+
+// Loaded characters (byte); a slot whose Player_Type is not below it has none.
+extern uint8_t Num_Player_Types;
+
+// The ground movers and the animation steps, chosen by Player_Path_Mode (0-8). A mover takes the
+// argument 0 (from the move pass), 1 (a handover) or 2 (a shove).
+constexpr uint32_t NUM_PATH_MODES = 9;
+typedef void (*PlayerMover)(uint8_t argument);
+typedef void (*PlayerUpdater)();
+extern std::array<PlayerMover, NUM_PATH_MODES> Move_Player;
+extern std::array<PlayerUpdater, NUM_PATH_MODES> Update_Player;
+
+// The current player's key-map flags: its pressed group, and its held group REG_KEY_MAP_ENTRIES
+// further on. Set by the move pass for the player it steps; none before.
+extern uint8_t *PlayerKeyTapTable;
+extern uint8_t *PlayerKeyHoldTable;
+
+// Runs the key rules of the current player's control mode in CurrFuncStruct.
+void Check_Player_Key_Events();
+// The character function that control mode `mode` of character `type` runs before the player's
+// scripts (after false) or after its key rules (after true); FREE_SLOT (nothing to run) when the
+// character is not loaded or has no such mode.
+uint16_t Player_Mode_Function(int32_t type, int32_t mode, bool after);
+
+// The camera follow of the current player (slot 0 or 1): wraps the position around the level,
+// moves the view to keep the player inside the window of constants 1-4 by at most constants 5 and
+// 6 per frame, then sets the view registers, kept inside the level where it does not wrap.
+void UpdateVP();
 
 // (player declarations go here)
 

@@ -5,7 +5,6 @@
 #include "files/files.h"
 #include "script/script.h"
 
-uint8_t Num_Player_Types;
 
 void Set_Player(uint8_t slot, uint8_t type)
 {

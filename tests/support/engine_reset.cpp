@@ -16,6 +16,7 @@
 #include "game/game.h"
 #include "net/net.h"
 #include "objects/objects.h"
+#include "objects/passes/passes.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
 #include "sound/sound.h"
@@ -28,6 +29,7 @@ void Reset_Engine_State()
     Reset_Start();
     Reset_GameLoad();
     Reset_Flow();
+    Reset_Objects_Passes();
     Reset_Compiler();
     Reset_Instructions();
     Reset_Brask();

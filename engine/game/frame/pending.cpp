@@ -1,10 +1,11 @@
-// Stand-ins for the boundary events, the object passes, the player modes, the pause object,
-// the selection and download screens and network play until they are merged.
+// Stand-ins for the draw pass, the player modes, the pause object, the selection and download
+// screens and network play until they are merged.
 #include "CommonIO/CommonIO.h"
 #include "brask/brask.h"
 #include "files/files.h"
 #include "game/frame/pending.h"
 #include "objects/objects.h"
+#include "objects/passes/passes.h"
 #include "script/script.h"
 
 namespace {
@@ -18,30 +19,10 @@ bool Any_Live_Object()
     return false;
 }
 
-bool Any_Active_Player()
-{
-    for (const PlayerSlot &slot : Players)
-        if (slot.Active)
-            return true;
-    return false;
-}
-
 } // namespace
 
 int16_t PauseStat = -1;
 int16_t PauseFunc = -1;
-
-void Check_Boundary_Events()
-{
-    if (NumBoundaryEvents)
-        QuitError("Check_Boundary_Events is not available in this build");
-}
-
-void Move_Objects()
-{
-    if (Any_Live_Object() || Any_Active_Player())
-        QuitError("Move_Objects is not available in this build");
-}
 
 void Draw_Objects()
 {
@@ -57,7 +38,7 @@ void Run_Player_Mode_Function()
 void Move_Pause_Object()
 {
     if (PauseStat != -1)
-        QuitError("Move_Titlecard is not available in this build");
+        Move_Titlecard();
 }
 
 void Draw_Pause_Object()

@@ -1,19 +1,15 @@
 // What the frame loop calls from work not merged yet, declared as it will be; pending.cpp stands
-// in for it. Each stand-in does nothing where there is nothing to do (no live object, no active
-// player, no boundary event, no pause object, no network play)
-// and otherwise stops with "... is not available in this build".
+// in for it. Each stand-in does nothing where there is nothing to do (no live object, no pause
+// object, no network play) and otherwise stops with "... is not available in this build".
 #pragma once
 
 #include <cstdint>
 
 #include "game/game.h"
 #include "game/load/gameload.h"
+#include "objects/passes/passes.h"
 
-// Boundary events of the act (the act's list is in game/game.h).
-void Check_Boundary_Events();
-
-// Objects and players.
-void Move_Objects();
+// Objects and players (the move pass and the boundary events: objects/passes/passes.h).
 void Draw_Objects();
 // Runs the function of the current player's movement mode in its own scheduler.
 void Run_Player_Mode_Function();

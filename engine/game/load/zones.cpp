@@ -213,13 +213,33 @@ void Read_Scope_Names(uint8_t scope)
     PreRead_UserTable_Listing(scope);
 }
 
-// The status objects given in a definition at the scope: each read from its own script file.
+// The status objects given in a definition at the scope (1 zone, 2 act), numbered after the
+// banks before it: each read from its own script, in the script's folder.
 void Read_Scope_Status_Scripts(char *const *paths, uint32_t count, uint8_t scope)
 {
-    Start_Status_Object_Bank(scope, count);
+    if (count == 0)
+        return;
     const uint32_t first = First_Status_Object(scope);
-    for (uint32_t i = 0; i < count; i++)
-        Read_TitleCard_Script(paths[i], scope, uint8_t(first + i));
+    if (first + count > MAX_STAT_ENTRIES)
+        QuitErrorf("%u Status Objects in all, more than %u", first + count, MAX_STAT_ENTRIES);
+    if (scope == 1)
+        NumZoneStatusObjects = uint16_t(count);
+    NumActStatusObjects = scope == 1 ? 0 : uint16_t(count);
+    Resize_Status_Objects(first + count);
+    char home[PATH_BUFFER_SIZE];
+    packgetcwd(home, sizeof home);
+    for (uint32_t i = 0; i < count; i++) {
+        char folder[PATH_BUFFER_SIZE];
+        char name[PATH_BUFFER_SIZE];
+        Get_Path_From_String(paths[i], nullptr, folder, name);
+        // A separator first roots the path in the game folder.
+        if (!folder[0])
+            strcpy(folder, "/");
+        if (strcmp(folder, ".") != 0 && !packchdir(folder))
+            QuitErrorf("File \"%s\" not found", paths[i]);
+        Read_TitleCard_Script(name, scope, uint8_t(first + i));
+        packchdir(home);
+    }
 }
 
 // Enters the folder below the current one; false when it cannot be entered or is the current one.

@@ -398,16 +398,6 @@ TEST_F(FrameLoop, InitLevelPlacesViewsAndJumpsTheBoundsToTheirTargets)
     EXPECT_EQ(Registers[REG_LEVEL_STATE], 1);
 }
 
-TEST_F(FrameLoop, ChangedActReloadsPalettesAndReadsTheAct)
-{
-    Registers[REG_ZONE_TO_RUN] = Registers[REG_ZONE_LOADED] = 2;
-    Registers[REG_ACT_TO_RUN] = 1;
-    Registers[REG_ACT_LOADED] = 0;
-    EXPECT_EXIT(Init_Level(), testing::ExitedWithCode(1), FatalMessage("Read_Act_Data is not available in this build"));
-    Registers[REG_ZONE_TO_RUN] = 3;
-    EXPECT_EXIT(Init_Level(), testing::ExitedWithCode(1), FatalMessage("Read_Zone_File is not available in this build"));
-}
-
 TEST_F(FrameLoop, SoundWaitModeReturnsToTheLevel)
 {
     Game_Mode = 1;
