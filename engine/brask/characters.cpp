@@ -5,7 +5,6 @@
 #include "files/files.h"
 #include "script/script.h"
 
-
 void Set_Player(uint8_t slot, uint8_t type)
 {
     if (slot >= NumPlayerStructs)

@@ -2,7 +2,7 @@
 #include "base/base.h"
 #include "base/sys.h"
 #include "files/files.h"
-#include "game/start/pending.h"
+#include "game/load/gameload.h"
 #include "game/start/start.h"
 
 #include <cctype>

@@ -8,7 +8,7 @@
 #include "files/files.h"
 #include "game/flow/flow.h"
 #include "game/game.h"
-#include "game/start/pending.h"
+#include "game/load/gameload.h"
 #include "game/start/start.h"
 #include "objects/objects.h"
 #include "script/script.h"

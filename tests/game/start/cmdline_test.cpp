@@ -1,5 +1,5 @@
 #include "base/base.h"
-#include "game/start/pending.h"
+#include "game/load/gameload.h"
 #include "game/start/start.h"
 #include "testsupport.h"
 

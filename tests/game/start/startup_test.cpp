@@ -88,6 +88,69 @@ TEST_F(StartUp, F8HeldAtStartBeatsTheCommandLine)
     EXPECT_STREQ(CMDLN_GameName, "mine");
 }
 
+// The least game the loader takes: its start fields (zone 2, act 0), empty positional fields and
+// one key map.
+void Write_Game(const TempDir &dir, const std::string &folder)
+{
+    dir.Write(folder + "/keymap.def", "Maps: 1\nEntries: 1\nKeys: 1\nMap: Pad\nEntry: Fire\nKey: 31\n");
+    dir.Write(folder + "/game.def",
+              "Zone: 2\nAct: 0\nP1: 0\nP2: 0\nRegisters: 3\nFonts: NONE\nTexts: 0\nMusic: NONE\n"
+              "Effects: NONE\nConstants: 0\nVariables: 0\nCharacter functions: NONE\nCharacters: 0\n"
+              "Object types: NONE\nStatus objects: 0\nFunctions: 0\n");
+}
+
+std::string Ver(const std::string &title)
+{
+    return "Title: " + title + "\nVersion: 190102\nHost: NONE\nURL: x\nSpare: 0\n";
+}
+
+TEST_F(StartUp, TheFirstGameFoundIsReadAndNamesTheWindow)
+{
+    // Which of "-game", "gdf/default.gdf" and a "game" folder are there, and whose game starts.
+    const struct {
+        bool command_line, entry, folder;
+        const char *title;
+        const char *game_folder;
+    } cases[] = {
+        {true, true, true, "Named", "named"},
+        {false, true, true, "Default", "elsewhere"},
+        {false, false, true, "Folder", "game"},
+        {true, false, false, "Named", "named"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        Reset_Engine_State();
+        TempDir program;
+        program.Write("data/fonts.def", "Count: 0\n");
+        ASSERT_EQ(chdir(program.path.c_str()), 0);
+        Install_Null_Front_End();
+        if (c.command_line) {
+            program.Write("named/ver", Ver("Named"));
+            Write_Game(program, "named");
+            snprintf(CMDLN_GameName, sizeof CMDLN_GameName, "named");
+        }
+        if (c.entry) {
+            program.Write("gdf/default.gdf", "Title: Default\nFolder: ../elsewhere\nVersion: 190102\n"
+                                             "Host: NONE\nURL: x\nSpare: 0\n");
+            Write_Game(program, "elsewhere");
+        }
+        if (c.folder) {
+            program.Write("game/ver", Ver("Folder"));
+            Write_Game(program, "game");
+        }
+        Initialize_Everything();
+        EXPECT_STREQ(GameFullName, c.title);
+        EXPECT_STREQ(Null_Window_Title, c.title);
+        EXPECT_EQ(std::string(GameFolder), program.path + "/" + c.game_folder);
+        EXPECT_STREQ(CMDLN_GameName, c.command_line ? "" : c.folder && !c.entry ? "game" : "");
+        EXPECT_EQ(Game_Mode, 0);
+        EXPECT_EQ(Registers[REG_LEVEL_STATE], 0);
+        EXPECT_EQ(Registers[REG_ZONE_TO_RUN], 2);
+        EXPECT_EQ(Registers[REG_ACT_LOADED], 255);
+        ASSERT_EQ(chdir(dir.path.c_str()), 0);
+    }
+}
+
 TEST_F(StartUp, LeavingARunningLevelReturnsToTheSelectionState)
 {
     Initialize_Everything();
