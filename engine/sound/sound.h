@@ -1,6 +1,7 @@
 // Audio engine: what the rest of the engine may use.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // The on-screen message list (MessageStrings, MessageTimer, AddMessage, AddMessagef) is in
@@ -10,6 +11,23 @@
 // The mixer's volume products: bytemult[a][b] = a * b, built once at start-up.
 extern uint16_t bytemult[256][256];
 void Init_Bytemult();
+
+// ---------------------------------------------------------------------------
+// Volumes and requests from the game thread. The mixer reads them on the audio thread, so each
+// is an atomic (relaxed is enough: every value stands on its own).
+// ---------------------------------------------------------------------------
+
+// Current and target music and sound-effect volume, 0-64; the frame loop slides each current
+// volume one step toward its target on alternate frames.
+extern std::atomic<uint8_t> musvol;
+extern std::atomic<uint8_t> mustarg;
+extern std::atomic<uint8_t> sfxvol;
+extern std::atomic<uint8_t> sfxtarg;
+// Asks the mixer to stop the music, the jingle and every sound effect and to play the default
+// sound as music, as a level change needs.
+void Request_Silence();
+// Puts the volumes back at 64.
+void Reset_Sound();
 
 // ---------------------------------------------------------------------------
 // Music and sound-effect listings (stand-ins).

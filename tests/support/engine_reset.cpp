@@ -10,6 +10,7 @@
 #include "files/compiler/compiler.h"
 #include "files/files.h"
 #include "game/flow/flow.h"
+#include "game/frame/frame.h"
 #include "game/load/gameload.h"
 #include "game/start/start.h"
 #include "game/game.h"
@@ -18,11 +19,13 @@
 #include "objects/passes/passes.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
+#include "sound/sound.h"
 
 void Reset_Engine_State()
 {
     // Top layer first: the compiler closes its include files through the file layer, players and
     // objects release their schedulers through the interpreter.
+    Reset_Frame();
     Reset_Start();
     Reset_GameLoad();
     Reset_Flow();
@@ -32,6 +35,7 @@ void Reset_Engine_State()
     Reset_Brask();
     Reset_Objects();
     Reset_Net();
+    Reset_Sound();
     Reset_Scrollers();
     Reset_Game();
     Reset_CommonIO_Blitters();

@@ -5,6 +5,7 @@
 #include "objects/passes/passes.h"
 
 #include "files/files.h"
+#include "game/game.h"
 
 namespace {
 
@@ -17,7 +18,10 @@ namespace {
 
 void Check_Boundary_Events()
 {
-    Pass_Part_Not_Available("Check_Boundary_Events");
+    // An act without boundary events has nothing to check (the level start calls this for every
+    // act).
+    if (NumBoundaryEvents)
+        Pass_Part_Not_Available("Check_Boundary_Events");
 }
 
 void Move_Titlecard()

@@ -4,6 +4,7 @@
 #include "fatal_pattern.h"
 #include "files/files.h"
 #include "handbuilt.h"
+#include "game/game.h"
 #include "objects/objects.h"
 #include "packfixture.h"
 #include "script_fixture.h"
@@ -752,6 +753,7 @@ TEST(MovePassDeathTest, PartsNotBuiltStopTheProgramNamingThemselves)
         {"Check_Boundary_Events", [](MoveWorld &w) {
              Give_Values(w.Add(OBJ_PLAYER_MOVER, 0, 0), 14);
              Players[0].Vars[Player_Freeze] = 2;
+             NumBoundaryEvents = 1; // an act without events has nothing to check
          }},
         {"Move_Player_Standing_Ceiling", [](MoveWorld &) {
              Players[1].Active = 1;

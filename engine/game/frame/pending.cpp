@@ -1,0 +1,68 @@
+// Stand-ins for the draw pass, the player modes, the pause object, the selection and download
+// screens and network play until they are merged.
+#include "CommonIO/CommonIO.h"
+#include "brask/brask.h"
+#include "files/files.h"
+#include "game/frame/pending.h"
+#include "objects/objects.h"
+#include "objects/passes/passes.h"
+#include "script/script.h"
+
+namespace {
+
+bool Any_Live_Object()
+{
+    const int32_t used = Registers ? Registers[REG_OBJECTS_IN_USE] : 0;
+    for (int32_t i = 0; i < used && i < int32_t(NUM_OBJECTS); i++)
+        if (Object_Is_Live(Object[i]))
+            return true;
+    return false;
+}
+
+} // namespace
+
+int16_t PauseStat = -1;
+int16_t PauseFunc = -1;
+
+void Draw_Objects()
+{
+    if (Any_Live_Object())
+        QuitError("Draw_Objects is not available in this build");
+}
+
+void Run_Player_Mode_Function()
+{
+    QuitError("The player mode functions are not available in this build");
+}
+
+void Move_Pause_Object()
+{
+    if (PauseStat != -1)
+        Move_Titlecard();
+}
+
+void Draw_Pause_Object()
+{
+    if (PauseStat != -1)
+        QuitError("Draw_Titlecard is not available in this build");
+}
+
+void Game_Selection()
+{
+    QuitError("Game_Selection is not available in this build");
+}
+
+void DownloadMode()
+{
+    QuitError("DownloadMode is not available in this build");
+}
+
+void DoNetplay()
+{
+    // No network play can be armed in this build: there is nothing to poll.
+}
+
+void Reset_Frame_Pending()
+{
+    PauseStat = PauseFunc = -1;
+}

@@ -1,0 +1,58 @@
+// The part of a frame around MainLoop that every front end and the headless driver share.
+#include "CommonIO/CommonIO.h"
+#include "base/frontend.h"
+#include "game/flow/flow.h"
+#include "game/frame/frame.h"
+#include "game/frame/pending.h"
+#include "game/start/start.h"
+#include "script/script.h"
+
+namespace {
+
+constexpr uint8_t KEY_9 = 10;
+constexpr uint8_t KEY_CTRL = 29;
+constexpr uint8_t KEY_SPACE = 57;
+
+// The paused frame: the pause object and the pause function only; Ctrl+Space steps one frame,
+// register 253 above 1 steps one and counts down, Ctrl+9 ends the pause.
+void Run_Paused_Frame()
+{
+    // A pause that starts on a skipped frame is drawn all the same.
+    Restore_Draw_Entries();
+    Registers[REG_FRAME_SKIP_PHASE] = 0;
+    OldGameMode = Game_Mode;
+    Move_Pause_Object();
+    Draw_Pause_Object();
+    if (PauseFunc != -1) {
+        CurrFuncStruct = &GameFuncStruct;
+        Func_RunFunction(uint16_t(PauseFunc));
+    }
+    Present_Frame();
+    const uint8_t *pressed = key_table;
+    const uint8_t *held = key_table ? key_table + 128 : nullptr;
+    if (held && held[KEY_CTRL] && pressed[KEY_SPACE]) {
+        MainLoop();
+    } else if (Registers[REG_GAME_PAUSE] > 1) {
+        Registers[REG_GAME_PAUSE]--;
+        MainLoop();
+    }
+    if (held && held[KEY_CTRL] && pressed[KEY_9])
+        Registers[REG_GAME_PAUSE] = 0;
+}
+
+} // namespace
+
+void Run_Frame()
+{
+    if (Registers[REG_DRAW_MODE] != NewMode)
+        Do_Set_Screen_Mode();
+    FrontEnd.ReadKeys();
+    Map_Keys();
+    if (Registers[REG_GAME_PAUSE] && PalFade <= 0) {
+        Run_Paused_Frame();
+    } else {
+        DoNetplay();
+        MainLoop();
+    }
+    TestHotKeys();
+}
