@@ -1,0 +1,194 @@
+// SDL video: opening the surface for the draw mode and window state, the engine's pixel format
+// taken from it, and the presentation of each frame.
+#include "linux/front.h"
+
+#include "CommonIO/CommonIO.h"
+#include "CommonIO/buffer/buffer.h"
+#include "base/base.h"
+#include "script/script.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+SDL_Surface *Video_Surface;
+
+namespace {
+
+// True when the converters write the current surface's own format.
+bool Surface_Served;
+
+// A packed frame in the converters' format, for surfaces they cannot write into straight: rows
+// padded, another size than the picture, or a format no converter writes. Made again only when
+// the picture's size or format changes.
+std::vector<uint8_t> Shadow_Pixels;
+SDL_Surface *Shadow;
+
+[[noreturn]] void Video_Failure()
+{
+    fprintf(stderr, "%s.\n", SDL_GetError());
+    exit(1);
+}
+
+int Output_Bytes()
+{
+    return BitFlag <= 8 ? 1 : BitFlag <= 18 ? 2 : BitFlag == 24 ? 3 : 4;
+}
+
+void Masks_Of(uint8_t bitflag, uint32_t *r, uint32_t *g, uint32_t *b)
+{
+    switch (bitflag) {
+    case 15: *r = 0x7C00, *g = 0x03E0, *b = 0x001F; return;
+    case 16: *r = 0xF800, *g = 0x07E0, *b = 0x001F; return;
+    case 24:
+        if (SDL_BYTEORDER == SDL_LIL_ENDIAN)
+            *r = 0x0000FF, *g = 0x00FF00, *b = 0xFF0000;
+        else
+            *r = 0xFF0000, *g = 0x00FF00, *b = 0x0000FF;
+        return;
+    default: *r = 0xFF0000, *g = 0x00FF00, *b = 0x0000FF; return;
+    }
+}
+
+void Free_Shadow()
+{
+    if (Shadow)
+        SDL_FreeSurface(Shadow);
+    Shadow = nullptr;
+    Shadow_Pixels.clear();
+    Shadow_Pixels.shrink_to_fit();
+}
+
+SDL_Surface *Shadow_For(int width, int height)
+{
+    const int bytes = Output_Bytes();
+    const int bits = BitFlag == 15 ? 15 : bytes * 8;
+    if (Shadow && Shadow->w == width && Shadow->h == height &&
+        Shadow->format->BitsPerPixel == bits)
+        return Shadow;
+    Free_Shadow();
+    uint32_t r, g, b;
+    Masks_Of(BitFlag, &r, &g, &b);
+    Shadow_Pixels.assign(size_t(width) * height * bytes, 0);
+    Shadow = SDL_CreateRGBSurfaceFrom(Shadow_Pixels.data(), width, height, bits, width * bytes,
+                                      r, g, b, 0);
+    return Shadow;
+}
+
+// Converts into a frame buffer of `size` bytes at `pixels`, leaving the engine's frame buffer as
+// it was.
+void Convert_Into(uint8_t *pixels, size_t size)
+{
+    uint8_t *const buffer = ScreenBuffer;
+    const uint32_t buffer_size = ScreenBufferSize;
+    ScreenBuffer = pixels;
+    ScreenBufferSize = uint32_t(size);
+    Show_Buffer();
+    ScreenBuffer = buffer;
+    ScreenBufferSize = buffer_size;
+}
+
+} // namespace
+
+void Take_Surface_SDL(SDL_Surface *surface)
+{
+    Video_Surface = surface;
+    Shell->pixels = surface ? static_cast<uint8_t *>(surface->pixels) : nullptr;
+    if (!surface)
+        return;
+    const SDL_PixelFormat *f = surface->format;
+    const uint8_t served = Served_BitFlag(f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask);
+    Surface_Served = served != 0;
+    BitFlag = Surface_Served ? served : 32;
+    if (key_table && Total_Keys >= KEY_PLANE_BYTES && key_table[128 + 57] && key_table[128 + 29])
+        AddMessagef("Mode %d %d 0x%X 0x%X 0x%X", f->BitsPerPixel,
+                    Display_BitFlag(f->BitsPerPixel, f->Bmask), unsigned(f->Rmask),
+                    unsigned(f->Gmask), unsigned(f->Bmask));
+    // Both banks, every register, in the new format.
+    for (int i = 0; i < PALETTE_BANKS * PALETTE_REGISTERS; i++)
+        Palettes[i] = Pack_Colour(GetPalEntries + 3 * i);
+}
+
+void Set_Video_Mode_SDL(uint16_t width, uint16_t height, uint32_t flags)
+{
+    SDL_Surface *surface = SDL_SetVideoMode(width, height, 0, flags);
+    if (!surface)
+        Video_Failure();
+    Take_Surface_SDL(surface);
+}
+
+void Init_Video_SDL()
+{
+    // The old surface goes with the subsystem.
+    Video_Surface = nullptr;
+    Shell->pixels = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const int32_t mode = Registers ? Registers[REG_DRAW_MODE] : 0;
+    int width, height;
+    Surface_Size(mode, FullScreen, windowsize, fullscreensize, &width, &height);
+    if (FullScreen) {
+        unsetenv("SDL_WINDOWID");
+        if (SDL_Init(SDL_INIT_VIDEO) < 0)
+            Video_Failure();
+        Set_Video_Mode_SDL(uint16_t(width), uint16_t(height), SDL_FULLSCREEN);
+    } else {
+        // Without a shell window SDL opens a window of its own.
+        if (Shell->window_id[0])
+            setenv("SDL_WINDOWID", Shell->window_id, 1);
+        else
+            unsetenv("SDL_WINDOWID");
+        if (SDL_Init(SDL_INIT_VIDEO) < 0)
+            Video_Failure();
+        const GdkGeometry *hints = Hint_Record(width, height);
+        if (Shell->pointer.window && Shell->socket && hints) {
+            gtk_window_set_geometry_hints(GTK_WINDOW(Shell->pointer.window), Shell->socket,
+                                          const_cast<GdkGeometry *>(hints),
+                                          GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+            gtk_widget_set_size_request(Shell->socket, width, height);
+        }
+        Set_Video_Mode_SDL(uint16_t(width), uint16_t(height), 0);
+    }
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_ShowCursor(SDL_ENABLE);
+    SDL_ShowCursor(SDL_DISABLE);
+}
+
+void SetBufferFunc_SDL()
+{
+    SetBufferFunc();
+}
+
+void Show_Buffer_SDL()
+{
+    SDL_Surface *surface = Video_Surface;
+    if (!surface)
+        return;
+    int width, height;
+    Show_Buffer_Size(videodouble, &width, &height);
+    const int bytes = Output_Bytes();
+    if (width > 0 && height > 0) {
+        if (Surface_Served && surface->w == width && surface->h == height &&
+            surface->pitch == width * bytes) {
+            if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) < 0)
+                return;
+            Shell->pixels = static_cast<uint8_t *>(surface->pixels);
+            Convert_Into(Shell->pixels, size_t(surface->pitch) * surface->h);
+            if (SDL_MUSTLOCK(surface))
+                SDL_UnlockSurface(surface);
+        } else if (SDL_Surface *shadow = Shadow_For(width, height)) {
+            Convert_Into(Shadow_Pixels.data(), Shadow_Pixels.size());
+            SDL_Rect at{Sint16((surface->w - width) / 2), Sint16((surface->h - height) / 2), 0, 0};
+            SDL_BlitSurface(shadow, nullptr, surface, &at);
+            Shell->pixels = static_cast<uint8_t *>(surface->pixels);
+        }
+    }
+    if (surface == SDL_GetVideoSurface())
+        SDL_Flip(surface);
+}
+
+void Reset_Linux_Video()
+{
+    Video_Surface = nullptr;
+    Surface_Served = false;
+    Free_Shadow();
+}
