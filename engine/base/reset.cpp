@@ -1,5 +1,6 @@
 // Reset_Base: every part of the base layer's state back to its start-up value.
 #include "base/base.h"
+#include "base/frontend.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -23,4 +24,6 @@ void Reset_Base()
     free(DirectoryListing);
     DirectoryListing = nullptr;
     DirectoryListingSize = 0;
+
+    ResetFrontEnd();
 }

@@ -11,6 +11,7 @@
 #include "files/files.h"
 #include "game/flow/flow.h"
 #include "game/load/gameload.h"
+#include "game/start/start.h"
 #include "game/game.h"
 #include "objects/objects.h"
 #include "script/instructions/instructions.h"
@@ -20,6 +21,7 @@ void Reset_Engine_State()
 {
     // Top layer first: the compiler closes its include files through the file layer, players and
     // objects release their schedulers through the interpreter.
+    Reset_Start();
     Reset_GameLoad();
     Reset_Flow();
     Reset_Compiler();
