@@ -117,10 +117,12 @@ extern const char *const Product_Title;
 extern const char *const About_Text;
 
 // Builds and shows the window (menus from `entries` when not null), a 320x240 socket, tells SDL
-// the socket's window, opens a first 320x240 surface and captions it; points
-// Video_Restart_Hook at Init_Video_SDL. A failed SDL_SetVideoMode ends the process ("%s.\n",
-// status 1).
+// the socket's window, opens a first 320x240 surface and captions it. A failed SDL_SetVideoMode
+// ends the process ("%s.\n", status 1).
 void Create_Shell_Window(ShellWindow *record, const char *title, GtkItemFactoryEntry *entries);
+// Points the engine's hooks this front end serves at it: present (Present_SDL), title, icon,
+// full screen and quit in FrontEnd, and the draw modes' video restart (Init_Video_SDL).
+void Install_Shell_Hooks();
 // The SDL caption and the shell window's title.
 void SetMainWindowTitle(const char *text);
 // The window icon from "icon/icon.ico", else "../data/icon/icon.ico"; non-zero when the first
@@ -150,9 +152,14 @@ void Set_Video_Mode_SDL(uint16_t width, uint16_t height, uint32_t flags);
 void Take_Surface_SDL(SDL_Surface *surface);
 // The converters for Registers[0] and BitFlag (SetBufferFunc).
 void SetBufferFunc_SDL();
-// Converts the frame into the current surface, straight into its pixels when it is packed and of
-// the picture's size and format, else through the shadow, centred; then flips a video surface.
+// Converts the frame into the current surface, straight into its pixels (locked when SDL asks
+// for it) when it is packed and of the picture's size and format, else into a packed shadow that
+// SDL converts into it, centred; then flips a video surface.
 void Show_Buffer_SDL();
+// The front end's present hook: shows the frame Show_Buffer has just converted into ScreenBuffer
+// (the blit from the shadow, the flip) and points ScreenBuffer at the next frame's place. Between
+// two frames ScreenBuffer is the surface's pixels only where they need no lock.
+void Present_SDL();
 
 // ---------------------------------------------------------------------------
 // Extra drawing windows.

@@ -3,6 +3,7 @@
 #include "linux/front.h"
 
 #include "CommonIO/blitters/blitters.h"
+#include "base/frontend.h"
 
 #include <X11/Xlib.h>
 
@@ -141,6 +142,15 @@ void Create_Shell_Window(ShellWindow *record, const char *title, GtkItemFactoryE
     record->pixels = static_cast<uint8_t *>(record->surface->pixels);
     SDL_WM_SetCaption(title, title);
     Shell = record;
+}
+
+void Install_Shell_Hooks()
+{
+    FrontEnd.Present = Present_SDL;
+    FrontEnd.SetTitle = SetMainWindowTitle;
+    FrontEnd.SetIcon = SetApplicationIcon;
+    FrontEnd.ToggleFullScreen = Toggle_FullScreen;
+    FrontEnd.Quit = Menu_Exit;
     Video_Restart_Hook = Init_Video_SDL;
 }
 

@@ -75,17 +75,50 @@ SDL_Surface *Shadow_For(int width, int height)
     return Shadow;
 }
 
-// Converts into a frame buffer of `size` bytes at `pixels`, leaving the engine's frame buffer as
-// it was.
-void Convert_Into(uint8_t *pixels, size_t size)
+// Where the converters write the next frame: the surface's own pixels, or the shadow that
+// Present_SDL blits into it, centred.
+struct Frame_Target {
+    bool shadow;
+    bool locked;
+};
+Frame_Target Target;
+
+// Points ScreenBuffer at the frame for a picture of this size. Straight into the surface only
+// when it is packed, of the picture's size and of a format the converters write, and, unless
+// the caller locks it around the conversion, needs no lock.
+void Aim(int width, int height, bool may_lock)
 {
-    uint8_t *const buffer = ScreenBuffer;
-    const uint32_t buffer_size = ScreenBufferSize;
-    ScreenBuffer = pixels;
-    ScreenBufferSize = uint32_t(size);
-    Show_Buffer();
-    ScreenBuffer = buffer;
-    ScreenBufferSize = buffer_size;
+    SDL_Surface *surface = Video_Surface;
+    ScreenBuffer = nullptr;
+    ScreenBufferSize = 0;
+    Target = {};
+    if (!surface || width <= 0 || height <= 0)
+        return;
+    Shell->pixels = static_cast<uint8_t *>(surface->pixels);
+    if (Surface_Served && surface->w == width && surface->h == height &&
+        surface->pitch == width * Output_Bytes() && (may_lock || !SDL_MUSTLOCK(surface))) {
+        if (SDL_MUSTLOCK(surface)) {
+            if (SDL_LockSurface(surface) < 0)
+                return;
+            Target.locked = true;
+            Shell->pixels = static_cast<uint8_t *>(surface->pixels);
+        }
+        ScreenBuffer = Shell->pixels;
+        ScreenBufferSize = uint32_t(size_t(surface->pitch) * surface->h);
+        return;
+    }
+    if (!Shadow_For(width, height))
+        return;
+    Target.shadow = true;
+    ScreenBuffer = Shadow_Pixels.data();
+    ScreenBufferSize = uint32_t(Shadow_Pixels.size());
+}
+
+void Aim_At_Converters(bool may_lock)
+{
+    int width, height;
+    Show_Buffer_Size(videodouble, &width, &height);
+    Aim(width, height, may_lock);
 }
 
 } // namespace
@@ -107,6 +140,12 @@ void Take_Surface_SDL(SDL_Surface *surface)
     // Both banks, every register, in the new format.
     for (int i = 0; i < PALETTE_BANKS * PALETTE_REGISTERS; i++)
         Palettes[i] = Pack_Colour(GetPalEntries + 3 * i);
+    // The converters for this surface are chosen after it is opened, so the picture comes from
+    // the draw mode and the window state.
+    int width, height;
+    Picture_Size(Registers ? Registers[REG_DRAW_MODE] : 0, FullScreen, windowsize, fullscreensize,
+                 &width, &height);
+    Aim(width, height, false);
 }
 
 void Set_Video_Mode_SDL(uint16_t width, uint16_t height, uint32_t flags)
@@ -122,6 +161,7 @@ void Init_Video_SDL()
     // The old surface goes with the subsystem.
     Video_Surface = nullptr;
     Shell->pixels = nullptr;
+    Aim(0, 0, false);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     const int32_t mode = Registers ? Registers[REG_DRAW_MODE] : 0;
     int width, height;
@@ -158,36 +198,38 @@ void SetBufferFunc_SDL()
     SetBufferFunc();
 }
 
-void Show_Buffer_SDL()
+void Present_SDL()
 {
     SDL_Surface *surface = Video_Surface;
     if (!surface)
         return;
-    int width, height;
-    Show_Buffer_Size(videodouble, &width, &height);
-    const int bytes = Output_Bytes();
-    if (width > 0 && height > 0) {
-        if (Surface_Served && surface->w == width && surface->h == height &&
-            surface->pitch == width * bytes) {
-            if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) < 0)
-                return;
-            Shell->pixels = static_cast<uint8_t *>(surface->pixels);
-            Convert_Into(Shell->pixels, size_t(surface->pitch) * surface->h);
-            if (SDL_MUSTLOCK(surface))
-                SDL_UnlockSurface(surface);
-        } else if (SDL_Surface *shadow = Shadow_For(width, height)) {
-            Convert_Into(Shadow_Pixels.data(), Shadow_Pixels.size());
-            SDL_Rect at{Sint16((surface->w - width) / 2), Sint16((surface->h - height) / 2), 0, 0};
-            SDL_BlitSurface(shadow, nullptr, surface, &at);
-            Shell->pixels = static_cast<uint8_t *>(surface->pixels);
-        }
+    if (Target.locked)
+        SDL_UnlockSurface(surface);
+    if (Target.shadow) {
+        const SDL_Rect at{Sint16((surface->w - Shadow->w) / 2),
+                          Sint16((surface->h - Shadow->h) / 2), 0, 0};
+        SDL_BlitSurface(Shadow, nullptr, surface, const_cast<SDL_Rect *>(&at));
     }
+    Target = {};
     if (surface == SDL_GetVideoSurface())
         SDL_Flip(surface);
+    Aim_At_Converters(false);
+}
+
+void Show_Buffer_SDL()
+{
+    if (!Video_Surface)
+        return;
+    Aim_At_Converters(true);
+    Show_Buffer();
+    Present_SDL();
 }
 
 void Reset_Linux_Video()
 {
+    if (Target.locked && Video_Surface)
+        SDL_UnlockSurface(Video_Surface);
+    Target = {};
     Video_Surface = nullptr;
     Surface_Served = false;
     Free_Shadow();
