@@ -41,6 +41,8 @@ inline void Random_Frame(std::mt19937 &rng)
 inline std::optional<Rgb> Expected_Pixel(int mode, int scaling, int x, int y)
 {
     const int view_w = mode == 5 ? 424 : 320;
+    if (view_w == 424 && scaling == 2)
+        scaling = 1;   // the 424-wide modes have no scan-line converters: doubled
     const int view_h = mode == 1 ? 224 : 240;
     const int frame_h = 240;
     const int k = scaling ? 2 : 1;
