@@ -2,6 +2,8 @@
 // timer. It sits above the renderer and the game data, which it drives.
 #pragma once
 
+#include "script/script.h"   // NewMode
+
 #include <cstdint>
 
 // ---------------------------------------------------------------------------
@@ -37,8 +39,8 @@ void Map_Keys();
 // Display mode and palette banks.
 // ---------------------------------------------------------------------------
 
-// The draw mode asked for next; the front end applies it when it differs from REG_DRAW_MODE.
-extern int32_t NewMode;
+// NewMode, the draw mode asked for next, sits with the registers (script/script.h) so that the
+// screen-mode instruction can ask.
 // The colours of the global palette picture.
 extern uint8_t GlobalRed[256];
 extern uint8_t GlobalGreen[256];

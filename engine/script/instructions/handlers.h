@@ -205,3 +205,9 @@ void Func_BreakCase();
 void Func_StateSwitch_Reg();
 void Func_StateSwitch_Chr();
 void Func_StateSwitch_Obj();
+
+// ---------------------------------------------------------------------------
+// Game control.
+// ---------------------------------------------------------------------------
+
+void Func_Set_Screen_Mode();

@@ -1,0 +1,79 @@
+// Presenting a frame through SDL against the bare conversion: Show_Buffer_SDL into an SDL memory
+// surface, straight (a packed 0x00RRGGBB surface of the picture's size) or through the shadow
+// (a surface with red and blue exchanged, which SDL converts), beside Show_Buffer into a plain
+// buffer of the same picture, both timed in the same run. Draw modes 0 and 5, single and double
+// size, 32 bits. Counters: both times per frame and their ratio (SDL / plain).
+#include "linux/front.h"
+
+#include "CommonIO/CommonIO.h"
+#include "CommonIO/blitters/blitters.h"
+#include "CommonIO/buffer/buffer.h"
+#include "script/script.h"
+#include "timing.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+struct Case {
+    int mode;
+    uint8_t scaling;
+    bool shadow;
+};
+
+void BM_Present(benchmark::State &state, Case c)
+{
+    std::vector<int32_t> registers(512);
+    Registers = registers.data();
+    Reset_Linux();
+    BitFlag = 32;
+    windowsize = c.scaling;
+    videodouble = c.scaling;
+    Set_Draw_Mode(uint32_t(c.mode));
+    std::mt19937 rng(5);
+    for (uint32_t i = 0; i < BufferSize; i++)
+        double_buffer[i] = uint8_t(rng());
+    for (uint32_t &p : Palettes)
+        p = rng() & 0xFFFFFF;
+
+    int w, h;
+    Picture_Size(c.mode, 0, windowsize, fullscreensize, &w, &h);
+    SDL_Surface *surface =
+        c.shadow ? SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0x0000FF, 0x00FF00, 0xFF0000, 0)
+                 : SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    std::vector<uint8_t> plain(size_t(w) * h * 4);
+
+    // Show_Buffer_SDL aims at the surface (or the shadow) itself each frame.
+    Take_Surface_SDL(surface);
+    double sdl = 0, bare = 0;
+    for (auto _ : state) {
+        sdl += Timed([] { Show_Buffer_SDL(); });
+        ScreenBuffer = plain.data();
+        ScreenBufferSize = uint32_t(plain.size());
+        bare += Timed([] { Show_Buffer(); });
+    }
+    benchmark::DoNotOptimize(plain.data());
+    state.counters["sdl_ms"] = benchmark::Counter(sdl * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["plain_ms"] = benchmark::Counter(bare * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = sdl / bare;
+
+    Reset_Linux();
+    ScreenBuffer = nullptr;
+    ScreenBufferSize = 0;
+    SDL_FreeSurface(surface);
+    Registers = nullptr;
+}
+
+BENCHMARK_CAPTURE(BM_Present, mode0_single_direct, Case{0, 0, false});
+BENCHMARK_CAPTURE(BM_Present, mode0_double_direct, Case{0, 1, false});
+BENCHMARK_CAPTURE(BM_Present, mode5_single_direct, Case{5, 0, false});
+BENCHMARK_CAPTURE(BM_Present, mode5_double_direct, Case{5, 1, false});
+BENCHMARK_CAPTURE(BM_Present, mode0_single_shadow, Case{0, 0, true});
+BENCHMARK_CAPTURE(BM_Present, mode0_double_shadow, Case{0, 1, true});
+BENCHMARK_CAPTURE(BM_Present, mode5_single_shadow, Case{5, 0, true});
+BENCHMARK_CAPTURE(BM_Present, mode5_double_shadow, Case{5, 1, true});
+
+} // namespace
