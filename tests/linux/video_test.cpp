@@ -244,3 +244,19 @@ TEST_F(SurfacePresentation, NoSurfaceNoFrame)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SurfacePresentation, VideoThatCannotStartEndsWithSDLsReport)
+{
+    // No X server at that display: SDL cannot start video, and says why.
+    EXPECT_EXIT(
+        {
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            setenv("DISPLAY", ":9999", 1);
+            Init_Video_SDL();
+        },
+        testing::ExitedWithCode(1), "^No available video device\\.\n$");
+}
+
+} // namespace

@@ -70,6 +70,39 @@ TEST_P(XvfbVideo, EveryModeAndSizeShowsTheFrame)
     }
 }
 
+TEST_P(XvfbVideo, FullScreenOpensADisplaySizedSurfaceAndTogglesBack)
+{
+    struct Case {
+        int mode;
+        uint8_t full_size;
+        int w, h;
+    };
+    const Case cases[] = {{5, 0, 848, 480}, {0, 1, 640, 480}, {2, 0, 640, 480}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "draw mode " << c.mode);
+        Reset_Linux();
+        Video_Restart_Hook = Init_Video_SDL;
+        FullScreen = 0;
+        fullscreensize = c.full_size;
+        Set_Draw_Mode(uint32_t(c.mode));
+        Toggle_FullScreen();
+        ASSERT_NE(Video_Surface, nullptr);
+        EXPECT_TRUE(Video_Surface->flags & SDL_FULLSCREEN);
+        EXPECT_EQ(Video_Surface->w, c.w);
+        EXPECT_EQ(Video_Surface->h, c.h);
+        EXPECT_EQ(videodouble, c.full_size);
+        EXPECT_EQ(getenv("SDL_WINDOWID"), nullptr);
+        Show_Buffer_SDL();   // centred or straight, never out of bounds
+        Toggle_FullScreen();
+        ASSERT_NE(Video_Surface, nullptr);
+        EXPECT_FALSE(Video_Surface->flags & SDL_FULLSCREEN);
+        int w, h;
+        Picture_Size(c.mode, 0, windowsize, fullscreensize, &w, &h);
+        EXPECT_EQ(Video_Surface->w, w);
+        EXPECT_EQ(Video_Surface->h, h);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, XvfbVideo, testing::Values(24, 16),
                          [](const testing::TestParamInfo<int> &info) {
                              return std::to_string(info.param) + "bits";
