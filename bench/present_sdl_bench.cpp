@@ -1,8 +1,9 @@
 // Presenting a frame through SDL against the bare conversion: Show_Buffer_SDL into an SDL memory
-// surface, straight (a packed 0x00RRGGBB surface of the picture's size) or through the shadow
-// (a surface with red and blue exchanged, which SDL converts), beside Show_Buffer into a plain
-// buffer of the same picture, both timed in the same run. Draw modes 0 and 5, single and double
-// size, 32 bits. Counters: both times per frame and their ratio (SDL / plain).
+// surface, straight (a packed 0x00RRGGBB surface of the picture's size), through the shadow (the
+// same format, 16 pixels wider than the picture, so the frame is copied in centred) or through
+// the shadow with a conversion (red and blue exchanged), beside Show_Buffer into a plain buffer of
+// the same picture, both timed in the same run. Draw modes 0 and 5, single and double size, 32
+// bits. Counters: both times per frame and their ratio (SDL / plain).
 #include "linux/front.h"
 
 #include "CommonIO/CommonIO.h"
@@ -18,10 +19,12 @@
 
 namespace {
 
+enum class Path { Direct, Shadow, Converted };
+
 struct Case {
     int mode;
     uint8_t scaling;
-    bool shadow;
+    Path path;
 };
 
 void BM_Present(benchmark::State &state, Case c)
@@ -42,8 +45,10 @@ void BM_Present(benchmark::State &state, Case c)
     int w, h;
     Picture_Size(c.mode, 0, windowsize, fullscreensize, &w, &h);
     SDL_Surface *surface =
-        c.shadow ? SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0x0000FF, 0x00FF00, 0xFF0000, 0)
-                 : SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+        c.path == Path::Converted
+            ? SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0x0000FF, 0x00FF00, 0xFF0000, 0)
+            : SDL_CreateRGBSurface(SDL_SWSURFACE, w + (c.path == Path::Shadow ? 16 : 0), h, 32,
+                                   0xFF0000, 0x00FF00, 0x0000FF, 0);
     std::vector<uint8_t> plain(size_t(w) * h * 4);
 
     // Show_Buffer_SDL aims at the surface (or the shadow) itself each frame.
@@ -67,13 +72,17 @@ void BM_Present(benchmark::State &state, Case c)
     Registers = nullptr;
 }
 
-BENCHMARK_CAPTURE(BM_Present, mode0_single_direct, Case{0, 0, false});
-BENCHMARK_CAPTURE(BM_Present, mode0_double_direct, Case{0, 1, false});
-BENCHMARK_CAPTURE(BM_Present, mode5_single_direct, Case{5, 0, false});
-BENCHMARK_CAPTURE(BM_Present, mode5_double_direct, Case{5, 1, false});
-BENCHMARK_CAPTURE(BM_Present, mode0_single_shadow, Case{0, 0, true});
-BENCHMARK_CAPTURE(BM_Present, mode0_double_shadow, Case{0, 1, true});
-BENCHMARK_CAPTURE(BM_Present, mode5_single_shadow, Case{5, 0, true});
-BENCHMARK_CAPTURE(BM_Present, mode5_double_shadow, Case{5, 1, true});
+BENCHMARK_CAPTURE(BM_Present, mode0_single_direct, Case{0, 0, Path::Direct});
+BENCHMARK_CAPTURE(BM_Present, mode0_double_direct, Case{0, 1, Path::Direct});
+BENCHMARK_CAPTURE(BM_Present, mode5_single_direct, Case{5, 0, Path::Direct});
+BENCHMARK_CAPTURE(BM_Present, mode5_double_direct, Case{5, 1, Path::Direct});
+BENCHMARK_CAPTURE(BM_Present, mode0_single_shadow, Case{0, 0, Path::Shadow});
+BENCHMARK_CAPTURE(BM_Present, mode0_double_shadow, Case{0, 1, Path::Shadow});
+BENCHMARK_CAPTURE(BM_Present, mode5_single_shadow, Case{5, 0, Path::Shadow});
+BENCHMARK_CAPTURE(BM_Present, mode5_double_shadow, Case{5, 1, Path::Shadow});
+BENCHMARK_CAPTURE(BM_Present, mode0_single_converted, Case{0, 0, Path::Converted});
+BENCHMARK_CAPTURE(BM_Present, mode0_double_converted, Case{0, 1, Path::Converted});
+BENCHMARK_CAPTURE(BM_Present, mode5_single_converted, Case{5, 0, Path::Converted});
+BENCHMARK_CAPTURE(BM_Present, mode5_double_converted, Case{5, 1, Path::Converted});
 
 } // namespace

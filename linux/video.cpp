@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 SDL_Surface *Video_Surface;
@@ -114,6 +115,62 @@ void Aim(int width, int height, bool may_lock)
     ScreenBufferSize = uint32_t(Shadow_Pixels.size());
 }
 
+// Each 0x00RRGGBB shadow pixel's channels, cut to the surface's widths, at the surface's places.
+template <typename Out>
+void Repack_Rows(const SDL_Surface *from, SDL_Surface *to, int left, int top)
+{
+    const SDL_PixelFormat *f = to->format;
+    const unsigned rl = f->Rloss, gl = f->Gloss, bl = f->Bloss;
+    const unsigned rs = f->Rshift, gs = f->Gshift, bs = f->Bshift;
+    for (int y = 0; y < from->h; y++) {
+        const uint32_t *__restrict in = reinterpret_cast<const uint32_t *>(
+            static_cast<const uint8_t *>(from->pixels) + size_t(y) * from->pitch);
+        Out *__restrict out = reinterpret_cast<Out *>(static_cast<uint8_t *>(to->pixels) +
+                                           size_t(top + y) * to->pitch) + left;
+        const int width = from->w;
+        for (int x = 0; x < width; x++) {
+            const uint32_t v = in[x];
+            out[x] = Out(((v >> 16 & 255) >> rl) << rs | ((v >> 8 & 255) >> gl) << gs |
+                         ((v & 255) >> bl) << bs);
+        }
+    }
+}
+
+// The shadow into the surface at (left, top). A frame of the surface's own format is copied row
+// by row and a 0x00RRGGBB one repacked into 16- and 32-bit surfaces here, as SDL's general
+// converting blit is several times slower than the conversion itself; SDL converts the rest.
+void Put_Shadow(SDL_Surface *surface, int left, int top)
+{
+    SDL_Surface *from = Shadow;
+    const SDL_PixelFormat *f = surface->format;
+    const int bytes = f->BytesPerPixel;
+    const bool fits = left >= 0 && top >= 0 && left + from->w <= surface->w &&
+                      top + from->h <= surface->h;
+    const bool same = f->BitsPerPixel == from->format->BitsPerPixel &&
+                      f->Rmask == from->format->Rmask && f->Gmask == from->format->Gmask &&
+                      f->Bmask == from->format->Bmask;
+    const bool repack = !Surface_Served && from->format->BytesPerPixel == 4 &&
+                        (bytes == 2 || bytes == 4) && f->palette == nullptr;
+    if (!fits || !(same || repack) || (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) < 0)) {
+        SDL_Rect at{Sint16(left), Sint16(top), 0, 0};
+        SDL_BlitSurface(from, nullptr, surface, &at);
+        return;
+    }
+    if (same) {
+        const size_t row = size_t(from->w) * bytes;
+        for (int y = 0; y < from->h; y++)
+            memcpy(static_cast<uint8_t *>(surface->pixels) + size_t(top + y) * surface->pitch +
+                       size_t(left) * bytes,
+                   static_cast<const uint8_t *>(from->pixels) + size_t(y) * from->pitch, row);
+    } else if (bytes == 2) {
+        Repack_Rows<uint16_t>(from, surface, left, top);
+    } else {
+        Repack_Rows<uint32_t>(from, surface, left, top);
+    }
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+}
+
 void Aim_At_Converters(bool may_lock)
 {
     int width, height;
@@ -205,11 +262,8 @@ void Present_SDL()
         return;
     if (Target.locked)
         SDL_UnlockSurface(surface);
-    if (Target.shadow) {
-        const SDL_Rect at{Sint16((surface->w - Shadow->w) / 2),
-                          Sint16((surface->h - Shadow->h) / 2), 0, 0};
-        SDL_BlitSurface(Shadow, nullptr, surface, const_cast<SDL_Rect *>(&at));
-    }
+    if (Target.shadow)
+        Put_Shadow(surface, (surface->w - Shadow->w) / 2, (surface->h - Shadow->h) / 2);
     Target = {};
     if (surface == SDL_GetVideoSurface())
         SDL_Flip(surface);
