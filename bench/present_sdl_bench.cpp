@@ -15,6 +15,8 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -72,17 +74,18 @@ void BM_Present(benchmark::State &state, Case c)
     Registers = nullptr;
 }
 
-BENCHMARK_CAPTURE(BM_Present, mode0_single_direct, Case{0, 0, Path::Direct});
-BENCHMARK_CAPTURE(BM_Present, mode0_double_direct, Case{0, 1, Path::Direct});
-BENCHMARK_CAPTURE(BM_Present, mode5_single_direct, Case{5, 0, Path::Direct});
-BENCHMARK_CAPTURE(BM_Present, mode5_double_direct, Case{5, 1, Path::Direct});
-BENCHMARK_CAPTURE(BM_Present, mode0_single_shadow, Case{0, 0, Path::Shadow});
-BENCHMARK_CAPTURE(BM_Present, mode0_double_shadow, Case{0, 1, Path::Shadow});
-BENCHMARK_CAPTURE(BM_Present, mode5_single_shadow, Case{5, 0, Path::Shadow});
-BENCHMARK_CAPTURE(BM_Present, mode5_double_shadow, Case{5, 1, Path::Shadow});
-BENCHMARK_CAPTURE(BM_Present, mode0_single_converted, Case{0, 0, Path::Converted});
-BENCHMARK_CAPTURE(BM_Present, mode0_double_converted, Case{0, 1, Path::Converted});
-BENCHMARK_CAPTURE(BM_Present, mode5_single_converted, Case{5, 0, Path::Converted});
-BENCHMARK_CAPTURE(BM_Present, mode5_double_converted, Case{5, 1, Path::Converted});
+// BM_Present/mode<m>_<single|double>_<direct|shadow|converted>.
+[[maybe_unused]] const bool Registered = [] {
+    const std::pair<Path, const char *> paths[] = {
+        {Path::Direct, "direct"}, {Path::Shadow, "shadow"}, {Path::Converted, "converted"}};
+    for (auto [path, path_name] : paths)
+        for (int mode : {0, 5})
+            for (uint8_t scaling : {0, 1}) {
+                const std::string name = "BM_Present/mode" + std::to_string(mode) +
+                                         (scaling ? "_double_" : "_single_") + path_name;
+                benchmark::RegisterBenchmark(name.c_str(), BM_Present, Case{mode, scaling, path});
+            }
+    return true;
+}();
 
 } // namespace
