@@ -1,5 +1,6 @@
-// Until the hot keys land: the latch and the screenshot they define.
-#include "base/base.h"
+// Until the start library's hot keys are in this tree: their latch, and a screenshot that stops
+// plainly. Weak, so that the start library's own definitions take their place once linked.
+#include "files/files.h"
 
 #include <cstdint>
 
@@ -9,5 +10,5 @@ void Save_ScreenShot();
 __attribute__((weak)) uint8_t WinMenuPressedKey;
 __attribute__((weak)) void Save_ScreenShot()
 {
-    AddMessage("Save_ScreenShot is not available in this build");
+    QuitErrorf("%s is not available in this build", "Save_ScreenShot");
 }
