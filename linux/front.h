@@ -48,6 +48,9 @@ uint8_t Display_BitFlag(int bits_per_pixel, uint32_t blue_mask);
 // memory order), or 0 when none does: such displays are served through a 32-bit shadow.
 uint8_t Served_BitFlag(int bits_per_pixel, uint32_t red_mask, uint32_t green_mask,
                        uint32_t blue_mask);
+// The pixel format the converters of a served BitFlag write: its bits per pixel (0 for another
+// BitFlag), and its masks.
+int Converter_Masks(uint8_t bitflag, uint32_t *red, uint32_t *green, uint32_t *blue);
 
 // ---------------------------------------------------------------------------
 // Menu and hot-key actions (restarting video goes through Video_Restart_Hook).

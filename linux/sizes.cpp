@@ -97,27 +97,45 @@ uint8_t Display_BitFlag(int bits_per_pixel, uint32_t blue_mask)
     }
 }
 
+namespace {
+
+struct Converter_Format {
+    uint8_t bitflag;
+    int bits;
+    uint32_t red, green, blue;
+};
+
+// What the converters write, in SDL's terms; the first row of a BitFlag is its own form. The
+// 24-bit converters store red, green, blue in that byte order, which a little-endian surface
+// reads as red in the low byte.
+constexpr bool Little = std::endian::native == std::endian::little;
+constexpr Converter_Format Converter_Formats[] = {
+    {15, 15, 0x7C00, 0x03E0, 0x001F},
+    {15, 16, 0x7C00, 0x03E0, 0x001F},
+    {16, 16, 0xF800, 0x07E0, 0x001F},
+    {24, 24, Little ? 0x0000FFu : 0xFF0000u, 0x00FF00, Little ? 0xFF0000u : 0x0000FFu},
+    {32, 32, 0xFF0000, 0x00FF00, 0x0000FF},
+};
+
+} // namespace
+
 uint8_t Served_BitFlag(int bits_per_pixel, uint32_t red_mask, uint32_t green_mask,
                        uint32_t blue_mask)
 {
-    struct Format {
-        uint8_t bitflag;
-        int bits;
-        uint32_t red, green, blue;
-    };
-    // What the converters write. The 24-bit ones store red, green, blue in that byte order,
-    // which a little-endian surface reads as red in the low byte.
-    constexpr bool little = std::endian::native == std::endian::little;
-    constexpr Format formats[] = {
-        {15, 15, 0x7C00, 0x03E0, 0x001F},
-        {15, 16, 0x7C00, 0x03E0, 0x001F},
-        {16, 16, 0xF800, 0x07E0, 0x001F},
-        {24, 24, little ? 0x0000FFu : 0xFF0000u, 0x00FF00, little ? 0xFF0000u : 0x0000FFu},
-        {32, 32, 0xFF0000, 0x00FF00, 0x0000FF},
-    };
-    for (const Format &f : formats)
+    for (const Converter_Format &f : Converter_Formats)
         if (f.bits == bits_per_pixel && f.red == red_mask && f.green == green_mask &&
             f.blue == blue_mask)
             return f.bitflag;
+    return 0;
+}
+
+int Converter_Masks(uint8_t bitflag, uint32_t *red, uint32_t *green, uint32_t *blue)
+{
+    for (const Converter_Format &f : Converter_Formats) {
+        if (f.bitflag == bitflag) {
+            *red = f.red, *green = f.green, *blue = f.blue;
+            return f.bits;
+        }
+    }
     return 0;
 }

@@ -36,21 +36,6 @@ int Output_Bytes()
     return BitFlag <= 8 ? 1 : BitFlag <= 18 ? 2 : BitFlag == 24 ? 3 : 4;
 }
 
-void Masks_Of(uint8_t bitflag, uint32_t *r, uint32_t *g, uint32_t *b)
-{
-    switch (bitflag) {
-    case 15: *r = 0x7C00, *g = 0x03E0, *b = 0x001F; return;
-    case 16: *r = 0xF800, *g = 0x07E0, *b = 0x001F; return;
-    case 24:
-        if (SDL_BYTEORDER == SDL_LIL_ENDIAN)
-            *r = 0x0000FF, *g = 0x00FF00, *b = 0xFF0000;
-        else
-            *r = 0xFF0000, *g = 0x00FF00, *b = 0x0000FF;
-        return;
-    default: *r = 0xFF0000, *g = 0x00FF00, *b = 0x0000FF; return;
-    }
-}
-
 void Free_Shadow()
 {
     if (Shadow)
@@ -63,13 +48,14 @@ void Free_Shadow()
 SDL_Surface *Shadow_For(int width, int height)
 {
     const int bytes = Output_Bytes();
-    const int bits = BitFlag == 15 ? 15 : bytes * 8;
+    uint32_t r, g, b;
+    const int bits = Converter_Masks(BitFlag, &r, &g, &b);
+    if (bits == 0)
+        return nullptr;
     if (Shadow && Shadow->w == width && Shadow->h == height &&
         Shadow->format->BitsPerPixel == bits)
         return Shadow;
     Free_Shadow();
-    uint32_t r, g, b;
-    Masks_Of(BitFlag, &r, &g, &b);
     Shadow_Pixels.assign(size_t(width) * height * bytes, 0);
     Shadow = SDL_CreateRGBSurfaceFrom(Shadow_Pixels.data(), width, height, bits, width * bytes,
                                       r, g, b, 0);
