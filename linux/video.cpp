@@ -67,6 +67,7 @@ SDL_Surface *Shadow_For(int width, int height)
 struct Frame_Target {
     bool shadow;
     bool locked;
+    uint8_t *pixels;   // what ScreenBuffer was pointed at
 };
 Frame_Target Target;
 
@@ -90,14 +91,14 @@ void Aim(int width, int height, bool may_lock)
             Target.locked = true;
             Shell->pixels = static_cast<uint8_t *>(surface->pixels);
         }
-        ScreenBuffer = Shell->pixels;
+        ScreenBuffer = Target.pixels = Shell->pixels;
         ScreenBufferSize = uint32_t(size_t(surface->pitch) * surface->h);
         return;
     }
     if (!Shadow_For(width, height))
         return;
     Target.shadow = true;
-    ScreenBuffer = Shadow_Pixels.data();
+    ScreenBuffer = Target.pixels = Shadow_Pixels.data();
     ScreenBufferSize = uint32_t(Shadow_Pixels.size());
 }
 
@@ -269,6 +270,11 @@ void Reset_Linux_Video()
 {
     if (Target.locked && Video_Surface)
         SDL_UnlockSurface(Video_Surface);
+    // The engine's frame buffer never points at what this front end lets go of.
+    if (ScreenBuffer && ScreenBuffer == Target.pixels) {
+        ScreenBuffer = nullptr;
+        ScreenBufferSize = 0;
+    }
     Target = {};
     Video_Surface = nullptr;
     Surface_Served = false;

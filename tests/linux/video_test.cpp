@@ -260,3 +260,29 @@ TEST_F(SurfacePresentation, VideoThatCannotStartEndsWithSDLsReport)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SurfacePresentation, TheResetLetsGoOfTheFrameBufferItServed)
+{
+    for (const Format &f : {Formats[0], Formats[3]}) {
+        SCOPED_TRACE(f.name);
+        Memory_Surface s(f, 320, 240);
+        Take_Surface_SDL(s.get());
+        ASSERT_NE(ScreenBuffer, nullptr);
+        Reset_Linux();
+        EXPECT_EQ(ScreenBuffer, nullptr);
+        EXPECT_EQ(ScreenBufferSize, 0u);
+        EXPECT_EQ(Video_Surface, nullptr);
+    }
+    // A frame buffer of someone else's stays.
+    uint8_t other[4];
+    ScreenBuffer = other;
+    ScreenBufferSize = 4;
+    Reset_Linux();
+    EXPECT_EQ(ScreenBuffer, other);
+    ScreenBuffer = nullptr;
+    ScreenBufferSize = 0;
+}
+
+} // namespace
