@@ -273,10 +273,65 @@ extern uint8_t *ScreenBuffer;
 extern uint32_t ScreenBufferSize;
 
 // ---------------------------------------------------------------------------
+// Fonts and text.
+// ---------------------------------------------------------------------------
+
+// One font: a sprite frame per glyph of its type, cut out of an image.
+struct FontEntry {
+    SpriteFrame *Glyphs; // FontCharSet[Type].Glyphs frames, owned; null while not loaded
+    uint8_t Type;
+};
+
+// Font types 0-7 have glyphs; a type above 7 has none.
+constexpr int FONT_TYPES = 8;
+// Per type: its number of glyphs, and the glyph each character (as an unsigned byte) shows.
+// Type 1 maps codes 129-255 past its glyphs: those characters have no glyph.
+struct FontType {
+    uint16_t Glyphs;
+    uint8_t Glyph_Of[256];
+};
+extern const FontType FontCharSet[FONT_TYPES];
+
+// Alias kind of font names.
+constexpr uint8_t FONT_ALIAS_KIND = 22;
+
+// The loaded fonts, game fonts first, then the zone's, then the act's; a font's number is its index.
+// Fonts always holds NumFonts entries, and NumFonts is the sum of the three scope counts.
+extern FontEntry *Fonts;
+extern uint16_t NumGameFonts;
+extern uint16_t NumZoneFonts;
+extern uint16_t NumActFonts;
+extern uint16_t NumFonts;
+
+// Scope 0 game, 1 zone, 2 act (the scope's later scopes are dropped); any other scope does nothing.
+// Counts the font pairs of "fonts.lst" in the current folder, sets the scope's count and makes
+// every name of a pair (words split at blanks) a font alias of the font's number. Nothing
+// without a "fonts.lst".
+void Read_Font_Aliases(uint8_t scope);
+// Loads the scope's fonts (as many as Read_Font_Aliases counted) from "fonts.lst".
+void Read_Font_File_New(uint8_t scope);
+// Loads an old font list (a count, then the font files) as the scope's fonts; a missing list is fatal.
+void Read_Font_File(const char *list, uint8_t scope);
+// Reads one font file (image, type, five numbers per glyph) into the entry, replacing what it held.
+void Load_Font(const char *path, FontEntry *entry);
+// The glyph count of the entry's type; 0 above type 7.
+uint16_t Font_Get_Num_Chars(const FontEntry *font);
+// Draws the text's glyphs from (x, y) in view coordinates through Draw_Sprite, the pen moving right
+// by each glyph's width. A character without a glyph, and a null or unloaded font, draw nothing.
+void Blit_String(const char *text, int32_t x, int32_t y, FontEntry *font);
+// The same through Window_Draw_Sprite, cut to the inclusive rectangle x1-x2, y1-y2.
+void Blit_String_Window(const char *text, int32_t x, int32_t y, FontEntry *font, int32_t x1,
+                        int32_t x2, int32_t y1, int32_t y2);
+// Free every font, the zone's and the act's, or the act's.
+void Clear_All_Fonts();
+void Clear_Zone_Fonts();
+void Clear_Act_Fonts();
+
+// ---------------------------------------------------------------------------
 // State reset
 // ---------------------------------------------------------------------------
 
 // Puts all state of the renderer back to its start-up values: both palette banks, fade targets and
 // water tints black, bank 0 current, no fade requested, the blend tables empty, no render buffer, the scratch image
-// freed and empty, no sprite size, no frame buffer and no scaling, filter or full screen.
+// freed and empty, no fonts, no sprite size, no frame buffer and no scaling, filter or full screen.
 void Reset_CommonIO();

@@ -41,6 +41,7 @@ void Reset_CommonIO()
 #undef YARV_CLEAR_DRAW_ENTRY
     Draw_Rect = nullptr;
 
+    Clear_All_Fonts();
     free(temppic.img_pixels);
     temppic = ImageRecord{};
     sprite_width = 0;

@@ -1,6 +1,7 @@
 // The object table: records allocated once at start-up, the used part kept in priority order.
 
 #include "objects/objects.h"
+#include "objects/reset.h"
 
 #include <cstdlib>
 #include <new>
@@ -51,21 +52,43 @@ void Release_Scripts(ObjectRecord &record)
     Curr_Animation = animation;
 }
 
-// The empty state: 13 fresh values, no scripts, no links.
+} // namespace
+
+void Reset_Object_Record(ObjectRecord &record)
+{
+    if (record.Num_Values != NUM_OBJECT_BASE_VALUES || !record.Values) {
+        void *values = CheckedRealloc(record.Values, NUM_OBJECT_BASE_VALUES * sizeof(int32_t), "object values");
+        record.Values = static_cast<int32_t *>(values);
+        if (record.Num_Values < NUM_OBJECT_BASE_VALUES) {
+            for (uint16_t i = record.Num_Values; i < NUM_OBJECT_BASE_VALUES; i++)
+                record.Values[i] = 0;
+        }
+        record.Num_Values = NUM_OBJECT_BASE_VALUES;
+    }
+    // Ink, alpha, palette offset, angle and scales stay: a spawn sets them again.
+    for (uint16_t i : {ObjValue_Type, ObjValue_X_Pos, ObjValue_Y_Pos, ObjValue_Prior, ObjValue_SprSet, ObjValue_Flags})
+        record.Values[i] = 0;
+    record.Reset_Index = 0xFFFF;
+    record.CollisionArea = 255;
+    record.Offscreen_Done = 1;
+    record.Mover_Callback = Obj_DoNothing;
+    Release_Scripts(record);
+    record.Parent = nullptr;
+    std::free(record.Children);
+    record.Children = nullptr;
+    record.Num_Children = 0;
+}
+
+namespace {
+
+// The empty state: 13 fresh values (alpha 255), no scripts, no links.
 void Empty_Record(ObjectRecord &record)
 {
     std::free(record.Values);
     record.Values = static_cast<int32_t *>(CheckedZalloc(NUM_OBJECT_BASE_VALUES, sizeof(int32_t), "object values"));
     record.Num_Values = NUM_OBJECT_BASE_VALUES;
     record.Values[ObjValue_Alpha] = 255;
-    record.Reset_Index = 0xFFFF;
-    record.CollisionArea = 255;
-    record.Offscreen_Done = 1;
-    Release_Scripts(record);
-    record.Parent = nullptr;
-    std::free(record.Children);
-    record.Children = nullptr;
-    record.Num_Children = 0;
+    Reset_Object_Record(record);
 }
 
 // A record of either table: empty, its script schedulers dispatching through GameFuncs and its
@@ -206,6 +229,7 @@ void Free_Table(ObjectRecord *(&table)[NUM_OBJECTS])
 
 void Reset_Objects()
 {
+    Reset_Objects_StatusDefs();
     Free_Table(Object);
     Free_Table(ResetObject);
     for (ObjectRecord *&record : ObjectRecords)
@@ -221,6 +245,9 @@ void Reset_Objects()
     RealCurrObj = nullptr;
     SpawnedObject = nullptr;
     Count = 0;
+
+    Reset_Objects_Types();
+    Reset_Objects_Collision();
 
     std::free(PriorityObjects);
     PriorityObjects = nullptr;

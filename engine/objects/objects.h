@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "CommonIO/CommonIO.h"
 #include "script/script.h"
 
 // ---------------------------------------------------------------------------
@@ -32,6 +33,38 @@ enum ObjectValueIndex : uint16_t {
     ObjValue_Y_Scale = 12,
 };
 
+// The special type codes (SpecialObjectType) that the passes know; ordinary types are below 9000.
+enum SpecialObjectType : int32_t {
+    OBJ_SPECIAL_FIRST = 9000,
+    OBJ_CUBE_WORLD = 9001,
+    OBJ_STATUS_UNDRAWN = 9002,        // becomes OBJ_STATUS when first drawn
+    OBJ_PLAYER_STATUS_UNDRAWN = 9003, // becomes OBJ_PLAYER_STATUS in its player's view
+    OBJ_CLEAR_SCREEN = 9993,
+    OBJ_WATER = 9994,
+    OBJ_PLAYER_STATUS = 9995,         // value 13 its live state, 14 the player whose view shows it
+    OBJ_PLAYER_MOVER = 9996,          // value 13 the player slot it moves
+    OBJ_PLAYER_DRAWER = 9997,         // value 13 the player slot it draws
+    OBJ_STATUS = 9998,                // value 13 its live state
+    OBJ_TILE_PLANE = 9999,            // value 13 the plane, 14 and 15 visible in view 0 and 1
+};
+// Value 6: set by the sprite drawers when they draw a sprite of the object, cleared by the move
+// pass after the object's step; the freeze groups matched against register REG_PAUSE_BITS.
+constexpr int32_t OBJ_FLAG_DRAWN = 0x4000;
+constexpr int32_t OBJ_FREEZE_GROUPS = int32_t(0xF0000000u);
+// CollisionArea: the plain world; a request to park the object; none.
+constexpr uint8_t AREA_PLAIN = 4;
+constexpr uint8_t AREA_PARK = 9;
+constexpr uint8_t AREA_NONE = 255;
+
+// A built-in behaviour: no arguments, it works on the current object (and the current player and
+// scheduler its caller sets).
+typedef void (*ObjectBehaviour)();
+// Entry 0 of every behaviour table.
+void Obj_DoNothing();
+// The built-in movers an object type names by number; each object keeps its own in Mover_Callback.
+constexpr uint32_t NUM_MOVER_FUNCS = 6;
+extern ObjectBehaviour MoverFuncs[NUM_MOVER_FUNCS];
+
 struct ObjectRecord {
     int32_t *Values = nullptr;       // the object's values
     uint16_t Num_Values = 0;         // at least NUM_OBJECT_BASE_VALUES
@@ -39,6 +72,7 @@ struct ObjectRecord {
     FuncStruct Mover_Scripts;
     FuncStruct Drawer_Scripts;
     AniFuncStruct Ani_Scripts;
+    ObjectBehaviour Mover_Callback = Obj_DoNothing; // the object's built-in mover
     int32_t Spawn_Type = 0;          // the type the object was created with, kept after death
     ObjectRecord *Parent = nullptr;
     ObjectRecord **Children = nullptr; // child slots by number; an entry may be empty
@@ -101,6 +135,205 @@ void Sort_Objects();
 // True when the record is in the used part of Object and not dead.
 bool Object_Is_Live(const ObjectRecord *object);
 
+// Puts a record back for reuse: 13 values with type, position, priority, sprite set and flags 0,
+// no scripts, no links, no reset copy. Its allocations other than the values are released.
+void Reset_Object_Record(ObjectRecord &record);
+// Empties both tables: every record of Object and ResetObject reset, no used, dead, spawned or
+// reset objects, empty collision lists. Pending priority requests stay; their objects are dead.
+void Clear_Objects();
+// Resets every record of Object whose code is below 9000 (the special objects stay), sorts the
+// used part by priority and shortens it by the records reset in it; a kept object of priority 0 or
+// less can end up past the used part. Every reset copy is reset too.
+void Clear_External_Objects();
+
+// Per view (player) and per wrapped copy of the world (CollisionArea 0-8), the objects the last
+// draw pass of that view found there, with their counts.
+constexpr uint32_t NUM_COLLISION_AREAS = 9;
+extern ObjectRecord *CollisionObject[2][NUM_COLLISION_AREAS][NUM_OBJECTS];
+extern uint16_t NumCollisionObjects[2][NUM_COLLISION_AREAS];
+
+// Copies the source's scheduler slots (animation slots with their delays, frames, offsets and loop
+// counters; mover and drawer slots), mover callback and values into the destination, whose value
+// count becomes the source's. Lists, handler tables, links and list position stay the
+// destination's own. CurrFuncStruct and Curr_Animation are kept.
+void CopyObject(const ObjectRecord *source, ObjectRecord *destination);
+// Writes "objlist.txt" into the game folder, only while the game runs from loose files: the used
+// count, then every record of Object (position, type, X, Y, sprite set, priority, flags and its
+// values from 13 on). A file that cannot be written posts a message.
+void Dump_Objects();
+// Does nothing.
+void Dump_Functions();
+
+// ---------------------------------------------------------------------------
+// Object types.
+// ---------------------------------------------------------------------------
+
+// Off-screen rule bits: always active; run the mover script of the low 16 bits. Rule 3 deletes.
+constexpr int32_t OFFSCREEN_ALWAYS_ACTIVE = int32_t(0x80000000u);
+constexpr int32_t OFFSCREEN_FUNCTION = 0x40000000;
+constexpr int32_t OFFSCREEN_DELETE = 3;
+// Type flags: saved in layout files; children die with their parent; offered in debug placement.
+constexpr uint8_t TYPE_FLAG_SAVED = 1;
+constexpr uint8_t TYPE_FLAG_CHILDREN_DIE = 2;
+constexpr uint8_t TYPE_FLAG_DEBUG_PLACE = 4;
+
+struct SpriteFrame;
+
+// The alias names registered for one spawn string (the names belong to the alias table).
+struct SpawnNameList {
+    uint16_t Count;
+    const char **Names;
+};
+
+// One object type. Every array is owned by the entry (allocated with the checked allocator).
+struct EnemyDef {
+    int32_t Offscreen_Rule;
+    uint8_t Type_Flags;
+    int32_t Priority;                 // given to spawned objects
+    uint32_t Num_Spawn_Strings;       // = type-specific values of its objects
+    ObjectBehaviour Mover_Callback;   // entries of the behaviour tables
+    ObjectBehaviour Drawer_Callback;
+    ObjectBehaviour Collision_Callback;
+    ObjectBehaviour PCollision_Callback;
+    ObjectBehaviour DebugPlace_Callback;
+    ObjectBehaviour DebugDraw_Callback;
+    uint16_t Mover_Script;            // numbers in the behaviour script lists
+    uint16_t Drawer_Script;
+    uint16_t Collision_Script;
+    uint16_t PCollision_Script;
+    uint16_t DebugPlace_Script;
+    uint16_t DebugDraw_Script;
+    char **Spawn_Strings;             // initialise values 13 on
+    SpawnNameList *Spawn_Names;
+    uint16_t Num_Sprite_Sets;
+    SpriteFrame **Sprite_Sets;        // each the frame array of a sprite set or a character, not owned
+    uint16_t *Sprite_Set_Sizes;       // the frames in each entry of Sprite_Sets
+    uint16_t Num_Animations;
+    uint16_t *Animations;             // animation script numbers; entry 0 starts at spawn
+    uint16_t Num_Sounds;
+    int16_t *Sounds;
+    uint16_t Num_Types;
+    int16_t *Types;
+    uint16_t Num_Value_Lists;
+    uint16_t *Value_List_Lengths;
+    int32_t **Value_Lists;
+};
+
+// The loaded types: the game's, then the zone's, then the act's.
+extern EnemyDef *EnemyDefs;
+extern uint16_t Num_EnemyDefs;
+// The type of an object's code, or none for a special, negative or unloaded code.
+const EnemyDef *Object_Type(int32_t code);
+
+// ---------------------------------------------------------------------------
+// Status-object definitions: the game's, then the current zone's, then the current act's.
+// ---------------------------------------------------------------------------
+
+// A window of a definition is written -2 (the camera window), -1 (the screen window) or n, and
+// stored as its low byte; the live window of a stored byte is 0, 1 or n + 2.
+constexpr uint8_t STAT_CAMERA_WINDOW = 254;
+constexpr uint8_t STAT_SCREEN_WINDOW = 255;
+// The counts of a definition are 8-bit: at most this many definitions, and this many windows,
+// texts, sprite lists, selections, items, triggers, combinations, keys or frames in one place.
+constexpr uint32_t MAX_STAT_ENTRIES = 255;
+// An item's animation reference for none; an item's source written 255 names its own definition.
+constexpr int32_t STAT_NO_ANIMATION = 65535;
+constexpr int32_t STAT_THIS_OBJECT = 255;
+
+// The keys that must all be set.
+struct KeyCombo {
+    uint16_t *Keys;   // key_table indices; bit 15 set: a flag of the current player's key map
+    uint8_t NumKeys;
+};
+
+// Schedules Script when all keys of any one combination are set.
+struct KeyTrigger {
+    KeyCombo *Combos;
+    uint8_t NumCombos;
+    uint8_t Script;   // of the status object's own list
+};
+
+struct StatWindowDef {
+    uint8_t Parent;   // 254, 255 or an earlier defined window
+    uint8_t Active;
+    int32_t X, Y;     // origin in the parent, or an anchor code -5..-1
+    int32_t Left, Top, Right, Bottom; // inclusive, or anchor codes
+    uint8_t EnterScript;
+    uint8_t LeaveScript;
+    uint8_t NumTriggers;
+    KeyTrigger *Triggers;
+    uint8_t FirstSelection;
+};
+
+// One entry of a menu.
+struct StatSelection {
+    uint8_t EnterScript;
+    uint8_t LeaveScript;
+    uint8_t Window;   // the live window: 0, 1 or n + 2
+    uint8_t NumTriggers;
+    KeyTrigger *Triggers;
+};
+
+// Item kinds: 0 a sprite list's frame of status object Source, 1 a sprite set of the object types,
+// 2 a character's art, 3-9 nothing, 10 a text of status object Source, 11 a script text, 12 and 13
+// a register (spaces, zeros), 14 and 15 a player value (spaces, zeros).
+struct StatItemDef {
+    uint8_t Window;   // 254, 255 or n
+    uint8_t Active;   // drawn when exactly 1
+    int32_t X, Y;     // in the window, or anchor codes
+    uint8_t Kind;
+    uint16_t Source;  // kinds 0 and 10: the status object; 12-15: the digit count
+    uint16_t Number;  // the list, set, character or text; 12-15: non-zero for hexadecimal
+    int32_t Font_Anim; // kinds 0-2: the start animation (STAT_NO_ANIMATION none); 10-15: the font
+    uint16_t Width, HalfWidth, Height, HalfHeight;
+    uint16_t Frame;   // kinds 0-2: the frame shown; 14 and 15: the player slot (255 the current)
+    int32_t Value;    // 12 and 13: the register; 14 and 15: the player value
+};
+
+struct StatusObjectDef {
+    StatItemDef *Items;
+    StatWindowDef *Windows;
+    StatSelection *Selections;
+    uint8_t NumItems;
+    uint8_t NumWindows;
+    uint8_t NumSelections;
+    uint8_t NumStatTexts;
+    char **StatTexts;           // owned texts; an empty text is ""
+    SpriteFrame **SpriteLists;  // per list its frames
+    uint8_t *SpriteListSizes;   // per list its frame count
+    uint8_t NumSpriteLists;
+    FuncMeta Scripts;           // the object's own scripts, numbered from 0
+    uint8_t FirstWindow;        // the live window current at creation
+    uint16_t NumVariables;
+};
+
+// NumStatusObjects entries, which only Resize_Status_Objects changes. The bank counts
+// NumGameStatusObjects and NumZoneStatusObjects are the operand readers' (files/tags.h).
+extern StatusObjectDef *Status_Objects;
+extern uint16_t NumStatusObjects;
+extern uint16_t NumActStatusObjects;
+
+// Sprite sets of the object types in the game and zone banks, which scope letters of sprite-set
+// references add; 0 until the sprite-set loader is built.
+extern uint16_t Num_Game_Art_Pointers;
+extern uint16_t Num_Zone_Art_Pointers;
+
+// Frees everything the definition owns (frames, texts, triggers, compiled and recorded scripts)
+// and leaves it empty.
+void Free_Status_Object_Def(StatusObjectDef &def);
+// Makes the table `count` (at most MAX_STAT_ENTRIES) definitions long and NumStatusObjects
+// `count`: definitions from `count` on are freed, new ones are empty.
+void Resize_Status_Objects(uint32_t count);
+
+// Width in pixels of the text in the font: letters (either case) take glyphs 11-36, digits 1-10,
+// every other character glyph 0; a glyph the font lacks, or a font that does not exist, adds 0.
+int32_t Get_String_Pixel_Length(const char *text, uint32_t font);
+// Sizes a definition item from what it shows: kind 0 from frame 0 of sprite list Number of status
+// object Source (0 x 0 for a list without frames), kind 10 from text Number of Source in font
+// Font_Anim (height 16); other kinds are sized when a live item is made. The source, its list or
+// text and the font must exist (Read_Stat_Object checks them).
+void Set_Fixed_Object_Size(StatItemDef *item);
+
 // (object declarations go here)
 
 // ---------------------------------------------------------------------------
@@ -109,5 +342,6 @@ bool Object_Is_Live(const ObjectRecord *object);
 
 // Puts all state of this subsystem back to its start-up values: every record of both tables freed
 // (Init_Object_Pointers makes them again), ObjectNone empty, the priority queue freed, counters
-// and current pointers cleared.
+// and current pointers cleared, the status-object definitions freed.
 void Reset_Objects();
+void Reset_Objects_StatusDefs();

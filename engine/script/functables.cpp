@@ -71,16 +71,20 @@ void Clear_Act_Funcs(FuncMeta *list)
     list->Act_Count = 0;
 }
 
+void Free_Func_List(FuncMeta *list)
+{
+    // Entries past the total may hold what a name pass recorded.
+    for (uint32_t s = 0; list->Entries && s < list->Entries_Size; s++)
+        Release_Entry(list->Entries[s]);
+    free(list->Entries);
+    *list = FuncMeta{};
+}
+
 void Reset_Script_FuncLists()
 {
     for (FuncMeta *list : {&GameFuncData, &MoverFuncsData, &DrawerFuncsData, &CollisionFuncsData,
                            &ProjectileCollisionFuncsData, &AnimationFuncsData, &DBPlaceFuncsData,
-                           &DBDrawFuncsData, &PlayerFuncsData}) {
-        // Entries past the total may hold what a name pass recorded.
-        for (uint32_t s = 0; list->Entries && s < list->Entries_Size; s++)
-            Release_Entry(list->Entries[s]);
-        free(list->Entries);
-        *list = FuncMeta{};
-    }
+                           &DBDrawFuncsData, &PlayerFuncsData})
+        Free_Func_List(list);
     XMFunc.store(-1);
 }

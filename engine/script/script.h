@@ -177,6 +177,9 @@ void Release_Func_Instructions(FuncEntry *entry);
 void Clear_Game_Funcs(FuncMeta *list);
 void Clear_Zone_Funcs(FuncMeta *list);
 void Clear_Act_Funcs(FuncMeta *list);
+// Releases every entry the list holds, compiled or only recorded by a name pass, and the entry
+// array itself; the list becomes empty. XMFunc is left alone.
+void Free_Func_List(FuncMeta *list);
 // The slot executing now. (The function being registered or compiled is CompileFuncID, files/compiler/compiler.h.)
 extern uint16_t CurrFuncID;
 

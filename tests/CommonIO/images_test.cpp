@@ -4,6 +4,7 @@
 #include "files/files.h"
 #include "game_fixture.h"
 #include "palette_fixture.h"
+#include "pcx_bytes.h"
 #include "base/base.h"
 
 #include <gtest/gtest.h>
@@ -20,32 +21,6 @@ using Pixels = std::vector<uint8_t>;
 std::string Str(const Pixels &bytes)
 {
     return std::string(bytes.begin(), bytes.end());
-}
-
-RGB PalColour(int i, int seed)
-{
-    return {uint8_t(i + seed), uint8_t(255 - i), uint8_t(i * 7 + seed)};
-}
-
-// 256 colours as red, green, blue.
-std::string PaletteBytes(int seed)
-{
-    DataBytes d;
-    for (int i = 0; i < 256; i++)
-        for (uint8_t c : PalColour(i, seed))
-            d.b(c);
-    return d.s;
-}
-
-// A PCX file of width x height with the coded pixels, the marker byte and a palette.
-// Rows are coded `bpl` bytes long (the width when 0).
-std::string Pcx(uint32_t width, uint32_t height, const Pixels &coded, int seed = 1, uint16_t bpl = 0)
-{
-    DataBytes d;
-    d.b(10).b(5).b(1).b(8).lw(0).lw(0).lw(width - 1).lw(height - 1);
-    d.fill(65 - d.s.size(), 0).b(1).lw(bpl ? bpl : width);
-    d.fill(128 - d.s.size(), 0).raw(Str(coded)).b(12).raw(PaletteBytes(seed));
-    return d.s;
 }
 
 // A colour-mapped TGA, by default one raw top-left pixel with no colour map.

@@ -1,3 +1,5 @@
+#include "base/base.h"
+#include "files/files.h"
 #include "objects/objects.h"
 #include "script/script.h"
 
@@ -29,6 +31,26 @@ TEST(ObjectsReset, FreesBothTablesAndThePriorityQueueSoThatStartUpRunsAgain)
     ASSERT_EQ(Num_Of_PriorityObjects, 1);
     EXPECT_EQ(PriorityObjects[0].Object, Object[1]);
     EXPECT_EQ(PriorityObjects[0].Priority, 7);
+}
+
+TEST(ObjectsReset, FreesTheStatusObjectDefinitions)
+{
+    Resize_Status_Objects(3);
+    NumGameStatusObjects = 2;
+    NumZoneStatusObjects = 1;
+    StatusObjectDef &def = Status_Objects[2];
+    def.NumStatTexts = 1;
+    def.StatTexts = static_cast<char **>(CheckedZalloc(1, sizeof(char *), "texts"));
+    def.StatTexts[0] = CopyText("kept until the reset");
+
+    Reset_Objects();
+    EXPECT_EQ(Status_Objects, nullptr);
+    EXPECT_EQ(NumStatusObjects, 0);
+    EXPECT_EQ(NumGameStatusObjects, 0);
+    EXPECT_EQ(NumZoneStatusObjects, 0);
+    // The table grows again from nothing.
+    Resize_Status_Objects(1);
+    EXPECT_EQ(Status_Objects[0].StatTexts, nullptr);
 }
 
 } // namespace

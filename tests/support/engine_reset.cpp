@@ -14,6 +14,7 @@
 #include "game/start/start.h"
 #include "game/game.h"
 #include "objects/objects.h"
+#include "objects/passes/passes.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
 
@@ -24,6 +25,7 @@ void Reset_Engine_State()
     Reset_Start();
     Reset_GameLoad();
     Reset_Flow();
+    Reset_Objects_Passes();
     Reset_Compiler();
     Reset_Instructions();
     Reset_Brask();

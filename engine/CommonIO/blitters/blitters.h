@@ -1,5 +1,6 @@
 // Software renderer, its drawing half: the draw modes, which point the draw entry points at the
-// members of the mode's screen size and depth, and the tile and sprite blitters behind them.
+// members of the mode's screen size and depth, and the tile, sprite, line and rectangle blitters
+// behind them.
 #pragma once
 
 #include "CommonIO/CommonIO.h"
@@ -102,6 +103,19 @@ void Draw_Water();
     X(Clip_Line_320x240, 320, 240) \
     X(Clip_Line_424x240, 424, 240)
 
+// Lines and rectangles: X(size, width, height, pixel type, late row step), the size with its
+// depth suffix naming the four members HLine_, VLine_, BLine_ and Draw_Rect_. Lines running
+// mainly across step a row when their error passes 0, or at the 224-row size only when it passes
+// the run (those end a row short of their end point); no draw mode selects the 224-row lines.
+#define LINE_BLITTERS_SIZE(X, size, w, h, late) \
+    X(size, w, h, uint8_t, late) \
+    X(size##_16, w, h, uint16_t, late) \
+    X(size##_32, w, h, uint32_t, late)
+#define LINE_BLITTERS(X) \
+    LINE_BLITTERS_SIZE(X, 320x224, 320, 224, true) \
+    LINE_BLITTERS_SIZE(X, 320x240, 320, 240, false) \
+    LINE_BLITTERS_SIZE(X, 424x240, 424, 240, false)
+
 #define YARV_DECLARE_TILE_BLITTER(name, w, h, pixel, opaque) \
     void name(LevelTile *tile, int32_t camx, int32_t camy, int32_t x, int32_t y);
 TILE_BLITTERS(YARV_DECLARE_TILE_BLITTER)
@@ -124,6 +138,17 @@ WINDOW_TILES(YARV_DECLARE_WINDOW_TILE)
     int name(int32_t *x1, int32_t *y1, int32_t *x2, int32_t *y2);
 LINE_CLIPPERS(YARV_DECLARE_LINE_CLIPPER)
 #undef YARV_DECLARE_LINE_CLIPPER
+
+// Runs, lines and rectangles take the low 16 bits of each coordinate, signed, and the low 8 bits
+// of the colour. Runs and lines draw what they are given (their callers clip); rectangles cut
+// themselves to the view.
+#define YARV_DECLARE_LINE_BLITTERS(size, w, h, pixel, late) \
+    void HLine_##size(int32_t x1, int32_t y, int32_t x2, int32_t colour); \
+    void VLine_##size(int32_t x, int32_t y1, int32_t y2, int32_t colour); \
+    void BLine_##size(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour); \
+    void Draw_Rect_##size(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour);
+LINE_BLITTERS(YARV_DECLARE_LINE_BLITTERS)
+#undef YARV_DECLARE_LINE_BLITTERS
 
 // Procedures kept for old callers; they do nothing.
 void Fatenize_Sprite();

@@ -1,6 +1,6 @@
-// Members that draw modes select from blitter families this build does not have yet: lines,
-// rectangles and the tiled and lined plane drawers. Each stops the program naming itself, so that a
-// mode using one fails plainly instead of drawing nothing.
+// Members that draw modes select from blitter families this build does not have yet: the tiled
+// and lined plane drawers. Each stops the program naming itself, so that a mode using one fails
+// plainly instead of drawing nothing.
 #pragma once
 
 #include "CommonIO/CommonIO.h"
@@ -24,10 +24,6 @@ struct Stand_In<Result (*)(Args...), Name> {
     static Result Call(Args...) { Blitter_Not_Available(Name.text); }
 };
 
-#define LINE_STAND_INS(X, size) \
-    X(HlineFunc, HLine##size) \
-    X(VlineFunc, VLine##size) \
-    X(BlineFunc, BLine##size)
 #define LAYER_STAND_INS(X, size) \
     X(LayerDrawFunc, Draw_Layer_Horizontal_Tiled##size) \
     X(LayerDrawFunc, Draw_Layer_Vertical_Tiled##size) \
@@ -39,15 +35,6 @@ struct Stand_In<Result (*)(Args...), Name> {
     X(LayerDrawFunc, Draw_Layer_Horizontal_Lined_Opaque##size)
 // Sizes with 224 rows: the families that could otherwise write rows 224-239 of a 224-row view.
 #define BLITTER_STAND_INS(X) \
-    LINE_STAND_INS(X, _320x240) \
-    LINE_STAND_INS(X, _424x240) \
-    LINE_STAND_INS(X, _320x240_32) \
-    LINE_STAND_INS(X, _424x240_32) \
-    X(RectDrawFunc, Draw_Rect_320x224) \
-    X(RectDrawFunc, Draw_Rect_320x240) \
-    X(RectDrawFunc, Draw_Rect_424x240) \
-    X(RectDrawFunc, Draw_Rect_320x240_32) \
-    X(RectDrawFunc, Draw_Rect_424x240_32) \
     LAYER_STAND_INS(X, _320x224) \
     LAYER_STAND_INS(X, _320x240) \
     LAYER_STAND_INS(X, _424x240) \

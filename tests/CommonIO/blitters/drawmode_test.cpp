@@ -224,8 +224,8 @@ TEST_F(DrawModeFixture, TheVideoHookRunsFirstAndMaySetTheDisplayDepth)
 TEST_F(DrawModeFixture, MembersOfFamiliesNotBuiltStopPlainly)
 {
     Set_Draw_Mode(1);
-    EXPECT_EXIT(Bline(0, 0, 10, 10, 1), testing::ExitedWithCode(1),
-                FatalMessage("BLine_320x240 is not available in this build"));
+    EXPECT_EXIT(Draw_Layer_Horizontal_Tiled(nullptr), testing::ExitedWithCode(1),
+                FatalMessage("Draw_Layer_Horizontal_Tiled_320x224 is not available in this build"));
     Set_Draw_Mode(25);
     EXPECT_EXIT(Draw_Layer_Vertical_Lined_Opaque(nullptr), testing::ExitedWithCode(1),
                 FatalMessage(
