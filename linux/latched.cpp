@@ -5,10 +5,6 @@
 
 #include "game/start/start.h"
 
-// Until the hot keys land in the start library.
-extern uint8_t WinMenuPressedKey;
-void Save_ScreenShot();
-
 namespace {
 
 template <void (*Action)()>

@@ -11,6 +11,11 @@ void Reset_Base()
     memset(DataFolder, 0, sizeof DataFolder);
     memset(GameFolder, 0, sizeof GameFolder);
     CMDLN_vmode = 2;
+    memset(GameName, 0, sizeof GameName);
+    memset(GameFullName, 0, sizeof GameFullName);
+    MainDrive = 0;
+    memset(CMDLN_GameName, 0, sizeof CMDLN_GameName);
+    PauseMusic = 0;
 
     SetFatalHook(nullptr);
 

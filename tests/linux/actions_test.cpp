@@ -2,12 +2,13 @@
 #include "front_fixture.h"
 
 #include "CommonIO/CommonIO.h"
+#include "base/frontend.h"
+#include "game/start/start.h"
+#include "script/script.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
-
-extern uint8_t WinMenuPressedKey;   // the start library's hot-key latch
 
 namespace {
 
@@ -113,6 +114,38 @@ TEST_F(FrontActions, LatchedActionsActOnceUntilTheLatchClears)
     Toggle_Menu_Bar();
     EXPECT_EQ(MenuBarShown, 1);
     WinMenuPressedKey = 0;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrontActions, F4SeenByTheMenuAndTheHotKeysTogglesOnce)
+{
+    std::vector<uint8_t> keys(KEY_PLANE_BYTES);
+    key_table = keys.data();
+    Total_Keys = KEY_PLANE_BYTES;
+    FrontEnd.ToggleFullScreen = Toggle_FullScreen;
+    WinMenuPressedKey = 0;
+    keys[128 + 62] = 1;   // F4 held: the accelerator acts, then the hot-key test of each frame
+    Menu_FullScreen();
+    for (int frame = 0; frame < 3; frame++)
+        TestHotKeys();
+    EXPECT_EQ(FullScreen, 1);
+    EXPECT_EQ(restarts, 1);
+    keys[128 + 62] = 0;
+    TestHotKeys();
+    EXPECT_EQ(WinMenuPressedKey, 0);
+    // In full screen the keys go to SDL's window: the hot-key test alone switches back.
+    keys[128 + 62] = 1;
+    TestHotKeys();
+    TestHotKeys();
+    EXPECT_EQ(FullScreen, 0);
+    EXPECT_EQ(videodouble, 0);
+    EXPECT_EQ(restarts, 2);
+    ResetFrontEnd();
+    key_table = nullptr;
+    Total_Keys = 0;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "CommonIO/CommonIO.h"
 #include "CommonIO/buffer/buffer.h"
 #include "base/frontend.h"
+#include "game/start/start.h"
 #include "script/script.h"
 
 #include <gdk/gdkkeysyms.h>
@@ -19,8 +20,6 @@
 #include <random>
 #include <string>
 #include <unistd.h>
-
-extern uint8_t WinMenuPressedKey;   // the start library's hot-key latch
 
 namespace {
 

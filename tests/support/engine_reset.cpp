@@ -13,6 +13,7 @@
 #include "game/load/gameload.h"
 #include "game/start/start.h"
 #include "game/game.h"
+#include "net/net.h"
 #include "objects/objects.h"
 #include "objects/passes/passes.h"
 #include "script/instructions/instructions.h"
@@ -30,6 +31,7 @@ void Reset_Engine_State()
     Reset_Instructions();
     Reset_Brask();
     Reset_Objects();
+    Reset_Net();
     Reset_Scrollers();
     Reset_Game();
     Reset_CommonIO_Blitters();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+uint8_t Game_Mode;
 uint8_t GlobalRed[256];
 uint8_t GlobalGreen[256];
 uint8_t GlobalBlue[256];

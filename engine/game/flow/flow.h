@@ -41,6 +41,9 @@ void Map_Keys();
 
 // NewMode, the draw mode asked for next, sits with the registers (script/script.h) so that the
 // screen-mode instruction can ask.
+// What each frame runs: 0 the level, 1 the wait for sound to stop, 128 the selection screen, 129
+// the download screen; other values run no mode.
+extern uint8_t Game_Mode;
 // The colours of the global palette picture.
 extern uint8_t GlobalRed[256];
 extern uint8_t GlobalGreen[256];
@@ -89,5 +92,6 @@ void CopyDoubleToPause();
 // ---------------------------------------------------------------------------
 
 // Puts the game flow's state back to its start-up values: the key maps and the pause buffer
-// freed, the key-map file name "keymap.def", the timer at 60 ticks a period, no mode requested.
+// freed, the key-map file name "keymap.def", the timer at 60 ticks a period, no mode requested,
+// game mode 0.
 void Reset_Flow();

@@ -81,9 +81,9 @@ void Install_Null_Front_End()
     Null_Video_Restart();
 }
 
-void Null_Queue_Keys(std::initializer_list<uint8_t> held)
+void Null_Queue_Keys(const std::vector<uint8_t> &held)
 {
-    Queued_Keys.emplace_back(held);
+    Queued_Keys.push_back(held);
 }
 
 void Reset_Start_Null_Front_End()

@@ -5,5 +5,8 @@
 
 void Reset_Start()
 {
+    CMDLN_Position = 0;
+    GameRunning = 1;
+    WinMenuPressedKey = 0;
     Reset_Start_Null_Front_End();
 }
