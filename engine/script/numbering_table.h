@@ -1269,7 +1269,7 @@ constexpr InstructionRow InstructionRows[] = {
     /* 1255 */ {PENDING(Func_Stop_Sound_CurrObject), READ_ENTRY(FuncRead_Default), 0x82},
     /* 1256 */ {PENDING(Func_Stop_Sound_LockedPlayer), READ_ENTRY(FuncRead_Default), 0x82},
     /* 1257 */ {PENDING(Func_Stop_Sound_LockedObject), READ_ENTRY(FuncRead_Default), 0x82},
-    /* 1258 */ {PENDING(Func_Set_Screen_Mode), READ_ENTRY(FuncRead_Default), 0x82},
+    /* 1258 */ {ENTRY(Func_Set_Screen_Mode), READ_ENTRY(FuncRead_Default), 0x82},
     /* 1259 */ {ENTRY(Func_Call_Game_Function), READ_ENTRY(FuncRead_FunctionControl), 0x00},
     /* 1260 */ {ENTRY(Func_Run_Game_Function), READ_ENTRY(FuncRead_FunctionControl), 0x00},
     /* 1261 */ {ENTRY(Func_Stop_Game_Function), READ_ENTRY(FuncRead_FunctionControl), 0x00},

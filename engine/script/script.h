@@ -269,6 +269,9 @@ extern FuncStruct *RunningFuncStruct;
 extern uint8_t BreakFunction;
 // The instruction record being executed; word 0 is the instruction id.
 extern int32_t *ThisFunc;
+// The draw mode asked for next (by the screen-mode instruction); the front end's tick applies it
+// when it differs from REG_DRAW_MODE (Do_Set_Screen_Mode), and Reset_Flow clears it.
+extern int32_t NewMode;
 
 // ---------------------------------------------------------------------------
 // Slot scheduler.

@@ -40,6 +40,10 @@ void SetBufferFunc();
 // Converts the finished render buffer into ScreenBuffer with the chosen scaling and filter,
 // each view with its own palette; the second view's palette stays current after a two-view frame.
 void Show_Buffer();
+// The picture Show_Buffer writes at this scaling (see videodouble) with the current converters,
+// draw mode and FullScreen: the width and height of the packed frame buffer it fills, a 224-row
+// view counted in its 240-row frame; 0 x 0 when the converters are none of the family.
+void Show_Buffer_Size(uint8_t scaling, int *width, int *height);
 // Copies a tool window's pixels, already in the output format, at 8, 15, 16 and 32 bits.
 void Show_Buffer2(uint32_t width, uint32_t height, uint8_t *destination, const uint8_t *source);
 

@@ -141,31 +141,59 @@ void SetBufferFunc()
     border2 *= b;
 }
 
+namespace {
+
+// Which member Show_Buffer runs and where its passes start in the frame buffer (bytes).
+struct Show_Plan {
+    ScreenConverter slot;
+    int64_t upper, lower, second;
+    bool two_views;
+};
+
+Show_Plan Plan_Show(uint8_t scaling)
+{
+    const bool two_views = Registers[REG_DRAW_MODE] == 2;
+    if (FullScreen != 0 && two_views)
+        return {BufferWide, 2 * int64_t(border), 2 * int64_t(border), 2 * int64_t(NextBuffer), true};
+    if (scaling == 1)
+        return {BufferDouble, 2 * int64_t(border), 2 * int64_t(border2), 4 * int64_t(NextBuffer),
+                two_views};
+    if (scaling == 2)
+        return {BufferScanLine, 4 * int64_t(border), 2 * int64_t(border2), 4 * int64_t(NextBuffer),
+                two_views};
+    return {BufferNormal, border, border, NextBuffer, two_views};
+}
+
+} // namespace
+
+void Show_Buffer_Size(uint8_t scaling, int *width, int *height)
+{
+    const Show_Plan plan = Plan_Show(scaling);
+    const ConverterMember *m = Find_Converter(plan.slot);
+    if (!m) {
+        *width = *height = 0;
+        return;
+    }
+    // A 224-row view sits in a frame of 240 rows.
+    const int frame = m->height == 224 ? 240 : m->height;
+    const bool wide = m->kind != ConverterKind::Normal;
+    const bool tall = m->kind == ConverterKind::Double || m->kind == ConverterKind::ScanLine;
+    *width = m->width * (wide ? 2 : 1);
+    *height = frame * (tall ? 2 : 1) * (plan.two_views ? 2 : 1);
+}
+
 void Show_Buffer()
 {
     Curr_DB = reinterpret_cast<uint16_t *>(double_buffer);   // never a buffer from an old mode
     SrcDB = double_buffer;
     Select_View_Palette(0);
-    const bool two_views = Registers[REG_DRAW_MODE] == 2;
-    const bool full_wide = FullScreen != 0 && two_views;
-
-    ScreenConverter slot;
-    int64_t upper, lower, second;
-    if (full_wide) {
-        slot = BufferWide, upper = lower = 2 * int64_t(border), second = 2 * int64_t(NextBuffer);
-    } else if (videodouble == 1) {
-        slot = BufferDouble, upper = 2 * int64_t(border), lower = 2 * int64_t(border2);
-        second = 4 * int64_t(NextBuffer);
-    } else if (videodouble == 2) {
-        slot = BufferScanLine, upper = 4 * int64_t(border), lower = 2 * int64_t(border2);
-        second = 4 * int64_t(NextBuffer);
-    } else {
-        slot = BufferNormal, upper = lower = border, second = NextBuffer;
-    }
+    const Show_Plan plan = Plan_Show(videodouble);
+    const int64_t upper = plan.upper, lower = plan.lower, second = plan.second;
+    const bool two_views = plan.two_views;
 
     // Nothing is converted when the views would read past the render buffer (a draw mode
     // without a picture, or converters of another mode).
-    const ConverterMember *m = Find_Converter(slot);
+    const ConverterMember *m = Find_Converter(plan.slot);
     const int views = two_views ? 2 : 1;
     // 16-bit direct colour reads Curr_DB again on every pass and leaves SrcDB alone.
     const bool rereads = m && m->depth == 16 && ColorMode != 0;

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 
-int32_t NewMode;
 uint8_t Game_Mode;
 uint8_t GlobalRed[256];
 uint8_t GlobalGreen[256];

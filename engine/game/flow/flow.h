@@ -2,6 +2,8 @@
 // timer. It sits above the renderer and the game data, which it drives.
 #pragma once
 
+#include "script/script.h"   // NewMode
+
 #include <cstdint>
 
 // ---------------------------------------------------------------------------
@@ -37,8 +39,8 @@ void Map_Keys();
 // Display mode and palette banks.
 // ---------------------------------------------------------------------------
 
-// The draw mode asked for next; the front end applies it when it differs from REG_DRAW_MODE.
-extern int32_t NewMode;
+// NewMode, the draw mode asked for next, sits with the registers (script/script.h) so that the
+// screen-mode instruction can ask.
 // What each frame runs: 0 the level, 1 the wait for sound to stop, 128 the selection screen, 129
 // the download screen; other values run no mode.
 extern uint8_t Game_Mode;

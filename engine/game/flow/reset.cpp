@@ -2,6 +2,7 @@
 #include "game/flow/flow.h"
 
 #include "game/flow/reset.h"
+#include "script/script.h"
 
 #include <cstring>
 

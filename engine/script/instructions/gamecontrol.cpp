@@ -101,3 +101,11 @@ void Func_ForceLoad_Zone()
 {
     Yield_And_Load(true);
 }
+
+// The mode is applied before the next frame, so the script's turn ends here and it goes on after
+// the change.
+void Func_Set_Screen_Mode()
+{
+    NewMode = Reg_Or_Const(ThisFunc[1]);
+    Func_FuncBreak();
+}

@@ -221,3 +221,4 @@ void Func_ShowMessage();
 // The script yields, then the act's (and the zone's) definitions are read at once.
 void Func_ForceLoad_Act();
 void Func_ForceLoad_Zone();
+void Func_Set_Screen_Mode();

@@ -357,6 +357,61 @@ TEST_F(Presentation, ASecondViewThatDoesNotFitIsLeftOut)
     EXPECT_EQ(Registers[REG_PALETTE_BANK], 1);
 }
 
+TEST_F(Presentation, ThePictureSizeIsTheFrameBufferThePassesFill)
+{
+    struct Case {
+        int mode;
+        int32_t border, border2;
+        int w, h;   // of the render buffer
+        uint8_t full_screen, scaling;
+        int width, height;
+    };
+    const Case cases[] = {
+        {0, 0, 320, 320, 240, 0, 0, 320, 240},
+        {0, 0, 320, 320, 240, 1, 1, 640, 480},
+        {0, 0, 320, 320, 240, 0, 2, 640, 480},
+        {1, 2560, 2880, 320, 224, 0, 0, 320, 240},   // 224 rows in a 240-row frame
+        {1, 2560, 2880, 320, 224, 0, 1, 640, 480},
+        {1, 2560, 2880, 320, 224, 1, 2, 640, 480},
+        {2, 0, 320, 640, 480, 0, 0, 320, 480},       // two views, one above the other
+        {2, 0, 320, 640, 480, 0, 1, 640, 960},
+        {2, 0, 320, 640, 480, 0, 2, 640, 960},
+        {2, 0, 320, 640, 480, 1, 0, 640, 480},       // full screen: both views wide
+        {2, 0, 320, 640, 480, 1, 1, 640, 480},
+        {3, 2560, 2880, 640, 480, 0, 1, 640, 480},   // the first view only
+        {5, 0, 424, 424, 240, 1, 0, 424, 240},
+        {5, 0, 424, 424, 240, 0, 1, 848, 480},
+        {5, 0, 424, 424, 240, 0, 2, 848, 480},
+        {6, 0, 424, 848, 480, 0, 0, 424, 240},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "draw mode " << c.mode << ", full screen "
+                                        << int(c.full_screen) << ", scaling " << int(c.scaling));
+        Mode(c.mode, 32, c.border, c.border2);
+        FullScreen = c.full_screen;
+        int width = -1, height = -1;
+        Show_Buffer_Size(c.scaling, &width, &height);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        // Every view is converted into a frame buffer of exactly that size.
+        videodouble = c.scaling;
+        Render(c.w, c.h, 1);
+        Screen(size_t(width) * height * 4);
+        Present();
+        const size_t view = screen.size() / (c.mode == 2 ? 2 : 1);
+        EXPECT_NE(std::count(screen.end() - view, screen.end(), Canary), ptrdiff_t(view));
+    }
+    // Converters outside the family give no picture.
+    BufferNormal = nullptr;
+    videodouble = 0;
+    FullScreen = 0;
+    int width = -1, height = -1;
+    Show_Buffer_Size(0, &width, &height);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+    BufferNormal = BufferNormal_320_240_32;
+}
+
 TEST(ShowBuffer2, CopiesToolWindowPixelsAsTheyAre)
 {
     const uint32_t width = 7, height = 5;

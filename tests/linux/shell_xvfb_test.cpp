@@ -1,0 +1,411 @@
+// The shell window on a virtual X server of the program's own: menus, accelerators, the socket
+// SDL draws into, titles and icon, the display queries, and a drawing window.
+#include "front_fixture.h"
+#include "testsupport.h"
+#include "x_readback.h"
+#include "xvfb_server.h"
+
+#include "CommonIO/CommonIO.h"
+#include "CommonIO/buffer/buffer.h"
+#include "base/frontend.h"
+#include "game/start/start.h"
+#include "script/script.h"
+
+#include <gdk/gdkkeysyms.h>
+#include <gdk/gdkx.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// GTK opens its display once per process: one server for all the tests of this program.
+class ShellDisplay : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        server_ = std::make_unique<XvfbServer>(24);
+        if (server_->Display().empty())
+            return;
+        setenv("DISPLAY", server_->Display().c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ready = gtk_init_check(nullptr, nullptr);
+    }
+    void TearDown() override
+    {
+        if (ready)
+            gdk_display_close(gdk_display_get_default());
+        ready = false;
+        server_.reset();
+    }
+    static inline bool ready = false;
+
+private:
+    std::unique_ptr<XvfbServer> server_;
+};
+
+[[maybe_unused]] testing::Environment *const Display_Environment =
+    testing::AddGlobalTestEnvironment(new ShellDisplay);
+
+void Pump()
+{
+    while (gtk_events_pending())
+        gtk_main_iteration();
+    SDL_PumpEvents();
+}
+
+struct ShellWindowTest : FrontFixture {
+    Display *display = nullptr;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(ShellDisplay::ready) << "no X server for GTK";
+        unsetenv("SDL_WINDOWID");
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        Create_Shell_Window(&Main_Shell, Product_Title, MenuEntryTable);
+        Pump();
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+    }
+    void TearDown() override
+    {
+        Video_Restart_Hook = nullptr;
+        if (Main_Shell.pointer.window)
+            gtk_widget_destroy(Main_Shell.pointer.window);
+        Pump();
+        SDL_Quit();
+        if (display)
+            XCloseDisplay(display);
+        WinMenuPressedKey = 0;
+    }
+
+    GtkWidget *Item(const std::string &path)
+    {
+        return gtk_item_factory_get_item(Main_Shell.item_factory, ("<menu>" + path).c_str());
+    }
+};
+
+std::string Without_Underscores(std::string path)
+{
+    std::erase(path, '_');
+    return path;
+}
+
+TEST_F(ShellWindowTest, TheWindowHasItsMenusAcceleratorsAndSocket)
+{
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(Main_Shell.pointer.window)), Product_Title);
+    char *caption = nullptr, *icon_caption = nullptr;
+    SDL_WM_GetCaption(&caption, &icon_caption);
+    EXPECT_STREQ(caption, Product_Title);
+
+    const char *paths[MENU_ENTRIES] = {
+        "/File", "/File/Exit", "/Video", "/Video/Windowed Size",
+        "/Video/Windowed Size/Single", "/Video/Windowed Size/Double", "/Video/Filter",
+        "/Video/Filter/None", "/Video/Filter/TV Blur", "/Video/Filter/Anti-Alias",
+        "/Video/FullScreen", "/Help", "/Help/About YARV"};
+    for (int i = 0; i < MENU_ENTRIES; i++) {
+        EXPECT_EQ(Without_Underscores(MenuEntryTable[i].path), paths[i]);
+        EXPECT_NE(Item(paths[i]), nullptr) << paths[i];
+    }
+    for (guint key : {guint(GDK_Escape), guint(GDK_F4)}) {
+        guint entries = 0;
+        gtk_accel_group_query(Main_Shell.accel_group, key, GdkModifierType(0), &entries);
+        EXPECT_EQ(entries, 1u) << gdk_keyval_name(key);
+    }
+
+    gint w = 0, h = 0;
+    gtk_widget_get_size_request(Main_Shell.socket, &w, &h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 240);
+    EXPECT_EQ(Main_Shell.socket->allocation.width, 320);
+    EXPECT_EQ(Main_Shell.socket->allocation.height, 240);
+    const std::string id = std::to_string(gtk_socket_get_id(GTK_SOCKET(Main_Shell.socket)));
+    EXPECT_EQ(id, Main_Shell.window_id);
+    ASSERT_NE(getenv("SDL_WINDOWID"), nullptr);
+    EXPECT_EQ(id, getenv("SDL_WINDOWID"));
+    ASSERT_NE(Main_Shell.surface, nullptr);
+    EXPECT_EQ(Main_Shell.surface->w, 320);
+    EXPECT_EQ(Main_Shell.surface->h, 240);
+}
+
+TEST_F(ShellWindowTest, MenuItemsAndAcceleratorsRunTheirActions)
+{
+    struct Case {
+        const char *path;
+        uint8_t full_screen, window_size, blur;
+        int restarts;
+    };
+    // In order, each after the ones before.
+    const Case cases[] = {
+        {"/Video/Filter/TV Blur", 0, 0, 1, 0},
+        {"/Video/Filter/Anti-Alias", 0, 0, 2, 0},
+        {"/Video/Filter/None", 0, 0, 0, 0},
+        {"/Video/Windowed Size/Double", 0, 1, 0, 1},
+        {"/Video/Windowed Size/Double", 0, 1, 0, 1},
+        {"/Video/Windowed Size/Single", 0, 0, 0, 2},
+        {"/Video/FullScreen", 1, 0, 0, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        gtk_menu_item_activate(GTK_MENU_ITEM(Item(c.path)));
+        EXPECT_EQ(FullScreen, c.full_screen);
+        EXPECT_EQ(windowsize, c.window_size);
+        EXPECT_EQ(TVBlur, c.blur);
+        EXPECT_EQ(restarts, c.restarts);
+    }
+    // F4 while the latch is set does nothing; once it clears, F4 switches back.
+    GObject *window = G_OBJECT(Main_Shell.pointer.window);
+    EXPECT_TRUE(gtk_accel_groups_activate(window, GDK_F4, GdkModifierType(0)));
+    EXPECT_EQ(FullScreen, 1);
+    WinMenuPressedKey = 0;
+    EXPECT_TRUE(gtk_accel_groups_activate(window, GDK_F4, GdkModifierType(0)));
+    EXPECT_EQ(FullScreen, 0);
+    EXPECT_EQ(restarts, 4);
+}
+
+TEST_F(ShellWindowTest, ExitAndEscapeEndTheMainLoop)
+{
+    for (const char *how : {"menu", "Escape"}) {
+        SCOPED_TRACE(how);
+        static bool timed_out;
+        timed_out = false;
+        const guint guard = g_timeout_add(5000, [](gpointer) -> gboolean {
+            timed_out = true;
+            gtk_main_quit();
+            return FALSE;
+        }, nullptr);
+        if (how[0] == 'm')
+            g_idle_add([](gpointer item) -> gboolean {
+                gtk_menu_item_activate(GTK_MENU_ITEM(item));
+                return FALSE;
+            }, Item("/File/Exit"));
+        else
+            g_idle_add([](gpointer window) -> gboolean {
+                gtk_accel_groups_activate(G_OBJECT(window), GDK_Escape, GdkModifierType(0));
+                return FALSE;
+            }, Main_Shell.pointer.window);
+        gtk_main();
+        EXPECT_FALSE(timed_out);
+        g_source_remove(guard);
+    }
+}
+
+TEST_F(ShellWindowTest, TheAboutBoxLetsFramesRunAndClosesWithOk)
+{
+    static int frames;
+    static std::string text;
+    frames = 0;
+    text.clear();
+    const guint ticker = g_timeout_add(10, [](gpointer) -> gboolean {
+        frames++;
+        return TRUE;
+    }, nullptr);
+    // OK is pressed once frames have run behind the open box (or after five seconds).
+    static int waited;
+    waited = 0;
+    g_timeout_add(20, [](gpointer) -> gboolean {
+        GtkWidget *about = Main_Shell.about;
+        if (!about || (frames < 3 && ++waited < 250))
+            return TRUE;
+        gchar *shown = nullptr;
+        g_object_get(G_OBJECT(about), "text", &shown, nullptr);
+        text = shown ? shown : "";
+        g_free(shown);
+        gtk_dialog_response(GTK_DIALOG(about), GTK_RESPONSE_OK);
+        return FALSE;
+    }, nullptr);
+    gtk_menu_item_activate(GTK_MENU_ITEM(Item("/Help/About YARV")));
+    g_source_remove(ticker);
+    EXPECT_GE(frames, 3);
+    EXPECT_EQ(Main_Shell.about, nullptr);
+    EXPECT_EQ(text.substr(0, text.find('\n')), "Marblekite Game Engine v19.01.02");
+    EXPECT_NE(text.find("\nYARV is a scriptable game engine that can be used to create various "
+                        "types of games.\n"),
+              std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 11);
+}
+
+TEST_F(ShellWindowTest, WindowedDoubleSizeShowsTheDoubledPicture)
+{
+    Install_Shell_Hooks();
+    Set_Draw_Mode(0);
+    Pump();
+    ASSERT_NE(Video_Surface, nullptr);
+    EXPECT_EQ(Video_Surface->w, 320);
+    gtk_menu_item_activate(GTK_MENU_ITEM(Item("/Video/Windowed Size/Double")));
+    Pump();
+    ASSERT_NE(Video_Surface, nullptr);
+    EXPECT_EQ(Video_Surface->w, 640);
+    EXPECT_EQ(Video_Surface->h, 480);
+    EXPECT_EQ(videodouble, 1);
+    gint w = 0, h = 0;
+    gtk_widget_get_size_request(Main_Shell.socket, &w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    // SDL draws into the socket's own window.
+    const Window window = SDL_X_Window();
+    EXPECT_EQ(std::to_string(window), Main_Shell.window_id);
+    for (int i = 0; i < 100 && Main_Shell.socket->allocation.height != 480; i++) {
+        Pump();
+        usleep(10000);
+    }
+    ASSERT_TRUE(Wait_Viewable(display, window));
+    std::mt19937 rng(4);
+    Random_Frame(rng);
+    Show_Buffer_SDL();
+    WindowPicture picture;
+    ASSERT_TRUE(Read_Window(display, window, 640, 480, &picture));
+    const std::string difference = Compare_With_Reference(picture, 0, 1);
+    EXPECT_TRUE(difference.empty()) << difference;
+    ResetFrontEnd();
+}
+
+TEST_F(ShellWindowTest, TheMenuBarHidesAndShows)
+{
+    GtkWidget *bar = gtk_item_factory_get_widget(Main_Shell.item_factory, "<menu>");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(GTK_WIDGET_VISIBLE(bar));
+    Toggle_Menu_Bar();
+    EXPECT_FALSE(GTK_WIDGET_VISIBLE(bar));
+    EXPECT_EQ(MenuBarShown, 0);
+    Toggle_Menu_Bar();
+    EXPECT_TRUE(GTK_WIDGET_VISIBLE(bar));
+}
+
+TEST_F(ShellWindowTest, TitlesComeBackWhenAConnectionCloses)
+{
+    SetMainWindowTitle("Cave Story of the Week");
+    char *caption = nullptr, *icon_caption = nullptr;
+    SDL_WM_GetCaption(&caption, &icon_caption);
+    EXPECT_STREQ(caption, "Cave Story of the Week");
+    EXPECT_STREQ(icon_caption, "Cave Story of the Week");
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(Main_Shell.pointer.window)),
+                 "Cave Story of the Week");
+    int fd = open("/dev/null", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    CloseSocket_Lin(&fd);
+    EXPECT_EQ(fcntl(fd, F_GETFD), -1);
+    SDL_WM_GetCaption(&caption, &icon_caption);
+    EXPECT_STREQ(caption, Product_Title);
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(Main_Shell.pointer.window)), Product_Title);
+}
+
+// A 16x16 icon file as GdkPixbuf writes it.
+void Write_Icon(const std::string &path)
+{
+    GdkPixbuf *pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 16, 16);
+    gdk_pixbuf_fill(pixbuf, 0x3366CCFF);
+    ASSERT_TRUE(gdk_pixbuf_save(pixbuf, path.c_str(), "ico", nullptr, nullptr));
+    g_object_unref(pixbuf);
+}
+
+TEST_F(ShellWindowTest, TheIconComesFromTheGameOrTheDataFolder)
+{
+    TempDir dir;
+    dir.Write("game/icon/broken/.keep", "");
+    dir.Write("data/icon/.keep", "");
+    dir.Write("broken/icon/icon.ico", "not an icon at all");
+    Write_Icon(dir.Sub("game/icon/icon.ico"));
+    GtkWindow *window = GTK_WINDOW(Main_Shell.pointer.window);
+    struct Case {
+        const char *folder;
+        bool data_icon;
+        int result;
+        bool icon;
+    };
+    const Case cases[] = {
+        {"game", false, 1, true},
+        {"broken", false, 0, false},   // no default either: no icon
+        {"broken", true, 0, true},     // the default
+        {"data", true, 1, true},       // the selection screen runs in the data folder
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.folder << (c.data_icon ? " with" : " without")
+                                        << " the default icon");
+        unlink(dir.Sub("data/icon/icon.ico").c_str());
+        if (c.data_icon)
+            Write_Icon(dir.Sub("data/icon/icon.ico"));
+        gtk_window_set_icon(window, nullptr);
+        ASSERT_EQ(chdir(dir.Sub(c.folder).c_str()), 0);
+        EXPECT_EQ(SetApplicationIcon(), c.result);
+        EXPECT_EQ(gtk_window_get_icon(window) != nullptr, c.icon);
+    }
+}
+
+TEST_F(ShellWindowTest, DisplayQueriesReadTheServer)
+{
+    int w = 0, h = 0;
+    EXPECT_EQ(Get_Root_Window_Size(&w, &h), 0);
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 1024);
+    w = h = 0;
+    EXPECT_EQ(Get_Screen_Size(&w, &h), 0);
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 1024);
+    const std::string display = getenv("DISPLAY");
+    setenv("DISPLAY", ":9999", 1);
+    for (auto query : {Get_Root_Window_Size, Get_Screen_Size}) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(query(&w, &h), -1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to open default display.\n");
+    }
+    setenv("DISPLAY", display.c_str(), 1);
+}
+
+TEST_F(ShellWindowTest, DrawingWindowsTakeFreeSlotsAndPaintTheirPicture)
+{
+    BitFlag = 32;
+    const int first = Add_Drawing_Window("Palette", 64, 32, nullptr, nullptr, nullptr, nullptr);
+    const int second = Add_Drawing_Window(nullptr, 40, 40, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(NumDrawingWindows, 2);
+    DrawingWindow *w = DrawingWindowList[0];
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(w->pointer.window)), "Palette");
+    EXPECT_EQ(reinterpret_cast<uint8_t *>(Curr_DB), DrawingWindowList[1]->render);
+
+    // A freed slot is taken again before the list grows.
+    gtk_widget_destroy(DrawingWindowList[1]->pointer.window);
+    free(DrawingWindowList[1]->rgb);
+    free(DrawingWindowList[1]->render);
+    free(DrawingWindowList[1]);
+    DrawingWindowList[1] = nullptr;
+    EXPECT_EQ(Add_Drawing_Window("Again", 16, 16, nullptr, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(NumDrawingWindows, 2);
+
+    // The picture: the render buffer's 0x00RRGGBB pixels, painted on expose (once the window is
+    // shown and its first configure has sized and cleared the buffers).
+    Pump();
+    GdkWindow *area = w->drawing_area->window;
+    ASSERT_TRUE(Wait_Viewable(display, GDK_WINDOW_XID(w->pointer.window->window)));
+    Pump();
+    EXPECT_EQ(w->width, 64);
+    EXPECT_EQ(w->height, 32);
+    for (int i = 0; i < w->width * w->height; i++) {
+        const uint32_t colour = 0x204060u + uint32_t(i % w->width);
+        memcpy(w->render + 4 * i, &colour, 4);
+    }
+    Convert_Buffer_RGB32(w->width, w->height, w->rgb, w->render);
+    gdk_window_invalidate_rect(area, nullptr, FALSE);
+    gdk_window_process_updates(area, FALSE);
+    gdk_flush();
+    WindowPicture picture;
+    const Window top = GDK_WINDOW_XID(w->pointer.window->window);
+    const GtkAllocation place = w->drawing_area->allocation;
+    ASSERT_TRUE(Read_Window(display, top, place.x + w->width, place.y + w->height, &picture));
+    // Away from the top-left corner, which the later windows cover (no window manager).
+    const Rgb at = picture.At(place.x + 40, place.y + 20);
+    EXPECT_EQ(at.r, 0x20);
+    EXPECT_EQ(at.g, 0x40);
+    EXPECT_EQ(at.b, 0x60 + 40);
+    for (uint16_t i = 0; i < NumDrawingWindows; i++)
+        if (DrawingWindowList[i])
+            gtk_widget_destroy(DrawingWindowList[i]->pointer.window);
+    Curr_DB = nullptr;
+}
+
+} // namespace
