@@ -1,6 +1,7 @@
 // Player physics, characters and world collision: what the rest of the engine may use.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "script/script.h"
@@ -107,6 +108,37 @@ void Allocate_Players();
 // Makes slot p current (p below NumPlayerStructs): REG_CURRENT_PLAYER, the three pointers and the
 // tile-test frame.
 void Make_Player_Current(uint32_t p);
+
+// True once the slot has its block of values with at least the built-in constants and variables.
+bool Player_Has_Values(const PlayerSlot &slot);
+
+// Loaded characters (byte); a slot whose Player_Type is not below it has none.
+extern uint8_t Num_Player_Types;
+
+// The ground movers and the animation steps, chosen by Player_Path_Mode (0-8). A mover takes the
+// argument 0 (from the move pass), 1 (a handover) or 2 (a shove).
+constexpr uint32_t NUM_PATH_MODES = 9;
+typedef void (*PlayerMover)(uint8_t argument);
+typedef void (*PlayerUpdater)();
+extern std::array<PlayerMover, NUM_PATH_MODES> Move_Player;
+extern std::array<PlayerUpdater, NUM_PATH_MODES> Update_Player;
+
+// The current player's key-map flags: its pressed group, and its held group REG_KEY_MAP_ENTRIES
+// further on. Set by the move pass for the player it steps; none before.
+extern uint8_t *PlayerKeyTapTable;
+extern uint8_t *PlayerKeyHoldTable;
+
+// Runs the key rules of the current player's control mode in CurrFuncStruct.
+void Check_Player_Key_Events();
+// The character function that control mode `mode` of character `type` runs before the player's
+// scripts (after false) or after its key rules (after true); FREE_SLOT (nothing to run) when the
+// character is not loaded or has no such mode.
+uint16_t Player_Mode_Function(int32_t type, int32_t mode, bool after);
+
+// The camera follow of the current player (slot 0 or 1): wraps the position around the level,
+// moves the view to keep the player inside the window of constants 1-4 by at most constants 5 and
+// 6 per frame, then sets the view registers, kept inside the level where it does not wrap.
+void UpdateVP();
 
 // (player declarations go here)
 

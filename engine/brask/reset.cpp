@@ -1,5 +1,6 @@
 // Reset_Brask: every part of the subsystem's state back to its start-up value.
 #include "brask/brask.h"
+#include "brask/reset.h"
 
 #include <cstdlib>
 
@@ -29,4 +30,5 @@ void Reset_Brask()
     testplane = 0;
     TileTest_WrapX1 = TileTest_WrapX2 = TileTest_XSize = 0;
     TileTest_WrapY1 = TileTest_WrapY2 = TileTest_YSize = 0;
+    Reset_Brask_Movers();
 }

@@ -5,8 +5,11 @@
 
 #include "script/script.h"
 
+#include <cstring>
+
 void Clear_Objects()
 {
+    std::memset(NumCollisionObjects, 0, sizeof NumCollisionObjects);
     Num_Of_Dead_Objects = 0;
     Num_Spawned_Objects = 0;
     if (Registers)

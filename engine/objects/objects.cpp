@@ -1,6 +1,7 @@
 // The object table: records allocated once at start-up, the used part kept in priority order.
 
 #include "objects/objects.h"
+#include "objects/reset.h"
 
 #include <cstdlib>
 #include <new>
@@ -70,6 +71,7 @@ void Reset_Object_Record(ObjectRecord &record)
     record.Reset_Index = 0xFFFF;
     record.CollisionArea = 255;
     record.Offscreen_Done = 1;
+    record.Mover_Callback = Obj_DoNothing;
     Release_Scripts(record);
     record.Parent = nullptr;
     std::free(record.Children);
@@ -243,6 +245,9 @@ void Reset_Objects()
     RealCurrObj = nullptr;
     SpawnedObject = nullptr;
     Count = 0;
+
+    Reset_Objects_Types();
+    Reset_Objects_Collision();
 
     std::free(PriorityObjects);
     PriorityObjects = nullptr;

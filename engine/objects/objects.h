@@ -33,6 +33,38 @@ enum ObjectValueIndex : uint16_t {
     ObjValue_Y_Scale = 12,
 };
 
+// The special type codes (SpecialObjectType) that the passes know; ordinary types are below 9000.
+enum SpecialObjectType : int32_t {
+    OBJ_SPECIAL_FIRST = 9000,
+    OBJ_CUBE_WORLD = 9001,
+    OBJ_STATUS_UNDRAWN = 9002,        // becomes OBJ_STATUS when first drawn
+    OBJ_PLAYER_STATUS_UNDRAWN = 9003, // becomes OBJ_PLAYER_STATUS in its player's view
+    OBJ_CLEAR_SCREEN = 9993,
+    OBJ_WATER = 9994,
+    OBJ_PLAYER_STATUS = 9995,         // value 13 its live state, 14 the player whose view shows it
+    OBJ_PLAYER_MOVER = 9996,          // value 13 the player slot it moves
+    OBJ_PLAYER_DRAWER = 9997,         // value 13 the player slot it draws
+    OBJ_STATUS = 9998,                // value 13 its live state
+    OBJ_TILE_PLANE = 9999,            // value 13 the plane, 14 and 15 visible in view 0 and 1
+};
+// Value 6: set by the sprite drawers when they draw a sprite of the object, cleared by the move
+// pass after the object's step; the freeze groups matched against register REG_PAUSE_BITS.
+constexpr int32_t OBJ_FLAG_DRAWN = 0x4000;
+constexpr int32_t OBJ_FREEZE_GROUPS = int32_t(0xF0000000u);
+// CollisionArea: the plain world; a request to park the object; none.
+constexpr uint8_t AREA_PLAIN = 4;
+constexpr uint8_t AREA_PARK = 9;
+constexpr uint8_t AREA_NONE = 255;
+
+// A built-in behaviour: no arguments, it works on the current object (and the current player and
+// scheduler its caller sets).
+typedef void (*ObjectBehaviour)();
+// Entry 0 of every behaviour table.
+void Obj_DoNothing();
+// The built-in movers an object type names by number; each object keeps its own in Mover_Callback.
+constexpr uint32_t NUM_MOVER_FUNCS = 6;
+extern ObjectBehaviour MoverFuncs[NUM_MOVER_FUNCS];
+
 struct ObjectRecord {
     int32_t *Values = nullptr;       // the object's values
     uint16_t Num_Values = 0;         // at least NUM_OBJECT_BASE_VALUES
@@ -40,6 +72,7 @@ struct ObjectRecord {
     FuncStruct Mover_Scripts;
     FuncStruct Drawer_Scripts;
     AniFuncStruct Ani_Scripts;
+    ObjectBehaviour Mover_Callback = Obj_DoNothing; // the object's built-in mover
     int32_t Spawn_Type = 0;          // the type the object was created with, kept after death
     ObjectRecord *Parent = nullptr;
     ObjectRecord **Children = nullptr; // child slots by number; an entry may be empty
@@ -106,8 +139,91 @@ bool Object_Is_Live(const ObjectRecord *object);
 // no scripts, no links, no reset copy. Its allocations other than the values are released.
 void Reset_Object_Record(ObjectRecord &record);
 // Empties both tables: every record of Object and ResetObject reset, no used, dead, spawned or
-// reset objects. Pending priority requests stay; their objects are dead.
+// reset objects, empty collision lists. Pending priority requests stay; their objects are dead.
 void Clear_Objects();
+// Resets every record of Object whose code is below 9000 (the special objects stay), sorts the
+// used part by priority and shortens it by the records reset in it; a kept object of priority 0 or
+// less can end up past the used part. Every reset copy is reset too.
+void Clear_External_Objects();
+
+// Per view (player) and per wrapped copy of the world (CollisionArea 0-8), the objects the last
+// draw pass of that view found there, with their counts.
+constexpr uint32_t NUM_COLLISION_AREAS = 9;
+extern ObjectRecord *CollisionObject[2][NUM_COLLISION_AREAS][NUM_OBJECTS];
+extern uint16_t NumCollisionObjects[2][NUM_COLLISION_AREAS];
+
+// Copies the source's scheduler slots (animation slots with their delays, frames, offsets and loop
+// counters; mover and drawer slots), mover callback and values into the destination, whose value
+// count becomes the source's. Lists, handler tables, links and list position stay the
+// destination's own. CurrFuncStruct and Curr_Animation are kept.
+void CopyObject(const ObjectRecord *source, ObjectRecord *destination);
+// Writes "objlist.txt" into the game folder, only while the game runs from loose files: the used
+// count, then every record of Object (position, type, X, Y, sprite set, priority, flags and its
+// values from 13 on). A file that cannot be written posts a message.
+void Dump_Objects();
+// Does nothing.
+void Dump_Functions();
+
+// ---------------------------------------------------------------------------
+// Object types.
+// ---------------------------------------------------------------------------
+
+// Off-screen rule bits: always active; run the mover script of the low 16 bits. Rule 3 deletes.
+constexpr int32_t OFFSCREEN_ALWAYS_ACTIVE = int32_t(0x80000000u);
+constexpr int32_t OFFSCREEN_FUNCTION = 0x40000000;
+constexpr int32_t OFFSCREEN_DELETE = 3;
+// Type flags: saved in layout files; children die with their parent; offered in debug placement.
+constexpr uint8_t TYPE_FLAG_SAVED = 1;
+constexpr uint8_t TYPE_FLAG_CHILDREN_DIE = 2;
+constexpr uint8_t TYPE_FLAG_DEBUG_PLACE = 4;
+
+struct SpriteFrame;
+
+// The alias names registered for one spawn string (the names belong to the alias table).
+struct SpawnNameList {
+    uint16_t Count;
+    const char **Names;
+};
+
+// One object type. Every array is owned by the entry (allocated with the checked allocator).
+struct EnemyDef {
+    int32_t Offscreen_Rule;
+    uint8_t Type_Flags;
+    int32_t Priority;                 // given to spawned objects
+    uint32_t Num_Spawn_Strings;       // = type-specific values of its objects
+    ObjectBehaviour Mover_Callback;   // entries of the behaviour tables
+    ObjectBehaviour Drawer_Callback;
+    ObjectBehaviour Collision_Callback;
+    ObjectBehaviour PCollision_Callback;
+    ObjectBehaviour DebugPlace_Callback;
+    ObjectBehaviour DebugDraw_Callback;
+    uint16_t Mover_Script;            // numbers in the behaviour script lists
+    uint16_t Drawer_Script;
+    uint16_t Collision_Script;
+    uint16_t PCollision_Script;
+    uint16_t DebugPlace_Script;
+    uint16_t DebugDraw_Script;
+    char **Spawn_Strings;             // initialise values 13 on
+    SpawnNameList *Spawn_Names;
+    uint16_t Num_Sprite_Sets;
+    SpriteFrame **Sprite_Sets;        // each the frame array of a sprite set or a character, not owned
+    uint16_t *Sprite_Set_Sizes;       // the frames in each entry of Sprite_Sets
+    uint16_t Num_Animations;
+    uint16_t *Animations;             // animation script numbers; entry 0 starts at spawn
+    uint16_t Num_Sounds;
+    int16_t *Sounds;
+    uint16_t Num_Types;
+    int16_t *Types;
+    uint16_t Num_Value_Lists;
+    uint16_t *Value_List_Lengths;
+    int32_t **Value_Lists;
+};
+
+// The loaded types: the game's, then the zone's, then the act's.
+extern EnemyDef *EnemyDefs;
+extern uint16_t Num_EnemyDefs;
+// The type of an object's code, or none for a special, negative or unloaded code.
+const EnemyDef *Object_Type(int32_t code);
 
 // ---------------------------------------------------------------------------
 // Status-object definitions: the game's, then the current zone's, then the current act's.

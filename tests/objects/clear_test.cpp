@@ -33,6 +33,7 @@ void Dirty(ObjectRecord &record, uint16_t values)
     record.Reset_Index = 7;
     record.CollisionArea = 4;
     record.Offscreen_Done = 0;
+    record.Mover_Callback = MoverFuncs[1];
 }
 
 // The reset keeps values 7 to 12 (Dirty set them to 100 + index).
@@ -47,6 +48,7 @@ void ExpectReset(const ObjectRecord &r, bool dirtied)
     EXPECT_EQ(r.Reset_Index, 0xFFFF);
     EXPECT_EQ(r.CollisionArea, 255);
     EXPECT_EQ(r.Offscreen_Done, 1);
+    EXPECT_EQ(r.Mover_Callback, Obj_DoNothing);
     EXPECT_EQ(r.Mover_Scripts.SlotCount, 0);
     EXPECT_EQ(r.Drawer_Scripts.SlotCount, 0);
     EXPECT_EQ(r.Ani_Scripts.SlotCount, 0);
@@ -88,6 +90,8 @@ TEST(ClearObjects, ResetsEveryRecordOfBothTablesAndTheCounts)
     Num_Spawned_Objects = 1;
     Num_Of_Reset_Objects = 3;
     Add_Priority_Request(Object[1], 9);
+    NumCollisionObjects[0][0] = 2;
+    NumCollisionObjects[1][8] = 4096;
 
     Clear_Objects();
 
@@ -101,6 +105,10 @@ TEST(ClearObjects, ResetsEveryRecordOfBothTablesAndTheCounts)
     EXPECT_EQ(Num_Of_Dead_Objects, 0);
     EXPECT_EQ(Num_Spawned_Objects, 0);
     EXPECT_EQ(Num_Of_Reset_Objects, 0);
+    for (uint32_t view = 0; view < 2; view++) {
+        for (uint32_t area = 0; area < NUM_COLLISION_AREAS; area++)
+            EXPECT_EQ(NumCollisionObjects[view][area], 0) << view << "/" << area;
+    }
     // Records are reset in place, never moved; pending priority requests stay for the move pass.
     EXPECT_EQ(Object[1]->List_ID, 1);
     EXPECT_EQ(Num_Of_PriorityObjects, 1);

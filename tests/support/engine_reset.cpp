@@ -13,6 +13,7 @@
 #include "game/load/gameload.h"
 #include "game/game.h"
 #include "objects/objects.h"
+#include "objects/passes/passes.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
 
@@ -22,6 +23,7 @@ void Reset_Engine_State()
     // objects release their schedulers through the interpreter.
     Reset_GameLoad();
     Reset_Flow();
+    Reset_Objects_Passes();
     Reset_Compiler();
     Reset_Instructions();
     Reset_Brask();

@@ -20,6 +20,11 @@ extern const InstructionTable MultiScriptFuncs;
 // Stores handler as the loop entry of GameFuncs and returns the entry it replaced; code that runs
 // another context's scripts stores that context's loop and puts the returned entry back afterwards.
 InstructionHandler Switch_Loop_Handler(InstructionHandler handler);
+// The loop entries of the contexts, for Switch_Loop_Handler: the counter in a register, in a value
+// of the current object, in a variable of the current player.
+void Func_Loop();
+void Object_Loop();
+void Player_Loop();
 
 // ---------------------------------------------------------------------------
 // Locks, current player and object, script handles.

@@ -1,0 +1,36 @@
+// Parts the move pass calls that this build does not have yet: boundary events, live status
+// objects and the cube world. Each stops the program with its name; none is reached while no
+// boundary events, status objects or cube-world objects exist.
+
+#include "objects/passes/passes.h"
+
+#include "files/files.h"
+
+namespace {
+
+[[noreturn]] void Pass_Part_Not_Available(const char *name)
+{
+    QuitErrorf("%s is not available in this build", name);
+}
+
+} // namespace
+
+void Check_Boundary_Events()
+{
+    Pass_Part_Not_Available("Check_Boundary_Events");
+}
+
+void Move_Titlecard()
+{
+    Pass_Part_Not_Available("Move_Titlecard");
+}
+
+void CubeWorld_Init()
+{
+    Pass_Part_Not_Available("CubeWorld_Init");
+}
+
+void Cubeworld_Move()
+{
+    Pass_Part_Not_Available("Cubeworld_Move");
+}
