@@ -31,6 +31,9 @@ TEST(CameraFollow, WrapsFollowsInsideTheWindowAndClamps)
         {"wrap below", 1, -10, -50, 0, -5000, 5000, 0, 0, 1024, 320, 1014, 974, 974, -1024},
         {"wrap above", 1, 1030, 1000, 2, -5000, 5000, 0, 0, 1024, 320, 6, -24, -22, 1024},
         {"no wrap on the bound", 1, 1024, 1000, 0, -5000, 5000, 0, 0, 1024, 320, 1024, 1000, 1000, 0},
+        // A level that does not wrap never moves the player, whichever side it is past.
+        {"no wrap past the high bound", 0, 1100, 600, 0, -5000, 5000, 0, 0, 1024, 320, 1100, 600, 600, 0},
+        {"no wrap past the low bound", 0, -100, 0, 0, -5000, 5000, 0, 0, 1024, 320, -100, 0, 0, 0},
         // The window: by at most the step, else to the window's edge.
         {"near, limited", 1, 100, 200, 0, 50, 150, 30, -9999, 9999, 0, 100, 170, 170, 0},
         {"near, reached", 1, 100, 200, 0, 50, 150, 1000, -9999, 9999, 0, 100, 50, 50, 0},

@@ -618,12 +618,10 @@ TEST(PlayerObjects, PathModeChoosesTheMoverAndTheAnimationStep)
     PlayerWorld world;
     world.Player_Object(0);
     Players[0].Vars[Player_Freeze] = 1;
-    int mode_seen = -1;
-    static int *seen = &mode_seen;
-    Update_Player[8] = [] { *seen = 8; };
+    Update_Player[8] = [] { Log.push_back("debug" + Context()); };
     Players[0].Vars[Player_Path_Mode] = 8;
     Move_Objects();
-    EXPECT_EQ(mode_seen, 8);
+    EXPECT_EQ(MoveWorld::Seen(), "debug0O boundary0F");
 
     // Past the tables the player's animation scripts step instead.
     Players[0].Vars[Player_Path_Mode] = 9;
@@ -633,7 +631,6 @@ TEST(PlayerObjects, PathModeChoosesTheMoverAndTheAnimationStep)
     Curr_Animation = &Players[0].Ani_Scripts;
     Ani_CallFunction(0);
     Registers[REG_TRACKER_EVENT] = 0;
-    MoveWorld::Seen();
     Move_Objects();
     EXPECT_EQ(Registers[REG_TRACKER_EVENT], 77);
     EXPECT_EQ(MoveWorld::Seen(), "boundary0F");
