@@ -501,18 +501,17 @@ TEST(DrawPass, ScreenClearFillsTheViewWithColourZero)
         std::memset(start, 0xAA, BufferSize + 320 * c.pixel);
         DrawWorld::Add(OBJ_CLEAR_SCREEN, 0, 0, 1);
 
-        // The second view's origin half a picture on: the clear stops at the picture's end.
-        double_buffer = start + BufferSize / 2;
+        // The second view's origin half a view before the picture's end: the clear stops there.
+        const size_t half = size_t(320) * 240 * c.pixel / 2;
+        uint8_t *const origin = end - half;
+        double_buffer = origin;
         Draw_Objects();
         double_buffer = start;
-        std::vector<uint8_t> cleared(BufferSize / 2);
-        if (c.mode == 0)
-            std::fill(cleared.begin(), cleared.end(), c.skip_phase ? 0xAA : 0);
-        else
-            for (size_t i = 0; i < cleared.size(); i++)
-                cleared[i] = c.skip_phase ? 0xAA : uint8_t(0x00123456u >> (8 * (i % 4)));
-        EXPECT_EQ(std::vector<uint8_t>(start + BufferSize / 2, end), cleared);
-        EXPECT_EQ(std::vector<uint8_t>(start, start + BufferSize / 2), std::vector<uint8_t>(BufferSize / 2, 0xAA));
+        std::vector<uint8_t> cleared(half, 0xAA);
+        for (size_t i = 0; !c.skip_phase && i < half; i++)
+            cleared[i] = c.mode == 0 ? 0 : uint8_t(0x00123456u >> (8 * (i % 4)));
+        EXPECT_EQ(std::vector<uint8_t>(origin, end), cleared);
+        EXPECT_EQ(std::vector<uint8_t>(start, origin), std::vector<uint8_t>(origin - start, 0xAA));
         EXPECT_EQ(std::vector<uint8_t>(end, end + 320 * c.pixel), std::vector<uint8_t>(320 * c.pixel, 0xAA));
     }
 }

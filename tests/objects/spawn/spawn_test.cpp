@@ -29,6 +29,7 @@ struct SpawnWorld {
     ScriptWorld world;
     explicit SpawnWorld(int32_t live = 2) : world(live)
     {
+        Num_Spawned_Objects = 0;
         for (uint8_t i = 0; i < 3; i++)
             LE_InsertLayer(i, 4, 4, 0);
     }
@@ -174,11 +175,12 @@ TEST(SpawnObject, AStatusObjectNotLoadedReportsWhatIsLoaded)
             NumGameStatusObjects = c.game;
             NumZoneStatusObjects = c.zone;
             NumActStatusObjects = c.act;
-            MessageStrings[MESSAGE_LINES - c.messages.size() - 1][0] = 'x';
+            AddMessage("before");
             SpawnWorld::Spawn(type, {c.id, 0});
-            EXPECT_EQ(Messages(int(c.messages.size())), c.messages);
-            // Nothing before the report.
-            EXPECT_EQ(MessageStrings[MESSAGE_LINES - c.messages.size() - 1][0], 'x');
+            // The report and nothing else.
+            std::vector<std::string> expected = c.messages;
+            expected.insert(expected.begin(), "before");
+            EXPECT_EQ(Messages(int(expected.size())), expected);
             EXPECT_EQ(Registers[REG_OBJECTS_IN_USE], 2);
             EXPECT_EQ(Num_Spawned_Objects, 0);
             Resize_Status_Objects(0);

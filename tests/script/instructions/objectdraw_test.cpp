@@ -219,7 +219,8 @@ TEST(DrawRect, WorldToScreenWithoutClipping)
 {
     DrawWorld world;
     Registers[300] = 900;
-    ScriptWorld::Run(Func_DrawRect, {1566, 0x4000012C, 1990, 1000 + 65536 + 5, 2000 - 65536 - 7, 0x301});
+    Registers[301] = 2000 - 65536 - 7;
+    ScriptWorld::Run(Func_DrawRect, {1566, 0x4000012C, 1990, 1000 + 65536 + 5, 0x4000012D, 0x301});
     EXPECT_EQ(DrawWorld::Seen(), "rect -100,-10 5,-7 colour 1 pal0");
 }
 
