@@ -1,6 +1,7 @@
 // The draw pass of one 32-bit 320 x 240 view holding four tile planes (flat and relative, each
 // plain and drawn whole) among 4,000 objects off screen, beside the four plane drawers called
-// directly in the same order, timed in the same run.
+// directly in the same order, timed in the same run by the thread's processor time (the machine
+// is shared, and wall time would count the waits for a core).
 #include "CommonIO/CommonIO.h"
 #include "CommonIO/blitters/blitters.h"
 #include "game/game.h"
@@ -8,12 +9,12 @@
 #include "objects/passes/passes.h"
 #include "script/script.h"
 #include "script_fixture.h"
-#include "timing.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -79,6 +80,16 @@ struct Level {
     }
 };
 
+template <class F>
+double Thread_Time(F &&f)
+{
+    timespec start{}, end{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    f();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    return double(end.tv_sec - start.tv_sec) + 1e-9 * double(end.tv_nsec - start.tv_nsec);
+}
+
 void Draw_Planes_Directly()
 {
     Draw_Layer_Flat_Opaque(&Tile_Plane[0]);
@@ -92,9 +103,9 @@ void BM_DrawObjectsBesideDirectPlaneDrawers(benchmark::State &state)
     static Level level;   // one level for every run: the engine's tables are made once
     double pass = 0, direct = 0;
     for (auto _ : state) {
-        pass += Timed(Draw_Objects);
+        pass += Thread_Time(Draw_Objects);
         benchmark::ClobberMemory();
-        direct += Timed(Draw_Planes_Directly);
+        direct += Thread_Time(Draw_Planes_Directly);
         benchmark::ClobberMemory();
     }
     if (NumCollisionObjects[0][AREA_PLAIN] != 0 || Object[PLANES]->CollisionArea != AREA_NONE)

@@ -75,6 +75,8 @@ struct View {
     {
         if (column[1].Holds(x) && row[1].Holds(y))
             return AREA_PLAIN;
+        if (!wrap_x && !wrap_y)
+            return area;
         if (wrap_x && row[1].Holds(y)) {
             if (column[0].Holds(x))
                 area = 3;
@@ -105,9 +107,18 @@ void List(const View &view, ObjectRecord *o, uint8_t area)
     CollisionObject[view.p][area][count++] = o;
 }
 
+// The globals the drawers and scripts work on. Set only for an object the pass acts on: most
+// objects of a level are off screen, and the pass stays a walk over their positions.
+void Make_Current(ObjectRecord *o)
+{
+    CurrObj = o;
+    CurrObjValues = o->Values;
+}
+
 // The type's drawer, then the object's drawer scripts while it lives.
 void Draw(ObjectRecord *o, const EnemyDef &type)
 {
+    Make_Current(o);
     if (type.Drawer_Callback)
         type.Drawer_Callback();
     if (o->Values[ObjValue_Type] > 0) {
@@ -131,8 +142,10 @@ void Draw_Ordinary(const View &view, ObjectRecord *o, const EnemyDef &type)
         v[ObjValue_X_Pos] = View::Wrapped(v[ObjValue_X_Pos], view.left, view.right, view.wrap_w);
     if (view.wrap_y)
         v[ObjValue_Y_Pos] = View::Wrapped(v[ObjValue_Y_Pos], view.top, view.bottom, view.wrap_h);
-    o->CollisionArea = view.Area(v[ObjValue_X_Pos], v[ObjValue_Y_Pos], o->CollisionArea);
-    if (o->CollisionArea < NUM_COLLISION_AREAS) {
+    const uint8_t area = view.Area(v[ObjValue_X_Pos], v[ObjValue_Y_Pos], o->CollisionArea);
+    if (area != o->CollisionArea)
+        o->CollisionArea = area;
+    if (area < NUM_COLLISION_AREAS) {
         List(view, o, o->CollisionArea);
         Draw(o, type);
     } else if (type.Offscreen_Rule == OFFSCREEN_RESET) {
@@ -199,6 +212,7 @@ void Draw_Player_Object(const int32_t *v, uint16_t num_values, uint32_t view)
 
 void Draw_Special(ObjectRecord *o, int32_t code, uint32_t view)
 {
+    Make_Current(o);
     int32_t *v = o->Values;
     // A per-player status object belongs to the view of value 14.
     const bool own_view = o->Num_Values > 14 && Registers[REG_CURRENT_PLAYER] == v[14];
@@ -257,9 +271,12 @@ void Draw_Objects()
 
     for (uint32_t i = 0; i < n; i++) {
         ObjectRecord *o = Object[i];
+        // The records lie apart in memory: ask for the next ones early.
+        if (i + 8 < n)
+            __builtin_prefetch(Object[i + 8]);
+        if (i + 4 < n)
+            __builtin_prefetch(Object[i + 4]->Values);
         Count = uint16_t(i);
-        CurrObj = o;
-        CurrObjValues = o->Values;
         const int32_t code = o->Values[ObjValue_Type];
         // A negative code (a script's doing) names no type and draws nothing.
         if (code < int32_t(Num_EnemyDefs)) {
