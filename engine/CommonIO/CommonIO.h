@@ -157,6 +157,10 @@ BLITTER_SET_SWAPPED(YARV_DECLARE_DRAW_ENTRY)
 #undef YARV_DECLARE_DRAW_ENTRY
 // Rectangles from scripts are drawn on skipped frames too, so this one is never swapped.
 extern RectDrawFunc Draw_Rect;
+// Frame skipping: points every entry of BLITTER_SET_SWAPPED at its empty member, and back at its
+// Real_ copy (the current draw mode's member).
+void Skip_Draw_Entries();
+void Restore_Draw_Entries();
 
 // ---------------------------------------------------------------------------
 // Render buffer.

@@ -20,6 +20,16 @@ void SetGameFolder(const char *path);
 // Video mode given on the command line; the start value of the video-mode register.
 extern uint8_t CMDLN_vmode;
 
+// The running game's folder as named ("data" at start-up), its title (cut at 40 characters), and
+// the program folder's drive (0: the supported systems have none).
+extern char GameName[512];
+extern char GameFullName[64];
+extern uint8_t MainDrive;
+// The game named by "-game" (one path component, emptied once used) and "-nomusic": the mixer
+// then plays sound effects only.
+extern char CMDLN_GameName[50];
+extern uint8_t PauseMusic;
+
 // ---------------------------------------------------------------------------
 // On-screen messages.
 // ---------------------------------------------------------------------------
@@ -87,6 +97,8 @@ extern uint16_t DirectoryListingSize;
 // ---------------------------------------------------------------------------
 
 // Puts all state of the base layer back to its start-up values: the folders emptied, the video
-// mode back to 2, no fatal-exit hook, the message list empty, the random seed 0, the directory
-// listing freed. The out-of-memory report stays as the layers installed it at start-up.
+// mode back to 2, the game's names and the command-line game emptied, music on, no fatal-exit
+// hook, the message list empty, the random seed 0, the directory listing freed, the front-end
+// hooks inert (base/frontend.h). The out-of-memory report stays as the layers installed it at
+// start-up.
 void Reset_Base();

@@ -9,6 +9,11 @@ char DataFolder[256];
 char GameFolder[256];
 
 uint8_t CMDLN_vmode = 2;
+char GameName[512];
+char GameFullName[64];
+uint8_t MainDrive;
+char CMDLN_GameName[50];
+uint8_t PauseMusic;
 
 void SetGameFolder(const char *path)
 {

@@ -1,5 +1,6 @@
 // Reset_Base: every part of the base layer's state back to its start-up value.
 #include "base/base.h"
+#include "base/frontend.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,11 @@ void Reset_Base()
     memset(DataFolder, 0, sizeof DataFolder);
     memset(GameFolder, 0, sizeof GameFolder);
     CMDLN_vmode = 2;
+    memset(GameName, 0, sizeof GameName);
+    memset(GameFullName, 0, sizeof GameFullName);
+    MainDrive = 0;
+    memset(CMDLN_GameName, 0, sizeof CMDLN_GameName);
+    PauseMusic = 0;
 
     SetFatalHook(nullptr);
 
@@ -23,4 +29,6 @@ void Reset_Base()
     free(DirectoryListing);
     DirectoryListing = nullptr;
     DirectoryListingSize = 0;
+
+    ResetFrontEnd();
 }

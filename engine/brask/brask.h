@@ -140,6 +140,19 @@ uint16_t Player_Mode_Function(int32_t type, int32_t mode, bool after);
 // 6 per frame, then sets the view registers, kept inside the level where it does not wrap.
 void UpdateVP();
 
+// Makes `type` the character of slot `slot` (0 or 1) and keeps the current player, schedulers and
+// loop handler as they were. A type at or above Num_Player_Types only sets Type and Player_Type.
+void Set_Player(uint8_t slot, uint8_t type);
+
+// The character loaders are not built yet. Each does what it does when there are no characters
+// (no "chars/funcs.lst" or "chars/chars.lst", nothing to remove), and otherwise ends the load with
+// "<name> is not available in this build".
+void PreRead_Chars();
+void Read_Player_Data(uint8_t type);
+void Read_Player_File(const char *path, uint8_t type);
+// -1 removes every character and empties PlayerFuncsData.
+void Remove_Characters(int16_t which);
+
 // (player declarations go here)
 
 // ---------------------------------------------------------------------------

@@ -319,6 +319,15 @@ void Read_Alias_File(const char *path)
     SortTable();
 }
 
+void Clear_All_Aliases()
+{
+    RemoveEntries([](uint8_t) { return true; });
+    // The name lists point at the records just freed.
+    ResizeNameLists(&Names_Registers, 0);
+    ResizeNameLists(&Names_PlayerConstants, 0);
+    ResizeNameLists(&Names_PlayerVars, 0);
+}
+
 void Clear_Zone_Aliases()
 {
     RemoveEntries([](uint8_t scope) { return scope != 0; });

@@ -53,6 +53,8 @@ int32_t FindAliasLocation(const char *name, uint32_t count, char **names);
 void ReadAliases(const char *path, uint8_t kind);
 // The alias list and every alias file it names; then sorts the table.
 void Read_Alias_File(const char *path);
+// Every alias of every scope dropped, with the name lists that point at them.
+void Clear_All_Aliases();
 void Clear_Zone_Aliases();
 void Clear_Act_Aliases();
 

@@ -573,6 +573,14 @@ int packopen(const char *path)
     return OpenPlain(path);
 }
 
+bool PackFileExists(const char *path)
+{
+    if (!packopen(path))
+        return false;
+    packclose();
+    return true;
+}
+
 void packclose()
 {
     if (FileExtern) {

@@ -34,6 +34,9 @@ int OpenPack(const char *path);
 void ClosePack();
 int packopen(const char *path);
 void packclose();
+// True when the file opens through the pack layer (from the archive or the game folder); it is
+// closed again at once.
+bool PackFileExists(const char *path);
 int packgetc();
 size_t packread(void *buffer, size_t size, size_t count);
 // Reads up to `bytes` bytes of the current source, never past the end of the open archive entry (a

@@ -55,6 +55,11 @@ void QuitErrorf(const char *format, ...)
     QuitError(message);
 }
 
+void QuitNotAvailable(const char *name)
+{
+    QuitErrorf("%s is not available in this build", name);
+}
+
 void DumpScript()
 {
     BFile *f = CurrentScript;

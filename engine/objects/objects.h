@@ -355,6 +355,14 @@ int32_t Get_String_Pixel_Length(const char *text, uint32_t font);
 // Font_Anim (height 16); other kinds are sized when a live item is made. The source, its list or
 // text and the font must exist (Read_Stat_Object checks them).
 void Set_Fixed_Object_Size(StatItemDef *item);
+// The object-type loaders are not built yet. Each does what it does when the folder has no object
+// types (no "objects" listings, no "objects.def", nothing to clear), and otherwise ends the load
+// with "<name> is not available in this build". Scopes: 0 game, 1 zone, 2 act.
+void PreRead_Object_Types(uint8_t scope);
+// Called only for a name other than "NONE".
+void Read_Object_File(const char *name, uint8_t scope);
+// Every scope's object types and behaviour scripts dropped.
+void Clear_Game_Objects();
 
 // (object declarations go here)
 

@@ -1492,7 +1492,7 @@ constexpr InstructionRow InstructionRows[] = {
     /* 1478 */ {ENTRY(Func_Swap_Chr_Chr), READ_ENTRY(FuncRead_Default), 0x03},
     /* 1479 */ {ENTRY(Func_SwapOther_Obj_Obj), READ_ENTRY(FuncRead_Default), 0x03},
     /* 1480 */ {ENTRY(Func_SwapOther_Chr_Chr), READ_ENTRY(FuncRead_Default), 0x03},
-    /* 1481 */ {PENDING(Func_Swap_Text), READ_ENTRY(FuncRead_Copy_Text), 0x00},
+    /* 1481 */ {ENTRY(Func_Swap_Text), READ_ENTRY(FuncRead_Copy_Text), 0x00},
     /* 1482 */ {PENDING(Func_PlayJingle), READ_ENTRY(FuncRead_Play_Music), 0x00},
     /* 1483 */ {PENDING(Func_Set_Palette_Index_Reg), READ_ENTRY(FuncRead_Default), 0x06},
     /* 1484 */ {ENTRY(Func_Reg_Equ_Const_LShift_Reg), READ_ENTRY(FuncRead_Default), 0x04},

@@ -11,6 +11,7 @@ void Reset_Script()
     Reset_Script_Scheduler();
 
     Reset_Script_FuncLists();
+    Reset_Script_Texts();
     CurrFuncID = 0;
     free(key_table);
     key_table = nullptr;

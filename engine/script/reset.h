@@ -7,3 +7,5 @@ void Reset_Script_Registers();
 void Reset_Script_Scheduler();
 // Every script list freed whole and XMFunc none (functables.cpp).
 void Reset_Script_FuncLists();
+// The texts freed, their counts 0 (texts.cpp).
+void Reset_Script_Texts();

@@ -360,6 +360,34 @@ constexpr size_t GETANGLE_TABLE_SIZE = 257;
 extern const uint8_t getangle_table[GETANGLE_TABLE_SIZE];
 
 // ---------------------------------------------------------------------------
+// Texts.
+// ---------------------------------------------------------------------------
+
+// The game's texts in three consecutive banks: NumGameTexts game texts (files/tags.h), then
+// NumZoneTexts zone texts, then NumActTexts act texts; NumTexts is the total. Each entry is a heap
+// text of its own length, never longer than a definition value (511 characters).
+extern char **Texts;
+extern uint16_t NumTexts;
+extern uint16_t NumActTexts;
+// The largest number of texts in one bank and in all.
+constexpr uint32_t MAX_TEXTS = 65535;
+// Frees the texts from number `first` on and makes NumTexts = first; Texts keeps its room.
+void Free_Texts_From(uint32_t first);
+// Makes room for `total` texts (new entries empty); a total above MAX_TEXTS is fatal.
+void Grow_Texts(uint32_t total);
+
+// ---------------------------------------------------------------------------
+// User tables (stand-ins).
+// ---------------------------------------------------------------------------
+
+// The loaders of user tables are not built yet. Each does what it does for a folder without
+// tables (nothing), and otherwise ends the load with "<name> is not available in this build".
+// Banks: 0 game, 1 zone, 2 act.
+void PreRead_UserTable_Listing(uint8_t bank);
+void Read_UserTable_Listing(uint8_t bank);
+void Read_UserTable_File(const char *path, uint8_t bank);
+
+// ---------------------------------------------------------------------------
 // State reset
 // ---------------------------------------------------------------------------
 

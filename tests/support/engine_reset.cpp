@@ -11,7 +11,9 @@
 #include "files/files.h"
 #include "game/flow/flow.h"
 #include "game/load/gameload.h"
+#include "game/start/start.h"
 #include "game/game.h"
+#include "net/net.h"
 #include "objects/objects.h"
 #include "objects/passes/passes.h"
 #include "script/instructions/instructions.h"
@@ -21,6 +23,7 @@ void Reset_Engine_State()
 {
     // Top layer first: the compiler closes its include files through the file layer, players and
     // objects release their schedulers through the interpreter.
+    Reset_Start();
     Reset_GameLoad();
     Reset_Flow();
     Reset_Objects_Passes();
@@ -28,6 +31,7 @@ void Reset_Engine_State()
     Reset_Instructions();
     Reset_Brask();
     Reset_Objects();
+    Reset_Net();
     Reset_Scrollers();
     Reset_Game();
     Reset_CommonIO_Blitters();

@@ -19,7 +19,7 @@ int32_t Mode_View_Height;
 
 void Blitter_Not_Available(const char *name)
 {
-    QuitErrorf("%s is not available in this build", name);
+    QuitNotAvailable(name);
 }
 
 namespace {

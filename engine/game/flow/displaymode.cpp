@@ -11,6 +11,7 @@
 #include <cstring>
 
 int32_t NewMode;
+uint8_t Game_Mode;
 uint8_t GlobalRed[256];
 uint8_t GlobalGreen[256];
 uint8_t GlobalBlue[256];

@@ -39,6 +39,9 @@ void Map_Keys();
 
 // The draw mode asked for next; the front end applies it when it differs from REG_DRAW_MODE.
 extern int32_t NewMode;
+// What each frame runs: 0 the level, 1 the wait for sound to stop, 128 the selection screen, 129
+// the download screen; other values run no mode.
+extern uint8_t Game_Mode;
 // The colours of the global palette picture.
 extern uint8_t GlobalRed[256];
 extern uint8_t GlobalGreen[256];
@@ -87,5 +90,6 @@ void CopyDoubleToPause();
 // ---------------------------------------------------------------------------
 
 // Puts the game flow's state back to its start-up values: the key maps and the pause buffer
-// freed, the key-map file name "keymap.def", the timer at 60 ticks a period, no mode requested.
+// freed, the key-map file name "keymap.def", the timer at 60 ticks a period, no mode requested,
+// game mode 0.
 void Reset_Flow();

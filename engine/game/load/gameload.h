@@ -50,6 +50,88 @@ void Read_Stat_Object(BFile *file, uint8_t index, uint8_t part);
 // the entries per key map and the flags per map read now; a letter the grammar does not know
 // gives 0. The text is used up.
 int32_t Stat_Key_Code(char *text);
+// ---------------------------------------------------------------------------
+// Game definition file.
+// ---------------------------------------------------------------------------
+
+// The first four fields of "game.def": where the game starts and with which characters.
+extern uint8_t Start_Zone;
+extern uint8_t Start_Act;
+extern uint8_t Start_Char_1;
+extern uint8_t Start_Char_2;
+// The definition-file extension: "game.def", "zone.def".
+extern char Def_File_Extension[8];
+
+// Loads the game in GameFolder: drops everything of the previous game, reads the name files, then
+// "game.def" field by field (or the listing that replaces a field), compiles the game's scripts
+// and places the start zone, act and characters (or the command-line warp). Faults in the game's
+// data end the program through QuitError.
+void Read_Game_File();
+// The game-scope name pass, in the current folder: every name the game's listings give becomes an
+// alias before any definition is read.
+void Read_Game_Names();
+
+// ---------------------------------------------------------------------------
+// Texts.
+// ---------------------------------------------------------------------------
+
+// The names pass over "text.lst" of the current folder (scope 0 game, 1 zone, 2 act): sets the
+// scope's bank size and NumTexts, and makes every name of a text an alias of kind 23 whose value
+// is the text's number (the bank's first number plus its place). No "text.lst": nothing changes.
+void Read_Text_Aliases(uint8_t scope);
+// Reads the texts of "text.lst" of the current folder into the scope's bank, which
+// Read_Text_Aliases sized.
+void Read_Text_File(uint8_t scope);
+
+// ---------------------------------------------------------------------------
+// Zone list.
+// ---------------------------------------------------------------------------
+
+// The zones listed in "zones.lst" of the game root: one folder per zone.
+extern uint8_t NumZones;
+extern char **ZoneNames;
+
+// The names pass over "zones.lst": NumZones, room in ZoneNames, and every name of a zone an alias
+// of kind 36 with the zone's number. No "zones.lst": nothing changes.
+void Read_Zones_Aliases();
+// The zones' folders from "zones.lst" into ZoneNames.
+void Read_Zones_List();
+void Clear_Zones_List();
+
+// ---------------------------------------------------------------------------
+// Command-line requests the game load carries out.
+// ---------------------------------------------------------------------------
+
+// The warp request: 0 none, 1 to zone CMDLN_Warp_Zone, 2 to the zone named CMDLN_Warp_ZoneName (a
+// heap text, freed once used). Used once by the next Read_Game_File, and only while no pack
+// archive is open.
+extern uint8_t CMDLN_Warp;
+extern uint8_t CMDLN_Warp_Zone;
+extern char *CMDLN_Warp_ZoneName;
+extern uint8_t CMDLN_Warp_Act;
+extern uint8_t CMDLN_Warp_P1;
+extern uint8_t CMDLN_Warp_P2;
+extern uint8_t CMDLN_Warp_PlayMode;
+
+// Register presets, applied by every Read_Game_File once the register file is sized: preset i
+// stores CMDLN_RegVals[i] into register CMDLN_RegIDs[i], or, when CMDLN_RegIsGame[i] is set, into
+// game register CMDLN_RegIDs[i] (register 256 + n). A preset outside the register file is left
+// out with an on-screen message.
+extern uint16_t CMDLN_NumRegs;
+extern int32_t *CMDLN_RegIDs;
+extern int32_t *CMDLN_RegVals;
+extern uint8_t *CMDLN_RegIsGame;
+// Appends one preset (game 1: game register `number`).
+void Add_Register_Preset(uint8_t game, int32_t number, int32_t value);
+
+// ---------------------------------------------------------------------------
+// Front-end hooks.
+// ---------------------------------------------------------------------------
+
+// Sets the program window's icon from an icon file (an absolute path); false when the file is no
+// icon the front end can load. None (the default): there is no window, and no icon is set.
+using Window_Icon_Hook = bool (*)(const char *path);
+extern Window_Icon_Hook Set_Window_Icon;
 
 // ---------------------------------------------------------------------------
 // State reset

@@ -118,6 +118,7 @@ PUT_ARRAY_HANDLERS(YARV_DECLARE_PUT_ARRAY_FORM)
 #undef YARV_DECLARE_PUT_ARRAY_FORM
 void Func_SeedRand_Reg();
 void Func_Reg_GetTime();
+void Func_Swap_Text();
 
 // ---------------------------------------------------------------------------
 // Function control.

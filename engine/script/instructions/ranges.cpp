@@ -1,5 +1,6 @@
 // Random numbers, time, range fills and exchanges of values.
 
+#include <cstdio>
 #include <ctime>
 
 #include "files/files.h"
@@ -72,6 +73,21 @@ SWAP_OTHER_HANDLERS(YARV_DEFINE_SWAP_OTHER_FORM)
 void Func_SeedRand_Reg()
 {
     rns = uint32_t(*Reg::Place<1>(&ThisFunc[1]));
+}
+
+// Exchanges the entries of two texts, so texts of any lengths trade their whole contents. As the
+// engine always did, the shared text buffer is left holding the old first text.
+void Func_Swap_Text()
+{
+    const int32_t a = Reg_Or_Const(ThisFunc[1]);
+    const int32_t b = Reg_Or_Const(ThisFunc[2]);
+    for (int32_t text : {a, b})
+        if (uint32_t(text) >= NumTexts) [[unlikely]]
+            TrapErrorf("Text ID %d is out of range", text);
+    char *old = Texts[a];
+    snprintf(tempstring, sizeof tempstring, "%s", old ? old : "");
+    Texts[a] = Texts[b];
+    Texts[b] = old;
 }
 
 // Seconds since 1970 cut to a signed 32-bit value.

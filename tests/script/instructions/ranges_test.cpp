@@ -190,4 +190,48 @@ TEST(Swap, SwapUsesSlotThreeAndSwapOtherSlotsOneAndThree)
     EXPECT_EQ(Players[0].Constants[20], 3);
 }
 
+// Three texts of different lengths, the last one empty.
+void GiveTexts()
+{
+    Grow_Texts(3);
+    Texts[0] = CopyText("short");
+    Texts[1] = CopyText("a much longer text");
+    Texts[2] = CopyText("");
+    NumTexts = NumGameTexts = 3;
+}
+
+TEST(SwapText, TextsOfAnyLengthTradeTheirWholeContents)
+{
+    W world;
+    GiveTexts();
+    Registers[300] = 2;
+    W::Run(Func_Swap_Text, {1481, 0, 1});
+    EXPECT_STREQ(Texts[0], "a much longer text");
+    EXPECT_STREQ(Texts[1], "short");
+    EXPECT_STREQ(tempstring, "short") << "the shared buffer keeps the old first text";
+
+    W::Run(Func_Swap_Text, {1481, int32_t(REGISTER_FLAG | 300), 0});
+    EXPECT_STREQ(Texts[2], "a much longer text");
+    EXPECT_STREQ(Texts[0], "");
+
+    W::Run(Func_Swap_Text, {1481, 1, 1});
+    EXPECT_STREQ(Texts[1], "short") << "a text exchanged with itself keeps its content";
+    EXPECT_EQ(GameFuncs[1481], Func_Swap_Text);
+    EXPECT_EQ(AniFuncs[1481], Func_Swap_Text);
+}
+
+TEST(SwapTextDeathTest, ATextNumberPastTheTextsStops)
+{
+    const FaultCase cases[] = {
+        {"past the texts", Func_Swap_Text, 1, 3, 0, "Text ID 3 is out of range"},
+        {"negative from a register", Func_Swap_Text, int32_t(REGISTER_FLAG | 300), 0, 0, "Text ID -1 is out of range"},
+        {"register out of range", Func_Swap_Text, int32_t(REGISTER_FLAG | 9999), 0, 0,
+         "Register ID 9999 is out of range"},
+    };
+    ExpectFaults(cases, [] {
+        GiveTexts();
+        Registers[300] = -1;
+    });
+}
+
 } // namespace

@@ -1,0 +1,45 @@
+// Helpers the game, zone and act loaders share: counts, names and path fields.
+#include "game/load/loadtext.h"
+
+#include <cstring>
+
+uint32_t Count_Pairs(BFile *f, uint32_t most, const char *what)
+{
+    const uint32_t pairs = CountParamLines(f) / 2;
+    if (pairs > most)
+        QuitErrorf("%u %s listed, more than %u", pairs, what, most);
+    return pairs;
+}
+
+void Add_Name_Aliases(const char *names, int32_t value, uint8_t kind, uint8_t scope)
+{
+    char word[512];
+    int32_t position = 0;
+    while (GetToken(word, names, &position) != 1)
+        AddAlias(word, value, kind, scope);
+}
+
+int32_t Read_Count_Field(BFile *f, int32_t most, const char *what)
+{
+    char value[512];
+    Read_Def_String_NoAlias(f, value);
+    const int32_t count = GetStringValue(value);
+    if (count < 0 || count > most)
+        QuitErrorf("%d %s: a count of 0 to %d was expected", count, what, most);
+    return count;
+}
+
+bool Read_File_Field(BFile *f, char *value)
+{
+    Read_Def_String_NoAlias(f, value, 512);
+    return strcmp(value, "NONE") != 0;
+}
+
+void Enter_Path_Folder(const char *path, char *name)
+{
+    char folder[PATH_BUFFER_SIZE];
+    Get_Path_From_String(path, nullptr, folder, name);
+    const bool root = strcmp(folder, ".") == 0 || folder[0] == 0;
+    if (!packchdir("/") || (!root && !packchdir(folder)))
+        QuitErrorf("File \"%s\" not found", path);
+}

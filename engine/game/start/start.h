@@ -1,0 +1,109 @@
+// Starting the engine: the command line, the start-up steps and the first screen, opening a game,
+// the hot keys, and the null front end that runs the engine without a window. It sits above the
+// game loaders, which it calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Command line and start-up.
+// ---------------------------------------------------------------------------
+
+// The engine's own version: games that need a later one, or are as old as OLDEST_GAME_VERSION or
+// older, are refused on the selection screen's list.
+constexpr int32_t ENGINE_VERSION = 190102;
+constexpr int32_t OLDEST_GAME_VERSION = 150409;
+
+// The next word of the command line to examine (the program's path is the first).
+extern int CMDLN_Position;
+// Records what the command line asks for: "-nomusic", "-game NAME", "-warp ZONE ACT P1 P2 MODE",
+// "-regs N" and N pairs "REGISTER VALUE" (a register written n or "U"n, a game register), and
+// "-pack" (ignored); other words are skipped. A malformed command line ends in CMDLN_Error.
+void Parse_Command_Line(int argc, char **argv);
+// Prints "\n", the text and "\n" to standard output and ends the program with status 1.
+[[noreturn]] void CMDLN_Error(const char *text);
+// The engine's start-up, once, after Parse_Command_Line, in the program's folder (which holds
+// "data"): registers, tables, key table, folders, draw mode 0, players, the global palette,
+// schedulers, objects, one read of the keys, then the first screen: the selection screen while
+// F8 is held, else the "-game" game, "gdf/default.gdf", a "game" folder, or the selection screen.
+void Initialize_Everything();
+// Makes the game's root the file layer's current folder; non-zero on success.
+int Go_GameFolder();
+// Enters the selection screen: the engine's fonts, the program folder, Game_Mode 128, register 7 = 1.
+void Enter_Game_Selection();
+
+// ---------------------------------------------------------------------------
+// Opening a game.
+// ---------------------------------------------------------------------------
+
+// Opens the game of the installed-game entry (a ".gdf" file in the program folder's "gdf"): sets
+// GameFullName, GameName and GameFolder, opens its "game.ypk" when present, seeds the C random
+// generator and, on the selection screen's list only, checks the version. True when the folder
+// holds "game.def" or "game.ypk". A missing entry is fatal.
+bool Read_Game_Info(const char *entry);
+// The same for a game folder below the program folder from its "ver" file (or else the ".gdf"
+// entry of that name); also sets CMDLN_GameName.
+bool Read_Ver_File(const char *folder);
+
+// ---------------------------------------------------------------------------
+// Hot keys and menu commands.
+// ---------------------------------------------------------------------------
+
+// 1 while the program runs; the front end ends it at 0.
+extern uint8_t GameRunning;
+// Set by a hot key that acts, so that a held key acts once; cleared on a frame without them.
+extern uint8_t WinMenuPressedKey;
+// Once per frame after the frame: Esc quits; F4 full screen; F10 frame-rate display; Ctrl+F7
+// vertical sync; F7 frame lock; F5 and F6 lower and raise the frame skip.
+void TestHotKeys();
+// Saves the render buffer as "sh<register 252>.tga": register 13 pixels wide, register 14 rows
+// per view high.
+void Save_ScreenShot();
+// Leaves a running level for the selection screen; always restarts the selection screen.
+void Go_To_GameSelect();
+// Switches between one view and split screen.
+void Toggle_2P_Mode();
+
+// ---------------------------------------------------------------------------
+// Key planes.
+// ---------------------------------------------------------------------------
+
+// Folds the raw key state (raw[k] non-zero while key k is down) into the four planes of key_table
+// for each of the codes: a new press sets the pressed, held and repeat planes and starts the
+// countdown at register 245; a key held on counts down (8 bits, wrapping) and pulses the repeat
+// plane when the count reaches 0, starting again at register 246; a key up clears the three
+// planes and keeps its countdown. Every other entry stays as it is. Every front end reads its
+// keys through this one rule. Does nothing without a key table.
+void Fold_Key_Planes(const uint8_t raw[128], const uint8_t *codes, size_t count);
+
+// The scan codes a front end reads: 1-53, 56, 57, 59-73, 75, 77, 79-83, and the wheel's 126, 127.
+constexpr size_t FRONT_END_KEY_CODES = 79;
+extern const uint8_t Front_End_Key_Codes[FRONT_END_KEY_CODES];
+
+// ---------------------------------------------------------------------------
+// The null front end.
+// ---------------------------------------------------------------------------
+
+// Installs the null front end's members in FrontEnd (base/frontend.h) and as the draw modes'
+// video restart: each frame it reads the next queued list of held keys (none once the queue is
+// empty), frames are converted into a memory ScreenBuffer large enough for every draw mode and
+// counted, the title is kept, full screen flips FullScreen, quit is counted, the clock stands at
+// FIXED_CLOCK.
+void Install_Null_Front_End();
+// Queues the keys held in one more frame (an empty list: a frame with no key held).
+void Null_Queue_Keys(const std::vector<uint8_t> &held);
+// Frames presented, quit requests and the last window title since the install.
+extern uint32_t Null_Frames_Presented;
+extern uint32_t Null_Quit_Requests;
+extern char Null_Window_Title[256];
+
+// ---------------------------------------------------------------------------
+// State reset
+// ---------------------------------------------------------------------------
+
+// Puts the start library's state back to its start-up values: the command-line position 0, the
+// program running, the hot-key latch clear, the null front end's queue, counters and memory
+// screen freed (the hooks themselves are the base layer's to reset).
+void Reset_Start();
