@@ -1,6 +1,7 @@
-// Plane drawers: a full frame of each flat and relative member, ordinary and drawn whole, at both
-// live sizes and depths, on a plane of random tiles (a fifth of them with transparent pixels),
-// beside memcpy of the frame's bytes.
+// Plane drawers: a full frame of each member of the six kinds, ordinary and drawn whole, at every
+// size and depth the draw modes select, on a plane of random tiles (a fifth of them with
+// transparent pixels), the tiled planes' lines at offsets of their own and the lined planes' in a
+// wave, beside memcpy of the frame's bytes.
 #include "CommonIO/CommonIO.h"
 #include "CommonIO/blitters/blitters.h"
 #include "Scrollers/Scrollers.h"
@@ -8,6 +9,8 @@
 #include "script/script.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 #include <cstdint>
 #include <cstring>
@@ -44,13 +47,15 @@ struct World {
             p = rng() & 0xFFFFFF;
         LongPal = Palettes;
         double_buffer = block.data();
-        LE_InsertLayer(0, 256, 128, 0);
-        LE_InsertLayer(1, 256, 128, 1);
-        for (int k = 0; k < 2; k++) {
+        for (uint8_t k = 0; k < 6; k++) {
+            LE_InsertLayer(k, 256, 128, k);
             TilePlane &p = Tile_Plane[k];
             for (uint32_t i = 0; i < p.width * p.height; i++)
                 p.map[i] = uint16_t(1 + rng() % (TILES - 1));
-            p.line_offsets[0] = 1237;
+            const uint32_t lines = Plane_Scroll_Lines(k, p.width, p.height);
+            for (uint32_t i = 0; i < lines; i++)
+                p.line_offsets[i] =
+                    k < 4 ? 1237 + int32_t(i * 37) : 1237 + int32_t(24 * std::sin(i * 0.1));
             p.plane_offset = -403;
         }
         Registers[REG_CAMERA_X] = 1237;
@@ -72,12 +77,13 @@ void Use_Size(int width, TileDrawFunc tile, TileDrawFunc tile_opaque)
     for (int y = 0; y < 240; y++)
         world.rows[y] = y * width;
     ScreenRowOff = world.rows.data();
+    Registers[REG_DRAW_SIZE_X] = width / 8 + 1;
     Draw_Tile = tile;
     Draw_Tile_Opaque = tile_opaque;
 }
 
-void Draw_Plane(benchmark::State &state, LayerDrawFunc draw, int plane, int width, int bytes,
-                TileDrawFunc tile, TileDrawFunc tile_opaque)
+void Draw_Plane(benchmark::State &state, LayerDrawFunc draw, int plane, int width, int height,
+                int bytes, TileDrawFunc tile, TileDrawFunc tile_opaque)
 {
     Use_Size(width, tile, tile_opaque);
     TilePlane *p = &Tile_Plane[plane];
@@ -85,13 +91,13 @@ void Draw_Plane(benchmark::State &state, LayerDrawFunc draw, int plane, int widt
         draw(p);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * width * 240 * bytes);
+    state.SetBytesProcessed(int64_t(state.iterations()) * width * height * bytes);
 }
 
-void Copy_Frame(benchmark::State &state, int width, int bytes)
+void Copy_Frame(benchmark::State &state, int width, int height, int bytes)
 {
     World &world = The_World();
-    const size_t size = size_t(width) * 240 * bytes;
+    const size_t size = size_t(width) * height * bytes;
     std::vector<uint8_t> source(size, 7);
     for (auto _ : state) {
         memcpy(world.block.data(), source.data(), size);
@@ -100,18 +106,17 @@ void Copy_Frame(benchmark::State &state, int width, int bytes)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
 
-#define YARV_BENCH_SIZE(size, w, h, pixel) \
-    BENCHMARK_CAPTURE(Copy_Frame, memcpy_##size, w, int(sizeof(pixel))); \
-    BENCHMARK_CAPTURE(Draw_Plane, Draw_Layer_Flat_##size, Draw_Layer_Flat_##size, 0, w, \
-                      int(sizeof(pixel)), Draw_Tile_##size, Draw_Tile_Opaque_##size); \
-    BENCHMARK_CAPTURE(Draw_Plane, Draw_Layer_Flat_Opaque_##size, Draw_Layer_Flat_Opaque_##size, 0, \
-                      w, int(sizeof(pixel)), Draw_Tile_##size, Draw_Tile_Opaque_##size); \
-    BENCHMARK_CAPTURE(Draw_Plane, Draw_Layer_Relative_##size, Draw_Layer_Relative_##size, 1, w, \
-                      int(sizeof(pixel)), Draw_Tile_##size, Draw_Tile_Opaque_##size); \
-    BENCHMARK_CAPTURE(Draw_Plane, Draw_Layer_Relative_Opaque_##size, \
-                      Draw_Layer_Relative_Opaque_##size, 1, w, int(sizeof(pixel)), \
+#define YARV_BENCH_KIND(size, w, h, pixel, kind, name) \
+    BENCHMARK_CAPTURE(Draw_Plane, Draw_Layer_##name##_##size, Draw_Layer_##name##_##size, kind, \
+                      w, h, int(sizeof(pixel)), Draw_Tile_##size, Draw_Tile_Opaque_##size); \
+    BENCHMARK_CAPTURE(Draw_Plane, Draw_Layer_##name##_Opaque_##size, \
+                      Draw_Layer_##name##_Opaque_##size, kind, w, h, int(sizeof(pixel)), \
                       Draw_Tile_##size, Draw_Tile_Opaque_##size);
+#define YARV_BENCH_SIZE(size, w, h, pixel) \
+    BENCHMARK_CAPTURE(Copy_Frame, memcpy_##size, w, h, int(sizeof(pixel))); \
+    SCROLLER_KINDS(YARV_BENCH_KIND, size, w, h, pixel)
 SCROLLER_SIZES(YARV_BENCH_SIZE)
+#undef YARV_BENCH_KIND
 #undef YARV_BENCH_SIZE
 
 } // namespace

@@ -51,15 +51,31 @@ void Get_Plane_Offsets();
     X(320x240_32, 320, 240, uint32_t) \
     X(424x240_32, 424, 240, uint32_t)
 
-// Flat and relative planes, ordinary and drawn whole. Every drawer draws the plane into the current
-// view of double_buffer for the view in register 9; a cell at or past Max_Tiles draws nothing.
-#define YARV_DECLARE_FLAT_RELATIVE(size, w, h, pixel) \
-    void Draw_Layer_Flat_##size(TilePlane *plane); \
-    void Draw_Layer_Flat_Opaque_##size(TilePlane *plane); \
-    void Draw_Layer_Relative_##size(TilePlane *plane); \
-    void Draw_Layer_Relative_Opaque_##size(TilePlane *plane);
-SCROLLER_SIZES(YARV_DECLARE_FLAT_RELATIVE)
-#undef YARV_DECLARE_FLAT_RELATIVE
+// The six scroll kinds: X(arguments..., kind, name part of its drawers).
+#define SCROLLER_KINDS(X, ...) \
+    X(__VA_ARGS__, 0, Flat) \
+    X(__VA_ARGS__, 1, Relative) \
+    X(__VA_ARGS__, 2, Horizontal_Tiled) \
+    X(__VA_ARGS__, 3, Vertical_Tiled) \
+    X(__VA_ARGS__, 4, Horizontal_Lined) \
+    X(__VA_ARGS__, 5, Vertical_Lined)
+
+// The plane drawers of every kind, ordinary and drawn whole (_Opaque). Every drawer draws the plane
+// into the current view of double_buffer; a cell at or past Max_Tiles draws nothing.
+// - Flat: the camera of the view in register 9, repeating at the view's wrap bounds.
+// - Relative: the w x h block at the map's top-left repeated, at line offset 0 and the cross offset.
+// - Tiled: every tile row (horizontally) or tile column (vertically) at its own line offset and
+//   line wrap size; lined: every pixel row or pixel column likewise. A plane outside its kind's
+//   limits draws nothing and a line outside them leaves its pixels as they were. The horizontally
+//   lined drawers take their row length from register 11 while it fits the view (2 to
+//   width / 8 + 1 tiles), else the view's width.
+#define YARV_DECLARE_KIND(size, w, h, pixel, kind, name) \
+    void Draw_Layer_##name##_##size(TilePlane *plane); \
+    void Draw_Layer_##name##_Opaque_##size(TilePlane *plane);
+#define YARV_DECLARE_SIZE(size, w, h, pixel) SCROLLER_KINDS(YARV_DECLARE_KIND, size, w, h, pixel)
+SCROLLER_SIZES(YARV_DECLARE_SIZE)
+#undef YARV_DECLARE_SIZE
+#undef YARV_DECLARE_KIND
 
 // ---------------------------------------------------------------------------
 // State reset

@@ -7,24 +7,27 @@
 
 namespace {
 
-using scroller_frame::Floor_Mod;
+using scroller_frame::Lines;
 using scroller_frame::NO_CELL;
-using scroller_frame::Placement;
-
-// Grid line i shows index first + i brought into [low, low + span) by whole spans; NO_CELL where
-// that index lies outside the plane's size. Floored remainders give the repeated subtraction's
-// result in bounded time.
-void Wrap_Line(int32_t *line, int count, int64_t first, int64_t low, int64_t span, uint32_t size)
-{
-    for (int i = 0; i < count; i++) {
-        const int64_t index = low + Floor_Mod(first + i - low, span);
-        line[i] = index >= 0 && index < int64_t(size) ? int32_t(index) : NO_CELL;
-    }
-}
+using scroller_frame::Wrap_Line;
+template <int W, int H>
+using Placement = scroller_frame::Placement<W, H, Lines::Rows>;
 
 // Bounds in pixels to whole tiles, the far bound rounded up.
 int64_t Tile_Floor(int32_t pixel) { return pixel >> 3; }
 int64_t Tile_Ceiling(int32_t pixel) { return (pixel >> 3) + ((pixel & 7) != 0); }
+
+// The plane placed as one piece at scroll position (px, py): every row shows the columns of the
+// first run; the rows' own map rows are left to the kind.
+template <int W, int H>
+void Place_Whole(Placement<W, H> &at, int32_t px, int32_t py)
+{
+    at.cross = py & 7;
+    for (int k = 0; k < at.LINES; k++) {
+        at.shift[k] = px & 7;
+        at.along[k] = at.runs[0];
+    }
+}
 
 // Flat: the camera is the scroll position; the wrap bounds of the view being drawn (registers
 // 23 + v to 29 + v) fix where the level repeats. Empty bounds draw nothing.
@@ -38,11 +41,11 @@ bool Place_Flat(const TilePlane &p, Placement<W, H> &at)
     const int64_t bottom = Tile_Ceiling(Registers[REG_BOTTOM_BOUND_P0 + v]);
     if (right <= left || bottom <= top)
         return false;
-    at.px = Registers[REG_CAMERA_X];
-    at.py = Registers[REG_CAMERA_Y];
-    Wrap_Line(at.columns, at.COLUMNS, at.px >> 3, left, right - left, p.width);
-    Wrap_Line(at.rows, at.ROWS, at.py >> 3, top, bottom - top, p.height);
-    for (int32_t &row : at.rows)
+    const int32_t px = Registers[REG_CAMERA_X], py = Registers[REG_CAMERA_Y];
+    Place_Whole(at, px, py);
+    Wrap_Line(at.runs[0], at.ALONG, px >> 3, left, right - left, p.width);
+    Wrap_Line(at.base, at.LINES, py >> 3, top, bottom - top, p.height);
+    for (int32_t &row : at.base)
         if (row != NO_CELL)
             row = p.row_offsets[row];
     return true;
@@ -57,23 +60,19 @@ bool Place_Relative(const TilePlane &p, Placement<W, H> &at)
     if (w < 1 || int64_t(w) > p.width || h < 1 || int64_t(h) > p.height ||
         int64_t(p.wrap_size) != int64_t(p.width) * h)
         return false;
-    at.px = p.line_offsets[0];
-    at.py = p.plane_offset;
-    Wrap_Line(at.columns, at.COLUMNS, at.px >> 3, 0, w, p.width);
-    Wrap_Line(at.rows, at.ROWS, at.py >> 3, 0, h, p.height);
-    for (int32_t &row : at.rows)
+    const int32_t px = p.line_offsets[0], py = p.plane_offset;
+    Place_Whole(at, px, py);
+    Wrap_Line(at.runs[0], at.ALONG, px >> 3, 0, w, p.width);
+    Wrap_Line(at.base, at.LINES, py >> 3, 0, h, p.height);
+    for (int32_t &row : at.base)
         row = p.row_offsets[row];
     return true;
 }
 
 template <int W, int H, typename Pixel, bool OpaquePlane,
           bool (*Place)(const TilePlane &, Placement<W, H> &)>
-void Draw_Layer(TilePlane *plane)
-{
-    Placement<W, H> at;
-    if (Place(*plane, at))
-        scroller_frame::Draw<W, H, Pixel, OpaquePlane>(*plane, at);
-}
+constexpr auto Draw_Layer =
+    scroller_frame::Draw_Layer<W, H, Pixel, OpaquePlane, Lines::Rows, Place>;
 
 } // namespace
 

@@ -1,7 +1,9 @@
-// The frame every plane drawer that places its plane by a scroll position shares: the tile grid
-// one column and one row larger than the view, edge tiles through the tile blitters, the tiles
-// wholly inside the view copied straight into the render buffer. A kind supplies the scroll
-// position and which map column and row each grid column and row shows.
+// What the plane drawers share. The tile grid frame of every drawer that places its plane by scroll
+// positions: a grid one column and one row larger than the view, made of lines of tiles (rows, or
+// columns for the vertically tiled kind), each line at its own offset along it; edge tiles go
+// through the tile blitters, the tiles wholly inside the view are copied straight into the render
+// buffer. A kind supplies the lines and which map cell each tile of a line shows. The pixel runs
+// below are also what the lined drawers cut their tiles with.
 #pragma once
 
 #include "CommonIO/CommonIO.h"
@@ -9,21 +11,32 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 namespace scroller_frame {
 
-// Column or row of the grid that shows nothing (outside the plane).
+// A line of the grid, or a tile of a line, that shows nothing.
 constexpr int32_t NO_CELL = -1;
 
-// Where a plane lies in the view: the scroll position, and per grid column the map column and per
-// grid row the cell index of the map row's first cell (NO_CELL for none).
-template <int W, int H>
+// Which way the grid's lines run: rows (flat, relative, horizontally tiled) or columns
+// (vertically tiled).
+enum class Lines { Rows, Columns };
+
+// Where a plane lies in the view. Line k starts `cross` pixels (0-7) before the view's edge
+// across the lines, at 8 k - cross; its tile j starts shift[k] pixels (0-7) before the view's edge
+// along it, at 8 j - shift[k], and shows map cell base[k] + along[k][j] (none where either is
+// NO_CELL). Lines that show the same cells may share one `along` run.
+template <int W, int H, Lines Way>
 struct Placement {
     static constexpr int COLUMNS = W / 8 + 1;
     static constexpr int ROWS = H / 8 + 1;
-    int32_t px, py;
-    int32_t columns[COLUMNS];
-    int32_t rows[ROWS];
+    static constexpr int LINES = Way == Lines::Rows ? ROWS : COLUMNS;
+    static constexpr int ALONG = Way == Lines::Rows ? COLUMNS : ROWS;
+    int32_t cross;
+    int32_t shift[LINES];
+    int32_t base[LINES];
+    const int32_t *along[LINES];
+    int32_t runs[LINES][ALONG]; // storage for the along runs
 };
 
 // A remainder from 0 to n - 1 for every sign of value (n > 0).
@@ -33,87 +46,155 @@ inline int64_t Floor_Mod(int64_t value, int64_t n)
     return r < 0 ? r + n : r;
 }
 
+// Entry i of line is index first + i brought into [low, low + span) by whole spans, NO_CELL where
+// that lies outside 0..size - 1. One remainder for the first entry, then one step at a time, which
+// is the repeated subtraction's result in bounded time.
+inline void Wrap_Line(int32_t *line, int count, int64_t first, int64_t low, int64_t span,
+                      uint32_t size)
+{
+    int64_t index = low + Floor_Mod(first - low, span);
+    const int64_t end = low + span;
+    for (int i = 0; i < count; i++) {
+        line[i] = index >= 0 && index < int64_t(size) ? int32_t(index) : NO_CELL;
+        if (++index == end)
+            index = low;
+    }
+}
+
+// The pixel written for a palette index: the index at 8 bits, its colour at 32.
+template <typename Pixel>
+inline Pixel Colour(const uint32_t *palette, uint8_t index)
+{
+    if constexpr (sizeof(Pixel) == 1)
+        return index;
+    else
+        return Pixel(palette[index]);
+}
+
+// count pixels of a tile, SourceStep apart (1 along a pixel row, 8 down a pixel column), to target
+// elements TargetStep apart: all of them (Whole), or leaving those of index 0 untouched.
+template <typename Pixel, bool Whole, int TargetStep = 1, int SourceStep = 1>
+inline void Copy_Pixels(Pixel *target, const uint8_t *source, int count)
+{
+    const uint32_t *palette = LongPal;
+    for (int i = 0; i < count; i++, target += TargetStep, source += SourceStep) {
+        const uint8_t index = *source;
+        const Pixel value = Colour<Pixel>(palette, index);
+        *target = Whole || index != 0 ? value : *target;
+    }
+}
+
+// Eight pixels: a whole pixel row (or column) of a tile. Eight bytes in a row go as one word; where
+// index 0 is kept, a mask of the non-zero bytes (bit 7 of each set from its low seven bits or
+// itself, then spread over the byte) blends them with what the view holds.
+template <typename Pixel, bool Whole, int TargetStep = 1, int SourceStep = 1>
+inline void Copy_Eight(Pixel *target, const uint8_t *source)
+{
+    if constexpr (sizeof(Pixel) == 1 && TargetStep == 1 && SourceStep == 1) {
+        uint64_t pixels;
+        memcpy(&pixels, source, 8);
+        if constexpr (!Whole) {
+            constexpr uint64_t LOW = 0x7F7F7F7F7F7F7F7Full;
+            const uint64_t set = ((((pixels & LOW) + LOW) | pixels) & ~LOW) >> 7;
+            const uint64_t keep = ~(set * 0xFF);
+            uint64_t view;
+            memcpy(&view, target, 8);
+            pixels |= view & keep;
+        }
+        memcpy(target, &pixels, 8);
+    } else {
+        Copy_Pixels<Pixel, Whole, TargetStep, SourceStep>(target, source, 8);
+    }
+}
+
 // One tile wholly inside the view at element `target`, copied without clipping: whole, or leaving
 // the pixels of index 0 untouched.
 template <int W, typename Pixel, bool Whole>
 inline void Copy_Tile(Pixel *target, const uint8_t *source)
 {
-    const uint32_t *palette = LongPal;
-    for (int r = 0; r < 8; r++, source += 8, target += W) {
-        if constexpr (sizeof(Pixel) == 1) {
-            if constexpr (Whole) {
-                memcpy(target, source, 8);
-            } else {
-                for (int c = 0; c < 8; c++)
-                    target[c] = source[c] != 0 ? source[c] : target[c];
-            }
-        } else {
-            for (int c = 0; c < 8; c++) {
-                const uint8_t index = source[c];
-                if (Whole || index != 0)
-                    target[c] = Pixel(palette[index]);
-            }
-        }
+    for (int r = 0; r < 8; r++, source += 8, target += W)
+        Copy_Eight<Pixel, Whole>(target, source);
+}
+
+// The level's tile records, held in locals while a plane is drawn: the 8-bit pixel writes could
+// otherwise alias the globals and have them read again for every tile.
+struct Tile_Set {
+    LevelTile *tiles = LevelTiles;
+    uint32_t count = Max_Tiles;
+
+    // The tile record a cell draws, or null for nothing: cell 0 is empty unless the plane is drawn
+    // whole, and a cell past the tile set is always empty.
+    template <bool OpaquePlane>
+    LevelTile *Cell(uint16_t cell) const
+    {
+        if (cell >= count || (!OpaquePlane && cell == 0))
+            return nullptr;
+        return &tiles[cell];
     }
-}
+};
 
-// The tile record a cell draws, or null for nothing: cell 0 is empty unless the plane is drawn
-// whole, and a cell past the tile set is always empty.
-template <bool OpaquePlane>
-inline LevelTile *Cell_Tile(uint16_t cell)
+// Draws the plane as placed. The edge tiles go to the blitters with positions counted from the
+// grid's corner rather than from the scroll positions themselves, so that no position overflows
+// near the 32-bit limits; where they land is the same.
+template <int W, int H, typename Pixel, bool OpaquePlane, Lines Way>
+void Draw(const TilePlane &p, const Placement<W, H, Way> &at)
 {
-    if (cell >= Max_Tiles || (!OpaquePlane && cell == 0))
-        return nullptr;
-    return &LevelTiles[cell];
-}
-
-template <bool OpaquePlane>
-inline void Edge_Tile(const TilePlane &p, const int32_t *row, int32_t column, int32_t x, int32_t y,
-                      int32_t camx, int32_t camy)
-{
-    if (*row == NO_CELL || column == NO_CELL)
-        return;
-    LevelTile *tile = Cell_Tile<OpaquePlane>(p.map[*row + column]);
-    if (!tile)
-        return;
-    (OpaquePlane || tile->opaque ? Draw_Tile_Opaque : Draw_Tile)(tile, camx, camy, x, y);
-}
-
-// Draws the plane as placed. The edge tiles go to the blitters with positions taken from the
-// start corner rather than from the scroll position itself, so that no position overflows near
-// the 32-bit limits; where they land is the same.
-template <int W, int H, typename Pixel, bool OpaquePlane>
-void Draw(const TilePlane &p, const Placement<W, H> &at)
-{
-    using Grid = Placement<W, H>;
-    const int32_t camx = at.px & 7, camy = at.py & 7;
-    const int32_t *row = at.rows;
-    const int32_t *columns = at.columns;
-    // First and last rows wholly through the blitters.
-    for (int r : {0, Grid::ROWS - 1})
-        for (int c = 0; c < Grid::COLUMNS; c++)
-            Edge_Tile<OpaquePlane>(p, row + r, columns[c], 8 * c, 8 * r, camx, camy);
+    using Grid = Placement<W, H, Way>;
+    constexpr bool ROWS = Way == Lines::Rows;
+    const Tile_Set set;
+    const uint16_t *const map = p.map;
+    const auto cell = [&](int k, int j) -> LevelTile * {
+        if (at.base[k] == NO_CELL || at.along[k][j] == NO_CELL)
+            return nullptr;
+        return set.Cell<OpaquePlane>(map[at.base[k] + at.along[k][j]]);
+    };
+    const auto edge = [&](int k, int j) {
+        LevelTile *tile = cell(k, j);
+        if (!tile)
+            return;
+        const TileDrawFunc draw = OpaquePlane || tile->opaque ? Draw_Tile_Opaque : Draw_Tile;
+        if (ROWS)
+            draw(tile, at.shift[k], at.cross, 8 * j, 8 * k);
+        else
+            draw(tile, at.cross, at.shift[k], 8 * k, 8 * j);
+    };
+    // First and last lines wholly through the blitters.
+    for (int k : {0, Grid::LINES - 1})
+        for (int j = 0; j < Grid::ALONG; j++)
+            edge(k, j);
+    for (int k = 1; k < Grid::LINES - 1; k++) {
+        edge(k, 0);
+        edge(k, Grid::ALONG - 1);
+    }
     Pixel *const buffer = reinterpret_cast<Pixel *>(double_buffer);
-    for (int r = 1; r < Grid::ROWS - 1; r++) {
-        Edge_Tile<OpaquePlane>(p, row + r, columns[0], 0, 8 * r, camx, camy);
-        Edge_Tile<OpaquePlane>(p, row + r, columns[Grid::COLUMNS - 1], 8 * (Grid::COLUMNS - 1),
-                               8 * r, camx, camy);
-        if (row[r] == NO_CELL)
-            continue;
-        const uint16_t *cells = p.map + row[r];
-        Pixel *target = buffer + ScreenRowOff[8 * r - camy] + (8 - camx);
-        for (int c = 1; c < Grid::COLUMNS - 1; c++, target += 8) {
-            if (columns[c] == NO_CELL)
-                continue;
-            const LevelTile *tile = Cell_Tile<OpaquePlane>(cells[columns[c]]);
-            if (!tile)
-                continue;
-            if (OpaquePlane || tile->opaque)
-                Copy_Tile<W, Pixel, true>(target, tile->current);
-            else
-                Copy_Tile<W, Pixel, false>(target, tile->current);
-        }
-    }
+    const int *const row_start = ScreenRowOff;
+    const auto inner = [&](int k, int j) {
+        const LevelTile *tile = cell(k, j);
+        if (!tile)
+            return;
+        const int32_t across = 8 * k - at.cross, along = 8 * j - at.shift[k];
+        Pixel *target = ROWS ? buffer + row_start[across] + along
+                             : buffer + row_start[along] + across;
+        if (OpaquePlane || tile->opaque)
+            Copy_Tile<W, Pixel, true>(target, tile->current);
+        else
+            Copy_Tile<W, Pixel, false>(target, tile->current);
+    };
+    // The inner tiles in the order the view lies in memory, a row of tiles at a time, whichever
+    // way the lines run.
+    for (int row = 1; row < Grid::ROWS - 1; row++)
+        for (int column = 1; column < Grid::COLUMNS - 1; column++)
+            ROWS ? inner(row, column) : inner(column, row);
+}
+
+// A drawer of the frame: places the plane and, unless the placement refuses it, draws it.
+template <int W, int H, typename Pixel, bool OpaquePlane, Lines Way,
+          bool (*Place)(const TilePlane &, Placement<W, H, Way> &)>
+void Draw_Layer(TilePlane *plane)
+{
+    Placement<W, H, Way> at;
+    if (Place(*plane, at))
+        Draw<W, H, Pixel, OpaquePlane>(*plane, at);
 }
 
 } // namespace scroller_frame

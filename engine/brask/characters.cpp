@@ -5,6 +5,7 @@
 #include "files/files.h"
 #include "script/script.h"
 
+
 void Set_Player(uint8_t slot, uint8_t type)
 {
     if (slot >= NumPlayerStructs)

@@ -28,7 +28,6 @@ void Reset_Brask()
     CurrPlayer_Data = nullptr;
     CurrPlayer_ActiveData = nullptr;
     testplane = 0;
-    Num_Player_Types = 0;
     TileTest_WrapX1 = TileTest_WrapX2 = TileTest_XSize = 0;
     TileTest_WrapY1 = TileTest_WrapY2 = TileTest_YSize = 0;
     Reset_Brask_Movers();

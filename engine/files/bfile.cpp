@@ -45,21 +45,20 @@ static int LoadWhole(const char *path, BFile *f)
 {
     uint32_t size;
     if (FileExtern) {
-        if (fseek(ExternFile, 0, SEEK_END) != 0) {
+        // A plain file was just opened (at its start) and is a regular file: its size is known
+        // without seeking, and read in one go it needs no stream buffer.
+        uint64_t bytes = 0;
+        if (!SysRegularFileSize(ExternFile, &bytes)) {
             packclose();
             return 0;
         }
-        long end = ftell(ExternFile);
-        if (end < 0) {
-            packclose();
-            return 0;
-        }
-        CheckPlainFileSize(path, end);
-        size = (uint32_t)end;
+        CheckPlainFileSize(path, bytes > (uint64_t)LONG_MAX ? LONG_MAX : (long)bytes);
+        size = (uint32_t)bytes;
+        setvbuf(ExternFile, nullptr, _IONBF, 0);
     } else {
         size = PackFileSize;
+        packrewind();
     }
-    packrewind();
     uint8_t *data = (uint8_t *)malloc(size ? size : 1);
     if (!data) {
         packclose();

@@ -153,6 +153,15 @@ void Sort_Objects();
 // True when the record is in the used part of Object and not dead.
 bool Object_Is_Live(const ObjectRecord *object);
 
+// The object-type loaders are not built yet. Each does what it does when the folder has no object
+// types (no "objects" listings, no "objects.def", nothing to clear), and otherwise ends the load
+// with "<name> is not available in this build". Scopes: 0 game, 1 zone, 2 act.
+void PreRead_Object_Types(uint8_t scope);
+// Called only for a name other than "NONE".
+void Read_Object_File(const char *name, uint8_t scope);
+// Every scope's object types and behaviour scripts dropped.
+void Clear_Game_Objects();
+
 // Makes the record's value array `count` entries long (at least 13); entries it gains are 0. A
 // value array the record's current object pointer refers to must be taken again afterwards.
 void Resize_Object_Values(ObjectRecord &record, uint16_t count);
@@ -355,14 +364,6 @@ int32_t Get_String_Pixel_Length(const char *text, uint32_t font);
 // Font_Anim (height 16); other kinds are sized when a live item is made. The source, its list or
 // text and the font must exist (Read_Stat_Object checks them).
 void Set_Fixed_Object_Size(StatItemDef *item);
-// The object-type loaders are not built yet. Each does what it does when the folder has no object
-// types (no "objects" listings, no "objects.def", nothing to clear), and otherwise ends the load
-// with "<name> is not available in this build". Scopes: 0 game, 1 zone, 2 act.
-void PreRead_Object_Types(uint8_t scope);
-// Called only for a name other than "NONE".
-void Read_Object_File(const char *name, uint8_t scope);
-// Every scope's object types and behaviour scripts dropped.
-void Clear_Game_Objects();
 
 // (object declarations go here)
 

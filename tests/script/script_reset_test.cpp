@@ -1,4 +1,5 @@
 #include "handbuilt.h"
+#include "files/files.h"
 #include "script/script.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,15 @@ TEST(ScriptReset, FreesTheRegistersAndSchedulerAndDropsQueuedRequests)
     Func_GrowFuncStruct();
     Func_GrowFuncStruct();
     BreakFunction = 1;
+    Grow_Texts(2);
+    Texts[1] = CopyText("text");
+    NumTexts = 2;
+    NumActTexts = 2;
 
     Reset_Script();
+    EXPECT_EQ(Texts, nullptr);
+    EXPECT_EQ(NumTexts, 0);
+    EXPECT_EQ(NumActTexts, 0);
     EXPECT_EQ(Registers, nullptr);
     EXPECT_EQ(Num_Registers, 0u);
     EXPECT_EQ(GameFuncStruct.SlotCount, 0);

@@ -25,9 +25,10 @@ struct Picture {
 
 // Cell (column, row) of the plane, or -1 for none; the pixel at (X & 7, Y & 7) of its tile is drawn
 // by the rules: a cell past the tile set draws nothing, cell 0 only in a plane drawn whole, and a
-// tile drawn whole (plane or tile flag) writes its index-0 pixels too.
+// tile drawn whole (plane or tile flag, the flag only away from a lined plane's cut edge tiles)
+// writes its index-0 pixels too.
 inline void Put(Picture &view, const TilePlane &p, bool opaque_plane, int sx, int sy, int64_t column,
-                int64_t row, int64_t X, int64_t Y)
+                int64_t row, int64_t X, int64_t Y, bool cut_edge = false)
 {
     if (column < 0 || row < 0 || column >= int64_t(p.width) || row >= int64_t(p.height))
         return;
@@ -36,7 +37,7 @@ inline void Put(Picture &view, const TilePlane &p, bool opaque_plane, int sx, in
         return;
     const LevelTile &tile = LevelTiles[cell];
     const uint8_t index = tile.current[Floor_Mod(Y, 8) * 8 + Floor_Mod(X, 8)];
-    if (index == 0 && !opaque_plane && !tile.opaque)
+    if (index == 0 && !opaque_plane && (cut_edge || !tile.opaque))
         return;
     view.pixels[size_t(sy) * view.width + sx] = view.colours ? LongPal[index] : index;
 }
@@ -71,6 +72,90 @@ inline void Relative(Picture &view, const TilePlane &p, bool opaque_plane)
             const int64_t X = int64_t(p.line_offsets[0]) + sx, Y = int64_t(p.plane_offset) + sy;
             Put(view, p, opaque_plane, sx, sy, Floor_Mod(X >> 3, w), Floor_Mod(Y >> 3, h), X, Y);
         }
+}
+
+// Whether a tiled or lined plane keeps its kind's limits: a wrap count of 1..height lines (tile
+// rows, kinds 2 and 4) in a map of width x wrap count cells, or of 1..width lines (tile columns,
+// kinds 3 and 5).
+inline bool Plane_Fits(const TilePlane &p, bool columns)
+{
+    const int64_t count = p.wrap_count;
+    if (columns)
+        return count >= 1 && count <= int64_t(p.width);
+    return count >= 1 && count <= int64_t(p.height) && p.wrap_size == int64_t(p.width) * count;
+}
+
+// The wrap size of a line, or 0 for a line outside 1..reach, which shows nothing.
+inline int64_t Line_Wrap(const TilePlane &p, int64_t line, uint32_t reach)
+{
+    const int64_t n = p.line_wrap[line];
+    return n >= 1 && n <= int64_t(reach) ? n : 0;
+}
+
+// Tiled: view pixel (x, y) of a horizontally tiled plane lies on plane pixel row
+// Y = cross offset + y, in tile row r = (Y >> 3) mod wrap count, whose own offset o and wrap size
+// n give its pixel column X = o + x and tile column (X >> 3) mod n. A vertically tiled plane
+// (columns) is the same with rows and columns exchanged.
+inline void Tiled(Picture &view, const TilePlane &p, bool opaque_plane, bool columns)
+{
+    if (!Plane_Fits(p, columns))
+        return;
+    for (int sy = 0; sy < view.height; sy++)
+        for (int sx = 0; sx < view.width; sx++) {
+            const int64_t across = int64_t(p.plane_offset) + (columns ? sx : sy);
+            const int64_t line = Floor_Mod(across >> 3, p.wrap_count);
+            const int64_t n = Line_Wrap(p, line, columns ? p.height : p.width);
+            if (!n)
+                continue;
+            const int64_t along = int64_t(p.line_offsets[line]) + (columns ? sy : sx);
+            const int64_t tile = Floor_Mod(along >> 3, n);
+            if (columns)
+                Put(view, p, opaque_plane, sx, sy, line, tile, across, along);
+            else
+                Put(view, p, opaque_plane, sx, sy, tile, line, along, across);
+        }
+}
+
+// Horizontally lined: view row y shows plane pixel row L = (cross offset + y) mod 8 x wrap count,
+// pixel u = o + k of it at the k-th pixel of the row, o its own offset, in tile column
+// (u >> 3) mod n of tile row L >> 3. The rows follow each other in memory order, each
+// 8 x (tiles - 1) pixels long, tiles being register 11 while it lies in 2..width / 8 + 1 and
+// width / 8 + 1 otherwise; the first 8 - (o & 7) and the last o & 7 pixels of a row are its cut
+// edge tiles.
+inline void Horizontal_Lined(Picture &view, const TilePlane &p, bool opaque_plane, int32_t reg11)
+{
+    if (!Plane_Fits(p, false))
+        return;
+    const int64_t full = view.width / 8 + 1;
+    const int64_t length = 8 * (reg11 >= 2 && reg11 <= full ? reg11 : full) - 8;
+    for (int64_t y = 0; y < view.height; y++) {
+        const int64_t L = Floor_Mod(int64_t(p.plane_offset) + y, 8 * int64_t(p.wrap_count));
+        const int64_t n = Line_Wrap(p, L, p.width), o = p.line_offsets[L];
+        for (int64_t k = 0; n && k < length; k++) {
+            const int64_t u = o + k, at = y * length + k;
+            const bool cut = k < 8 - Floor_Mod(o, 8) || k >= length - Floor_Mod(o, 8);
+            Put(view, p, opaque_plane, int(at % view.width), int(at / view.width),
+                Floor_Mod(u >> 3, n), L >> 3, u, L, cut);
+        }
+    }
+}
+
+// Vertically lined: view column x shows plane pixel column C = (cross offset + x) mod
+// 8 x wrap count, pixel v = o + y of it at view row y, in tile row (v >> 3) mod n of tile column
+// C >> 3; the first 8 - (o & 7) and the last o & 7 rows are its cut edge tiles.
+inline void Vertical_Lined(Picture &view, const TilePlane &p, bool opaque_plane)
+{
+    if (!Plane_Fits(p, true))
+        return;
+    for (int sx = 0; sx < view.width; sx++) {
+        const int64_t C = Floor_Mod(int64_t(p.plane_offset) + sx, 8 * int64_t(p.wrap_count));
+        const int64_t n = Line_Wrap(p, C, p.height), o = p.line_offsets[C];
+        for (int sy = 0; n && sy < view.height; sy++) {
+            const int64_t v = o + sy;
+            const bool cut = sy < 8 - Floor_Mod(o, 8) || sy >= view.height - Floor_Mod(o, 8);
+            Put(view, p, opaque_plane, sx, sy, C >> 3, Floor_Mod(v >> 3, n), C, v, cut);
+        }
+    }
 }
 
 } // namespace plane_reference

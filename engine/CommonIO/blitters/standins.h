@@ -1,6 +1,6 @@
-// Members that draw modes select from blitter families this build does not have yet: the tiled
-// and lined plane drawers. Each stops the program naming itself, so that a mode using one fails
-// plainly instead of drawing nothing.
+// Members that draw modes select from blitter families this build does not have yet; none at
+// present. A family listed here stops the program naming the member, so that a mode using one
+// fails plainly instead of drawing nothing.
 #pragma once
 
 #include "CommonIO/CommonIO.h"
@@ -24,22 +24,8 @@ struct Stand_In<Result (*)(Args...), Name> {
     static Result Call(Args...) { Blitter_Not_Available(Name.text); }
 };
 
-#define LAYER_STAND_INS(X, size) \
-    X(LayerDrawFunc, Draw_Layer_Horizontal_Tiled##size) \
-    X(LayerDrawFunc, Draw_Layer_Vertical_Tiled##size) \
-    X(LayerDrawFunc, Draw_Layer_Vertical_Lined##size) \
-    X(LayerDrawFunc, Draw_Layer_Horizontal_Lined##size) \
-    X(LayerDrawFunc, Draw_Layer_Horizontal_Tiled_Opaque##size) \
-    X(LayerDrawFunc, Draw_Layer_Vertical_Tiled_Opaque##size) \
-    X(LayerDrawFunc, Draw_Layer_Vertical_Lined_Opaque##size) \
-    X(LayerDrawFunc, Draw_Layer_Horizontal_Lined_Opaque##size)
-// Sizes with 224 rows: the families that could otherwise write rows 224-239 of a 224-row view.
-#define BLITTER_STAND_INS(X) \
-    LAYER_STAND_INS(X, _320x224) \
-    LAYER_STAND_INS(X, _320x240) \
-    LAYER_STAND_INS(X, _424x240) \
-    LAYER_STAND_INS(X, _320x240_32) \
-    LAYER_STAND_INS(X, _424x240_32)
+// X(entry type, member name) for each member not built yet.
+#define BLITTER_STAND_INS(X)
 
 #define YARV_DECLARE_STAND_IN(type, name) inline constexpr type name = &Stand_In<type, #name>::Call;
 BLITTER_STAND_INS(YARV_DECLARE_STAND_IN)

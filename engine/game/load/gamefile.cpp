@@ -68,6 +68,7 @@ void Drop_Game()
     Clear_Game_SFX();
     Remove_Characters(-1);
     Clear_Game_Objects();
+    Clear_All_Status_Objects();
     Clear_Game_Funcs(&GameFuncData);
     Num_Registers = 0;
     NumPlayerConstants = 0;
@@ -132,13 +133,20 @@ void Read_Game_Fonts(BFile *def)
         Read_Path_Field(path, [](const char *name) { Read_Font_File(name, 0); });
 }
 
-// Status objects come with their own library.
 void Read_Game_Status_Objects(BFile *def)
 {
-    if (PackFileExists("stats/types.lst"))
-        QuitNotAvailable("Read_StatObj_File");
-    if (Read_Count_Field(def, MAX_BYTE_COUNT, "Status Objects") > 0)
-        QuitNotAvailable("Read_TitleCard_Script");
+    if (PackFileExists("stats/types.lst")) {
+        Read_StatObj_File(SCOPE_GAME);
+        return;
+    }
+    const int32_t count = Read_Count_Field(def, MAX_BYTE_COUNT, "Status Objects");
+    Resize_Status_Objects(uint32_t(count));
+    NumGameStatusObjects = uint16_t(count);
+    char path[512];
+    for (int32_t index = 0; index < count; index++) {
+        Read_Def_String_NoAlias(def, path);
+        Read_Path_Field(path, [index](const char *name) { Read_TitleCard_Script(name, SCOPE_GAME, uint8_t(index)); });
+    }
 }
 
 void Read_Game_Texts(BFile *def)
@@ -282,8 +290,7 @@ void Read_Game_Names()
     Read_Game_Func_Aliases();
     PreRead_Object_Types(0);
     PreRead_Chars();
-    if (PackFileExists("stats/types.lst"))
-        QuitNotAvailable("Read_StatObj_Aliases");
+    Read_StatObj_Aliases(SCOPE_GAME);
     Read_Zones_Aliases();
     PreRead_UserTable_Listing(0);
 }

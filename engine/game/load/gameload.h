@@ -50,6 +50,7 @@ void Read_Stat_Object(BFile *file, uint8_t index, uint8_t part);
 // the entries per key map and the flags per map read now; a letter the grammar does not know
 // gives 0. The text is used up.
 int32_t Stat_Key_Code(char *text);
+
 // ---------------------------------------------------------------------------
 // Game definition file.
 // ---------------------------------------------------------------------------

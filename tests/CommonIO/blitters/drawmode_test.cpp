@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -133,6 +134,32 @@ TEST_F(DrawModeFixture, EachPointerTakesTheMemberOfItsOwnKind)
     EXPECT_EQ(Window_Draw_Sprite_Backwards_Upside_Down, Window_Dont_Draw_Sprite);
 }
 
+TEST_F(DrawModeFixture, TheShortModesTakeThe224RowPlaneDrawers)
+{
+    // Every plane entry point with its member: the 224-row view of modes 1 and 3 gets drawers that
+    // stop at its last row.
+#define YARV_LAYER_PAIRS(size) \
+    {Draw_Layer_Flat, Draw_Layer_Flat##size}, {Draw_Layer_Relative, Draw_Layer_Relative##size}, \
+        {Draw_Layer_Horizontal_Tiled, Draw_Layer_Horizontal_Tiled##size}, \
+        {Draw_Layer_Vertical_Tiled, Draw_Layer_Vertical_Tiled##size}, \
+        {Draw_Layer_Horizontal_Lined, Draw_Layer_Horizontal_Lined##size}, \
+        {Draw_Layer_Vertical_Lined, Draw_Layer_Vertical_Lined##size}, \
+        {Draw_Layer_Flat_Opaque, Draw_Layer_Flat_Opaque##size}, \
+        {Draw_Layer_Relative_Opaque, Draw_Layer_Relative_Opaque##size}, \
+        {Draw_Layer_Horizontal_Tiled_Opaque, Draw_Layer_Horizontal_Tiled_Opaque##size}, \
+        {Draw_Layer_Vertical_Tiled_Opaque, Draw_Layer_Vertical_Tiled_Opaque##size}, \
+        {Draw_Layer_Horizontal_Lined_Opaque, Draw_Layer_Horizontal_Lined_Opaque##size}, \
+        {Draw_Layer_Vertical_Lined_Opaque, Draw_Layer_Vertical_Lined_Opaque##size}
+    for (uint32_t mode : {1u, 3u, 26u}) {
+        Set_Draw_Mode(mode);
+        const std::pair<LayerDrawFunc &, LayerDrawFunc> short_view[] = {YARV_LAYER_PAIRS(_320x224)};
+        const std::pair<LayerDrawFunc &, LayerDrawFunc> wide_32[] = {YARV_LAYER_PAIRS(_424x240_32)};
+        for (const auto &[entry, member] : mode == 26 ? wide_32 : short_view)
+            EXPECT_EQ(entry, member) << "mode " << mode;
+    }
+#undef YARV_LAYER_PAIRS
+}
+
 TEST_F(DrawModeFixture, RepeatingAModeClearsThePictureAndItsSpareRows)
 {
     for (uint32_t mode : {0u, 4u}) {
@@ -223,13 +250,10 @@ TEST_F(DrawModeFixture, TheVideoHookRunsFirstAndMaySetTheDisplayDepth)
 
 TEST_F(DrawModeFixture, MembersOfFamiliesNotBuiltStopPlainly)
 {
-    Set_Draw_Mode(1);
-    EXPECT_EXIT(Draw_Layer_Horizontal_Tiled(nullptr), testing::ExitedWithCode(1),
-                FatalMessage("Draw_Layer_Horizontal_Tiled_320x224 is not available in this build"));
-    Set_Draw_Mode(25);
-    EXPECT_EXIT(Draw_Layer_Vertical_Lined_Opaque(nullptr), testing::ExitedWithCode(1),
-                FatalMessage(
-                    "Draw_Layer_Vertical_Lined_Opaque_424x240_32 is not available in this build"));
+    // Every family the draw modes select is built; a stand-in of the kind a missing one would get.
+    constexpr LayerDrawFunc missing = &Stand_In<LayerDrawFunc, "Draw_Layer_Missing_320x224">::Call;
+    EXPECT_EXIT(missing(nullptr), testing::ExitedWithCode(1),
+                FatalMessage("Draw_Layer_Missing_320x224 is not available in this build"));
 }
 
 TEST_F(DrawModeFixture, TheSecondViewStartsOneViewIn)

@@ -6,6 +6,7 @@
 #include "game/flow/flow.h"
 #include "game/load/gameload.h"
 #include "game_fixture.h"
+#include "objects/objects.h"
 #include "packfixture.h"
 #include "pcx_bytes.h"
 #include "script/script.h"
@@ -49,6 +50,10 @@ Files CommonFiles()
         {"zones.lst", "Names: Forest Woods\nFolder: forest\nNames: Cave\nFolder: caves/cave\n"},
         {"fonts/art/glyphs.pcx", Pcx(22, 1, std::vector<uint8_t>(22, 1))},
         {"fonts/digits.fnt", DigitsFont("art/glyphs.pcx")},
+        // A status object in the single-file form: two variables, the camera window, a text, one
+        // function.
+        {"stats/card/legacy.def", "V: 2\nV: -2\nV: 0\nV: 1\nV: From the card\nV: 0\nV: 0\nV: 0\nV: 1\n" +
+                                      SetsRegister(10, "6")},
     };
 }
 
@@ -58,7 +63,8 @@ Files ListedGame()
 {
     Files files = CommonFiles();
     files["game.def"] = "Zone: Cave\nAct: 1\nP1: 0\nP2: 1\nMusic: NONE\nEffects: NONE\n"
-                        "Character functions: NONE\nCharacters: 0\nObject types: NONE\nStatus objects: 0\n";
+                        "Character functions: NONE\nCharacters: 0\nObject types: NONE\n";
+    files["stats/types.lst"] = "Name: Card\nFolder: card\n";
     files["vars.lst"] = "Reg: score\nReg: lives hp\n";
     files["fonts.lst"] = "Names: Digits Numbers\nFile: fonts/digits.fnt\n";
     files["text.lst"] = "Names: hello hi\nText: Hello there\nNames: blank\nText:\n";
@@ -78,12 +84,13 @@ Files PositionalGame()
     files["game.def"] = "Zone: Cave\nAct: 1\nP1: 0\nP2: 1\nRegisters: 258\nFonts: fonts/old.lst\n"
                         "Texts: 2\nText: Hello there\nText:\nMusic: NONE\nEffects: NONE\nConstants: 1\n"
                         "Variables: 2\nCharacter functions: NONE\nCharacters: 0\nObject types: NONE\n"
-                        "Status objects: 0\nFunctions: 2\n" +
+                        "Status objects: 1\nPath: stats/card/legacy.def\nFunctions: 2\n" +
                         StartSource + TickSource;
     files["fonts/old.lst"] = "Count: 1\nFont: digits.fnt\n";
-    files["alias.def"] = "Files: 6\nKind: 2\nFile: names/regs.txt\nKind: 23\nFile: names/texts.txt\n"
+    files["alias.def"] = "Files: 7\nKind: 28\nFile: names/stats.txt\nKind: 2\nFile: names/regs.txt\nKind: 23\nFile: names/texts.txt\n"
                          "Kind: 22\nFile: names/fonts.txt\nKind: 4\nFile: names/consts.txt\n"
                          "Kind: 6\nFile: names/vars.txt\nKind: 9\nFile: names/funcs.txt\n";
+    files["names/stats.txt"] = "Name: Card\nValue: 0\n";
     files["names/regs.txt"] = "Name: score\nValue: 0\nName: lives\nValue: 1\nName: hp\nValue: 1\n";
     files["names/texts.txt"] = "Name: hello\nValue: 0\nName: hi\nValue: 0\nName: blank\nValue: 1\n";
     files["names/fonts.txt"] = "Name: Digits\nValue: 0\nName: Numbers\nValue: 0\n";
@@ -125,6 +132,7 @@ struct Loaded {
     std::vector<std::string> keyMap;
     std::vector<std::string> zones;
     std::vector<std::vector<int32_t>> functions;
+    std::vector<std::string> statusObjects;
     std::vector<int32_t> start;
     bool operator==(const Loaded &) const = default;
 };
@@ -156,6 +164,14 @@ Loaded Snapshot()
             words.insert(words.end(), e.Instructions[i], e.Instructions[i] + (i + 1 < e.Count ? 3 : 1));
         l.functions.push_back(words);
     }
+    l.statusObjects = {std::to_string(NumStatusObjects), std::to_string(NumGameStatusObjects)};
+    for (uint32_t d = 0; d < NumStatusObjects; d++) {
+        const StatusObjectDef &def = Status_Objects[d];
+        l.statusObjects.push_back(std::to_string(def.NumVariables) + " " + std::to_string(def.FirstWindow) + " " +
+                                  std::to_string(def.Scripts.Total_Count));
+        for (uint32_t t = 0; t < def.NumStatTexts; t++)
+            l.statusObjects.push_back(def.StatTexts[t]);
+    }
     l.start = {Start_Zone, Start_Act, Start_Char_1, Start_Char_2};
     for (uint32_t r : {REG_ACT_TO_RUN, REG_ZONE_TO_RUN, REG_ACT_LOADED, REG_ZONE_LOADED, REG_LEVEL_STATE})
         l.start.push_back(Registers[r]);
@@ -167,14 +183,17 @@ Loaded Snapshot()
 class GameLoad : public ::testing::Test {
 protected:
     GameFolderFixture fx;
-    void SetUp() override { Begin(fx); }
+    void SetUp() override
+    {
+        Begin(fx);
+        Init_Players();
+    }
 
-    // A fresh engine: registers with their start values, no game.
+    // Registers with their start values, the folder the game folder.
     static void Begin(const GameFolderFixture &folder)
     {
         folder.Enter();
         InitRam();
-        Init_Players();
     }
     static void Write(const GameFolderFixture &folder, const Files &files)
     {
@@ -202,6 +221,7 @@ TEST_F(GameLoad, ListingsAndPositionalFieldsLoadTheSameGame)
     EXPECT_EQ(listed.fonts, 1);
     EXPECT_EQ(listed.keyMap, (std::vector<std::string>{"Pad", "Jump", "30", "1"}));
     EXPECT_EQ(listed.zones, (std::vector<std::string>{"forest", "caves/cave"}));
+    EXPECT_EQ(listed.statusObjects, (std::vector<std::string>{"1", "1", "2 0 1", "From the card"}));
     ASSERT_EQ(listed.functions.size(), 2u);
     EXPECT_EQ(listed.functions[0][0], 2) << "one instruction and the final stop";
     EXPECT_EQ(std::vector<int32_t>(listed.functions[0].begin() + 1, listed.functions[0].begin() + 4),
@@ -236,6 +256,8 @@ TEST_F(GameLoad, ASecondGameKeepsNothingOfTheFirst)
     EXPECT_EQ(NumTexts, 0);
     EXPECT_EQ(NumGameTexts, 0);
     EXPECT_EQ(NumFonts, 0);
+    EXPECT_EQ(NumStatusObjects, 0);
+    EXPECT_EQ(NumGameStatusObjects, 0);
     EXPECT_EQ(NumZones, 0);
     EXPECT_EQ(ZoneNames, nullptr);
     EXPECT_EQ(GameFuncData.Total_Count, 0);
@@ -245,6 +267,272 @@ TEST_F(GameLoad, ASecondGameKeepsNothingOfTheFirst)
     EXPECT_STREQ(KeyName[0][0], "Fire");
     EXPECT_EQ(Registers[REG_ZONE_TO_RUN], 2);
     EXPECT_EQ(GameFuncStruct.FunctionCount, 0);
+}
+
+// Value, kind and scope of an alias; -1s when there is none.
+std::tuple<int, int, int> AliasOf(const char *name)
+{
+    const int32_t at = FindAliasLocation(name, NumAliases, AliasName);
+    if (at < 0)
+        return {-1, -1, -1};
+    return {AliasValue[at], AliasKind(AliasName[at]), AliasScope(AliasName[at])};
+}
+
+TEST_F(GameLoad, TextListsNumberTheirTextsAfterTheBanksBefore)
+{
+    // Five values: two texts, the odd last value left unread.
+    fx.Write("text.lst", "Names: title  heading\nText: The Title\nNames:\tscore\nText: Score: !r12!\nNames: odd\n");
+    fx.Write("zone1/text.lst", "Names: sign\nText: Keep out\n");
+    Read_Text_Aliases(0);
+    EXPECT_EQ(NumGameTexts, 2);
+    EXPECT_EQ(NumTexts, 2);
+    EXPECT_EQ(AliasOf("heading"), std::make_tuple(0, 23, 0));
+    EXPECT_EQ(AliasOf("score"), std::make_tuple(1, 23, 0));
+    EXPECT_EQ(AliasOf("odd"), std::make_tuple(-1, -1, -1));
+    Read_Text_File(0);
+    ASSERT_NE(Texts, nullptr);
+    EXPECT_STREQ(Texts[0], "The Title");
+    EXPECT_STREQ(Texts[1], "Score: !r12!");
+
+    ASSERT_EQ(packchdir("zone1"), 1);
+    Read_Text_Aliases(1);
+    Read_Text_File(1);
+    EXPECT_EQ(NumZoneTexts, 1);
+    EXPECT_EQ(NumTexts, 3);
+    EXPECT_EQ(AliasOf("sign"), std::make_tuple(2, 23, 1)) << "a zone text's number follows the game's";
+    EXPECT_STREQ(Texts[2], "Keep out");
+
+    fx.Write("zone1/act1/readme.txt", "");
+    ASSERT_EQ(packchdir("act1"), 1);
+    Read_Text_Aliases(2); // no "text.lst" here: nothing changes
+    EXPECT_EQ(NumTexts, 3);
+    EXPECT_EQ(NumActTexts, 0);
+}
+
+TEST_F(GameLoad, PathFieldsReadFromTheirFolder)
+{
+    struct Case {
+        const char *field;
+        const char *list; // where the font list lies
+        const char *entry; // the font as the list names it
+    };
+    const Case cases[] = {
+        {"fonts/old.lst", "fonts/old.lst", "digits.fnt"},
+        {"old.lst", "old.lst", "fonts/digits.fnt"},
+        {"C:fonts\\old.lst", "fonts/old.lst", "digits.fnt"},
+        {"fonts/more/old.lst", "fonts/more/old.lst", "../digits.fnt"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        GameFolderFixture game;
+        Write(game, Edit(BareGame(), "game.def", "Fonts: NONE", std::string("Fonts: ") + c.field));
+        Write(game, CommonFiles());
+        game.Write(c.list, std::string("Count: 1\nFont: ") + c.entry + "\n");
+        game.Enter();
+        Read_Game_File();
+        EXPECT_EQ(NumGameFonts, 1);
+        EXPECT_EQ(NumFonts, 1);
+    }
+}
+
+TEST_F(GameLoad, NoneNamesNoFile)
+{
+    // A list named "NONE" beside the definition would be read if "NONE" were a path.
+    Files files = BareGame();
+    files["NONE"] = "Count: 1\nFont: missing.fnt\n";
+    Load(files);
+    EXPECT_EQ(NumFonts, 0);
+    EXPECT_EQ(Registers[REG_ZONE_TO_RUN], 2);
+}
+
+TEST_F(GameLoad, StartFieldsAndWarps)
+{
+    struct Case {
+        const char *name;
+        uint8_t warp;
+        const char *zoneName;
+        uint8_t playMode;
+        bool packed;
+        std::vector<int32_t> expected; // registers 4, 3, 0, 248 >> 30, player types, Play_Type
+    };
+    const Case cases[] = {
+        {"no warp", 0, nullptr, 1, false, {1, 1, 0, 0, 0, 1, 0}},
+        {"by number", 1, nullptr, 1, false, {6, 3, 1, 1, 4, 5, 1}},
+        {"by zone name", 2, "Forest", 1, false, {0, 3, 1, 1, 4, 5, 1}},
+        {"a name that is no alias reads as a number", 2, "12", 1, false, {12, 3, 1, 1, 4, 5, 1}},
+        {"split screen", 1, nullptr, 2, false, {6, 3, 2, 1, 4, 5, 2}},
+        {"ignored with an archive open", 1, nullptr, 1, true, {1, 1, 0, 0, 0, 1, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFolderFixture game;
+        Begin(game);
+        Files files = ListedGame();
+        if (c.packed) {
+            for (const auto &[name, text] : files)
+                game.root.Write("src/" + name, text);
+            game.BuildArchiveFrom("src");
+            ASSERT_EQ(OpenPack("game.ypk"), 1);
+        } else {
+            Write(game, files);
+        }
+        Play_Type = 0;
+        CMDLN_Warp = c.warp;
+        CMDLN_Warp_Zone = 6;
+        CMDLN_Warp_ZoneName = c.zoneName ? CopyText(c.zoneName) : nullptr;
+        CMDLN_Warp_Act = 3;
+        CMDLN_Warp_P1 = 4;
+        CMDLN_Warp_P2 = 5;
+        CMDLN_Warp_PlayMode = c.playMode;
+        Read_Game_File();
+        EXPECT_EQ((std::vector<int32_t>{Registers[REG_ZONE_TO_RUN], Registers[REG_ACT_TO_RUN],
+                                        Registers[REG_DRAW_MODE], (Registers[REG_DISPLAY_FLAGS] >> 30) & 1,
+                                        Players[0].Type, Players[1].Type, Play_Type}),
+                  c.expected);
+        EXPECT_EQ(Registers[REG_LEVEL_STATE], 0);
+        EXPECT_EQ(Registers[REG_ZONE_LOADED], 255);
+        EXPECT_EQ(CMDLN_Warp, 0) << "the warp is used once";
+        EXPECT_EQ(CMDLN_Warp_ZoneName, nullptr);
+        ClosePack();
+    }
+}
+
+TEST_F(GameLoad, RegisterPresetsAfterSizing)
+{
+    Add_Register_Preset(0, 5, 55);
+    Add_Register_Preset(1, 5, 77);     // game register 5
+    Add_Register_Preset(0, 300, 1);    // outside: 256 + 258 registers is 514
+    Add_Register_Preset(0, 514, 1);
+    Add_Register_Preset(1, 258, 2);
+    Add_Register_Preset(0, -1, 3);
+    Add_Register_Preset(1, 257, 99);
+    Load(ListedGame());
+    EXPECT_EQ(Registers[5], 55);
+    EXPECT_EQ(Registers[261], 77);
+    EXPECT_EQ(Registers[300], 1);
+    EXPECT_EQ(Registers[513], 99);
+    EXPECT_EQ(Registers[REG_ZONE_TO_RUN], 1) << "the start position is placed after the presets";
+    const std::vector<std::string> messages(MessageStrings + MESSAGE_LINES - 3, MessageStrings + MESSAGE_LINES);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Register preset 514 is outside the registers",
+                                                  "Register preset U258 is outside the registers",
+                                                  "Register preset -1 is outside the registers"}));
+}
+
+TEST_F(GameLoad, WindowIcon)
+{
+    struct Case {
+        const char *name;
+        bool gameIcon;
+        bool loads;
+        std::vector<std::string> tried;
+        const char *message;
+    };
+    static std::vector<std::string> tried;
+    static bool loads;
+    const std::string game = "GAME/icon/icon.ico", engine = "DATA/icon/icon.ico";
+    const Case cases[] = {
+        {"the game's icon", true, true, {game}, ""},
+        {"the game's icon cannot be loaded", true, false, {game, engine}, "icon/icon.ico is not a valid icon file"},
+        {"no game icon", false, true, {engine}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFolderFixture folder;
+        Write(folder, BareGame());
+        if (c.gameIcon)
+            folder.Write("icon/icon.ico", "icon");
+        folder.Enter();
+        strcpy(DataFolder, "/engine/data");
+        memset(MessageStrings, 0, sizeof MessageStrings);
+        tried.clear();
+        loads = c.loads;
+        Set_Window_Icon = [](const char *path) {
+            tried.push_back(path);
+            return loads;
+        };
+        Read_Game_File();
+        std::vector<std::string> expected;
+        for (std::string path : c.tried)
+            expected.push_back(path.replace(0, 4, path[0] == 'G' ? GameFolder : "/engine/data"));
+        EXPECT_EQ(tried, expected);
+        EXPECT_EQ(LastMessage(), c.message);
+    }
+}
+
+// A bare game with one field changed (none when `field` is empty) and files added or replaced
+// (an empty text: the file is absent), and the report its load must stop with.
+struct StopCase {
+    const char *name;
+    const char *field, *value;
+    Files files;
+    std::string message;
+};
+
+void ExpectLoadsStop(const std::vector<StopCase> &cases)
+{
+    for (const StopCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Files files = c.field[0] ? Edit(BareGame(), "game.def", c.field, c.value) : BareGame();
+        for (const auto &[name, text] : c.files)
+            files[name] = text;
+        GameFolderFixture game;
+        for (const auto &[name, text] : files)
+            if (!text.empty())
+                game.Write(name, text);
+        game.Enter();
+        EXPECT_EXIT(Read_Game_File(), testing::ExitedWithCode(1), FatalMessage(c.message));
+    }
+}
+
+TEST_F(GameLoad, WhatThisBuildCannotLoadStopsTheLoadNamingIt)
+{
+    ExpectLoadsStop({
+        {"music listing", "", "", {{"music.lst", "Names: Theme\nType: 0\nFile: theme.wav\n"}},
+         "PreRead_Music_File is not available in this build"},
+        {"sound-effect listing", "", "", {{"sfx.lst", "Names: Ding\nN: -1\n"}},
+         "PreRead_SFX_File is not available in this build"},
+        {"old music list", "Music: NONE", "Music: sound/music.def", {{"sound/music.def", "Count: 0\n"}},
+         "Read_Music_File is not available in this build"},
+        {"missing old sound list", "Effects: NONE", "Effects: sound/none.def", {},
+         "File \"sound/none.def\" not found"},
+        {"character listing", "", "", {{"chars/chars.lst", "Names: Hero\nFolder: hero\n"}},
+         "PreRead_Chars is not available in this build"},
+        {"character functions", "Character functions: NONE", "Character functions: cf.def", {},
+         "The character function list is not available in this build"},
+        {"a character folder", "Characters: 0", "Characters: 1\nPath: chars/hero", {{"chars/hero/consts.def", "C: 0\n"}},
+         "Read_Player_Data is not available in this build"},
+        {"a character file", "Characters: 0", "Characters: 1\nPath: hero.def", {},
+         "Read_Player_File is not available in this build"},
+        {"object types", "", "", {{"objects/types.lst", "Names: Ring\nFile: ring.def\n"}},
+         "PreRead_Object_Types is not available in this build"},
+        {"old object types", "Object types: NONE", "Object types: objects.def", {},
+         "Read_Object_File is not available in this build"},
+        {"user tables", "", "", {{"tables.lst", "Names: Heights\nFile: h.bin\nType: 0\n"}},
+         "PreRead_UserTable_Listing is not available in this build"},
+        {"old user tables", "", "", {{"tables.def", "Count: 0\n"}}, "Read_UserTable_File is not available in this build"},
+    });
+}
+
+TEST_F(GameLoad, FaultsInTheGameStopTheLoad)
+{
+    std::string zones;
+    for (int z = 0; z < 256; z++)
+        zones += "Names: z" + std::to_string(z) + "\nFolder: f\n";
+    ExpectLoadsStop({
+        {"no game definition", "", "", {{"game.def", ""}}, "File \"game.def\" not found"},
+        {"256 zones", "", "", {{"zones.lst", zones}}, "256 Zones listed, more than 255"},
+        {"256 characters", "Characters: 0", "Characters: 256", {}, "256 Characters: a count of 0 to 255 was expected"},
+        {"a negative register count", "Registers: 3", "Registers: -1", {},
+         "-1 Game Registers: a count of 0 to 2147483647 was expected"},
+        {"65536 texts", "Texts: 0", "Texts: 65536", {}, "65536 Texts: a count of 0 to 65535 was expected"},
+        {"a path field whose folder is missing", "Fonts: NONE", "Fonts: nowhere/fonts.def", {},
+         "File \"nowhere/fonts.def\" not found"},
+        {"a start zone that is no name", "Zone: 2", "Zone: Nowhere", {{"zones.lst", "Names: Cave\nFolder: cave\n"}},
+         "Can't find alias:\n\"Nowhere\""},
+        {"no key maps", "", "", {{"keymap.def", ""}}, "File \"keymap.def\" not found"},
+    });
+    strcpy(GameFolder, (fx.game + "/gone").c_str());
+    EXPECT_EXIT(Read_Game_File(), testing::ExitedWithCode(1), FatalMessage("Can't open game folder:\n" + fx.game + "/gone"));
 }
 
 } // namespace

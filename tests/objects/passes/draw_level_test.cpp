@@ -23,7 +23,7 @@
 namespace {
 
 // The opaque plane's scroll kind.
-constexpr uint8_t OPAQUE_KIND = 1;
+constexpr uint8_t OPAQUE_KIND = 2;
 constexpr uint16_t PALETTE_OFFSET = 40;
 
 // A level saved and loaded again: plane 0 flat with holes, plane 1 opaque with a palette offset,

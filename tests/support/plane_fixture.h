@@ -1,0 +1,343 @@
+// The plane drawers' tests: every member of the family by kind, size and depth, and a render
+// buffer with canary rows in which a member's picture is compared with the reference renderer's.
+#pragma once
+
+#include "CommonIO/CommonIO.h"
+#include "CommonIO/blitters/blitters.h"
+#include "Scrollers/Scrollers.h"
+#include "game/game.h"
+#include "game_fixture.h"
+#include "plane_reference.h"
+#include "script/script.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <initializer_list>
+#include <random>
+#include <vector>
+
+namespace plane_fixture {
+
+// One plane drawer, with the tile blitters of its size and depth.
+struct Member {
+    const char *name;
+    LayerDrawFunc draw;
+    TileDrawFunc tile, tile_opaque;
+    int width, height, bytes;
+    bool opaque;
+    uint8_t kind;
+};
+
+#define YARV_PLANE_MEMBER(size, w, h, pixel, kind, name) \
+    {"Draw_Layer_" #name "_" #size, Draw_Layer_##name##_##size, Draw_Tile_##size, \
+     Draw_Tile_Opaque_##size, w, h, sizeof(pixel), false, kind}, \
+    {"Draw_Layer_" #name "_Opaque_" #size, Draw_Layer_##name##_Opaque_##size, Draw_Tile_##size, \
+     Draw_Tile_Opaque_##size, w, h, sizeof(pixel), true, kind},
+#define YARV_PLANE_MEMBERS_OF_SIZE(size, w, h, pixel) \
+    SCROLLER_KINDS(YARV_PLANE_MEMBER, size, w, h, pixel)
+inline const Member Members[] = {SCROLLER_SIZES(YARV_PLANE_MEMBERS_OF_SIZE)};
+#undef YARV_PLANE_MEMBERS_OF_SIZE
+#undef YARV_PLANE_MEMBER
+
+// The tile blitter calls a member makes, passed on to the real blitters.
+inline int Blitter_Calls;
+inline TileDrawFunc Forward_Tile, Forward_Tile_Opaque;
+inline void Counted_Tile(LevelTile *t, int32_t cx, int32_t cy, int32_t x, int32_t y)
+{
+    Blitter_Calls++;
+    Forward_Tile(t, cx, cy, x, y);
+}
+inline void Counted_Tile_Opaque(LevelTile *t, int32_t cx, int32_t cy, int32_t x, int32_t y)
+{
+    Blitter_Calls++;
+    Forward_Tile_Opaque(t, cx, cy, x, y);
+}
+
+// The member of a kind at the given width, 240 rows, depth and form.
+inline const Member &Find(uint8_t kind, int width, int bytes, bool opaque = false)
+{
+    for (const Member &m : Members)
+        if (m.kind == kind && m.width == width && m.height == 240 && m.bytes == bytes &&
+            m.opaque == opaque)
+            return m;
+    ADD_FAILURE() << "no member of kind " << int(kind);
+    return Members[0];
+}
+
+// A 30 x 20-tile plane of a kind, changed by `set` (with the registers, the flat kind's wrap bounds
+// at 0, 0, 240, 160) to lie outside the kind's limits.
+struct Unfit_Plane {
+    const char *what;
+    uint8_t kind;
+    void (*set)(TilePlane &p, int32_t *r);
+};
+
+constexpr int TILES = 6;      // tile records; cells 6 and 7 lie past the set
+constexpr int MARGIN = 3;     // canary rows above and below the view
+constexpr uint32_t BANK = 32; // palette bank of the 32-bit members
+
+// A render buffer with canary rows, a set of tiles with zeros in every tile (tiles 1 and 4 flagged
+// opaque), a palette moved on by a bank, and the registers.
+class PlaneDrawers : public ::testing::Test, protected GameRegisters {
+protected:
+    std::mt19937 random{26};
+    std::vector<uint8_t> block;
+    std::vector<int> rows;
+    std::vector<LevelTile> tiles = std::vector<LevelTile>(TILES);
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(TILES * 64);
+    const Member *member = nullptr;
+
+    void SetUp() override
+    {
+        for (int t = 0; t < TILES; t++) {
+            for (int i = 0; i < 64; i++)
+                pixels[t * 64 + i] = i % 5 == t % 5 ? 0 : uint8_t(1 + random() % 255);
+            memset(&tiles[t], 0, sizeof tiles[t]);
+            tiles[t].current = tiles[t].pixels = &pixels[t * 64];
+            tiles[t].opaque = t == 1 || t == 4;
+        }
+        LevelTiles = tiles.data();
+        Max_Tiles = TILES;
+        for (uint32_t i = 0; i < PALETTE_BANKS * PALETTE_REGISTERS; i++)
+            Palettes[i] = 0x01000000u * (i & 0x7F) + i * 2654435761u % 0xFFFFFF;
+        LongPal = Palettes + BANK;
+    }
+    void TearDown() override
+    {
+        LevelTiles = nullptr;
+        Max_Tiles = 0;
+        double_buffer = nullptr;
+        ScreenRowOff = nullptr;
+        Draw_Tile = Draw_Tile_Opaque = nullptr;
+    }
+
+    // Points the engine at a fresh buffer for the member, filled with random background, and sets
+    // register 11 as the draw mode of its width does.
+    void Use(const Member &m)
+    {
+        member = &m;
+        const size_t row = size_t(m.width) * m.bytes;
+        block.resize(row * (m.height + 2 * MARGIN));
+        for (uint8_t &b : block)
+            b = uint8_t(random());
+        double_buffer = block.data() + row * MARGIN;
+        rows.resize(m.height);
+        for (int y = 0; y < m.height; y++)
+            rows[y] = y * m.width;
+        ScreenRowOff = rows.data();
+        Forward_Tile = m.tile;
+        Forward_Tile_Opaque = m.tile_opaque;
+        Draw_Tile = Counted_Tile;
+        Draw_Tile_Opaque = Counted_Tile_Opaque;
+        Blitter_Calls = 0;
+        Registers[REG_DRAW_SIZE_X] = m.width / 8 + 1;
+    }
+
+    uint32_t Pixel(int x, int y) const
+    {
+        const uint8_t *p = double_buffer + (size_t(y) * member->width + x) * member->bytes;
+        if (member->bytes == 1)
+            return *p;
+        uint32_t v;
+        memcpy(&v, p, 4);
+        return v;
+    }
+
+    // What tile pixel `index` of `tile` looks like in the member's buffer.
+    uint32_t Shown(int tile, int index) const
+    {
+        const uint8_t value = pixels[tile * 64 + index];
+        return member->bytes == 1 ? value : LongPal[value];
+    }
+
+    // The view as it stands now.
+    plane_reference::Picture View() const
+    {
+        plane_reference::Picture view{member->width, member->height, member->bytes == 4, {}};
+        for (int y = 0; y < member->height; y++)
+            for (int x = 0; x < member->width; x++)
+                view.pixels.push_back(Pixel(x, y));
+        return view;
+    }
+
+    // The reference's picture of the plane for the current member over the view as it stands.
+    plane_reference::Picture Expected(const TilePlane &p) const
+    {
+        plane_reference::Picture expected = View();
+        const bool opaque = member->opaque;
+        switch (member->kind) {
+        case 0:
+            plane_reference::Flat(expected, p, opaque, Registers[REG_CAMERA_X],
+                                  Registers[REG_CAMERA_Y], Registers[REG_LEFT_BOUND_P0],
+                                  Registers[REG_TOP_BOUND_P0], Registers[REG_RIGHT_BOUND_P0],
+                                  Registers[REG_BOTTOM_BOUND_P0]);
+            break;
+        case 1:
+            plane_reference::Relative(expected, p, opaque);
+            break;
+        case 2:
+        case 3:
+            plane_reference::Tiled(expected, p, opaque, member->kind == 3);
+            break;
+        case 4:
+            plane_reference::Horizontal_Lined(expected, p, opaque, Registers[REG_DRAW_SIZE_X]);
+            break;
+        default:
+            plane_reference::Vertical_Lined(expected, p, opaque);
+        }
+        return expected;
+    }
+
+    // Draws the plane and compares every view pixel with the reference and the canaries with
+    // what they held.
+    void Expect_As_Reference(TilePlane &p)
+    {
+        const std::vector<uint8_t> before = block;
+        const plane_reference::Picture expected = Expected(p);
+        member->draw(&p);
+        const plane_reference::Picture drawn = View();
+        for (int y = 0; y < member->height; y++)
+            for (int x = 0; x < member->width; x++)
+                ASSERT_EQ(drawn.pixels[size_t(y) * member->width + x],
+                          expected.pixels[size_t(y) * member->width + x])
+                    << "at " << x << ", " << y;
+        const size_t margin = size_t(member->width) * member->bytes * MARGIN;
+        EXPECT_TRUE(std::equal(block.begin(), block.begin() + margin, before.begin()));
+        EXPECT_TRUE(std::equal(block.end() - margin, block.end(), before.end() - margin));
+        // Only the tiles the view's edge may cut go through a blitter, and none in a lined plane.
+        EXPECT_LE(Blitter_Calls, member->kind >= 4 ? 0
+                                                   : 2 * (member->width / 8 + 1) +
+                                                         2 * (member->height / 8 - 1));
+    }
+
+    int32_t Any(int32_t low, int32_t high)
+    {
+        return std::uniform_int_distribution<int32_t>(low, high)(random);
+    }
+
+    // Plane 0 of the given kind and size with random cells, tiles past the set among them.
+    TilePlane &Random_Plane(uint8_t kind, uint32_t width, uint32_t height)
+    {
+        Free_Tile_Planes();
+        LE_InsertLayer(0, int(width), int(height), kind);
+        TilePlane &p = Tile_Plane[0];
+        for (uint32_t i = 0; i < width * height; i++)
+            p.map[i] = uint16_t(Any(0, TILES + 1));
+        return p;
+    }
+
+    // An offset anywhere, the ends of the 32-bit range now and then.
+    int32_t Any_Offset()
+    {
+        switch (Any(0, 15)) {
+        case 0:
+            return INT32_MIN + Any(0, 20);
+        case 1:
+            return INT32_MAX - Any(0, 20);
+        default:
+            return Any(-5000, 5000);
+        }
+    }
+
+    // A random tiled or lined plane (kinds 2 to 5) within its kind's limits: a wrap count of 1 up
+    // to the plane's height (rows) or width (columns), a map size to match, every line at a random
+    // offset with a wrap size of 1 up to the line's reach but now and then one outside it.
+    TilePlane &Random_Lines_Plane(uint8_t kind)
+    {
+        TilePlane &p = Random_Plane(kind, uint32_t(Any(1, 60)), uint32_t(Any(1, 40)));
+        const bool columns = kind == 3 || kind == 5;
+        const uint32_t across = columns ? p.width : p.height, reach = columns ? p.height : p.width;
+        p.wrap_count = Any(1, int32_t(across));
+        p.wrap_size = int32_t(p.width) * (columns ? int32_t(p.height) : p.wrap_count);
+        p.plane_offset = Any_Offset();
+        for (uint32_t i = 0; i < Plane_Scroll_Lines(kind, p.width, p.height); i++) {
+            p.line_offsets[i] = Any_Offset();
+            const int32_t bad[] = {0, int32_t(reach) + 1, -3};
+            p.line_wrap[i] = Any(0, 15) == 0 ? bad[Any(0, 2)] : Any(1, int32_t(reach));
+        }
+        return p;
+    }
+
+    // A line offset plus a multiple of 8 x its wrap size, and a cross offset plus a multiple of
+    // 8 x the wrap count, show the same picture in a tiled or lined plane, near the ends of the
+    // 32-bit range too.
+    void Expect_Whole_Periods_Change_Nothing(uint8_t kind)
+    {
+        SCOPED_TRACE(int(kind));
+        TilePlane &p = Random_Lines_Plane(kind);
+        const bool columns = kind == 3 || kind == 5;
+        const uint32_t lines = Plane_Scroll_Lines(kind, p.width, p.height);
+        for (uint32_t i = 0; i < lines; i++) {
+            p.line_wrap[i] = Any(1, int32_t(columns ? p.height : p.width));
+            p.line_offsets[i] = Any(-100, 100);
+        }
+        p.plane_offset = Any(-100, 100);
+        Use(Find(kind, 424, 4));
+        const std::vector<uint8_t> background = block;
+        member->draw(&p);
+        const plane_reference::Picture near = View();
+        const int64_t period = 8 * int64_t(p.wrap_count);
+        p.plane_offset += int32_t((INT32_MAX - 100) / period * period);
+        for (uint32_t i = 0; i < lines; i++) {
+            const int64_t step = 8 * int64_t(p.line_wrap[i]);
+            p.line_offsets[i] -= int32_t((INT32_MAX - 100) / step * step);
+        }
+        block = background;
+        member->draw(&p);
+        EXPECT_EQ(View().pixels, near.pixels);
+    }
+
+    // Every member of the tiled or lined kinds given against the reference on eight random planes
+    // each; vary(member, run) may set registers before the drawing.
+    template <typename Vary>
+    void Expect_Random_Planes_As_Reference(std::initializer_list<uint8_t> kinds, Vary vary)
+    {
+        for (const Member &m : Members) {
+            if (std::find(kinds.begin(), kinds.end(), m.kind) == kinds.end())
+                continue;
+            SCOPED_TRACE(m.name);
+            for (int run = 0; run < 8; run++) {
+                SCOPED_TRACE(run);
+                TilePlane &p = Random_Lines_Plane(m.kind);
+                Use(m);
+                vary(m, run);
+                Expect_As_Reference(p);
+                if (HasFatalFailure())
+                    return;
+            }
+        }
+    }
+
+    // Each plane leaves the block as it was through every member of its kind.
+    void Expect_Unfit_Planes_Draw_Nothing(std::initializer_list<Unfit_Plane> cases)
+    {
+        for (const Unfit_Plane &c : cases) {
+            SCOPED_TRACE(c.what);
+            for (const Member &m : Members) {
+                if (m.kind != c.kind)
+                    continue;
+                SCOPED_TRACE(m.name);
+                TilePlane &p = Random_Plane(c.kind, 30, 20);
+                p.plane_offset = 13;
+                Registers[REG_RIGHT_BOUND_P0] = 240;
+                Registers[REG_BOTTOM_BOUND_P0] = 160;
+                c.set(p, Registers);
+                EXPECT_TRUE(Draws_Nothing(m, p));
+            }
+        }
+    }
+
+    // Whether drawing the plane through the member leaves the whole block as it was.
+    bool Draws_Nothing(const Member &m, TilePlane &p)
+    {
+        Use(m);
+        const std::vector<uint8_t> before = block;
+        m.draw(&p);
+        return block == before && Blitter_Calls == 0;
+    }
+};
+
+} // namespace plane_fixture
