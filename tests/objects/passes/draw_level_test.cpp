@@ -22,7 +22,7 @@
 
 namespace {
 
-// The opaque plane's scroll kind.
+// The opaque plane's scroll kind: horizontally tiled.
 constexpr uint8_t OPAQUE_KIND = 2;
 constexpr uint16_t PALETTE_OFFSET = 40;
 
@@ -104,7 +104,7 @@ TEST_P(DrawLevelFrame, SpawnedPlanesDrawAsTheirDrawersInPriorityOrder)
     std::memset(double_buffer, 0, BufferSize);
     Set_Up_View();
     LongPal = Palettes + PALETTE_OFFSET;
-    (OPAQUE_KIND == 2 ? Draw_Layer_Horizontal_Tiled_Opaque : Draw_Layer_Relative_Opaque)(&Tile_Plane[1]);
+    Draw_Layer_Horizontal_Tiled_Opaque(&Tile_Plane[1]);
     LongPal = Palettes;
     Draw_Layer_Flat(&Tile_Plane[0]);
     const std::vector<uint8_t> direct = Picture();
