@@ -46,6 +46,10 @@ uint32_t Pack_Colour(const uint8_t *colour);
 void Set_Palette_Register(int index, const uint8_t *colour);
 // An index outside 0-511 reads as black.
 void Get_Palette_Register(int index, uint8_t *colour);
+// The palette an object's drawing reads: LongPal advanced by `offset` entries, or LongPal itself
+// when the 256 entries from there would not all lie inside Palettes (offsets are script values, and
+// often negative).
+uint32_t *Palette_At_Offset(int32_t offset);
 // Makes bank 0 or 1 current and copies REG_BANK_PALETTE_0 + bank into REG_LEVEL_PALETTE.
 void SetPalettePtr(uint8_t bank);
 

@@ -87,3 +87,13 @@ void SetPalettePtr(uint8_t bank)
     OldPalWater = Water_Target + bank * 3;
     Registers[REG_LEVEL_PALETTE] = Registers[REG_BANK_PALETTE_0 + bank];
 }
+
+uint32_t *Palette_At_Offset(int32_t offset)
+{
+    constexpr int64_t ENTRIES_READ = 256;
+    constexpr int64_t TOTAL = PALETTE_BANKS * PALETTE_REGISTERS;
+    if (!LongPal || LongPal < Palettes || LongPal >= Palettes + TOTAL)
+        return LongPal;
+    const int64_t start = (LongPal - Palettes) + int64_t(offset);
+    return start >= 0 && start + ENTRIES_READ <= TOTAL ? LongPal + offset : LongPal;
+}

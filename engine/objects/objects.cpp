@@ -54,17 +54,23 @@ void Release_Scripts(ObjectRecord &record)
 
 } // namespace
 
+void Resize_Object_Values(ObjectRecord &record, uint16_t count)
+{
+    if (count < NUM_OBJECT_BASE_VALUES)
+        count = NUM_OBJECT_BASE_VALUES;
+    if (record.Values && record.Num_Values == count)
+        return;
+    const uint16_t kept = record.Values ? record.Num_Values : 0;
+    void *values = CheckedRealloc(record.Values, count * sizeof(int32_t), "object values");
+    record.Values = static_cast<int32_t *>(values);
+    for (uint16_t i = kept; i < count; i++)
+        record.Values[i] = 0;
+    record.Num_Values = count;
+}
+
 void Reset_Object_Record(ObjectRecord &record)
 {
-    if (record.Num_Values != NUM_OBJECT_BASE_VALUES || !record.Values) {
-        void *values = CheckedRealloc(record.Values, NUM_OBJECT_BASE_VALUES * sizeof(int32_t), "object values");
-        record.Values = static_cast<int32_t *>(values);
-        if (record.Num_Values < NUM_OBJECT_BASE_VALUES) {
-            for (uint16_t i = record.Num_Values; i < NUM_OBJECT_BASE_VALUES; i++)
-                record.Values[i] = 0;
-        }
-        record.Num_Values = NUM_OBJECT_BASE_VALUES;
-    }
+    Resize_Object_Values(record, NUM_OBJECT_BASE_VALUES);
     // Ink, alpha, palette offset, angle and scales stay: a spawn sets them again.
     for (uint16_t i : {ObjValue_Type, ObjValue_X_Pos, ObjValue_Y_Pos, ObjValue_Prior, ObjValue_SprSet, ObjValue_Flags})
         record.Values[i] = 0;
@@ -248,6 +254,7 @@ void Reset_Objects()
 
     Reset_Objects_Types();
     Reset_Objects_Collision();
+    Reset_Objects_Behaviours();
 
     std::free(PriorityObjects);
     PriorityObjects = nullptr;

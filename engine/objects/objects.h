@@ -61,9 +61,27 @@ constexpr uint8_t AREA_NONE = 255;
 typedef void (*ObjectBehaviour)();
 // Entry 0 of every behaviour table.
 void Obj_DoNothing();
-// The built-in movers an object type names by number; each object keeps its own in Mover_Callback.
+// The built-in behaviours an object type names by number, one table per hook: movers (each object
+// keeps its own in Mover_Callback), drawers, player collisions, projectile collisions, debug
+// placing and debug drawing; the item table is filled but read by nothing. Entry 0 of each is
+// Obj_DoNothing.
 constexpr uint32_t NUM_MOVER_FUNCS = 6;
+constexpr uint32_t NUM_DRAWER_FUNCS = 8;
+constexpr uint32_t NUM_COLLISION_FUNCS = 5;
+constexpr uint32_t NUM_PCOLLISION_FUNCS = 2;
+constexpr uint32_t NUM_DEBUG_PLACE_FUNCS = 2;
+constexpr uint32_t NUM_DEBUG_DRAW_FUNCS = 5;
+constexpr uint32_t NUM_ITEM_FUNCS = 2;
 extern ObjectBehaviour MoverFuncs[NUM_MOVER_FUNCS];
+extern ObjectBehaviour DrawerFuncs[NUM_DRAWER_FUNCS];
+extern ObjectBehaviour CollisionFuncs[NUM_COLLISION_FUNCS];
+extern ObjectBehaviour PCollisionFuncs[NUM_PCOLLISION_FUNCS];
+extern ObjectBehaviour DebugPlaceFuncs[NUM_DEBUG_PLACE_FUNCS];
+extern ObjectBehaviour DebugDrawFuncs[NUM_DEBUG_DRAW_FUNCS];
+extern ObjectBehaviour ItemFuncs[NUM_ITEM_FUNCS];
+// Start-up: fills the seven tables. Their entries other than 0 stop the program with their name
+// until the behaviours are built.
+void Init_GObject_Funcs();
 
 struct ObjectRecord {
     int32_t *Values = nullptr;       // the object's values
@@ -150,6 +168,10 @@ void Clear_Act_Objects();
 // flag P). No type can be loaded yet: there are none.
 uint32_t Num_Object_Types();
 bool Object_Type_Debug_Placeable(uint32_t type);
+
+// Makes the record's value array `count` entries long (at least 13); entries it gains are 0. A
+// value array the record's current object pointer refers to must be taken again afterwards.
+void Resize_Object_Values(ObjectRecord &record, uint16_t count);
 
 // Puts a record back for reuse: 13 values with type, position, priority, sprite set and flags 0,
 // no scripts, no links, no reset copy. Its allocations other than the values are released.

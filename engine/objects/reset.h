@@ -5,3 +5,5 @@
 void Reset_Objects_Types();
 // The collision lists of both views empty (collision.cpp).
 void Reset_Objects_Collision();
+// The seven behaviour tables filled again (behaviours.cpp).
+void Reset_Objects_Behaviours();

@@ -22,6 +22,10 @@ void Set_Draw_Mode(uint32_t mode);
 // points one row in. Resized at every draw mode change.
 extern uint8_t *buffalloc;
 
+// One past the last byte of the picture (BufferSize bytes from where the mode put double_buffer);
+// null before any mode. Code that writes from a view's origin stops there.
+uint8_t *Render_Buffer_End();
+
 // Called by Set_Draw_Mode right after it stores the mode, before anything is sized: the front
 // end reopens its video output for the mode there (and may change BitFlag). None by default.
 extern void (*Video_Restart_Hook)();

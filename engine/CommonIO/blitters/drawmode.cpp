@@ -157,6 +157,14 @@ void Reset_CommonIO_Blitters()
     Mode_View_Height = 0;
 }
 
+uint8_t *Render_Buffer_End()
+{
+    if (!buffalloc)
+        return nullptr;
+    const size_t spare_row = (Block_Size - BufferSize) / 2;
+    return buffalloc + spare_row + BufferSize;
+}
+
 void Set_Draw_Mode(uint32_t mode)
 {
     Registers[REG_DRAW_MODE] = int32_t(mode);

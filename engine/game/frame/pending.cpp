@@ -1,4 +1,4 @@
-// Stand-ins for the draw pass, the player modes, the pause object, the selection and download
+// Stand-ins for the player modes, the pause object, the selection and download
 // screens and network play until they are merged.
 #include "CommonIO/CommonIO.h"
 #include "brask/brask.h"
@@ -8,27 +8,8 @@
 #include "objects/passes/passes.h"
 #include "script/script.h"
 
-namespace {
-
-bool Any_Live_Object()
-{
-    const int32_t used = Registers ? Registers[REG_OBJECTS_IN_USE] : 0;
-    for (int32_t i = 0; i < used && i < int32_t(NUM_OBJECTS); i++)
-        if (Object_Is_Live(Object[i]))
-            return true;
-    return false;
-}
-
-} // namespace
-
 int16_t PauseStat = -1;
 int16_t PauseFunc = -1;
-
-void Draw_Objects()
-{
-    if (Any_Live_Object())
-        QuitError("Draw_Objects is not available in this build");
-}
 
 void Run_Player_Mode_Function()
 {

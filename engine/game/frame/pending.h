@@ -9,8 +9,7 @@
 #include "game/load/gameload.h"
 #include "objects/passes/passes.h"
 
-// Objects and players (the move pass and the boundary events: objects/passes/passes.h).
-void Draw_Objects();
+// Objects and players (the move and draw passes and the boundary events: objects/passes/passes.h).
 // Runs the function of the current player's movement mode in its own scheduler.
 void Run_Player_Mode_Function();
 

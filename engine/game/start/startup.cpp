@@ -129,6 +129,7 @@ void Initialize_Everything()
         Func_InitFuncStruct();
         scheduler->HandlerTable = Default_Game_Handlers;
     }
+    Init_GObject_Funcs();
     Init_Object_Pointers();
     FrontEnd.ReadKeys();
 

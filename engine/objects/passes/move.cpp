@@ -2,6 +2,7 @@
 // table is tidied: the dead removed, the new filed by priority, queued priority changes applied.
 
 #include "objects/passes/passes.h"
+#include "objects/passes/reset.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -344,6 +345,7 @@ void Move_Objects()
 
 void Reset_Objects_Passes()
 {
+    Reset_Objects_Passes_Draw();
     Move_Calls = Move_Pass_Calls{
         Check_Player_Key_Events, Player_Mode_Function, Check_Boundary_Events,
         Move_Titlecard,          CubeWorld_Init,       Cubeworld_Move,

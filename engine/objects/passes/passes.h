@@ -33,8 +33,36 @@ struct Move_Pass_Calls {
 extern Move_Pass_Calls Move_Calls;
 
 // ---------------------------------------------------------------------------
+// Draw pass.
+// ---------------------------------------------------------------------------
+
+// Draws the view of register 9 (0 or 1; any other value draws nothing) in table order, objects
+// spawned since the last move pass left out: every object seen in one of the nine wrapped copies
+// of the world is listed in that copy's collision list of the view and drawn (its type's drawer,
+// then its drawer scripts); the special codes draw tile planes, players, status objects, water
+// and the screen clear. The caller has set registers 1, 17 and 18, LongPal and double_buffer for
+// the view. Afterwards ObjectNone is the current object.
+void Draw_Objects();
+
+// Stand-ins for parts this build does not have yet; each stops the program with its name.
+void Cubeworld_Draw();
+void Draw_Titlecard();
+void Draw_Player();
+
+// What the draw pass calls in other parts, through pointers that tests point at recording fakes.
+// Each starts at the function of the same name.
+struct Draw_Pass_Calls {
+    void (*Cubeworld_Draw)();
+    void (*Draw_Titlecard)();
+    void (*Draw_Player)();
+    void (*Draw_Water)();
+};
+extern Draw_Pass_Calls Draw_Calls;
+
+// ---------------------------------------------------------------------------
 // State reset
 // ---------------------------------------------------------------------------
 
-// Puts the passes' state back to its start-up values: every call of Move_Calls at its function.
+// Puts the passes' state back to its start-up values: every call of Move_Calls and Draw_Calls at
+// its function.
 void Reset_Objects_Passes();

@@ -1,5 +1,5 @@
-// Parts the move pass calls that this build does not have yet: boundary events, live status
-// objects and the cube world. Each stops the program with its name; none is reached while no
+// Parts the move and draw passes call that this build does not have yet: boundary events, live
+// status objects, the cube world and the drawing of players. Each stops the program with its name; none is reached while no
 // boundary events, status objects or cube-world objects exist.
 
 #include "objects/passes/passes.h"
@@ -37,4 +37,19 @@ void CubeWorld_Init()
 void Cubeworld_Move()
 {
     Pass_Part_Not_Available("Cubeworld_Move");
+}
+
+void Cubeworld_Draw()
+{
+    Pass_Part_Not_Available("Cubeworld_Draw");
+}
+
+void Draw_Titlecard()
+{
+    Pass_Part_Not_Available("Draw_Titlecard");
+}
+
+void Draw_Player()
+{
+    Pass_Part_Not_Available("Draw_Player");
 }

@@ -51,6 +51,14 @@ void Func_Change_CurrObject_Priority();
 void Func_Object_Fetched_DetatchFromParent();
 void Func_Object_Current_DetatchFromParent();
 
+// Spawning, and drawing for the current object: a sprite frame of its type, its palette offset on
+// lines and rectangles; the locked object's animation run now.
+void Func_SpawnObject();
+void Func_ObjectDraw();
+void Func_ProcessObjectAni();
+void Func_DrawLine();
+void Func_DrawRect();
+
 // ---------------------------------------------------------------------------
 // Assignment and arithmetic.
 // ---------------------------------------------------------------------------
