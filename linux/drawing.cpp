@@ -124,15 +124,7 @@ void Create_Drawing_Window(DrawingWindow *record, int width, int height,
     gtk_widget_add_events(window, GDK_POINTER_MOTION_MASK | GDK_POINTER_MOTION_HINT_MASK |
                                       GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                       GDK_SCROLL_MASK);
-    const MouseHandlers &h = Window_Mouse_Handlers;
-    if (h.motion)
-        g_signal_connect(G_OBJECT(window), "motion-notify-event", h.motion, record);
-    if (h.press)
-        g_signal_connect(G_OBJECT(window), "button-press-event", h.press, record);
-    if (h.release)
-        g_signal_connect(G_OBJECT(window), "button-release-event", h.release, record);
-    if (h.scroll)
-        g_signal_connect(G_OBJECT(window), "scroll-event", h.scroll, record);
+    Connect_Mouse(window, window, &record->pointer);
     g_signal_connect(G_OBJECT(window), "configure-event", G_CALLBACK(Drawing_Window_Configure),
                      record);
 

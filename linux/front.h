@@ -111,6 +111,8 @@ struct MouseHandlers {
     GCallback scroll;
 };
 extern MouseHandlers Window_Mouse_Handlers;
+// Connects the set handlers: motion and buttons on the first widget, the wheel on the second.
+void Connect_Mouse(GtkWidget *motion_source, GtkWidget *scroll_source, MouseWindow *record);
 
 constexpr int MENU_ENTRIES = 13;
 extern GtkItemFactoryEntry MenuEntryTable[MENU_ENTRIES];

@@ -64,6 +64,9 @@ GtkItemFactoryEntry Item(const char *path, const char *accelerator, GtkItemFacto
     return {Text(path), Text(accelerator), action, 0, nullptr, nullptr};
 }
 
+
+} // namespace
+
 void Connect_Mouse(GtkWidget *motion_source, GtkWidget *scroll_source, MouseWindow *record)
 {
     const MouseHandlers &h = Window_Mouse_Handlers;
@@ -76,8 +79,6 @@ void Connect_Mouse(GtkWidget *motion_source, GtkWidget *scroll_source, MouseWind
     if (h.scroll)
         g_signal_connect(G_OBJECT(scroll_source), "scroll-event", h.scroll, record);
 }
-
-} // namespace
 
 // GTK reads an accelerator in angle brackets as a modifier, so Exit's key is spelled "Escape".
 GtkItemFactoryEntry MenuEntryTable[MENU_ENTRIES] = {
