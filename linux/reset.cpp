@@ -1,4 +1,6 @@
 #include "linux/front.h"
+#include "linux/keys.h"
+#include "linux/pace.h"
 
 #include <cstring>
 
@@ -9,6 +11,8 @@ void Reset_Linux()
     MenuBarShown = 1;
     Reset_Linux_Video();
     Reset_Linux_Drawing();
+    Reset_Linux_Pacing();
+    Reset_Linux_Keys();
     memset(&Main_Shell, 0, sizeof Main_Shell);
     Shell = &Main_Shell;
     Window_Mouse_Handlers = MouseHandlers{};
