@@ -7,6 +7,12 @@ void GameFolderTest::Begin(const GameFolderFixture &folder)
 {
     folder.Enter();
     InitRam();
+}
+
+void GameFolderTest::SetUp()
+{
+    Begin(fx);
+    // Once per test: the player records keep their schedulers until the engine's reset.
     Init_Players();
 }
 

@@ -14,9 +14,10 @@ using Files = std::map<std::string, std::string>;
 class GameFolderTest : public ::testing::Test {
 protected:
     GameFolderFixture fx;
-    void SetUp() override { Begin(fx); }
+    // The fixture's folder made the game's, with fresh registers and players.
+    void SetUp() override;
 
-    // Makes the folder the game's, with a fresh engine.
+    // Makes the folder the game's, with fresh registers.
     static void Begin(const GameFolderFixture &folder);
     static void Write(const GameFolderFixture &folder, const Files &files)
     {

@@ -170,26 +170,8 @@ Loaded Snapshot()
     return l;
 }
 
-class GameLoad : public ::testing::Test {
+class GameLoad : public GameFolderTest {
 protected:
-    GameFolderFixture fx;
-    void SetUp() override
-    {
-        Begin(fx);
-        Init_Players();
-    }
-
-    // Registers with their start values, the folder the game folder.
-    static void Begin(const GameFolderFixture &folder)
-    {
-        folder.Enter();
-        InitRam();
-    }
-    static void Write(const GameFolderFixture &folder, const Files &files)
-    {
-        for (const auto &[name, text] : files)
-            folder.Write(name, text);
-    }
     void Load(const Files &files)
     {
         Write(fx, files);
