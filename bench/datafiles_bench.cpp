@@ -2,6 +2,7 @@
 // of the same bytes in the same run: the loaders' distance from the disk. Each repetition does the
 // engine's load (or save) and the plain system call once; the counters give both times and the
 // ratio (engine / system call), the aggregates their median.
+#include "base/sys.h"
 #include "base/base.h"
 #include "databytes.h"
 #include "files/files.h"
@@ -126,7 +127,7 @@ struct Game {
         if (!BuildPack(root.Sub("src"), game + "/game.ypk").empty())
             abort();
         snprintf(GameFolder, sizeof GameFolder, "%s", game.c_str());
-        if (chdir(game.c_str()) != 0 || !OpenPack("game.ypk"))
+        if (!SysChangeFolder(game.c_str()) || !OpenPack("game.ypk"))
             abort();
         Num_Registers = 16;
         InitRam();
