@@ -1,7 +1,9 @@
 // Start-up and shutdown of the Linux program.
 #include "linux/main.h"
 
+#include "linux/audio.h"
 #include "linux/front.h"
+#include "linux/joysticks.h"
 #include "linux/keys.h"
 #include "linux/pace.h"
 
@@ -84,6 +86,13 @@ int Lin_Main(int argc, char **argv)
     }
     Parse_Command_Line(argc, argv);
     Initialize_Everything();
+    if (Start_Audio_SDL() < 0) {
+        fputs("Couldn't start mixer!\n", stderr);
+        SDL_Quit();
+        return -1;
+    }
+    // Two seconds, with or without a joystick; sound is already playing.
+    Joystick_Init();
     gtk_main();
     Lin_Shutdown();
     return 0;

@@ -6,7 +6,8 @@
 extern const char *const Data_Missing_Text;
 
 // The process entry: returns the exit status (0 after a user's end, 1 when the timer or the data
-// folder is missing; video that cannot start ends the process with 1).
+// folder is missing, -1 when the audio output cannot be opened; video that cannot start ends the
+// process with 1).
 int Lin_Main(int argc, char **argv);
 // True when the current folder holds a folder (or a link to one) named "data". The current
 // folder stays as it is.

@@ -1,6 +1,7 @@
 // The shell window: a menu bar over a GtkSocket into which SDL draws, the window title and icon,
 // the About box, and two display queries.
 #include "linux/front.h"
+#include "linux/mouse.h"
 
 #include "CommonIO/blitters/blitters.h"
 #include "base/base.h"
@@ -16,7 +17,7 @@
 
 ShellWindow Main_Shell;
 ShellWindow *Shell = &Main_Shell;
-MouseHandlers Window_Mouse_Handlers;
+MouseHandlers Window_Mouse_Handlers = Mouse_Handlers_GTK();
 
 const char *const Product_Title = "Marblekite Game Engine";
 

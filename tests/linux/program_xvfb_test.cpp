@@ -213,12 +213,14 @@ public:
 
     // The program started beside a copy of the build's data folder on the game with this frame
     // function.
-    std::unique_ptr<Program> Start_Game(const std::string &frame_function)
+    std::unique_ptr<Program> Start_Game(const std::string &frame_function,
+                                        std::vector<std::pair<std::string, std::string>> env = {})
     {
         if (!std::filesystem::exists(run.Sub("data")))
             Copy_Data(run);
         Write_Game(run, frame_function);
-        return std::make_unique<Program>(run.path, server.Display(), std::vector<std::string>{"-game", "game"});
+        return std::make_unique<Program>(run.path, server.Display(), std::vector<std::string>{"-game", "game"},
+                                         std::move(env));
     }
 
     // The shell window once it shows the game's title; 0 when the program ends first.
@@ -327,6 +329,15 @@ TEST_F(ProgramTest, EveryUsersEndExitsWith0)
         EXPECT_EQ(program->Wait(), 0);
         EXPECT_EQ(program->Errors(), "");
     }
+}
+
+// Audio output that cannot be opened ends the program after the engine's start-up, with the
+// message and 255.
+TEST_F(ProgramTest, AudioThatCannotOpenEndsItWith255)
+{
+    const std::unique_ptr<Program> program = Start_Game(Still_Picture, {{"SDL_AUDIODRIVER", "nosuch"}});
+    EXPECT_EQ(program->Wait(), 255);
+    EXPECT_EQ(program->Errors(), "Couldn't start mixer!\n");
 }
 
 // The game's script ends the program on its first level frame, with no key and no window event.
