@@ -285,6 +285,8 @@ TEST_F(ProgramTest, TheWindowShowsTheGamesFrame)
     for (int frame = 0; frame < 40; frame++)
         Run_Frame();
     ASSERT_EQ(Registers[REG_LEVEL_STATE], 1);
+    // The colours are those of the data folder's global palette (its last entry white).
+    EXPECT_EQ(std::vector<int>(GetPalEntries + 3 * 255, GetPalEntries + 3 * 256), (std::vector<int>{255, 255, 255}));
     WindowPicture picture;
     std::string difference = "no 320x240 window";
     const bool same = Eventually([&] {
