@@ -251,11 +251,20 @@ TEST_F(ShellWindowTest, WindowedDoubleSizeShowsTheDoubledPicture)
     // SDL draws into the socket's own window.
     const Window window = SDL_X_Window();
     EXPECT_EQ(std::to_string(window), Main_Shell.window_id);
-    for (int i = 0; i < 100 && Main_Shell.socket->allocation.height != 480; i++) {
+    // The socket's allocation comes first, the X window's own size later; a frame drawn in
+    // between is partly cleared by the resize. Wait for both (generous: CI machines are busy).
+    auto sized = [&] {
+        XWindowAttributes a;
+        return Main_Shell.socket->allocation.height == 480 &&
+               XGetWindowAttributes(display, window, &a) && a.width == 640 && a.height == 480;
+    };
+    for (int i = 0; i < 1000 && !sized(); i++) {
         Pump();
         usleep(10000);
     }
+    ASSERT_TRUE(sized());
     ASSERT_TRUE(Wait_Viewable(display, window));
+    Pump();
     std::mt19937 rng(4);
     Random_Frame(rng);
     Show_Buffer_SDL();
