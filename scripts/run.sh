@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds the Linux program optimised with the engine's data folder
+# and the demo game, and starts the program on the demo in the run folder. Arguments are passed on
+# to the program (for example -nomusic, or -warp 0 1 0 0 0 to skip the title).
+#
+# YARV_BUILD_DIR=<build folder>: start the program of a build folder as it was built (its run
+# folder, its YARVlin), without installing or building anything; the process tests use it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ -z "${DISPLAY:-}" ]; then
+  echo "run.sh: no DISPLAY: run it in a desktop session (the program opens a window on an X display)" >&2
+  exit 1
+fi
+
+if [ -n "${YARV_BUILD_DIR:-}" ]; then
+  build=$(cd "$YARV_BUILD_DIR" && pwd)
+else
+  bash scripts/deps.sh
+  build=$PWD/build/run
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DYARV_TESTS=OFF -DYARV_BENCH=OFF
+  cmake --build "$build" -j"$(nproc)" --target YARVlin yarv_data demo_game
+fi
+
+run=$build/run
+# The program works in the folder that holds it, beside "data" and the games: it is placed in the
+# run folder unless the build already puts it there.
+program=$build/linux/YARVlin
+if [ ! -x "$program" ] && [ -x "$run/YARVlin" ]; then
+  program=$run/YARVlin
+fi
+if [ ! -x "$program" ]; then
+  echo "run.sh: the program YARVlin is not built in $build" >&2
+  exit 1
+fi
+if [ "$program" != "$run/YARVlin" ]; then
+  cp -f "$program" "$run/YARVlin"
+fi
+cd "$run"
+exec ./YARVlin -game demo "$@"
