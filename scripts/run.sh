@@ -23,18 +23,11 @@ else
 fi
 
 run=$build/run
-# The program works in the folder that holds it, beside "data" and the games: it is placed in the
-# run folder unless the build already puts it there.
+# The program works in the folder it is started in, beside "data" and the games: the run folder.
 program=$build/linux/YARVlin
-if [ ! -x "$program" ] && [ -x "$run/YARVlin" ]; then
-  program=$run/YARVlin
-fi
 if [ ! -x "$program" ]; then
   echo "run.sh: the program YARVlin is not built in $build" >&2
   exit 1
 fi
-if [ "$program" != "$run/YARVlin" ]; then
-  cp -f "$program" "$run/YARVlin"
-fi
 cd "$run"
-exec ./YARVlin -game demo "$@"
+exec "$program" -game demo "$@"

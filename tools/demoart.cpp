@@ -527,61 +527,6 @@ std::string Convert_Font(const std::string &source, const std::string &image, co
     return "";
 }
 
-std::string Convert_Picture(const std::string &source, const std::string &output)
-{
-    uint8_t palette[768] = {};
-    Keys keys('.');
-    std::vector<const Line *> rows;
-    const std::vector<Line> lines = Lines_Of(source);
-    for (const Line &line : lines) {
-        const std::string &word = line.words[0];
-        std::string error;
-        long v;
-        if (!rows.empty() || word == "art") {
-            if (word != "art")
-                rows.push_back(&line);
-            else if (!rows.empty() || line.words.size() != 1)
-                return At(line, "one \"art\" line, then only the picture's rows");
-            else
-                rows.push_back(nullptr); // marks the start; dropped below
-        } else if (word == "colour") {
-            long index;
-            if (line.words.size() != 5 || !Number(line, 1, 0, 255, index, error))
-                return error.empty() ? At(line, "\"colour I R G B\" expected") : error;
-            for (int c = 0; c < 3; c++) {
-                if (!Number(line, 2 + c, 0, 255, v, error))
-                    return error;
-                palette[index * 3 + c] = uint8_t(v);
-            }
-        } else if (word == "key") {
-            keys.Read(line, 255, error);
-        } else {
-            error = At(line, "unknown word \"" + word + "\"");
-        }
-        if (!error.empty())
-            return error;
-    }
-    if (rows.size() < 2)
-        return "the description has no \"art\" rows";
-    rows.erase(rows.begin());
-    const size_t width = rows[0]->text.size();
-    std::vector<uint8_t> pixels;
-    for (const Line *row : rows) {
-        if (row->text.size() != width)
-            return At(*row, "every row of the picture has " + std::to_string(width) + " characters");
-        for (char c : row->text) {
-            long v;
-            std::string error;
-            if (!keys.Get(*row, c, v, error))
-                return error;
-            pixels.push_back(uint8_t(v));
-        }
-    }
-    if (!Write_Bytes(output, Pcx_Bytes(int(width), int(rows.size()), pixels, palette)))
-        return "cannot write \"" + output + "\"";
-    return "";
-}
-
 bool Read_Text_File(const std::string &path, std::string &text)
 {
     std::ifstream in(path, std::ios::binary);

@@ -26,10 +26,6 @@
 //   key C I                                   pixel character C is palette index I ('.' is 0)
 //   glyph C | glyph space                     the glyph of character C, then H art lines of W characters
 // Characters the description does not draw get a blank glyph of the cell's size.
-// Picture (text art to an 8-bit PCX):
-//   colour I R G B                            palette colour I (0-255; the others are black)
-//   key C I                                   art character C is index I ('.' is 0)
-//   art                                       then the rows of the picture, all of one length
 #pragma once
 
 #include <functional>
@@ -42,9 +38,6 @@ std::string Convert_Level(const std::string &source, const std::string &output);
 // Writes the font image `image` (8-bit PCX) and the font file `font`, which names the image by its
 // path relative to the font file's folder.
 std::string Convert_Font(const std::string &source, const std::string &image, const std::string &font);
-
-// Writes the picture as an 8-bit PCX with its palette.
-std::string Convert_Picture(const std::string &source, const std::string &output);
 
 // Reads a whole file into `text`; false when it cannot be read.
 bool Read_Text_File(const std::string &path, std::string &text);

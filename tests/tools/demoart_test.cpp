@@ -184,32 +184,6 @@ TEST(FontConverter, GlyphsCutByTheEngineFromTheImage)
     Clear_All_Fonts();
 }
 
-TEST(PictureConverter, PixelsAndPaletteReadBack)
-{
-    Converted c;
-    const std::string source = "colour 0 1 2 3\n"
-                               "colour 200 250 128 7\n"
-                               "key x 200\n"
-                               "art\n"
-                               "x..x\n"
-                               ".xx.\n";
-    ASSERT_EQ(Convert_Picture(source, c.Path("p.pcx")), "");
-    c.Enter();
-    InitRam();
-    ImageRecord image{};
-    PCX_Init(&image);
-    ASSERT_EQ(PCX_Load("p.pcx", &image, 1), 1);
-    EXPECT_EQ(image.img_width, 4);
-    EXPECT_EQ(image.img_height, 2);
-    EXPECT_EQ(std::vector<uint8_t>(image.img_pixels, image.img_pixels + 8), (std::vector<uint8_t>{200, 0, 0, 200, 0, 200, 200, 0}));
-    uint8_t colour[3];
-    Get_Palette_Register(200, colour);
-    EXPECT_EQ(std::vector<uint8_t>(colour, colour + 3), (std::vector<uint8_t>{250, 128, 7}));
-    Get_Palette_Register(0, colour);
-    EXPECT_EQ(std::vector<uint8_t>(colour, colour + 3), (std::vector<uint8_t>{1, 2, 3}));
-    PCX_Delete(&image);
-}
-
 // The font converter writing its image beside the font file.
 std::string Font_Beside(const std::string &source, const std::string &font)
 {
@@ -242,7 +216,6 @@ TEST(Converters, ReportTheLineAndNothingIsWritten)
         {"no glyph of its own", Font_Beside, "type 4\ncell 1 1\nglyph A\n#\n",
          "line 3: the font type has no glyph of its own for 'A'"},
         {"short glyph", Font_Beside, "type 4\ncell 2 2\nglyph 1\n..\n", "line 3: a glyph has 2 art lines of 2 characters"},
-        {"picture rows of two lengths", Convert_Picture, "art\n...\n..\n", "line 3: every row of the picture has 3 characters"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
@@ -256,7 +229,7 @@ TEST(Converters, ReportTheLineAndNothingIsWritten)
 
 TEST(Converters, ProgramsPrintTheirUsageOnAWrongCount)
 {
-    for (const char *tool : {YARVTILES, YARVLEVEL, YARVFONT, YARVPCX}) {
+    for (const char *tool : {YARVTILES, YARVLEVEL, YARVFONT}) {
         SCOPED_TRACE(tool);
         const std::string command = std::string(tool) + " 2>&1";
         FILE *out = popen(command.c_str(), "r");
