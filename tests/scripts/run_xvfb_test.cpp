@@ -1,6 +1,7 @@
 // The run command, scripts/run.sh, as a process: without a display it only says so; on a virtual X
 // server of the test's own it starts the program of this build (YARV_BUILD_DIR, so that the test
 // does not make the optimised build) on the demo, whose window shows moving pictures until Escape.
+#include "child_wait.h"
 #include "testsupport.h"
 #include "xvfb_server.h"
 
@@ -64,19 +65,7 @@ public:
         }
     }
     // The exit status once it ended within the time, else -1.
-    int Wait(std::chrono::milliseconds limit)
-    {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            int status;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                ended_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return -1;
-    }
+    int Wait(std::chrono::milliseconds limit) { return Wait_For_Child(pid_, ended_, limit); }
     std::string Errors() const { return ReadFileText(errors_); }
 
 private:
