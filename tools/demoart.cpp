@@ -504,11 +504,11 @@ std::string Convert_Font(const std::string &source, const std::string &image, co
     const long count = long(glyphs.size());
     const int width = int(cell_w * count), height = int(cell_h);
     std::vector<uint8_t> picture(size_t(width) * height, 0);
-    std::string text = "Image: " + std::filesystem::relative(image, std::filesystem::path(font).parent_path().empty()
-                                                                         ? std::filesystem::path(".")
-                                                                         : std::filesystem::path(font).parent_path())
-                                       .generic_string() +
-                       "\nType: " + std::to_string(type) + "\n";
+    // The font file names its image from its own folder.
+    const std::filesystem::path font_folder = std::filesystem::path(font).parent_path();
+    const std::string image_name =
+        std::filesystem::relative(image, font_folder.empty() ? std::filesystem::path(".") : font_folder).generic_string();
+    std::string text = "Image: " + image_name + "\nType: " + std::to_string(type) + "\n";
     for (long g = 0; g < count; g++) {
         for (long y = 0; !glyphs[size_t(g)].empty() && y < cell_h; y++)
             for (long x = 0; x < cell_w; x++)
