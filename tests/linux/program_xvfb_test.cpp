@@ -3,6 +3,7 @@
 // File > Exit, the window manager's close) or by the game's script.
 #include <gtest/gtest.h>
 
+#include "child_wait.h"
 #include "testsupport.h"
 #include "x_readback.h"
 #include "xvfb_server.h"
@@ -114,19 +115,7 @@ public:
     }
 
     // The exit status once the program has ended within the time, else -1 (and it is killed).
-    int Wait(std::chrono::milliseconds limit = 15s)
-    {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            int status;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                ended_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return -1;
-    }
+    int Wait(std::chrono::milliseconds limit = 15s) { return Wait_For_Child(pid_, ended_, limit); }
     bool Running()
     {
         int status;
