@@ -77,6 +77,7 @@ void Null_Video_Restart()
     Screen.assign(SCREEN_BYTES, 0);
     ScreenBuffer = Screen.data();
     ScreenBufferSize = uint32_t(Screen.size());
+    ScreenPitch = 0;
 }
 
 } // namespace
@@ -98,7 +99,7 @@ void Reset_Start_Null_Front_End()
 {
     Queued_Keys.clear();
     if (ScreenBuffer == Screen.data())
-        ScreenBuffer = nullptr, ScreenBufferSize = 0;
+        ScreenBuffer = nullptr, ScreenBufferSize = 0, ScreenPitch = 0;
     Screen = std::vector<uint8_t>();
     Null_Frames_Presented = 0;
     Null_Quit_Requests = 0;
