@@ -125,13 +125,17 @@ extern const char *const About_Text;
 // the socket's window, opens a first 320x240 surface and captions it. A failed SDL_SetVideoMode
 // ends the process ("%s.\n", status 1).
 void Create_Shell_Window(ShellWindow *record, const char *title, GtkItemFactoryEntry *entries);
-// Points the engine's hooks this front end serves at it: present (Present_SDL), title, icon,
-// full screen and quit in FrontEnd, and the draw modes' video restart (Init_Video_SDL).
+// Points the engine's hooks this front end serves at it: present (Present_SDL), title, icon
+// (Load_Window_Icon), full screen and quit in FrontEnd, and the draw modes' video restart
+// (Init_Video_SDL).
 void Install_Shell_Hooks();
 // The SDL caption and the shell window's title.
 void SetMainWindowTitle(const char *text);
-// The window icon from "icon/icon.ico", else "../data/icon/icon.ico"; non-zero when the first
-// one loaded.
+// The window icon from an icon file (the front end's icon hook); false when it does not load, and
+// then the icon stays as it was.
+bool Load_Window_Icon(const char *path);
+// The window icon from "icon/icon.ico", else the engine's own (DataFolder/icon/icon.ico);
+// non-zero when the first one loaded.
 int SetApplicationIcon();
 // Closes the descriptor and puts both titles back to the product name.
 void CloseSocket_Lin(int *socket);

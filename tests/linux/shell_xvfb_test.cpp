@@ -9,6 +9,7 @@
 
 #include "CommonIO/CommonIO.h"
 #include "CommonIO/buffer/buffer.h"
+#include "base/base.h"
 #include "base/frontend.h"
 #include "game/start/start.h"
 #include "script/script.h"
@@ -22,6 +23,7 @@
 #include <fcntl.h>
 #include <random>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -371,6 +373,7 @@ TEST_F(ShellWindowTest, TheIconComesFromTheGameOrTheDataFolder)
     dir.Write("data/icon/.keep", "");
     dir.Write("broken/icon/icon.ico", "not an icon at all");
     Write_Icon(dir.Sub("game/icon/icon.ico"));
+    snprintf(DataFolder, sizeof DataFolder, "%s", dir.Sub("data").c_str());
     GtkWindow *window = GTK_WINDOW(Main_Shell.pointer.window);
     struct Case {
         const char *folder;
@@ -395,6 +398,32 @@ TEST_F(ShellWindowTest, TheIconComesFromTheGameOrTheDataFolder)
         EXPECT_EQ(SetApplicationIcon(), c.result);
         EXPECT_EQ(gtk_window_get_icon(window) != nullptr, c.icon);
     }
+}
+
+// The engine's own icon, drawn by the build into the run folder, loads through the engine's icon
+// hook; a file that is no icon is refused and leaves the icon as it was.
+TEST_F(ShellWindowTest, TheEnginesOwnIconLoadsThroughTheIconHook)
+{
+    Install_Shell_Hooks();
+    GtkWindow *window = GTK_WINDOW(Main_Shell.pointer.window);
+    gtk_window_set_icon(window, nullptr);
+    ASSERT_TRUE(FrontEnd.SetIcon(YARV_RUN_FOLDER "/data/icon/icon.ico"));
+    GdkPixbuf *icon = gtk_window_get_icon(window);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(gdk_pixbuf_get_width(icon), 32);
+    EXPECT_EQ(gdk_pixbuf_get_height(icon), 32);
+    ASSERT_TRUE(gdk_pixbuf_get_has_alpha(icon));
+    const guchar *pixels = gdk_pixbuf_get_pixels(icon);
+    const int stride = gdk_pixbuf_get_rowstride(icon);
+    EXPECT_EQ(pixels[3], 0) << "the corner is transparent";
+    const guchar *marble = pixels + 13 * stride + 15 * 4;
+    EXPECT_EQ((std::vector<int>{marble[0], marble[1], marble[2], marble[3]}),
+              (std::vector<int>{60, 110, 220, 255}));
+
+    TempDir dir;
+    dir.Write("icon.ico", "not an icon at all");
+    EXPECT_FALSE(FrontEnd.SetIcon(dir.Sub("icon.ico").c_str()));
+    EXPECT_EQ(gtk_window_get_icon(window), icon);
 }
 
 TEST_F(ShellWindowTest, DisplayQueriesReadTheServer)
