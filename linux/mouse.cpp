@@ -74,9 +74,6 @@ gboolean Mouse_Motion(GtkWidget *, GdkEventMotion *event, gpointer record)
     }
     pointer->mouse_x = x;
     pointer->mouse_y = y;
-    // The windows ask for motion hints: X sends no further motion until the hint is answered.
-    if (event->is_hint)
-        gdk_event_request_motions(event);
     return FALSE;
 }
 

@@ -5,8 +5,17 @@
 #include "CommonIO/CommonIO.h"
 #include "base/base.h"
 #include "front_fixture.h"
+#include "game/frame/frame.h"
+#include "linux/joysticks.h"
 #include "linux/keys.h"
+#include "linux/pace.h"
 #include "script/script.h"
+#include "test_game.h"
+#include "testsupport.h"
+
+#include <fcntl.h>
+#include <linux/joystick.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +211,49 @@ TEST(MouseHandlers, TheWindowsConnectTheMouseHandlersAfterAReset)
     EXPECT_EQ(Window_Mouse_Handlers.press, G_CALLBACK(Mouse_Button_Press));
     EXPECT_EQ(Window_Mouse_Handlers.release, G_CALLBACK(Mouse_Button_Release));
     EXPECT_EQ(Window_Mouse_Handlers.scroll, G_CALLBACK(Mouse_Scroll));
+}
+
+// The tick takes the pointer and drains the joysticks only on the calls that run a frame.
+TEST(MouseTick, TheTickTakesTheMouseAndDrainsTheJoysticksOnTheFramesItRuns)
+{
+    Reset_Linux();
+    TempDir dir;
+    ASSERT_TRUE(Headless_Start(Write_Test_Game(dir.path).c_str()));
+    ASSERT_NE(Registers[REG_FRAME_LOCK], 0);
+    static uint32_t now;
+    PaceTime = {[] { return now; }, [](uint32_t) {}};
+    int pipe_ends[2];
+    ASSERT_EQ(pipe2(pipe_ends, O_NONBLOCK), 0);
+    Joysticks[0].fd = pipe_ends[0];
+    const js_event event{0, 100, JS_EVENT_AXIS, 0};
+    ASSERT_EQ(write(pipe_ends[1], &event, sizeof event), ssize_t(sizeof event));
+
+    Shell->pointer.mouse_x = 5000;
+    Shell->pointer.mouse_y = -7;
+    left_mouse_button = 1;
+    now = 100;
+    Lin_MainLoop(nullptr);
+    EXPECT_EQ(mouse_x, Registers[REG_VIEW_WIDTH] - 1);
+    EXPECT_EQ(mouse_y, 0);
+    EXPECT_EQ(Clicked_Left_Mouse_Button, 1);
+    js_event left;
+    EXPECT_EQ(read(pipe_ends[0], &left, sizeof left), -1) << "drained";
+
+    // 5 ms later no frame is due: nothing is taken.
+    Shell->pointer.mouse_x = 10;
+    now = 105;
+    Lin_MainLoop(nullptr);
+    EXPECT_EQ(mouse_x, Registers[REG_VIEW_WIDTH] - 1);
+    EXPECT_EQ(Clicked_Left_Mouse_Button, 1);
+
+    now = 120;
+    Lin_MainLoop(nullptr);
+    EXPECT_EQ(mouse_x, 10);
+    EXPECT_EQ(Clicked_Left_Mouse_Button, 0);
+    EXPECT_EQ(Holding_Left_Mouse_Button, 1);
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+    Joysticks[0].fd = -1;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The shell window on a virtual X server of the program's own: menus, accelerators, the socket
 // SDL draws into, titles and icon, the display queries, and a drawing window.
 #include "front_fixture.h"
+#include "linux/keys.h"
+#include "linux/mouse.h"
 #include "testsupport.h"
 #include "x_readback.h"
 #include "xvfb_server.h"
@@ -13,6 +15,7 @@
 #include "script/script.h"
 
 #include <gdk/gdkkeysyms.h>
+#include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 #include <gtest/gtest.h>
 
@@ -273,6 +276,64 @@ TEST_F(ShellWindowTest, WindowedDoubleSizeShowsTheDoubledPicture)
     const std::string difference = Compare_With_Reference(picture, 0, 1);
     EXPECT_TRUE(difference.empty()) << difference;
     ResetFrontEnd();
+}
+
+// The pointer moved over the socket reaches the shell's record at every move, not only the
+// first, halved at double size.
+TEST_F(ShellWindowTest, PointerMovesOverTheSocketReachTheShellRecord)
+{
+    const Window socket = GDK_WINDOW_XID(Main_Shell.socket->window);
+    struct Move {
+        uint8_t doubled;
+        int x, y, want_x, want_y;
+    };
+    const Move moves[] = {{0, 101, 51, 101, 51}, {0, 30, 40, 30, 40}, {0, 200, 7, 200, 7},
+                          {1, 101, 51, 50, 25}, {1, 9, 9, 4, 4}};
+    for (const Move &m : moves) {
+        videodouble = m.doubled;
+        XWarpPointer(display, None, socket, 0, 0, 0, 0, m.x, m.y);
+        XSync(display, False);
+        for (int i = 0; i < 100 && Main_Shell.pointer.mouse_x != m.want_x; i++) {
+            Pump();
+            usleep(5000);
+        }
+        EXPECT_EQ(Main_Shell.pointer.mouse_x, m.want_x) << "moved to " << m.x << ", " << m.y;
+        EXPECT_EQ(Main_Shell.pointer.mouse_y, m.want_y) << "moved to " << m.x << ", " << m.y;
+    }
+}
+
+// Buttons pressed over the socket of the focused shell window reach the button values; the
+// wheel over it is a one-frame key.
+TEST_F(ShellWindowTest, ClicksAndTheWheelOverTheFocusedSocketReachTheEngine)
+{
+    // Pumps the events until the check holds (at most a second).
+    auto wait_for = [](auto check) {
+        for (int i = 0; i < 200 && !check(); i++) {
+            Pump();
+            usleep(5000);
+        }
+        return check();
+    };
+    GtkWindow *shell = GTK_WINDOW(Main_Shell.pointer.window);
+    XSetInputFocus(display, GDK_WINDOW_XID(Main_Shell.pointer.window->window), RevertToParent,
+                   CurrentTime);
+    XWarpPointer(display, None, GDK_WINDOW_XID(Main_Shell.socket->window), 0, 0, 0, 0, 60, 60);
+    XSync(display, False);
+    ASSERT_TRUE(wait_for([&] { return gtk_window_has_toplevel_focus(shell) != 0; }));
+
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XSync(display, False);
+    EXPECT_TRUE(wait_for([] { return left_mouse_button == 1; }));
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XTestFakeButtonEvent(display, 3, True, CurrentTime);
+    XSync(display, False);
+    EXPECT_TRUE(wait_for([] { return left_mouse_button == 0 && right_mouse_button == 1; }));
+    XTestFakeButtonEvent(display, 3, False, CurrentTime);
+    // X reports a wheel notch up as a press and release of button 4.
+    XTestFakeButtonEvent(display, 4, True, CurrentTime);
+    XTestFakeButtonEvent(display, 4, False, CurrentTime);
+    XSync(display, False);
+    EXPECT_TRUE(wait_for([] { return right_mouse_button == 0 && raw_keys[KEY_WHEEL_UP] == 1; }));
 }
 
 TEST_F(ShellWindowTest, TheMenuBarHidesAndShows)
