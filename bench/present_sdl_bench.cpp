@@ -1,8 +1,8 @@
 // Presenting a frame through SDL against the bare conversion: Show_Buffer_SDL into an SDL memory
-// surface, straight (a packed 0x00RRGGBB surface of the picture's size), through the shadow (the
-// same format, 16 pixels wider than the picture, so the frame is copied in centred) or through
-// the shadow with a conversion (red and blue exchanged), beside Show_Buffer into a plain buffer of
-// the same picture, both timed in the same run. Draw modes 0 and 5, single and double size, 32
+// surface, straight (a packed 0x00RRGGBB surface of the picture's size), padded (the same format,
+// 16 pixels wider than the picture: converted straight into it, centred, with its row pitch) or
+// through the shadow with a conversion (red and blue exchanged), beside Show_Buffer into a plain
+// buffer of the same picture, both timed in the same run. Draw modes 0 and 5, single and double size, 32
 // bits. Counters: both times per frame and their ratio (SDL / plain).
 #include "linux/front.h"
 
@@ -21,7 +21,7 @@
 
 namespace {
 
-enum class Path { Direct, Shadow, Converted };
+enum class Path { Direct, Padded, Converted };
 
 struct Case {
     int mode;
@@ -49,7 +49,7 @@ void BM_Present(benchmark::State &state, Case c)
     SDL_Surface *surface =
         c.path == Path::Converted
             ? SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0x0000FF, 0x00FF00, 0xFF0000, 0)
-            : SDL_CreateRGBSurface(SDL_SWSURFACE, w + (c.path == Path::Shadow ? 16 : 0), h, 32,
+            : SDL_CreateRGBSurface(SDL_SWSURFACE, w + (c.path == Path::Padded ? 16 : 0), h, 32,
                                    0xFF0000, 0x00FF00, 0x0000FF, 0);
     std::vector<uint8_t> plain(size_t(w) * h * 4);
 
@@ -60,6 +60,7 @@ void BM_Present(benchmark::State &state, Case c)
         sdl += Timed([] { Show_Buffer_SDL(); });
         ScreenBuffer = plain.data();
         ScreenBufferSize = uint32_t(plain.size());
+        ScreenPitch = 0;
         bare += Timed([] { Show_Buffer(); });
     }
     benchmark::DoNotOptimize(plain.data());
@@ -70,14 +71,15 @@ void BM_Present(benchmark::State &state, Case c)
     Reset_Linux();
     ScreenBuffer = nullptr;
     ScreenBufferSize = 0;
+    ScreenPitch = 0;
     SDL_FreeSurface(surface);
     Registers = nullptr;
 }
 
-// BM_Present/mode<m>_<single|double>_<direct|shadow|converted>.
+// BM_Present/mode<m>_<single|double>_<direct|padded|converted>.
 [[maybe_unused]] const bool Registered = [] {
     const std::pair<Path, const char *> paths[] = {
-        {Path::Direct, "direct"}, {Path::Shadow, "shadow"}, {Path::Converted, "converted"}};
+        {Path::Direct, "direct"}, {Path::Padded, "padded"}, {Path::Converted, "converted"}};
     for (auto [path, path_name] : paths)
         for (int mode : {0, 5})
             for (uint8_t scaling : {0, 1}) {

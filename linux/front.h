@@ -125,13 +125,17 @@ extern const char *const About_Text;
 // the socket's window, opens a first 320x240 surface and captions it. A failed SDL_SetVideoMode
 // ends the process ("%s.\n", status 1).
 void Create_Shell_Window(ShellWindow *record, const char *title, GtkItemFactoryEntry *entries);
-// Points the engine's hooks this front end serves at it: present (Present_SDL), title, icon,
-// full screen and quit in FrontEnd, and the draw modes' video restart (Init_Video_SDL).
+// Points the engine's hooks this front end serves at it: present (Present_SDL), title, icon
+// (Load_Window_Icon), full screen and quit in FrontEnd, and the draw modes' video restart
+// (Init_Video_SDL).
 void Install_Shell_Hooks();
 // The SDL caption and the shell window's title.
 void SetMainWindowTitle(const char *text);
-// The window icon from "icon/icon.ico", else "../data/icon/icon.ico"; non-zero when the first
-// one loaded.
+// The window icon from an icon file (the front end's icon hook); false when it does not load, and
+// then the icon stays as it was.
+bool Load_Window_Icon(const char *path);
+// The window icon from "icon/icon.ico", else the engine's own (DataFolder/icon/icon.ico);
+// non-zero when the first one loaded.
 int SetApplicationIcon();
 // Closes the descriptor and puts both titles back to the product name.
 void CloseSocket_Lin(int *socket);
@@ -215,10 +219,24 @@ void Size_Drawing_Window(DrawingWindow *record, int width, int height);
 void Convert_Buffer_RGB32(int width, int height, uint8_t *rgb, const uint8_t *render);
 
 // ---------------------------------------------------------------------------
+// Input and sound output (linux/mouse.h, linux/joysticks.h, linux/audio.h): what the program's
+// start-up calls, and when.
+//   Create_Shell_Window      connects Window_Mouse_Handlers, which already hold the mouse
+//                            handlers (Mouse_Handlers_GTK): nothing to install first.
+//   Initialize_Everything    (with FrontEnd.ReadKeys = Check_Keys_SDL, linux/keys.h)
+//   Start_Audio_SDL()        right after Initialize_Everything; on a negative result write
+//                            "Couldn't start mixer!\n" to stderr, SDL_Quit() and return -1.
+//   Joystick_Init()          right after Start_Audio_SDL, before gtk_main; takes 2000 ms.
+// Lin_MainLoop (linux/pace.h) takes the mouse (Mouse_Frame_SDL) and drains the joysticks on
+// every frame it runs: the program calls neither. At shutdown SDL_Quit ends the sound output.
+// ---------------------------------------------------------------------------
+
+// ---------------------------------------------------------------------------
 // State reset
 // ---------------------------------------------------------------------------
 
-// Start-up window state, no surface, no shadow, no shell record, no drawing windows.
+// Start-up window state, no surface, no shadow, no shell record, no drawing windows, no key,
+// button or joystick, the mouse handlers and the real system calls in place.
 void Reset_Linux();
 void Reset_Linux_Video();
 void Reset_Linux_Drawing();

@@ -125,8 +125,8 @@ void Record_SDL_Key(SDLKey sym, bool down)
 void Fold_Raw_Keys()
 {
     Fold_Key_Planes(raw_keys, Front_End_Key_Codes, FRONT_END_KEY_CODES);
-    raw_keys[126] = 0;
-    raw_keys[127] = 0;
+    raw_keys[KEY_WHEEL_UP] = 0;
+    raw_keys[KEY_WHEEL_DOWN] = 0;
 }
 
 void Check_Keys_SDL()

@@ -11,6 +11,9 @@
 // one-frame pulses of the mouse wheel (up, down).
 constexpr int RAW_KEYS = 512;
 extern uint8_t raw_keys[RAW_KEYS];
+// The mouse wheel's pulses in raw_keys: one notch up or down.
+constexpr int KEY_WHEEL_UP = 126;
+constexpr int KEY_WHEEL_DOWN = 127;
 
 // The scan code of an SDL key symbol or a GDK key value (US layout; F11 and F12 are 69 and 70),
 // or -1 for one the engine does not read.

@@ -3,6 +3,8 @@
 
 #include "game/flow/flow.h"
 #include "game/frame/frame.h"
+#include "linux/joysticks.h"
+#include "linux/mouse.h"
 #include "script/script.h"
 
 #include <SDL.h>
@@ -58,8 +60,13 @@ bool Pace_Tick()
 gboolean Lin_MainLoop(gpointer)
 {
     Do_Set_Screen_Mode();
-    if (Pace_Tick())
+    if (Pace_Tick()) {
+        // Only GTK's handlers move the pointer and SDL's events carry none, so taking the mouse
+        // before the frame reads its keys gives the frame what it would see after them.
+        Mouse_Frame_SDL();
+        Joystick_Drain();
         Run_Frame();
+    }
     return TRUE;
 }
 

@@ -26,7 +26,8 @@ extern PaceClock PaceTime;
 // a frame on every call), keeps the frames-per-second count and takes the due frame off
 // AdvanceFrame. True when a frame is to run now.
 bool Pace_Tick();
-// The GTK idle callback: applies a requested draw mode, then runs the frame when one is due.
+// The GTK idle callback: applies a requested draw mode, then when a frame is due takes the mouse
+// (Mouse_Frame_SDL), drains the joysticks and runs the frame (Run_Frame).
 // Always TRUE, so that GTK keeps calling it. data (the shell window) is not read.
 gboolean Lin_MainLoop(gpointer data);
 

@@ -1,5 +1,7 @@
 #include "linux/front.h"
+#include "linux/joysticks.h"
 #include "linux/keys.h"
+#include "linux/mouse.h"
 #include "linux/pace.h"
 
 #include <cstring>
@@ -13,7 +15,9 @@ void Reset_Linux()
     Reset_Linux_Drawing();
     Reset_Linux_Pacing();
     Reset_Linux_Keys();
+    Reset_Linux_Mouse();
+    Reset_Linux_Joysticks();
     memset(&Main_Shell, 0, sizeof Main_Shell);
     Shell = &Main_Shell;
-    Window_Mouse_Handlers = MouseHandlers{};
+    Window_Mouse_Handlers = Mouse_Handlers_GTK();
 }

@@ -1,8 +1,10 @@
 // The shell window: a menu bar over a GtkSocket into which SDL draws, the window title and icon,
 // the About box, and two display queries.
 #include "linux/front.h"
+#include "linux/mouse.h"
 
 #include "CommonIO/blitters/blitters.h"
+#include "base/base.h"
 #include "base/frontend.h"
 
 #include <X11/Xlib.h>
@@ -10,11 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 ShellWindow Main_Shell;
 ShellWindow *Shell = &Main_Shell;
-MouseHandlers Window_Mouse_Handlers;
+MouseHandlers Window_Mouse_Handlers = Mouse_Handlers_GTK();
 
 const char *const Product_Title = "Marblekite Game Engine";
 
@@ -149,7 +152,7 @@ void Install_Shell_Hooks()
 {
     FrontEnd.Present = Present_SDL;
     FrontEnd.SetTitle = SetMainWindowTitle;
-    FrontEnd.SetIcon = SetApplicationIcon;
+    FrontEnd.SetIcon = Load_Window_Icon;
     FrontEnd.ToggleFullScreen = Toggle_FullScreen;
     FrontEnd.Quit = Menu_Exit;
     Video_Restart_Hook = Init_Video_SDL;
@@ -162,18 +165,25 @@ void SetMainWindowTitle(const char *text)
         gtk_window_set_title(GTK_WINDOW(Shell->pointer.window), text);
 }
 
+bool Load_Window_Icon(const char *path)
+{
+    GdkPixbuf *icon = gdk_pixbuf_new_from_file(path, nullptr);
+    if (!icon)
+        return false;
+    if (Shell->pointer.window)
+        gtk_window_set_icon(GTK_WINDOW(Shell->pointer.window), icon);
+    g_object_unref(icon);
+    return true;
+}
+
 int SetApplicationIcon()
 {
-    GdkPixbuf *icon = gdk_pixbuf_new_from_file("icon/icon.ico", nullptr);
-    const int first = icon != nullptr;
-    if (!icon)
-        icon = gdk_pixbuf_new_from_file("../data/icon/icon.ico", nullptr);
-    if (icon) {
-        if (Shell->pointer.window)
-            gtk_window_set_icon(GTK_WINDOW(Shell->pointer.window), icon);
-        g_object_unref(icon);
-    }
-    return first;
+    if (Load_Window_Icon("icon/icon.ico"))
+        return 1;
+    // The engine's own icon by the path the engine recorded, not by a guess of where "data" lies.
+    const std::string engine_icon = std::string(DataFolder) + "/icon/icon.ico";
+    Load_Window_Icon(engine_icon.c_str());
+    return 0;
 }
 
 void CloseSocket_Lin(int *socket)

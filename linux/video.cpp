@@ -19,9 +19,9 @@ namespace {
 // True when the converters write the current surface's own format.
 bool Surface_Served;
 
-// A packed frame in the converters' format, for surfaces they cannot write into straight: rows
-// padded, another size than the picture, or a format no converter writes. Made again only when
-// the picture's size or format changes.
+// A packed frame in the converters' format, for surfaces they cannot write into straight: a
+// format no converter writes, a surface smaller than the picture, or one that must be locked
+// where the caller cannot lock it. Made again only when the picture's size or format changes.
 std::vector<uint8_t> Shadow_Pixels;
 SDL_Surface *Shadow;
 
@@ -71,28 +71,35 @@ struct Frame_Target {
 };
 Frame_Target Target;
 
-// Points ScreenBuffer at the frame for a picture of this size. Straight into the surface only
-// when it is packed, of the picture's size and of a format the converters write, and, unless
-// the caller locks it around the conversion, needs no lock.
+// Points ScreenBuffer at the frame for a picture of this size. Straight into the surface, at
+// the picture's centred place and with the surface's row pitch, whenever it is of a format the
+// converters write, holds the picture and, unless the caller locks it around the conversion,
+// needs no lock: a copy of a doubled frame costs as much as its conversion.
 void Aim(int width, int height, bool may_lock)
 {
     SDL_Surface *surface = Video_Surface;
     ScreenBuffer = nullptr;
     ScreenBufferSize = 0;
+    ScreenPitch = 0;
     Target = {};
     if (!surface || width <= 0 || height <= 0)
         return;
     Shell->pixels = static_cast<uint8_t *>(surface->pixels);
-    if (Surface_Served && surface->w == width && surface->h == height &&
-        surface->pitch == width * Output_Bytes() && (may_lock || !SDL_MUSTLOCK(surface))) {
+    const int bytes = Output_Bytes();
+    const int left = (surface->w - width) / 2, top = (surface->h - height) / 2;
+    if (Surface_Served && left >= 0 && top >= 0 && surface->pitch >= width * bytes &&
+        (may_lock || !SDL_MUSTLOCK(surface))) {
         if (SDL_MUSTLOCK(surface)) {
             if (SDL_LockSurface(surface) < 0)
                 return;
             Target.locked = true;
             Shell->pixels = static_cast<uint8_t *>(surface->pixels);
         }
-        ScreenBuffer = Target.pixels = Shell->pixels;
-        ScreenBufferSize = uint32_t(size_t(surface->pitch) * surface->h);
+        // Up to the end of the picture's last row, as a packed frame of its size would end.
+        ScreenBuffer = Target.pixels =
+            Shell->pixels + size_t(top) * surface->pitch + size_t(left) * bytes;
+        ScreenBufferSize = uint32_t(size_t(height - 1) * surface->pitch + size_t(width) * bytes);
+        ScreenPitch = surface->pitch;
         return;
     }
     if (!Shadow_For(width, height))
@@ -123,9 +130,10 @@ void Repack_Rows(const SDL_Surface *from, SDL_Surface *to, int left, int top)
     }
 }
 
-// The shadow into the surface at (left, top). A frame of the surface's own format is copied row
-// by row and a 0x00RRGGBB one repacked into 16- and 32-bit surfaces here, as SDL's general
-// converting blit is several times slower than the conversion itself; SDL converts the rest.
+// The shadow into the surface at (left, top). A frame of the surface's own format (one that had
+// to be locked while the engine converted) is copied row by row and a 0x00RRGGBB one repacked
+// into 16- and 32-bit surfaces here, as SDL's general converting blit is several times slower
+// than the conversion itself; SDL converts the rest.
 void Put_Shadow(SDL_Surface *surface, int left, int top)
 {
     SDL_Surface *from = Shadow;
@@ -274,6 +282,7 @@ void Reset_Linux_Video()
     if (ScreenBuffer && ScreenBuffer == Target.pixels) {
         ScreenBuffer = nullptr;
         ScreenBufferSize = 0;
+        ScreenPitch = 0;
     }
     Target = {};
     Video_Surface = nullptr;

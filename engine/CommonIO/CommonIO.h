@@ -275,10 +275,13 @@ extern uint8_t TVBlur;
 extern uint8_t videodouble;
 // Non-zero while the picture is shown full screen.
 extern uint8_t FullScreen;
-// The window frame buffer being served and its size in bytes, set together by the front end;
-// a presentation pass that would not fit in it is skipped.
+// The window frame buffer being served, its size in bytes and the bytes from one of its rows to
+// the next (0: rows of the picture's own width, packed), set together by the front end; a
+// presentation pass that would not fit in it is skipped. A front end whose surface has padded
+// rows or room around the picture points ScreenBuffer at the picture's first pixel in it.
 extern uint8_t *ScreenBuffer;
 extern uint32_t ScreenBufferSize;
+extern int32_t ScreenPitch;
 
 // ---------------------------------------------------------------------------
 // Fonts and text.

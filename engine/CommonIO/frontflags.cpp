@@ -6,3 +6,4 @@ uint8_t videodouble;
 uint8_t FullScreen;
 uint8_t *ScreenBuffer;
 uint32_t ScreenBufferSize;
+int32_t ScreenPitch;

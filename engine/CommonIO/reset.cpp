@@ -51,4 +51,5 @@ void Reset_CommonIO()
     FullScreen = 0;
     ScreenBuffer = nullptr;
     ScreenBufferSize = 0;
+    ScreenPitch = 0;
 }

@@ -6,18 +6,22 @@ namespace {
 void NoKeys() {}
 void NoPresent() {}
 void NoTitle(const char *) {}
-int NoIcon() { return 0; }
+bool AnyIcon(const char *) { return true; }
 void NoFullScreen() {}
 void NoQuit() {}
+void NoExit() {}
 int64_t FixedClock() { return FIXED_CLOCK; }
 
-constexpr FrontEndHooks Inert = {NoKeys, NoPresent, NoTitle, NoIcon, NoFullScreen, NoQuit, FixedClock};
+constexpr FrontEndHooks Inert = {NoKeys,       NoPresent, NoTitle, AnyIcon,
+                                   NoFullScreen, NoQuit,    NoExit,  FixedClock};
 
 } // namespace
 
 FrontEndHooks FrontEnd = Inert;
+uint8_t GameRunning = 1;
 
 void ResetFrontEnd()
 {
     FrontEnd = Inert;
+    GameRunning = 1;
 }

@@ -12,13 +12,16 @@ struct FrontEndHooks {
     void (*Present)();
     // Sets the window's title (plain text).
     void (*SetTitle)(const char *title);
-    // Sets the window's icon from "icon/icon.ico" in the current folder and returns 1; returns 0
-    // after falling back to the engine's own icon.
-    int (*SetIcon)();
+    // Sets the window's icon from an icon file (a path the engine built); false when the file is no
+    // icon the front end can load.
+    bool (*SetIcon)(const char *path);
     // Switches between a window and full screen.
     void (*ToggleFullScreen)();
     // Ends the front end's loop; the engine has set GameRunning to 0 first.
     void (*Quit)();
+    // Ends the program at once with status 0 (the script instruction that ends it; GameRunning is
+    // 0 already). A front end without a process of its own to end returns, and the frame goes on.
+    void (*ExitProgram)();
     // Seconds since 1970: the one clock of every time-based seed.
     int64_t (*Clock)();
 };
@@ -27,8 +30,12 @@ struct FrontEndHooks {
 constexpr int64_t FIXED_CLOCK = 1000000000;
 
 // The installed members. Until a program installs its own (and after Reset_Base) they are inert:
-// no key is ever read, frames go nowhere, the title, icon, full screen and quit do nothing, and
-// the clock stands at FIXED_CLOCK.
+// no key is ever read, frames go nowhere, the title, full screen, quit and exit do nothing, every
+// icon is taken (there is no window to refuse it), and the clock stands at FIXED_CLOCK.
 extern FrontEndHooks FrontEnd;
-// Puts the inert members back.
+// 1 while the program runs; the hot keys and the script instruction that ends the program clear
+// it, and a front end's loop ends at 0.
+extern uint8_t GameRunning;
+
+// Puts the inert members back, and the program running.
 void ResetFrontEnd();

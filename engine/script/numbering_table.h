@@ -1565,7 +1565,7 @@ constexpr InstructionRow InstructionRows[] = {
     /* 1551 */ {PENDING(Func_TCP_SetRecvFunc), READ_ENTRY(FuncRead_FunctionControl), 0x00},
     /* 1552 */ {PENDING(Func_TCP_SetPacketSize), READ_ENTRY(FuncRead_Default), 0x82},
     /* 1553 */ {ENTRY(Func_Switch_Current_Function), READ_ENTRY(FuncRead_FunctionControl), 0x00},
-    /* 1554 */ {PENDING(Func_ExitProgram), READ_ENTRY(FuncRead_Default), 0x01},
+    /* 1554 */ {ENTRY(Func_ExitProgram), READ_ENTRY(FuncRead_Default), 0x01},
     /* 1555 */ {PENDING(Func_Copy_Text), READ_ENTRY(FuncRead_Copy_Text), 0x00},
     /* 1556 */ {PENDING(Func_KeyMap_GetEntry), READ_ENTRY(FuncRead_Default), 0x85},
     /* 1557 */ {PENDING(Func_KeyMap_SetEntry), READ_ENTRY(FuncRead_Default), 0x85},

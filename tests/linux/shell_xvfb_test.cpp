@@ -2,17 +2,21 @@
 // SDL draws into, titles and icon, the display queries, and a drawing window.
 #include "base/sys.h"
 #include "front_fixture.h"
+#include "linux/keys.h"
+#include "linux/mouse.h"
 #include "testsupport.h"
 #include "x_readback.h"
 #include "xvfb_server.h"
 
 #include "CommonIO/CommonIO.h"
 #include "CommonIO/buffer/buffer.h"
+#include "base/base.h"
 #include "base/frontend.h"
 #include "game/start/start.h"
 #include "script/script.h"
 
 #include <gdk/gdkkeysyms.h>
+#include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 #include <gtest/gtest.h>
 
@@ -20,6 +24,7 @@
 #include <fcntl.h>
 #include <random>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -250,11 +255,20 @@ TEST_F(ShellWindowTest, WindowedDoubleSizeShowsTheDoubledPicture)
     // SDL draws into the socket's own window.
     const Window window = SDL_X_Window();
     EXPECT_EQ(std::to_string(window), Main_Shell.window_id);
-    for (int i = 0; i < 100 && Main_Shell.socket->allocation.height != 480; i++) {
+    // The socket's allocation comes first, the X window's own size later; a frame drawn in
+    // between is partly cleared by the resize. Wait for both (generous: CI machines are busy).
+    auto sized = [&] {
+        XWindowAttributes a;
+        return Main_Shell.socket->allocation.height == 480 &&
+               XGetWindowAttributes(display, window, &a) && a.width == 640 && a.height == 480;
+    };
+    for (int i = 0; i < 1000 && !sized(); i++) {
         Pump();
         usleep(10000);
     }
+    ASSERT_TRUE(sized());
     ASSERT_TRUE(Wait_Viewable(display, window));
+    Pump();
     std::mt19937 rng(4);
     Random_Frame(rng);
     Show_Buffer_SDL();
@@ -263,6 +277,64 @@ TEST_F(ShellWindowTest, WindowedDoubleSizeShowsTheDoubledPicture)
     const std::string difference = Compare_With_Reference(picture, 0, 1);
     EXPECT_TRUE(difference.empty()) << difference;
     ResetFrontEnd();
+}
+
+// The pointer moved over the socket reaches the shell's record at every move, not only the
+// first, halved at double size.
+TEST_F(ShellWindowTest, PointerMovesOverTheSocketReachTheShellRecord)
+{
+    const Window socket = GDK_WINDOW_XID(Main_Shell.socket->window);
+    struct Move {
+        uint8_t doubled;
+        int x, y, want_x, want_y;
+    };
+    const Move moves[] = {{0, 101, 51, 101, 51}, {0, 30, 40, 30, 40}, {0, 200, 7, 200, 7},
+                          {1, 101, 51, 50, 25}, {1, 9, 9, 4, 4}};
+    for (const Move &m : moves) {
+        videodouble = m.doubled;
+        XWarpPointer(display, None, socket, 0, 0, 0, 0, m.x, m.y);
+        XSync(display, False);
+        for (int i = 0; i < 100 && Main_Shell.pointer.mouse_x != m.want_x; i++) {
+            Pump();
+            usleep(5000);
+        }
+        EXPECT_EQ(Main_Shell.pointer.mouse_x, m.want_x) << "moved to " << m.x << ", " << m.y;
+        EXPECT_EQ(Main_Shell.pointer.mouse_y, m.want_y) << "moved to " << m.x << ", " << m.y;
+    }
+}
+
+// Buttons pressed over the socket of the focused shell window reach the button values; the
+// wheel over it is a one-frame key.
+TEST_F(ShellWindowTest, ClicksAndTheWheelOverTheFocusedSocketReachTheEngine)
+{
+    // Pumps the events until the check holds (at most a second).
+    auto wait_for = [](auto check) {
+        for (int i = 0; i < 200 && !check(); i++) {
+            Pump();
+            usleep(5000);
+        }
+        return check();
+    };
+    GtkWindow *shell = GTK_WINDOW(Main_Shell.pointer.window);
+    XSetInputFocus(display, GDK_WINDOW_XID(Main_Shell.pointer.window->window), RevertToParent,
+                   CurrentTime);
+    XWarpPointer(display, None, GDK_WINDOW_XID(Main_Shell.socket->window), 0, 0, 0, 0, 60, 60);
+    XSync(display, False);
+    ASSERT_TRUE(wait_for([&] { return gtk_window_has_toplevel_focus(shell) != 0; }));
+
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XSync(display, False);
+    EXPECT_TRUE(wait_for([] { return left_mouse_button == 1; }));
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XTestFakeButtonEvent(display, 3, True, CurrentTime);
+    XSync(display, False);
+    EXPECT_TRUE(wait_for([] { return left_mouse_button == 0 && right_mouse_button == 1; }));
+    XTestFakeButtonEvent(display, 3, False, CurrentTime);
+    // X reports a wheel notch up as a press and release of button 4.
+    XTestFakeButtonEvent(display, 4, True, CurrentTime);
+    XTestFakeButtonEvent(display, 4, False, CurrentTime);
+    XSync(display, False);
+    EXPECT_TRUE(wait_for([] { return right_mouse_button == 0 && raw_keys[KEY_WHEEL_UP] == 1; }));
 }
 
 TEST_F(ShellWindowTest, TheMenuBarHidesAndShows)
@@ -311,6 +383,7 @@ TEST_F(ShellWindowTest, TheIconComesFromTheGameOrTheDataFolder)
     dir.Write("data/icon/.keep", "");
     dir.Write("broken/icon/icon.ico", "not an icon at all");
     Write_Icon(dir.Sub("game/icon/icon.ico"));
+    snprintf(DataFolder, sizeof DataFolder, "%s", dir.Sub("data").c_str());
     GtkWindow *window = GTK_WINDOW(Main_Shell.pointer.window);
     struct Case {
         const char *folder;
@@ -335,6 +408,32 @@ TEST_F(ShellWindowTest, TheIconComesFromTheGameOrTheDataFolder)
         EXPECT_EQ(SetApplicationIcon(), c.result);
         EXPECT_EQ(gtk_window_get_icon(window) != nullptr, c.icon);
     }
+}
+
+// The engine's own icon, drawn by the build into the run folder, loads through the engine's icon
+// hook; a file that is no icon is refused and leaves the icon as it was.
+TEST_F(ShellWindowTest, TheEnginesOwnIconLoadsThroughTheIconHook)
+{
+    Install_Shell_Hooks();
+    GtkWindow *window = GTK_WINDOW(Main_Shell.pointer.window);
+    gtk_window_set_icon(window, nullptr);
+    ASSERT_TRUE(FrontEnd.SetIcon(YARV_RUN_FOLDER "/data/icon/icon.ico"));
+    GdkPixbuf *icon = gtk_window_get_icon(window);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(gdk_pixbuf_get_width(icon), 32);
+    EXPECT_EQ(gdk_pixbuf_get_height(icon), 32);
+    ASSERT_TRUE(gdk_pixbuf_get_has_alpha(icon));
+    const guchar *pixels = gdk_pixbuf_get_pixels(icon);
+    const int stride = gdk_pixbuf_get_rowstride(icon);
+    EXPECT_EQ(pixels[3], 0) << "the corner is transparent";
+    const guchar *marble = pixels + 13 * stride + 15 * 4;
+    EXPECT_EQ((std::vector<int>{marble[0], marble[1], marble[2], marble[3]}),
+              (std::vector<int>{60, 110, 220, 255}));
+
+    TempDir dir;
+    dir.Write("icon.ico", "not an icon at all");
+    EXPECT_FALSE(FrontEnd.SetIcon(dir.Sub("icon.ico").c_str()));
+    EXPECT_EQ(gtk_window_get_icon(window), icon);
 }
 
 TEST_F(ShellWindowTest, DisplayQueriesReadTheServer)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -108,6 +109,45 @@ void Expect_Picture(SDL_Surface *s, int mode, int scaling, int left, int top, in
     }
 }
 
+// The picture's pixels equal to those of the same frame converted packed by Show_Buffer (in the
+// surface's format, or 0x00RRGGBB when it goes through the shadow), everything around it the
+// canary; for the filters, which the per-pixel reference does not model.
+void Expect_Filtered(SDL_Surface *s, int left, int top, int w, int h, bool served)
+{
+    const int bytes = served ? s->format->BytesPerPixel : 4;
+    std::vector<uint8_t> frame(size_t(w) * h * bytes);
+    uint8_t *const screen = ScreenBuffer;
+    const uint32_t size = ScreenBufferSize;
+    const int32_t pitch = ScreenPitch;
+    ScreenBuffer = frame.data();
+    ScreenBufferSize = uint32_t(frame.size());
+    ScreenPitch = 0;
+    Show_Buffer();
+    ScreenBuffer = screen, ScreenBufferSize = size, ScreenPitch = pitch;
+
+    const Uint32 canary = SDL_MapRGB(s->format, 0x12, 0x34, 0x08);
+    const int bits = Precision(s);
+    for (int y = 0; y < s->h; y++) {
+        for (int x = 0; x < s->w; x++) {
+            if (x < left || x >= left + w || y < top || y >= top + h) {
+                ASSERT_EQ(Pixel_At(s, x, y), canary) << "left alone at " << x << ", " << y;
+                continue;
+            }
+            const uint8_t *p = frame.data() + (size_t(y - top) * w + (x - left)) * bytes;
+            Rgb want;
+            if (served) {
+                Uint32 v = 0;
+                memcpy(&v, p, bytes);
+                SDL_GetRGB(v, s->format, &want.r, &want.g, &want.b);
+            } else {
+                want = {p[2], p[1], p[0]};
+            }
+            const Rgb got = Colour_At(s, x, y);
+            ASSERT_TRUE(Same_Colour(got, want, bits)) << "at " << x << ", " << y;
+        }
+    }
+}
+
 using SurfacePresentation = FrontFixture;
 
 TEST_F(SurfacePresentation, TakingASurfaceSetsBitFlagAndRepacksBothBanks)
@@ -176,19 +216,24 @@ TEST_F(SurfacePresentation, FramesLandInEveryFormatStraightOrThroughTheShadow)
     }
 }
 
-TEST_F(SurfacePresentation, PaddedRowsAndLargerSurfacesGoThroughTheShadow)
+TEST_F(SurfacePresentation, PaddedRowsAndLargerSurfacesTakeThePictureInPlace)
 {
+    // The converters write a served format straight into the surface at the picture's centred
+    // place with the surface's pitch; another format still goes through the shadow.
     std::mt19937 rng(1036);
     struct Case {
         const char *what;
         int mode;
         uint8_t full, full_size;
+        uint8_t filter;
         int extra;   // bytes past each row
     };
     const Case cases[] = {
-        {"rows padded", 0, 0, 1, 64},
-        {"424 wide full screen at single size, centred", 5, 1, 0, 0},
-        {"mode 3's first view centred in full screen", 3, 1, 0, 0},
+        {"rows padded", 0, 0, 1, 0, 64},
+        {"rows padded, doubled with TV blur", 0, 1, 1, 1, 64},
+        {"424 wide full screen at single size, centred", 5, 1, 0, 0, 0},
+        {"424 wide full screen, centred in padded rows, anti-aliased", 5, 1, 0, 2, 36},
+        {"mode 3's first view centred in full screen", 3, 1, 0, 0, 0},
     };
     for (const Format &f : {Formats[0], Formats[1], Formats[3]}) {
         for (const Case &c : cases) {
@@ -204,12 +249,21 @@ TEST_F(SurfacePresentation, PaddedRowsAndLargerSurfacesGoThroughTheShadow)
             Registers[REG_DRAW_MODE] = c.mode;
             Take_Surface_SDL(s.get());
             Set_Draw_Mode(uint32_t(c.mode));
+            TVBlur = c.filter;
             Random_Frame(rng);
             Show_Buffer_SDL();
-            // Mode 3 shows its first view as mode 1 does.
-            Expect_Picture(s.get(), c.mode == 3 ? 1 : c.mode, 0, (sw - w) / 2, (sh - h) / 2, w, h,
-                           true);
-            EXPECT_NE(ScreenBuffer, s->pixels);
+            const int left = (sw - w) / 2, top = (sh - h) / 2;
+            if (c.filter == 0) {
+                // Mode 3 shows its first view as mode 1 does.
+                Expect_Picture(s.get(), c.mode == 3 ? 1 : c.mode, videodouble, left, top, w, h,
+                               !f.served);
+            } else {
+                Expect_Filtered(s.get(), left, top, w, h, f.served);
+            }
+            uint8_t *const origin = static_cast<uint8_t *>(s->pixels) + top * s->pitch +
+                                    left * s->format->BytesPerPixel;
+            EXPECT_EQ(ScreenBuffer == origin, f.served);
+            EXPECT_EQ(ScreenPitch, f.served ? s->pitch : 0);
         }
     }
 }

@@ -31,6 +31,9 @@ extern int32_t NextBuffer;
 extern uint8_t *SrcDB;
 extern uint8_t *DestBB;
 extern uint8_t *DestBB2;
+// Bytes from one output row to the next for the next call of a converter; 0 while the output is
+// packed (rows of the converter's own output width), as it is outside Show_Buffer.
+extern int32_t DestPitch;
 // The render buffer as 16-bit pixels, read by the 16-bit converters in direct colour.
 extern uint16_t *Curr_DB;
 

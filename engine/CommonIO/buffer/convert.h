@@ -1,5 +1,6 @@
 // The screen converter family, written once: each member is this template with its kind, view
-// size and output depth fixed, so that pitches, loop bounds and filter masks are constants.
+// size and output depth fixed, so that loop bounds, row widths and filter masks are constants;
+// only the row pitch of the output (DestPitch) is given at run time.
 #pragma once
 
 #include "CommonIO/CommonIO.h"
@@ -129,11 +130,16 @@ concept Direct = requires { Src::direct; };
 
 template <ConverterKind K, int W, int F>
 struct Layout {
-    // Output row pitch in bytes, and how far the cursors move per source row.
-    static constexpr ptrdiff_t pitch =
+    // Bytes of one output row, and of the row pitch when the output is packed.
+    static constexpr ptrdiff_t packed =
         ptrdiff_t(K == ConverterKind::Normal ? W : 2 * W) * Format<F>::bytes;
-    static constexpr ptrdiff_t step =
-        K == ConverterKind::Normal || K == ConverterKind::Wide ? pitch : 2 * pitch;
+    // The row pitch of this call's output.
+    static ptrdiff_t Pitch() { return DestPitch > 0 ? DestPitch : packed; }
+    // How far the cursors move per source row: two output rows where each source row makes two.
+    static constexpr ptrdiff_t Step(ptrdiff_t pitch)
+    {
+        return K == ConverterKind::Normal || K == ConverterKind::Wide ? pitch : 2 * pitch;
+    }
 };
 
 // Hands pixel x of row r of the view to take(x, value), x from 0 to W - 1.
@@ -173,24 +179,31 @@ YARV_ROW_INLINE void Copy_Row(const Src src, ptrdiff_t row, uint8_t *__restrict 
 }
 
 template <ConverterKind K, int W, int H, int F, typename Src>
-YARV_CONVERTER_CLONES void Copy(const Src src, uint8_t *upper, uint8_t *lower)
+YARV_CONVERTER_CLONES void Copy(const Src src, uint8_t *upper, uint8_t *lower, ptrdiff_t pitch)
 {
     using L = Layout<K, W, F>;
+    const ptrdiff_t step = L::Step(pitch);
     if constexpr (K == ConverterKind::Normal && (Direct<Src> || F == 8)) {
-        // The source already holds output values, row after row: one block copy.
-        memcpy(upper, src.pixels, size_t(L::pitch) * H);
+        // The source already holds output values, row after row: one block copy, or one per row
+        // into padded rows.
+        if (pitch == L::packed) {
+            memcpy(upper, src.pixels, size_t(L::packed) * H);
+        } else {
+            for (int y = 0; y < H; y++, upper += step)
+                memcpy(upper, src.pixels + y * L::packed, size_t(L::packed));
+        }
     } else if constexpr (K == ConverterKind::Normal && std::is_same_v<Src, PaletteSource>) {
-        for (int y = 0; y < H; y++, upper += L::step)
+        for (int y = 0; y < H; y++, upper += step)
             For_Row<W, F>(src, y, [upper](int x, Value<F> v) { Put<F>(upper, x, v); });
     } else if constexpr (std::is_same_v<Src, PaletteSource>) {
         // The lookups first, then the doubled stores from the finished row, which vectorise.
         Value<F> line[W];
-        for (int y = 0; y < H; y++, upper += L::step, lower += L::step) {
+        for (int y = 0; y < H; y++, upper += step, lower += step) {
             Load_Row<W, F>(src, y, line);
             Copy_Row<K, W, F>(RowSource<Value<F>>{line}, 0, upper, lower);
         }
     } else {
-        for (int y = 0; y < H; y++, upper += L::step, lower += L::step)
+        for (int y = 0; y < H; y++, upper += step, lower += step)
             Copy_Row<K, W, F>(src, ptrdiff_t(y) * W, upper, lower);
     }
 }
@@ -235,14 +248,14 @@ YARV_ROW_INLINE void Smooth_Row(const Value<F> *__restrict above, const Value<F>
 // hold the neighbours across the row ends (the last pixel of the row above, the first of the
 // row below).
 template <ConverterKind K, int W, int H, int F, int Filter, typename Src>
-YARV_CONVERTER_CLONES void Smooth(const Src src, uint8_t *upper, uint8_t *lower)
+YARV_CONVERTER_CLONES void Smooth(const Src src, uint8_t *upper, uint8_t *lower, ptrdiff_t pitch)
 {
-    using L = Layout<K, W, F>;
+    const ptrdiff_t step = Layout<K, W, F>::Step(pitch);
     Value<F> rows[3][W + 2];
     Value<F> *above = rows[0], *line = rows[1], *below = rows[2];
     Load_Row<W, F>(src, -1, above + 1);
     Load_Row<W, F>(src, 0, line + 1);
-    for (int y = 0; y < H; y++, upper += L::step, lower += L::step) {
+    for (int y = 0; y < H; y++, upper += step, lower += step) {
         Load_Row<W, F>(src, y + 1, below + 1);
         line[0] = above[W];
         line[W + 1] = below[1];
@@ -257,10 +270,11 @@ YARV_CONVERTER_CLONES void Smooth(const Src src, uint8_t *upper, uint8_t *lower)
 template <ConverterKind K, int W, int H, int F, typename Src>
 void Run(const Src &src, uint8_t filter)
 {
+    const ptrdiff_t pitch = Layout<K, W, F>::Pitch();
     switch (filter) {
-    case 0: Copy<K, W, H, F>(src, DestBB, DestBB2); break;
-    case 1: Smooth<K, W, H, F, 1>(src, DestBB, DestBB2); break;
-    case 2: Smooth<K, W, H, F, 2>(src, DestBB, DestBB2); break;
+    case 0: Copy<K, W, H, F>(src, DestBB, DestBB2, pitch); break;
+    case 1: Smooth<K, W, H, F, 1>(src, DestBB, DestBB2, pitch); break;
+    case 2: Smooth<K, W, H, F, 2>(src, DestBB, DestBB2, pitch); break;
     }
 }
 
@@ -270,7 +284,8 @@ template <ConverterKind K, int W, int H, int F>
 void Convert()
 {
     if constexpr (F == 8) {
-        Copy<K, W, H, F>(IndexSource{SrcDB}, DestBB, DestBB2);   // no palette, no filter
+        // No palette, no filter.
+        Copy<K, W, H, F>(IndexSource{SrcDB}, DestBB, DestBB2, Layout<K, W, F>::Pitch());
         SrcDB += W * H;
     } else {
         const uint8_t filter = TVBlur;

@@ -18,6 +18,7 @@ int32_t NextBuffer;
 uint8_t *SrcDB;
 uint8_t *DestBB;
 uint8_t *DestBB2;
+int32_t DestPitch;
 uint16_t *Curr_DB;
 
 // Until the first draw mode is set: what draw mode 0 chooses on the start-up display (32 bits),
@@ -33,6 +34,7 @@ void Reset_CommonIO_Buffer()
     border2 = 320 * 4;
     NextBuffer = 76800 * 4;
     SrcDB = DestBB = DestBB2 = nullptr;
+    DestPitch = 0;
     Curr_DB = nullptr;
 }
 
@@ -78,18 +80,35 @@ int64_t View_Bytes(const ConverterMember &m)
     return pixels * (m.depth == 16 ? 2 : 4);
 }
 
-// One call of the member with the destinations at these frame-buffer offsets, skipped when its
-// output would not lie wholly inside the frame buffer.
+// One call of the member with the destinations at these offsets of the packed frame (rows of
+// the member's output width), skipped when its output would not lie wholly inside the frame
+// buffer. A frame buffer with rows of its own pitch takes each packed row at the same row and
+// column of its own, so the passes must start at row starts there.
 void Convert_Pass(const ConverterMember &m, int64_t upper, int64_t lower)
 {
-    if (!ScreenBuffer || m.Start(upper, lower) < 0 || m.End(upper, lower) > ScreenBufferSize)
+    if (!ScreenBuffer || m.Start(upper, lower) < 0)
         return;
+    const int64_t packed = m.Pitch();
     // The rows of a doubled pair are written side by side and must not overlap.
-    if (m.kind == ConverterKind::Double && (lower - upper < m.Pitch() && upper - lower < m.Pitch()))
+    const bool pair = m.kind == ConverterKind::Double;
+    if (pair && (lower - upper < packed && upper - lower < packed))
         return;
-    DestBB = ScreenBuffer + upper;
-    DestBB2 = ScreenBuffer + lower;
+    const int64_t pitch = ScreenPitch != 0 ? ScreenPitch : packed;
+    if (pitch < packed)
+        return;
+    if (pitch != packed && (upper % packed != 0 || (pair && lower % packed != 0)))
+        return;
+    const auto at = [packed, pitch](int64_t offset) {
+        return offset / packed * pitch + offset % packed;
+    };
+    // The last row written ends the pass.
+    if (at(m.End(upper, lower) - packed) + packed > ScreenBufferSize)
+        return;
+    DestBB = ScreenBuffer + at(upper);
+    DestBB2 = ScreenBuffer + at(lower);
+    DestPitch = int32_t(pitch);
     m.convert();
+    DestPitch = 0;
 }
 
 } // namespace

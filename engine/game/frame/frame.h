@@ -53,7 +53,7 @@ void Present_Frame();
 // The caller's part of a frame, shared by every front end and the headless driver (they add the
 // pacing, the mouse and the window): applies a requested draw mode, reads and maps the keys, runs
 // the pause branch (register 253 set and no freezing fade) or network play and MainLoop, then
-// tests the hot keys. GameRunning (game/start/start.h) is 0 once the program should end.
+// tests the hot keys. GameRunning (base/frontend.h) is 0 once the program should end.
 void Run_Frame();
 
 // ---------------------------------------------------------------------------

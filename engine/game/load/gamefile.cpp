@@ -5,6 +5,7 @@
 #include "CommonIO/CommonIO.h"
 #include "CommonIO/blitters/blitters.h"
 #include "base/base.h"
+#include "base/frontend.h"
 #include "base/sys.h"
 #include "brask/brask.h"
 #include "files/compiler/compiler.h"
@@ -39,8 +40,6 @@ uint16_t CMDLN_NumRegs;
 int32_t *CMDLN_RegIDs;
 int32_t *CMDLN_RegVals;
 uint8_t *CMDLN_RegIsGame;
-
-Window_Icon_Hook Set_Window_Icon;
 
 namespace {
 
@@ -104,18 +103,16 @@ void Apply_Register_Presets()
 // The game's icon "icon/icon.ico" when it is a file of the game folder, else the engine's own.
 void Set_Game_Icon()
 {
-    if (!Set_Window_Icon)
-        return;
     const std::string engine_icon = std::string(DataFolder) + "/icon/icon.ico";
     const int fd = SysOpenBeneath(GameFolder, "icon/icon.ico", SysAccess::Read);
     if (fd >= 0) {
         SysClose(fd);
         const std::string game_icon = std::string(GameFolder) + "/icon/icon.ico";
-        if (Set_Window_Icon(game_icon.c_str()))
+        if (FrontEnd.SetIcon(game_icon.c_str()))
             return;
         AddMessage("icon/icon.ico is not a valid icon file");
     }
-    Set_Window_Icon(engine_icon.c_str());
+    FrontEnd.SetIcon(engine_icon.c_str());
 }
 
 void Read_User_Tables()

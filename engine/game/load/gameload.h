@@ -166,15 +166,6 @@ extern uint8_t *CMDLN_RegIsGame;
 void Add_Register_Preset(uint8_t game, int32_t number, int32_t value);
 
 // ---------------------------------------------------------------------------
-// Front-end hooks.
-// ---------------------------------------------------------------------------
-
-// Sets the program window's icon from an icon file (an absolute path); false when the file is no
-// icon the front end can load. None (the default): there is no window, and no icon is set.
-using Window_Icon_Hook = bool (*)(const char *path);
-extern Window_Icon_Hook Set_Window_Icon;
-
-// ---------------------------------------------------------------------------
 // State reset
 // ---------------------------------------------------------------------------
 

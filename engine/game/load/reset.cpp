@@ -23,5 +23,4 @@ void Reset_GameLoad()
     CMDLN_RegIsGame = nullptr;
     CMDLN_NumRegs = 0;
 
-    Set_Window_Icon = nullptr;
 }

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cstdio>
 
-uint8_t GameRunning = 1;
 uint8_t WinMenuPressedKey;
 
 namespace {

@@ -12,7 +12,9 @@
 
 uint32_t Null_Frames_Presented;
 uint32_t Null_Quit_Requests;
+uint32_t Null_Exit_Requests;
 char Null_Window_Title[256];
+char Null_Icon_Path[4096];
 
 namespace {
 
@@ -43,9 +45,10 @@ void Null_Set_Title(const char *title)
     snprintf(Null_Window_Title, sizeof Null_Window_Title, "%s", title ? title : "");
 }
 
-int Null_Set_Icon()
+bool Null_Set_Icon(const char *path)
 {
-    return 1;
+    snprintf(Null_Icon_Path, sizeof Null_Icon_Path, "%s", path ? path : "");
+    return true;
 }
 
 void Null_Toggle_FullScreen()
@@ -56,6 +59,11 @@ void Null_Toggle_FullScreen()
 void Null_Quit()
 {
     Null_Quit_Requests++;
+}
+
+void Null_Exit_Program()
+{
+    Null_Exit_Requests++;
 }
 
 int64_t Null_Clock()
@@ -69,14 +77,15 @@ void Null_Video_Restart()
     Screen.assign(SCREEN_BYTES, 0);
     ScreenBuffer = Screen.data();
     ScreenBufferSize = uint32_t(Screen.size());
+    ScreenPitch = 0;
 }
 
 } // namespace
 
 void Install_Null_Front_End()
 {
-    FrontEnd = {Null_Read_Keys, Null_Present, Null_Set_Title, Null_Set_Icon, Null_Toggle_FullScreen,
-                Null_Quit, Null_Clock};
+    FrontEnd = {Null_Read_Keys,         Null_Present, Null_Set_Title,    Null_Set_Icon,
+                Null_Toggle_FullScreen, Null_Quit,    Null_Exit_Program, Null_Clock};
     Video_Restart_Hook = Null_Video_Restart;
     Null_Video_Restart();
 }
@@ -90,9 +99,11 @@ void Reset_Start_Null_Front_End()
 {
     Queued_Keys.clear();
     if (ScreenBuffer == Screen.data())
-        ScreenBuffer = nullptr, ScreenBufferSize = 0;
+        ScreenBuffer = nullptr, ScreenBufferSize = 0, ScreenPitch = 0;
     Screen = std::vector<uint8_t>();
     Null_Frames_Presented = 0;
     Null_Quit_Requests = 0;
+    Null_Exit_Requests = 0;
     memset(Null_Window_Title, 0, sizeof Null_Window_Title);
+    memset(Null_Icon_Path, 0, sizeof Null_Icon_Path);
 }

@@ -3,6 +3,8 @@
 // game loaders, which it calls.
 #pragma once
 
+#include "base/frontend.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -51,8 +53,8 @@ bool Read_Ver_File(const char *folder);
 // Hot keys and menu commands.
 // ---------------------------------------------------------------------------
 
-// 1 while the program runs; the front end ends it at 0.
-extern uint8_t GameRunning;
+// GameRunning, 1 while the program runs, is the front-end hooks' (base/frontend.h).
+
 // Set by a hot key that acts, so that a held key acts once; cleared on a frame without them.
 extern uint8_t WinMenuPressedKey;
 // Once per frame after the frame: Esc quits; F4 full screen; F10 frame-rate display; Ctrl+F7
@@ -89,15 +91,18 @@ extern const uint8_t Front_End_Key_Codes[FRONT_END_KEY_CODES];
 // Installs the null front end's members in FrontEnd (base/frontend.h) and as the draw modes'
 // video restart: each frame it reads the next queued list of held keys (none once the queue is
 // empty), frames are converted into a memory ScreenBuffer large enough for every draw mode and
-// counted, the title is kept, full screen flips FullScreen, quit is counted, the clock stands at
-// FIXED_CLOCK.
+// counted, the title and the icon's path are kept (every icon loads), full screen flips
+// FullScreen, quit and exit are counted (exit returns), the clock stands at FIXED_CLOCK.
 void Install_Null_Front_End();
 // Queues the keys held in one more frame (an empty list: a frame with no key held).
 void Null_Queue_Keys(const std::vector<uint8_t> &held);
-// Frames presented, quit requests and the last window title since the install.
+// Frames presented, quit and exit requests, the last window title and the last icon path since
+// the install.
 extern uint32_t Null_Frames_Presented;
 extern uint32_t Null_Quit_Requests;
+extern uint32_t Null_Exit_Requests;
 extern char Null_Window_Title[256];
+extern char Null_Icon_Path[4096];
 
 // ---------------------------------------------------------------------------
 // State reset

@@ -1,9 +1,10 @@
 // Game control: loads named by texts, going to another zone and act, reading the level's
-// definitions at once, and on-screen messages.
+// definitions at once, on-screen messages, and ending the program.
 
 #include <cstdio>
 #include <cstring>
 
+#include "base/frontend.h"
 #include "files/files.h"
 #include "game/game.h"
 #include "script/instructions/handlers.h"
@@ -108,4 +109,12 @@ void Func_Set_Screen_Mode()
 {
     NewMode = Reg_Or_Const(ThisFunc[1]);
     Func_FuncBreak();
+}
+
+// A window front end ends the process inside the hook; without one the frame goes on, and the
+// caller's loop ends at GameRunning 0.
+void Func_ExitProgram()
+{
+    GameRunning = 0;
+    FrontEnd.ExitProgram();
 }

@@ -230,3 +230,4 @@ void Func_ShowMessage();
 void Func_ForceLoad_Act();
 void Func_ForceLoad_Zone();
 void Func_Set_Screen_Mode();
+void Func_ExitProgram();

@@ -91,12 +91,14 @@ TEST(SetBufferFunc, TheResetRestoresTheStartUpChoice)
     SetBufferFunc();
     uint8_t byte;
     SrcDB = DestBB = DestBB2 = &byte;
+    DestPitch = 1234;
     Curr_DB = reinterpret_cast<uint16_t *>(&byte);
     Reset_CommonIO_Buffer();
     EXPECT_TRUE(Current() == start_up);
     EXPECT_EQ(SrcDB, nullptr);
     EXPECT_EQ(DestBB, nullptr);
     EXPECT_EQ(DestBB2, nullptr);
+    EXPECT_EQ(DestPitch, 0);
     EXPECT_EQ(Curr_DB, nullptr);
 }
 
@@ -355,6 +357,92 @@ TEST_F(Presentation, ASecondViewThatDoesNotFitIsLeftOut)
     Present();
     Check();
     EXPECT_EQ(Registers[REG_PALETTE_BANK], 1);
+}
+
+TEST_F(Presentation, PaddedRowsTakeEachPackedRowAtTheSameRowAndColumn)
+{
+    // Each frame is converted packed, then into rows padded to a pitch of their own that end
+    // exactly where the last row ends: every row as packed, the padding left alone.
+    struct Case {
+        const char *what;
+        int mode, bitflag;
+        uint8_t colour_mode;
+        int32_t border, border2;
+        int w, h, bytes;   // of the render buffer
+        uint8_t full_screen, scaling, filter;
+    };
+    const Case cases[] = {
+        {"normal, palette", 0, 32, 0, 0, 320, 320, 240, 1, 0, 0, 0},
+        {"normal, direct colour copied row by row", 20, 32, 1, 0, 320, 320, 240, 4, 0, 0, 0},
+        {"normal, 8-bit indices copied row by row", 0, 8, 0, 0, 320, 320, 240, 1, 0, 0, 0},
+        {"doubled and anti-aliased, 8 rows down", 1, 16, 0, 2560, 2880, 320, 224, 1, 0, 1, 2},
+        {"scan lines with TV blur", 0, 24, 0, 0, 320, 320, 240, 1, 0, 2, 1},
+        {"two views wide in full screen", 2, 32, 0, 0, 320, 640, 480, 1, 1, 0, 0},
+        {"two views doubled, stacked", 2, 15, 0, 0, 320, 640, 480, 1, 0, 1, 1},
+        {"424 wide doubled", 5, 32, 0, 0, 424, 424, 240, 1, 0, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Mode(c.mode, c.bitflag, c.border, c.border2);
+        ColorMode = c.colour_mode;
+        FullScreen = c.full_screen;
+        videodouble = c.scaling;
+        TVBlur = c.filter;
+        Render(c.w, c.h, c.bytes);
+        int width, height;
+        Show_Buffer_Size(c.scaling, &width, &height);
+        const size_t row = size_t(width) * (c.bitflag == 8 ? 1 : (c.bitflag + 7) / 8);
+        Screen(row * height);
+        Present();
+        const std::vector<uint8_t> packed = screen;
+        // The frame's lower half holds a picture too (the second view where there are two).
+        const ptrdiff_t half = ptrdiff_t(packed.size() / 2);
+        ASSERT_NE(std::count(packed.end() - half, packed.end(), Canary), half);
+
+        const size_t pitch = row + 36;
+        Screen(pitch * height);
+        ScreenPitch = int32_t(pitch);
+        ScreenBufferSize = uint32_t(pitch * (height - 1) + row);
+        Present();
+        ScreenPitch = 0;
+        EXPECT_EQ(DestPitch, 0);
+        for (int y = 0; y < height; y++) {
+            const auto at = screen.begin() + ptrdiff_t(y * pitch);
+            ASSERT_TRUE(std::equal(at, at + ptrdiff_t(row), packed.begin() + ptrdiff_t(y * row)))
+                << "row " << y;
+            ASSERT_EQ(std::count(at + ptrdiff_t(row), at + ptrdiff_t(pitch), Canary),
+                      ptrdiff_t(pitch - row))
+                << "padding of row " << y;
+        }
+    }
+}
+
+TEST_F(Presentation, PaddedRowsThatCannotHoldThePictureGetNothing)
+{
+    struct Case {
+        const char *what;
+        int32_t border;   // pixels
+        int32_t pitch;
+        uint32_t size;
+    };
+    const Case cases[] = {
+        {"a pitch shorter than a row", 0, 319, 320 * 241},
+        {"a frame buffer ending one byte short of the last row", 0, 328, 239 * 328 + 319},
+        {"a picture that does not start at a row", 1, 328, 241 * 328},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Mode(0, 8, c.border, c.border + 320);
+        videodouble = 0;
+        FullScreen = 0;
+        Render(320, 240, 1);
+        Screen(241 * 328);
+        ScreenPitch = c.pitch;
+        ScreenBufferSize = c.size;
+        Present();
+        EXPECT_TRUE(screen == expected);
+    }
+    ScreenPitch = 0;
 }
 
 TEST_F(Presentation, ThePictureSizeIsTheFrameBufferThePassesFill)

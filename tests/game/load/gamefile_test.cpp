@@ -1,4 +1,5 @@
 #include "CommonIO/CommonIO.h"
+#include "base/frontend.h"
 #include "base/sys.h"
 #include "brask/brask.h"
 #include "fatal_pattern.h"
@@ -418,7 +419,7 @@ TEST_F(GameLoad, WindowIcon)
         memset(MessageStrings, 0, sizeof MessageStrings);
         tried.clear();
         loads = c.loads;
-        Set_Window_Icon = [](const char *path) {
+        FrontEnd.SetIcon = [](const char *path) {
             tried.push_back(path);
             return loads;
         };

@@ -23,7 +23,6 @@ TEST(GameLoadReset, FreesTheZoneListAndForgetsTheRequests)
         Add_Register_Preset(1, 3, 4);
         Start_Zone = 3;
         strcpy(Def_File_Extension, "yd");
-        Set_Window_Icon = [](const char *) { return true; };
     }
     Reset_GameLoad();
     EXPECT_EQ(NumZones, 0);
@@ -34,7 +33,6 @@ TEST(GameLoadReset, FreesTheZoneListAndForgetsTheRequests)
     EXPECT_EQ(CMDLN_RegIDs, nullptr);
     EXPECT_EQ(Start_Zone, 0);
     EXPECT_STREQ(Def_File_Extension, "def");
-    EXPECT_EQ(Set_Window_Icon, nullptr);
 }
 
 } // namespace

@@ -84,8 +84,11 @@ TEST_F(NullFrontEnd, PresentsIntoMemoryAndKeepsTheWindowRequests)
     EXPECT_EQ(FullScreen, 1);
     FrontEnd.Quit();
     EXPECT_EQ(Null_Quit_Requests, 1u);
+    FrontEnd.ExitProgram();
+    EXPECT_EQ(Null_Exit_Requests, 1u) << "counted, and the caller goes on";
     EXPECT_EQ(FrontEnd.Clock(), FIXED_CLOCK);
-    EXPECT_EQ(FrontEnd.SetIcon(), 1);
+    EXPECT_TRUE(FrontEnd.SetIcon("/games/a/icon/icon.ico"));
+    EXPECT_STREQ(Null_Icon_Path, "/games/a/icon/icon.ico");
 }
 
 TEST(FrontEndHooks, InertUntilInstalledAndAfterTheReset)
@@ -96,11 +99,17 @@ TEST(FrontEndHooks, InertUntilInstalledAndAfterTheReset)
     FrontEnd.Present();
     FrontEnd.SetTitle("x");
     FrontEnd.Quit();
+    FrontEnd.ExitProgram();
+    GameRunning = 0;
+    ResetFrontEnd();
+    EXPECT_EQ(GameRunning, 1);
     EXPECT_EQ(Null_Frames_Presented, 0u);
     EXPECT_EQ(Null_Quit_Requests, 0u);
+    EXPECT_EQ(Null_Exit_Requests, 0u);
     EXPECT_STREQ(Null_Window_Title, "");
     EXPECT_EQ(FrontEnd.Clock(), FIXED_CLOCK);
-    EXPECT_EQ(FrontEnd.SetIcon(), 0);
+    EXPECT_TRUE(FrontEnd.SetIcon("/no/such/icon.ico")) << "no window refuses an icon";
+    EXPECT_STREQ(Null_Icon_Path, "");
 }
 
 } // namespace

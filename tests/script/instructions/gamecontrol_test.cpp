@@ -1,4 +1,5 @@
 #include "base/base.h"
+#include "base/frontend.h"
 #include "compile_fixture.h"
 #include "files/files.h"
 #include "game/game.h"
@@ -150,6 +151,34 @@ TEST(GameControl, TheScreenModeRequestEndsTheScriptsTurn)
         EXPECT_EQ(NewMode, c.mode);
         GameFuncStruct = FuncStruct{};
     }
+}
+
+// The front end is asked to end the program once the running flag is clear; one that returns
+// (no process of its own to end) lets the script go on.
+TEST(GameControl, EndingTheProgramClearsTheRunningFlagThenAsksTheFrontEnd)
+{
+    static int exits;
+    static int running_at_exit;
+    exits = 0;
+    running_at_exit = -1;
+    FrontEnd.ExitProgram = [] {
+        exits++;
+        running_at_exit = GameRunning;
+    };
+    Compiler compiler;
+    ScriptWorld world;
+    compiler.Compile("#1554\n#45: R1: 7\n", 0);
+    GameFuncStruct.HandlerTable = GameFuncs.data();
+    GameFuncStruct.FunctionList = compiler.entries;
+    GameFuncStruct.FunctionCount = 1;
+    CurrFuncStruct = &GameFuncStruct;
+    Func_CallFunction(0);
+    Process_Funcs();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(running_at_exit, 0);
+    EXPECT_EQ(GameRunning, 0);
+    EXPECT_EQ(Registers[R + 1], 7);
+    GameFuncStruct = FuncStruct{};
 }
 
 } // namespace

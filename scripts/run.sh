@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds the Linux program optimised with the engine's data folder
+# and the demo game, and starts the program on the demo in the run folder. Arguments are passed on
+# to the program (for example -nomusic, or -warp 0 1 0 0 0 to skip the title).
+#
+# YARV_BUILD_DIR=<build folder>: start the program of a build folder as it was built (its run
+# folder, its YARVlin), without installing or building anything; the process tests use it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ -z "${DISPLAY:-}" ]; then
+  echo "run.sh: no DISPLAY: run it in a desktop session (the program opens a window on an X display)" >&2
+  exit 1
+fi
+
+if [ -n "${YARV_BUILD_DIR:-}" ]; then
+  build=$(cd "$YARV_BUILD_DIR" && pwd)
+else
+  bash scripts/deps.sh
+  build=$PWD/build/run
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DYARV_TESTS=OFF -DYARV_BENCH=OFF
+  cmake --build "$build" -j"$(nproc)" --target YARVlin yarv_data demo_game
+fi
+
+run=$build/run
+# The program works in the folder it is started in, beside "data" and the games: the run folder.
+program=$build/linux/YARVlin
+if [ ! -x "$program" ]; then
+  echo "run.sh: the program YARVlin is not built in $build" >&2
+  exit 1
+fi
+cd "$run"
+exec "$program" -game demo "$@"

@@ -1,0 +1,342 @@
+// The YARVlin program as a process on a virtual X server of each test's own: started outside its
+// folder, on a small game beside a copy of the build's data folder, and ended by the user (Escape,
+// File > Exit, the window manager's close) or by the game's script.
+#include <gtest/gtest.h>
+
+#include "child_wait.h"
+#include "testsupport.h"
+#include "x_readback.h"
+#include "xvfb_server.h"
+
+#include "linux/main.h"
+
+#include "game/frame/frame.h"
+#include "script/script.h"
+#include "game/start/start.h"
+
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The game's title, as its "ver" file gives it and the window shows it.
+constexpr const char *GAME_TITLE = "Window test";
+
+// A game of one zone and act whose act function starts function 1 (the frame function, given).
+void Write_Game(const TempDir &run, const std::string &frame_function)
+{
+    run.Write("game/ver", std::string("Title: ") + GAME_TITLE + "\nVersion: 190102\nHost: NONE\nURL: x\nSpare: 0\n");
+    run.Write("game/keymap.def", "Maps: 0\nEntries: 0\nKeys: 0\n");
+    run.Write("game/game.def",
+              "Zone: 0\nAct: 0\nP1: 0\nP2: 0\nRegisters: 4\nFonts: NONE\nTexts: 0\nMusic: NONE\n"
+              "Effects: NONE\nConstants: 0\nVariables: 0\nCharacter functions: NONE\nCharacters: 0\n"
+              "Object types: NONE\nStatus objects: 0\n"
+              "Functions: 2\n"
+              "#30: 1\n# End\n" +
+                  frame_function + "# End\n");
+    run.Write("game/zone00/zone.def",
+              "Fonts: NONE\nTexts: 0\nMusic: NONE\nSounds: NONE\nObject types: NONE\nStatus objects: 0\n"
+              "Functions: 0\nActs: 1\n"
+              "Init: g0\nFonts: NONE\nMusic: NONE\nSounds: NONE\nObject types: NONE\nStatus objects: 0\n"
+              "Act functions: 0\nAct function files: 0\nBoundary events: 0\n"
+              "Debug objects: 0\n");
+}
+
+// Every level frame draws the same picture: two rectangles and a line in colours of the global
+// palette.
+const char *const Still_Picture = "@Top\n"
+                                  "#1566: 10: 20: 100: 80: 70\n"
+                                  "#1566: 150: 30: 300: 200: 130\n"
+                                  "#1565: 0: 239: 319: 0: 250\n"
+                                  "#79\n"
+                                  "#847: @Top\n";
+
+// The run folder: the build's data folder copied beside the game.
+void Copy_Data(const TempDir &run)
+{
+    std::filesystem::copy(YARV_RUN_FOLDER "/data", run.Sub("data"),
+                          std::filesystem::copy_options::recursive);
+}
+
+// The program started in a folder with extra environment, its standard error kept in a file.
+class Program {
+public:
+    Program(const std::string &folder, const std::string &display, std::vector<std::string> args,
+            std::vector<std::pair<std::string, std::string>> env = {})
+        : errors_(folder + "/stderr.txt")
+    {
+        pid_ = fork();
+        if (pid_ != 0)
+            return;
+        if (chdir(folder.c_str()) != 0)
+            _exit(126);
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        unsetenv("SDL_WINDOWID");
+        for (const auto &[name, value] : env)
+            setenv(name.c_str(), value.c_str(), 1);
+        const int err = open(errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int null = open("/dev/null", O_WRONLY);
+        if (err < 0 || null < 0)
+            _exit(126);
+        dup2(null, 1);
+        dup2(err, 2);
+        std::vector<char *> argv{const_cast<char *>(YARVLIN_PROGRAM)};
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(YARVLIN_PROGRAM, argv.data());
+        _exit(127);
+    }
+    ~Program()
+    {
+        if (pid_ > 0 && !ended_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        unlink(errors_.c_str());
+    }
+
+    // The exit status once the program has ended within the time, else -1 (and it is killed).
+    int Wait(std::chrono::milliseconds limit = 15s) { return Wait_For_Child(pid_, ended_, limit); }
+    bool Running()
+    {
+        int status;
+        return !ended_ && waitpid(pid_, &status, WNOHANG) == 0;
+    }
+    std::string Errors() const { return ReadFileText(errors_); }
+
+private:
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    std::string errors_;
+};
+
+// Waits until the test holds or the time is up.
+bool Eventually(const std::function<bool()> &test, std::chrono::milliseconds limit = 15s)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (test())
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+// A top-level window of that title.
+Window Find_Titled(Display *display, const std::string &title)
+{
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count && !found; i++) {
+        char *name = nullptr;
+        if (XFetchName(display, children[i], &name) && name) {
+            if (title == name)
+                found = children[i];
+            XFree(name);
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// The viewable window of that size below `window`, depth first.
+Window Find_Sized(Display *display, Window window, int width, int height)
+{
+    XWindowAttributes a;
+    if (XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable && a.width == width &&
+        a.height == height)
+        return window;
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count))
+        for (unsigned i = 0; i < count && !found; i++)
+            found = Find_Sized(display, children[i], width, height);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+class ProgramTest : public testing::Test {
+public:
+    XvfbServer server{24};
+    TempDir run;
+    Display *display = nullptr;
+
+    void SetUp() override
+    {
+        // Menus and the program's windows come and go while they are looked for.
+        XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+        ASSERT_FALSE(server.Display().empty()) << "no X server";
+        display = XOpenDisplay(server.Display().c_str());
+        ASSERT_NE(display, nullptr);
+    }
+    void TearDown() override
+    {
+        if (display)
+            XCloseDisplay(display);
+    }
+
+    // The program started beside a copy of the build's data folder on the game with this frame
+    // function.
+    std::unique_ptr<Program> Start_Game(const std::string &frame_function,
+                                        std::vector<std::pair<std::string, std::string>> env = {})
+    {
+        if (!std::filesystem::exists(run.Sub("data")))
+            Copy_Data(run);
+        Write_Game(run, frame_function);
+        return std::make_unique<Program>(run.path, server.Display(), std::vector<std::string>{"-game", "game"},
+                                         std::move(env));
+    }
+
+    // The shell window once it shows the game's title; 0 when the program ends first.
+    Window Game_Window(Program &program)
+    {
+        Window window = 0;
+        Eventually([&] { return !program.Running() || (window = Find_Titled(display, GAME_TITLE)) != 0; });
+        return window;
+    }
+
+    // Presses and releases a key (with a modifier held first when given), the window focused.
+    void Key(Window window, KeySym key, KeySym modifier = NoSymbol, std::chrono::milliseconds hold = 200ms)
+    {
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        const KeyCode m = modifier == NoSymbol ? 0 : XKeysymToKeycode(display, modifier);
+        const KeyCode k = XKeysymToKeycode(display, key);
+        if (m)
+            XTestFakeKeyEvent(display, m, True, CurrentTime);
+        XTestFakeKeyEvent(display, k, True, CurrentTime);
+        XFlush(display);
+        std::this_thread::sleep_for(hold);
+        XTestFakeKeyEvent(display, k, False, CurrentTime);
+        if (m)
+            XTestFakeKeyEvent(display, m, False, CurrentTime);
+        XFlush(display);
+    }
+
+    // The window manager's close: the WM_DELETE_WINDOW message of the window protocols.
+    void Close(Window window)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
+    }
+};
+
+TEST_F(ProgramTest, StartedWhereNoDataFolderIsItSaysSoAndFails)
+{
+    run.Write("game/ver", "Title: x\n");   // a "data" file is no data folder either
+    run.Write("data", "not a folder");
+    Program program(run.path, server.Display(), {});
+    EXPECT_EQ(program.Wait(), 1);
+    EXPECT_EQ(program.Errors(), Data_Missing_Text);
+}
+
+// The game's window shows the game's title and, once its level runs, exactly the frame the
+// engine draws for the same game without a window.
+TEST_F(ProgramTest, TheWindowShowsTheGamesFrame)
+{
+    const std::unique_ptr<Program> program = Start_Game(Still_Picture);
+    const Window window = Game_Window(*program);
+    ASSERT_NE(window, 0u) << program->Errors();
+
+    // The same game headless, well past the frame its level starts on.
+    ASSERT_TRUE(Headless_Start(run.Sub("game").c_str()));
+    for (int frame = 0; frame < 40; frame++)
+        Run_Frame();
+    ASSERT_EQ(Registers[REG_LEVEL_STATE], 1);
+    // The colours are those of the data folder's global palette (its last entry white).
+    EXPECT_EQ(std::vector<int>(GetPalEntries + 3 * 255, GetPalEntries + 3 * 256), (std::vector<int>{255, 255, 255}));
+    WindowPicture picture;
+    std::string difference = "no 320x240 window";
+    const bool same = Eventually([&] {
+        const Window socket = Find_Sized(display, window, 320, 240);
+        if (!socket || !Read_Window(display, socket, 320, 240, &picture))
+            return false;
+        difference = Compare_With_Reference(picture, 0, 0);
+        return difference.empty();
+    });
+    EXPECT_TRUE(same) << difference;
+    // The frame is the game's picture, not a blank one: its background, two rectangles, a line.
+    std::set<std::tuple<int, int, int>> colours;
+    for (const Rgb &c : picture.pixels)
+        colours.insert({c.r, c.g, c.b});
+    EXPECT_EQ(colours.size(), 4u);
+}
+
+// Escape held, the window manager's close and File > Exit (Alt+F opens the menu, X chooses Exit)
+// each end the program with 0 and nothing on standard error.
+TEST_F(ProgramTest, EveryUsersEndExitsWith0)
+{
+    struct Case {
+        const char *name;
+        void (*end)(ProgramTest &test, Window window);
+    };
+    const Case cases[] = {
+        {"Escape", [](ProgramTest &t, Window w) { t.Key(w, XK_Escape); }},
+        {"the window's close", [](ProgramTest &t, Window w) { t.Close(w); }},
+        {"File > Exit",
+         [](ProgramTest &t, Window w) {
+             t.Key(w, XK_f, XK_Alt_L, 50ms);
+             std::this_thread::sleep_for(300ms);
+             t.Key(w, XK_x, NoSymbol, 50ms);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<Program> program = Start_Game(Still_Picture);
+        const Window window = Game_Window(*program);
+        ASSERT_NE(window, 0u) << program->Errors();
+        c.end(*this, window);
+        EXPECT_EQ(program->Wait(), 0);
+        EXPECT_EQ(program->Errors(), "");
+    }
+}
+
+// Audio output that cannot be opened ends the program after the engine's start-up, with the
+// message and 255.
+TEST_F(ProgramTest, AudioThatCannotOpenEndsItWith255)
+{
+    const std::unique_ptr<Program> program = Start_Game(Still_Picture, {{"SDL_AUDIODRIVER", "nosuch"}});
+    EXPECT_EQ(program->Wait(), 255);
+    EXPECT_EQ(program->Errors(), "Couldn't start mixer!\n");
+}
+
+// The game's script ends the program on its first level frame, with no key and no window event.
+TEST_F(ProgramTest, TheScriptsEndOfTheProgramEndsItWith0)
+{
+    const std::unique_ptr<Program> program = Start_Game("#1554\n");
+    EXPECT_EQ(program->Wait(), 0);
+    EXPECT_EQ(program->Errors(), "");
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+// The run command, scripts/run.sh, as a process: without a display it only says so; on a virtual X
+// server of the test's own it starts the program of this build (YARV_BUILD_DIR, so that the test
+// does not make the optimised build) on the demo, whose window shows moving pictures until Escape.
+#include "child_wait.h"
+#include "testsupport.h"
+#include "xvfb_server.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char *DEMO_TITLE = "Marblekite Demo";
+
+// scripts/run.sh started from the source folder with the display (none when empty), the build
+// folder to use and SDL's dummy audio; standard error kept in a file.
+class RunScript {
+public:
+    RunScript(const std::string &display, const TempDir &dir) : errors_(dir.Sub("stderr.txt"))
+    {
+        pid_ = fork();
+        if (pid_ != 0)
+            return;
+        if (chdir(YARV_SOURCE_DIR) != 0)
+            _exit(126);
+        if (display.empty())
+            unsetenv("DISPLAY");
+        else
+            setenv("DISPLAY", display.c_str(), 1);
+        setenv("YARV_BUILD_DIR", YARV_BUILD_DIR, 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        unsetenv("SDL_WINDOWID");
+        const int err = open(errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int null = open("/dev/null", O_WRONLY);
+        if (err < 0 || null < 0)
+            _exit(126);
+        dup2(null, 1);
+        dup2(err, 2);
+        execlp("bash", "bash", "scripts/run.sh", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    ~RunScript()
+    {
+        if (pid_ > 0 && !ended_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // The exit status once it ended within the time, else -1.
+    int Wait(std::chrono::milliseconds limit) { return Wait_For_Child(pid_, ended_, limit); }
+    std::string Errors() const { return ReadFileText(errors_); }
+
+private:
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    std::string errors_;
+};
+
+TEST(RunScript, WithoutADisplayItGivesAHintAndStatus1)
+{
+    TempDir dir;
+    RunScript run("", dir);
+    EXPECT_EQ(run.Wait(10s), 1);
+    const std::string errors = run.Errors();
+    EXPECT_EQ(errors.rfind("run.sh: no DISPLAY", 0), 0u) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << "one line";
+}
+
+#ifdef YARV_HAVE_PROGRAM
+// The first window below `parent` (depth first) whose name is `title`; 0 when none.
+Window Find_Window(Display *display, Window parent, const char *title)
+{
+    char *name = nullptr;
+    if (XFetchName(display, parent, &name) && name) {
+        const bool match = std::strcmp(name, title) == 0;
+        XFree(name);
+        if (match)
+            return parent;
+    }
+    Window root, up, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, parent, &root, &up, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; i++)
+        found = Find_Window(display, children[i], title);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// The window's pixels as the screen shows them (taken from the root window, so that the SDL
+// surface inside it is part of the picture).
+std::vector<uint32_t> Grab(Display *display, Window window)
+{
+    XWindowAttributes attributes;
+    Window child;
+    int x = 0, y = 0;
+    if (!XGetWindowAttributes(display, window, &attributes) ||
+        !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        return {};
+    XImage *image = XGetImage(display, DefaultRootWindow(display), x, y, unsigned(attributes.width),
+                              unsigned(attributes.height), AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    std::vector<uint32_t> pixels;
+    for (int row = 0; row < attributes.height; row++)
+        for (int column = 0; column < attributes.width; column++)
+            pixels.push_back(uint32_t(XGetPixel(image, column, row)));
+    XDestroyImage(image);
+    return pixels;
+}
+
+TEST(RunScript, DemoWindowMovesAndEscapeEndsIt)
+{
+    XvfbServer server(24);
+    ASSERT_FALSE(server.Display().empty());
+    TempDir dir;
+    RunScript run(server.Display(), dir);
+    Display *display = XOpenDisplay(server.Display().c_str());
+    ASSERT_NE(display, nullptr);
+
+    Window window = 0;
+    for (auto end = std::chrono::steady_clock::now() + 30s; !window && std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(100ms);
+        window = Find_Window(display, DefaultRootWindow(display), DEMO_TITLE);
+    }
+    ASSERT_NE(window, Window(0)) << "no window named \"" << DEMO_TITLE << "\"; the script's errors: " << run.Errors();
+
+    // The title's stripes drift and the level's camera pans: a second later the picture differs.
+    std::this_thread::sleep_for(1500ms);
+    const std::vector<uint32_t> first = Grab(display, window);
+    std::this_thread::sleep_for(1s);
+    const std::vector<uint32_t> second = Grab(display, window);
+    ASSERT_FALSE(first.empty());
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_NE(first, second);
+
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
+    XTestFakeKeyEvent(display, escape, True, CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_for(200ms);
+    XTestFakeKeyEvent(display, escape, False, CurrentTime);
+    XSync(display, False);
+    EXPECT_EQ(run.Wait(15s), 0);
+    EXPECT_EQ(run.Errors(), "");
+    XCloseDisplay(display);
+}
+#endif
+
+} // namespace

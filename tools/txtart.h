@@ -1,0 +1,34 @@
+// Pictures drawn as text: the sources of the engine's own binary data files. A source names its
+// size, the palette entries (one character per entry drawn with, plus ramps of entries no
+// character draws) and then the rows of characters:
+//
+//   # a comment (only before "rows")
+//   size WIDTH HEIGHT
+//   colour CHARACTER INDEX RED GREEN BLUE
+//   ramp FIRST LAST RED GREEN BLUE RED GREEN BLUE
+//   rows
+//   HEIGHT lines of WIDTH characters
+//
+// Entries no line names are black. The picture is written as a colour-mapped TGA (8 bits per
+// pixel, all 256 entries) or as a Windows icon (32 bits per pixel; entry 0 is transparent).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TextArt {
+    int width = 0;
+    int height = 0;
+    std::array<std::array<uint8_t, 3>, 256> palette{};
+    std::vector<uint8_t> pixels;   // palette indices, rows from the top
+};
+
+// Reads a source; false with a message naming the line when it is malformed.
+bool Parse_Text_Art(const std::string &source, TextArt *art, std::string *error);
+
+// An uncompressed colour-mapped TGA, rows from the top.
+std::vector<uint8_t> Text_Art_Tga(const TextArt &art);
+// A Windows icon with one 32-bit image.
+std::vector<uint8_t> Text_Art_Ico(const TextArt &art);

@@ -1,0 +1,46 @@
+// Writes a picture drawn as text (tools/txtart.h) as a TGA or an icon, by the output's extension.
+#include "txtart.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+bool Ends_With(const std::string &text, const std::string &end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const std::string output = argc == 3 ? argv[2] : "";
+    if (argc != 3 || !(Ends_With(output, ".tga") || Ends_With(output, ".ico"))) {
+        fprintf(stderr, "usage: %s SOURCE.txt OUTPUT.tga|OUTPUT.ico\n", argv[0]);
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in) {
+        fprintf(stderr, "%s: cannot read \"%s\"\n", argv[0], argv[1]);
+        return 1;
+    }
+    std::stringstream source;
+    source << in.rdbuf();
+    TextArt art;
+    std::string error;
+    if (!Parse_Text_Art(source.str(), &art, &error)) {
+        fprintf(stderr, "%s: %s: %s\n", argv[0], argv[1], error.c_str());
+        return 1;
+    }
+    const std::vector<uint8_t> bytes = Ends_With(output, ".tga") ? Text_Art_Tga(art) : Text_Art_Ico(art);
+    std::ofstream out(output, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out.flush()) {
+        fprintf(stderr, "%s: cannot write \"%s\"\n", argv[0], output.c_str());
+        return 1;
+    }
+    return 0;
+}
