@@ -6,6 +6,7 @@
 #include "child_wait.h"
 #include "testsupport.h"
 #include "x_readback.h"
+#include "x_windows.h"
 #include "xvfb_server.h"
 
 #include "linux/main.h"
@@ -139,27 +140,6 @@ bool Eventually(const std::function<bool()> &test, std::chrono::milliseconds lim
         std::this_thread::sleep_for(50ms);
     }
     return false;
-}
-
-// A top-level window of that title.
-Window Find_Titled(Display *display, const std::string &title)
-{
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return 0;
-    for (unsigned i = 0; i < count && !found; i++) {
-        char *name = nullptr;
-        if (XFetchName(display, children[i], &name) && name) {
-            if (title == name)
-                found = children[i];
-            XFree(name);
-        }
-    }
-    if (children)
-        XFree(children);
-    return found;
 }
 
 // The viewable window of that size below `window`, depth first.
@@ -302,7 +282,8 @@ TEST_F(ProgramTest, EveryUsersEndExitsWith0)
         void (*end)(ProgramTest &test, Window window);
     };
     const Case cases[] = {
-        {"Escape", [](ProgramTest &t, Window w) { t.Key(w, XK_Escape); }},
+        // held long enough that a frame of a busy machine finds it down
+        {"Escape", [](ProgramTest &t, Window w) { t.Key(w, XK_Escape, NoSymbol, 2000ms); }},
         {"the window's close", [](ProgramTest &t, Window w) { t.Close(w); }},
         {"File > Exit",
          [](ProgramTest &t, Window w) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "x_windows.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -85,28 +87,6 @@ TEST(RunScript, WithoutADisplayItGivesAHintAndStatus1)
 }
 
 #ifdef YARV_HAVE_PROGRAM
-// The first window below `parent` (depth first) whose name is `title`; 0 when none.
-Window Find_Window(Display *display, Window parent, const char *title)
-{
-    char *name = nullptr;
-    if (XFetchName(display, parent, &name) && name) {
-        const bool match = std::strcmp(name, title) == 0;
-        XFree(name);
-        if (match)
-            return parent;
-    }
-    Window root, up, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, parent, &root, &up, &children, &count))
-        return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < count && !found; i++)
-        found = Find_Window(display, children[i], title);
-    if (children)
-        XFree(children);
-    return found;
-}
-
 // The window's pixels as the screen shows them (taken from the root window, so that the SDL
 // surface inside it is part of the picture).
 std::vector<uint32_t> Grab(Display *display, Window window)
@@ -141,7 +121,7 @@ TEST(RunScript, DemoWindowMovesAndEscapeEndsIt)
     Window window = 0;
     for (auto end = std::chrono::steady_clock::now() + 30s; !window && std::chrono::steady_clock::now() < end;) {
         std::this_thread::sleep_for(100ms);
-        window = Find_Window(display, DefaultRootWindow(display), DEMO_TITLE);
+        window = Find_Titled(display, DEMO_TITLE);
     }
     ASSERT_NE(window, Window(0)) << "no window named \"" << DEMO_TITLE << "\"; the script's errors: " << run.Errors();
 
@@ -156,12 +136,13 @@ TEST(RunScript, DemoWindowMovesAndEscapeEndsIt)
 
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
+    // Escape is seen only when a frame finds it held: keep it down until the program has gone
+    // (a short press can fall between two frames of a busy machine).
     XTestFakeKeyEvent(display, escape, True, CurrentTime);
     XSync(display, False);
-    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(run.Wait(15s), 0);
     XTestFakeKeyEvent(display, escape, False, CurrentTime);
     XSync(display, False);
-    EXPECT_EQ(run.Wait(15s), 0);
     EXPECT_EQ(run.Errors(), "");
     XCloseDisplay(display);
 }
