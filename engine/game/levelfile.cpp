@@ -149,7 +149,7 @@ bool Decode_Fast(const uint8_t *&in, const uint8_t *in_end, uint16_t *&out, uint
             }
             const uint32_t run = (head >> 16 & 0x7FFFu) + 2;
             p += 4;
-            if (run <= FAST_STEP_CELLS) {
+            if (run <= FAST_STEP_CELLS) [[likely]] {
                 Sixteen_Copies(o, (uint16_t)head);
                 o += run;
                 continue;

@@ -308,8 +308,8 @@ void Load_Tiles_V2(DataReader &r, uint8_t variant)
     if (!Data_Need(r, count * (TILE_RECORD_MIN + 64)))
         return;
     LevelTiles = (LevelTile *)CheckedRealloc(LevelTiles, ((size_t)count + 1) * sizeof(LevelTile), "level data");
-    for (int t = 0; t <= count; t++)
-        Tile_Init(&LevelTiles[t]);
+    // Every record zeroed as Tile_Init does, in one go.
+    memset(LevelTiles, 0, ((size_t)count + 1) * sizeof(LevelTile));
     Max_Tiles = count;
     LevelTiles[count] = BadTile;
     Tile_Give_Blank_Frame(&LevelTiles[count]);
