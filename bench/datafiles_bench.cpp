@@ -1,9 +1,9 @@
 // Level and tile files of a large game, loaded and saved by the engine next to read() and write()
 // of the same bytes in the same run: the loaders' distance from the disk. Each repetition does the
 // engine's load (or save) and the plain system call once; the counters give both times and the
-// ratio (engine / system call), the aggregates their median.
-#include "base/sys.h"
+// ratio (engine / system call) by wall clock and by thread CPU time, the aggregates their median.
 #include "base/base.h"
+#include "base/sys.h"
 #include "databytes.h"
 #include "files/files.h"
 #include "game/game.h"
@@ -157,12 +157,26 @@ void Write_File(const char *name, const std::string &bytes)
     close(fd);
 }
 
-void Report(benchmark::State &state, double engine, double system, size_t bytes)
+// Wall-clock and thread CPU time of each side, added up over the repetitions.
+struct Times {
+    double wall = 0, cpu = 0;
+
+    template <class F>
+    void Add(F &&f)
+    {
+        cpu += ThreadCpuTimed([&] { wall += Timed(f); });
+    }
+};
+
+// The ratios by wall clock and by thread CPU time (the steadier one while other work loads the
+// machine).
+void Report(benchmark::State &state, const Times &engine, const Times &system, size_t bytes)
 {
-    state.counters["engine_ms"] = benchmark::Counter(engine * 1e3, benchmark::Counter::kAvgIterations);
-    state.counters["system_ms"] = benchmark::Counter(system * 1e3, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = engine / system;
-    state.counters["engine_MB_per_s"] = double(bytes) * double(state.iterations()) / engine / 1e6;
+    state.counters["engine_ms"] = benchmark::Counter(engine.wall * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["system_ms"] = benchmark::Counter(system.wall * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = engine.wall / system.wall;
+    state.counters["cpu_ratio"] = engine.cpu / system.cpu;
+    state.counters["engine_MB_per_s"] = double(bytes) * double(state.iterations()) / engine.wall / 1e6;
 }
 
 struct DataFile {
@@ -184,10 +198,10 @@ void BM_Load(benchmark::State &state, const DataFile *file)
     const std::string &bytes = TheGame().*file->bytes;
     std::vector<char> buffer(bytes.size(), 1);
     MessageStrings[MESSAGE_LINES - 1][0] = 0;
-    double engine = 0, system = 0;
+    Times engine, system;
     for (auto _ : state) {
-        engine += Timed([&] { file->load(file->name); });
-        system += Timed([&] { Read_File(file->plain, buffer); });
+        engine.Add([&] { file->load(file->name); });
+        system.Add([&] { Read_File(file->plain, buffer); });
     }
     // A load that went wrong says so on screen; a good one says nothing.
     if (MessageStrings[MESSAGE_LINES - 1][0])
@@ -200,10 +214,10 @@ void BM_Save(benchmark::State &state, const DataFile *file)
 {
     const std::string &bytes = TheGame().*file->bytes;
     file->load(file->name);
-    double engine = 0, system = 0;
+    Times engine, system;
     for (auto _ : state) {
-        engine += Timed([&] { file->save("saved.bin"); });
-        system += Timed([&] { Write_File("written.bin", bytes); });
+        engine.Add([&] { file->save("saved.bin"); });
+        system.Add([&] { Write_File("written.bin", bytes); });
     }
     if (ReadFileText(TheGame().root.Sub("game/saved.bin")) != bytes)
         state.SkipWithError("the saved file differs from the one loaded");

@@ -100,7 +100,7 @@ bool Data_Refill(DataReader &r)
     return true;
 }
 
-void Data_Bytes(DataReader &r, uint8_t *out, size_t count)
+void Data_Bytes_Refilling(DataReader &r, uint8_t *out, size_t count)
 {
     if (count == 0)
         return;

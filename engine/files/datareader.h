@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 // Bytes the readers and writers move between the file and memory at a time.
@@ -81,7 +82,19 @@ inline uint32_t Data_Long(DataReader &r)
     return hi << 16 | Data_Word(r);
 }
 
-// Fills `out` with the next `count` bytes (zeros once failed).
-void Data_Bytes(DataReader &r, uint8_t *out, size_t count);
+// Data_Bytes for bytes that are not all in memory yet.
+void Data_Bytes_Refilling(DataReader &r, uint8_t *out, size_t count);
+
+// Fills `out` with the next `count` bytes (zeros once failed). Short records that lie in the block
+// are copied in place, without a call.
+inline void Data_Bytes(DataReader &r, uint8_t *out, size_t count)
+{
+    if (count && count <= r.end - r.next) {
+        memcpy(out, &r.block[r.next], count);
+        Data_Used(r, count);
+        return;
+    }
+    Data_Bytes_Refilling(r, out, count);
+}
 // Fills `out` with the next `count` big-endian words (zeros once failed).
 void Data_Words(DataReader &r, uint16_t *out, size_t count);

@@ -10,6 +10,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 char pcurrdir[512];
 uint32_t PackFileSize;
 FILE *ExternFile;
@@ -89,21 +93,30 @@ uint8_t PackUnscrambleByte(uint8_t stored, uint32_t offset, const uint8_t table[
 }
 
 // PackUnscrambleByte over a block whose first byte lies at `offset`. Within 16 bytes that start at
-// a multiple of 16 the mix takes one table entry and the xor the table in order, so those groups
-// are done with the table lookups taken out of the inner loop (which the compiler can vectorise).
+// a multiple of 16 the mix takes one table entry and the xor the table in order, and the products
+// of the offset mix step by a constant from byte to byte, so a group is a few vector operations.
 static void PackUnscrambleBlock(uint8_t *bytes, size_t count, uint32_t offset, const uint8_t table[16])
 {
     size_t i = 0;
     for (; i < count && (offset & 15); i++, offset++)
         bytes[i] = PackUnscrambleByte(bytes[i], offset, table);
+#if defined(__SSE2__)
+    const __m128i keys = _mm_loadu_si128((const __m128i *)table);
+    const __m128i step = _mm_set_epi32(3 * PACK_MIX_FACTOR, 2 * PACK_MIX_FACTOR, PACK_MIX_FACTOR, 0);
+    const __m128i four = _mm_set1_epi32(4 * PACK_MIX_FACTOR);
     for (; count - i >= 16; i += 16, offset += 16) {
-        const uint8_t group = table[(offset >> 4) & 15];
-        uint8_t *b = bytes + i;
-        for (uint32_t k = 0; k < 16; k++) {
-            const uint8_t mix = (uint8_t)((((offset + k) * PACK_MIX_FACTOR) >> 24) + group);
-            b[k] = (uint8_t)((uint8_t)(b[k] - mix) ^ table[k]);
-        }
+        // The top byte of (offset + k) * factor for k = 0..15, then packed to bytes (each fits).
+        const __m128i p0 = _mm_add_epi32(_mm_set1_epi32((int)(offset * PACK_MIX_FACTOR)), step);
+        const __m128i p1 = _mm_add_epi32(p0, four);
+        const __m128i p2 = _mm_add_epi32(p1, four);
+        const __m128i p3 = _mm_add_epi32(p2, four);
+        const __m128i low = _mm_packs_epi32(_mm_srli_epi32(p0, 24), _mm_srli_epi32(p1, 24));
+        const __m128i high = _mm_packs_epi32(_mm_srli_epi32(p2, 24), _mm_srli_epi32(p3, 24));
+        const __m128i mix = _mm_add_epi8(_mm_packus_epi16(low, high), _mm_set1_epi8((char)table[(offset >> 4) & 15]));
+        __m128i *b = (__m128i *)(bytes + i);
+        _mm_storeu_si128(b, _mm_xor_si128(_mm_sub_epi8(_mm_loadu_si128(b), mix), keys));
     }
+#endif
     for (; i < count; i++, offset++)
         bytes[i] = PackUnscrambleByte(bytes[i], offset, table);
 }

@@ -45,6 +45,12 @@ inline void Put_Long(DataWriter &w, uint32_t value)
 
 void Put_Bytes(DataWriter &w, const uint8_t *bytes, size_t count);
 
+// Tile_Plane_Init for a loader that writes every one of the width x height map entries itself
+// (saving the zeroing of a large map); the entries after them are zeroed as usual. Used only where
+// a load that stops early throws the planes away.
+struct TilePlane;
+TilePlane *Tile_Plane_Init_Filled(TilePlane *plane, uint8_t kind, uint32_t width, uint32_t height);
+
 // Copies a file name into one of the engine's name buffers (size bytes), unless it is that
 // buffer; a longer name is cut.
 void Keep_File_Name(char *buffer, size_t size, const char *name);

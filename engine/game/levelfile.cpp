@@ -11,6 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 char levfile[FILE_NAME_BUFFER];
 
 namespace {
@@ -27,8 +31,9 @@ struct LevelRead {
     uint64_t cells; // map entries made so far
 };
 
-// Sets up plane `index` (already counted, zeroed) when its size fits what the file may make.
-bool Make_Plane(LevelRead &lr, int index, uint8_t kind, uint64_t width, uint64_t height)
+// Sets up plane `index` (already counted, zeroed) when its size fits what the file may make. With
+// `filled` the reader writes every map entry itself.
+bool Make_Plane(LevelRead &lr, int index, uint8_t kind, uint64_t width, uint64_t height, bool filled = false)
 {
     if (lr.r.failed || !Plane_Size_Fits(width, height) ||
         lr.cells + width * (height + 1) + 1 > MAX_LEVEL_CELLS) {
@@ -36,7 +41,10 @@ bool Make_Plane(LevelRead &lr, int index, uint8_t kind, uint64_t width, uint64_t
         return false;
     }
     lr.cells += width * (height + 1) + 1;
-    Tile_Plane_Init(&Tile_Plane[index], kind, (uint32_t)width, (uint32_t)height);
+    if (filled)
+        Tile_Plane_Init_Filled(&Tile_Plane[index], kind, (uint32_t)width, (uint32_t)height);
+    else
+        Tile_Plane_Init(&Tile_Plane[index], kind, (uint32_t)width, (uint32_t)height);
     return true;
 }
 
@@ -74,28 +82,113 @@ inline void Fill_Run(uint16_t *map, uint64_t room, uint32_t run, uint16_t tile)
     std::fill_n(map, run, tile);
 }
 
+// Bytes and entries one step of Decode_Fast may use at most: a run header and its tile, or
+// eight plain words; sixteen entries of a short run.
+constexpr size_t FAST_STEP_BYTES = 16;
+constexpr size_t FAST_STEP_CELLS = 16;
+
+// Eight plain words (top bits clear) at `in` into out[0..7]; false, and nothing written, when one
+// of them is a run header.
+inline bool Eight_Tiles(const uint8_t *in, uint16_t *out)
+{
+#if defined(__SSE2__)
+    const __m128i words = _mm_loadu_si128((const __m128i *)in);
+    // A word's top bit is the sign of its first byte (the even bytes).
+    if (_mm_movemask_epi8(words) & 0x5555)
+        return false;
+    _mm_storeu_si128((__m128i *)out, _mm_or_si128(_mm_slli_epi16(words, 8), _mm_srli_epi16(words, 8)));
+    return true;
+#else
+    uint64_t halves[2];
+    memcpy(halves, in, 16);
+    if ((halves[0] | halves[1]) & 0x0080008000800080ull || std::endian::native != std::endian::little)
+        return false;
+    for (uint64_t &h : halves)
+        h = (h & 0x00FF00FF00FF00FFull) << 8 | (h >> 8 & 0x00FF00FF00FF00FFull);
+    memcpy(out, halves, 16);
+    return true;
+#endif
+}
+
+// Sixteen copies of the tile at out[0..15].
+inline void Sixteen_Copies(uint16_t *out, uint16_t tile)
+{
+#if defined(__SSE2__)
+    const __m128i eight = _mm_set1_epi16((short)tile);
+    _mm_storeu_si128((__m128i *)out, eight);
+    _mm_storeu_si128((__m128i *)(out + 8), eight);
+#else
+    const uint64_t four = tile * 0x0001000100010001ull;
+    for (int k = 0; k < 4; k++)
+        memcpy(out + 4 * k, &four, 8);
+#endif
+}
+
+// Decodes from `*in` while at least FAST_STEP_BYTES bytes (before `in_end`) and FAST_STEP_CELLS
+// entries (before `out_end`) are left. The steps that surely have that room are counted first, so
+// a step tests nothing else; a run longer than a step is checked against the map's end, and the
+// count is made again after it. Moves `*in` and `*out` on; false for a run that passes the end.
+bool Decode_Fast(const uint8_t *&in, const uint8_t *in_end, uint16_t *&out, uint16_t *out_end)
+{
+    const uint8_t *p = in;
+    uint16_t *o = out;
+    bool ok = true;
+    for (size_t steps; ok && (steps = std::min((size_t)(in_end - p) / FAST_STEP_BYTES,
+                                               (size_t)(out_end - o) / FAST_STEP_CELLS)) != 0;) {
+        do {
+            const uint32_t head = (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
+            if (!(head & 0x80000000u)) {
+                if (Eight_Tiles(p, o)) {
+                    o += 8;
+                    p += 16;
+                } else {
+                    *o++ = (uint16_t)(head >> 16);
+                    p += 2;
+                }
+                continue;
+            }
+            const uint32_t run = (head >> 16 & 0x7FFFu) + 2;
+            p += 4;
+            if (run <= FAST_STEP_CELLS) [[likely]] {
+                Sixteen_Copies(o, (uint16_t)head);
+                o += run;
+                continue;
+            }
+            if (run <= (size_t)(out_end - o))
+                std::fill_n(o, run, (uint16_t)head);
+            else
+                ok = false;
+            o += ok ? run : 0;
+            break;
+        } while (--steps);
+    }
+    in = p;
+    out = o;
+    return ok;
+}
+
 // The run-length coded map of `cells` entries; false for a run that passes the end. Decoded from
-// the reader's block in memory; a word or run that straddles two blocks goes through Data_Word.
+// the reader's block in memory; near the end of a block or of the map the words go one by one,
+// and a word or run that straddles two blocks goes through Data_Word.
 bool Decode_Map(DataReader &r, uint16_t *map, uint64_t cells)
 {
     uint64_t at = 0;
     while (at < cells && !r.failed) {
         const uint8_t *b = &r.block[r.next];
         const size_t avail = r.end - r.next;
+        {
+            const uint8_t *in = b;
+            uint16_t *out = map + at;
+            const bool ok = Decode_Fast(in, b + avail, out, map + cells);
+            at = (uint64_t)(out - map);
+            Data_Used(r, (size_t)(in - b));
+            if (!ok)
+                return false;
+            b = &r.block[r.next];
+        }
+        const size_t left = r.end - r.next;
         size_t used = 0;
-        while (at < cells && avail - used >= 4) {
-            // Four words with clear top bits are four tiles.
-            if (cells - at >= 4 && avail - used >= 8) {
-                uint64_t eight;
-                memcpy(&eight, b + used, 8);
-                if (std::endian::native == std::endian::little && !(eight & 0x0080008000800080ull)) {
-                    eight = (eight & 0x00FF00FF00FF00FFull) << 8 | (eight >> 8 & 0x00FF00FF00FF00FFull);
-                    memcpy(map + at, &eight, 8);
-                    at += 4;
-                    used += 8;
-                    continue;
-                }
-            }
+        while (at < cells && left - used >= 4) {
             const uint16_t word = (uint16_t)(b[used] << 8 | b[used + 1]);
             if (!(word & 0x8000)) {
                 map[at++] = word;
@@ -111,10 +204,15 @@ bool Decode_Map(DataReader &r, uint16_t *map, uint64_t cells)
             Fill_Run(map + at, cells - at, run, tile);
             at += run;
             used += 4;
+            // Room again for the fast steps: back to them.
+            if (left - used >= FAST_STEP_BYTES && cells - at >= FAST_STEP_CELLS)
+                break;
         }
         Data_Used(r, used);
         if (at == cells)
             break;
+        if (r.end - r.next >= 4)
+            continue;
         // Fewer than four bytes in memory: one word (or run) through the reader, which moves on to
         // the next block.
         const uint16_t word = Data_Word(r);
@@ -153,7 +251,8 @@ void Load_Level_V3(LevelRead &lr, uint8_t variant)
         if (!Data_Need(r, (kind ? lines * 3ull + 3 : 0) + 2 + map_bytes))
             return;
         const int index = Append_Plane();
-        if (!Make_Plane(lr, index, kind, width, height))
+        // The map is read or decoded whole below, or the load fails and the planes go.
+        if (!Make_Plane(lr, index, kind, width, height, true))
             return;
         TilePlane &p = Tile_Plane[index];
         if (kind) {
@@ -335,25 +434,67 @@ void Set_Level_Bounds()
     }
 }
 
-// The map as runs: one stream over all rows.
+// Eight entries map[0..7] as plain words into out[0..15] when none equals the entry after it
+// (map[1..8] are read): each is then a run of one. False, and nothing written, otherwise.
+inline bool Eight_Plain_Words(const uint16_t *map, uint8_t *out)
+{
+#if defined(__SSE2__)
+    const __m128i here = _mm_loadu_si128((const __m128i *)map);
+    const __m128i next = _mm_loadu_si128((const __m128i *)(map + 1));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(here, next)))
+        return false;
+    _mm_storeu_si128((__m128i *)out, _mm_or_si128(_mm_slli_epi16(here, 8), _mm_srli_epi16(here, 8)));
+    return true;
+#else
+    for (int k = 0; k < 8; k++)
+        if (map[k] == map[k + 1])
+            return false;
+    for (int k = 0; k < 8; k++) {
+        out[2 * k] = (uint8_t)(map[k] >> 8);
+        out[2 * k + 1] = (uint8_t)map[k];
+    }
+    return true;
+#endif
+}
+
+// The map as runs: one stream over all rows, coded straight into the writer's block (a step
+// writes at most 16 bytes: eight plain words, or one run).
 void Encode_Map(DataWriter &file, const uint16_t *map, uint64_t cells)
 {
+    constexpr size_t STEP_BYTES = 16;
     uint64_t at = 0;
     while (at < cells) {
-        const uint16_t tile = map[at];
-        const uint64_t limit = std::min<uint64_t>(cells - at, LONGEST_RUN);
-        uint64_t run = 1;
-        while (run < limit && map[at + run] == tile)
-            run++;
-        if (run >= 3) {
-            Put_Byte(file, 0x80 | (uint32_t)((run - 2) >> 8));
-            Put_Byte(file, (uint32_t)(run - 2));
-            Put_Word(file, tile);
-        } else {
-            for (uint64_t i = 0; i < run; i++)
-                Put_Word(file, tile);
+        if (DATA_BLOCK - file.used < STEP_BYTES)
+            Data_Flush(file);
+        uint8_t *const block = file.block.get();
+        uint8_t *o = block + file.used;
+        const uint8_t *const last = block + DATA_BLOCK - STEP_BYTES;
+        for (; at < cells && o <= last;) {
+            if (cells - at > 8 && Eight_Plain_Words(map + at, o)) {
+                at += 8;
+                o += 16;
+                continue;
+            }
+            const uint16_t tile = map[at];
+            const uint64_t limit = std::min<uint64_t>(cells - at, LONGEST_RUN);
+            uint64_t run = 1;
+            while (run < limit && map[at + run] == tile)
+                run++;
+            at += run;
+            if (run >= 3) {
+                o[0] = (uint8_t)(0x80 | (run - 2) >> 8);
+                o[1] = (uint8_t)(run - 2);
+                o[2] = (uint8_t)(tile >> 8);
+                o[3] = (uint8_t)tile;
+                o += 4;
+                continue;
+            }
+            for (; run; run--, o += 2) {
+                o[0] = (uint8_t)(tile >> 8);
+                o[1] = (uint8_t)tile;
+            }
         }
-        at += run;
+        file.used = (size_t)(o - block);
     }
 }
 

@@ -84,7 +84,10 @@ bool Plane_Size_Fits(uint64_t width, uint64_t height)
            width * (height + 1) + 1 <= MAX_PLANE_CELLS;
 }
 
-TilePlane *Tile_Plane_Init(TilePlane *plane, uint8_t kind, uint32_t width, uint32_t height)
+namespace {
+
+// Tile_Plane_Init; with `filled` the first width x height map entries are left for the caller.
+TilePlane *Set_Up_Plane(TilePlane *plane, uint8_t kind, uint32_t width, uint32_t height, bool filled)
 {
     TilePlane &p = *plane;
     p.kind = kind;
@@ -94,9 +97,27 @@ TilePlane *Tile_Plane_Init(TilePlane *plane, uint8_t kind, uint32_t width, uint3
     p.visible[0] = p.visible[1] = 0;
     p.effect = -1;
     Build_Plane_Tables(p);
-    p.map = (uint16_t *)CheckedZalloc(Map_Entries(width, height) * sizeof(uint16_t), 1, "level data");
+    if (filled) {
+        const size_t cells = (size_t)width * height;
+        p.map = (uint16_t *)CheckedAlloc(Map_Entries(width, height) * sizeof(uint16_t), "level data");
+        memset(p.map + cells, 0, (Map_Entries(width, height) - cells) * sizeof(uint16_t));
+    } else {
+        p.map = (uint16_t *)CheckedZalloc(Map_Entries(width, height) * sizeof(uint16_t), 1, "level data");
+    }
     p.pal_offset = 0;
     return plane;
+}
+
+} // namespace
+
+TilePlane *Tile_Plane_Init(TilePlane *plane, uint8_t kind, uint32_t width, uint32_t height)
+{
+    return Set_Up_Plane(plane, kind, width, height, false);
+}
+
+TilePlane *Tile_Plane_Init_Filled(TilePlane *plane, uint8_t kind, uint32_t width, uint32_t height)
+{
+    return Set_Up_Plane(plane, kind, width, height, true);
 }
 
 void Switch_Plane_Type(TilePlane *plane, uint8_t kind)

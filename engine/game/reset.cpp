@@ -18,6 +18,7 @@ void Free_Tile_Set()
     LevelTiles = nullptr;
     Max_Tiles = 0;
     Tiles_Spare_Record = false;
+    Tiles_Free_Shared_Blocks();
     Tile_Init(&BadTile);
     BadTile.opaque = 1;
 }

@@ -9,6 +9,7 @@
 #include "script/script.h"
 #include "base/base.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -177,8 +178,77 @@ void Read_Prefab_Lists(DataReader &r)
 // Tiles.
 // ---------------------------------------------------------------------------
 
-// One tile record into a zeroed tile; `angles` remaps the angle codes of the oldest versions.
-void Read_Tile(DataReader &r, LevelTile &tile, const uint8_t *angles)
+// Most bytes of frames and delays one tile record holds.
+constexpr uint64_t TILE_ARRAYS_MAX = 255 + 255 * 64;
+
+// The frames and delays of the tiles being read, gathered in one block in file order (a tile's
+// delays, then its frames), so that a large set costs one allocation instead of one or two per
+// tile. The tiles' pointers are set once the block has its final size.
+struct TileArrays {
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    size_t used = 0;
+
+    // Room for the arrays of `tiles` records: never more than the file has left.
+    TileArrays(DataReader &r, uint64_t tiles)
+    {
+        const uint64_t most = std::min<uint64_t>(r.size - r.pos, tiles * TILE_ARRAYS_MAX);
+        size = (size_t)most;
+        if (size)
+            bytes = (uint8_t *)CheckedAlloc(size, "level data");
+    }
+    TileArrays(const TileArrays &) = delete;
+    TileArrays &operator=(const TileArrays &) = delete;
+    ~TileArrays() { free(bytes); }
+
+    // Points tiles [0, count) that were read at their arrays, in the order they were gathered,
+    // and hands the block to the tile set.
+    void Hand_Over(LevelTile *tiles, int count)
+    {
+        if (used < size) {
+            // Shrinking moves nothing the tiles hold yet: their pointers are set after it.
+            uint8_t *kept = used ? (uint8_t *)realloc(bytes, used) : nullptr;
+            if (kept || !used) {
+                if (!used)
+                    free(bytes);
+                bytes = kept;
+                size = used;
+            }
+        }
+        size_t at = 0, users = 0;
+        for (int t = 0; t < count; t++) {
+            LevelTile &tile = tiles[t];
+            if (tile.delay_count) {
+                tile.delays = bytes + at;
+                at += tile.delay_count;
+                users++;
+            }
+            if (tile.frame_count) {
+                tile.pixels = tile.current = bytes + at;
+                at += (size_t)tile.frame_count * 64;
+                users++;
+            }
+        }
+        Tile_Share_Block(bytes, size, users);
+        bytes = nullptr;
+    }
+};
+
+// True when one of the `count` bytes (whole frames) is 0: eight at a time, without a call per tile.
+bool Has_Zero_Byte(const uint8_t *bytes, size_t count)
+{
+    uint64_t found = 0;
+    for (size_t i = 0; i < count; i += 8) {
+        uint64_t v;
+        memcpy(&v, bytes + i, 8);
+        found |= (v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull;
+    }
+    return found != 0;
+}
+
+// One tile record into a zeroed tile; `angles` remaps the angle codes of the oldest versions. Its
+// delays and frames go to `arrays`.
+void Read_Tile(DataReader &r, LevelTile &tile, const uint8_t *angles, TileArrays &arrays)
 {
     const uint8_t angle = Data_Byte(r);
     tile.angle = angles && angle <= 20 ? angles[angle] : angle;
@@ -186,19 +256,20 @@ void Read_Tile(DataReader &r, LevelTile &tile, const uint8_t *angles)
     tile.frame_count = Data_Byte(r);
     tile.delay_count = Data_Byte(r);
     const size_t frame_bytes = (size_t)tile.frame_count * 64;
+    // What the file still holds also fits in the block, which is as large as the file's rest.
     if (!Data_Need(r, tile.delay_count + frame_bytes)) {
         tile.frame_count = tile.delay_count = 0;
         return;
     }
     if (tile.delay_count) {
-        tile.delays = (uint8_t *)CheckedAlloc(tile.delay_count, "level data");
-        Data_Bytes(r, tile.delays, tile.delay_count);
+        Data_Bytes(r, arrays.bytes + arrays.used, tile.delay_count);
+        arrays.used += tile.delay_count;
     }
     if (frame_bytes) {
-        tile.pixels = (uint8_t *)CheckedAlloc(frame_bytes, "level data");
-        Data_Bytes(r, tile.pixels, frame_bytes);
-        tile.current = tile.pixels;
-        tile.opaque = memchr(tile.pixels, 0, frame_bytes) ? 0 : 1;
+        const uint8_t *frames = arrays.bytes + arrays.used;
+        Data_Bytes(r, arrays.bytes + arrays.used, frame_bytes);
+        arrays.used += frame_bytes;
+        tile.opaque = Has_Zero_Byte(frames, frame_bytes) ? 0 : 1;
     } else {
         Tile_Give_Blank_Frame(&tile);
         tile.opaque = 1;
@@ -209,10 +280,14 @@ void Read_Tile(DataReader &r, LevelTile &tile, const uint8_t *angles)
 void Load_Tiles_V1(DataReader &r)
 {
     Resize_Tile_Array(2000);
-    for (int t = 0; t < 2000 && !r.failed; t++) {
+    for (int t = 0; t < 2000; t++) {
         Tile_Delete(&LevelTiles[t]);
-        Read_Tile(r, *Tile_Init(&LevelTiles[t]), Angle_Codes_V0);
+        Tile_Init(&LevelTiles[t]);
     }
+    TileArrays arrays(r, 2000);
+    for (int t = 0; t < 2000 && !r.failed; t++)
+        Read_Tile(r, LevelTiles[t], Angle_Codes_V0, arrays);
+    arrays.Hand_Over(LevelTiles, 2000);
     if (r.failed)
         return;
     New_Level_Palettes(1);
@@ -233,14 +308,18 @@ void Load_Tiles_V2(DataReader &r, uint8_t variant)
     if (!Data_Need(r, count * (TILE_RECORD_MIN + 64)))
         return;
     LevelTiles = (LevelTile *)CheckedRealloc(LevelTiles, ((size_t)count + 1) * sizeof(LevelTile), "level data");
-    for (int t = 0; t <= count; t++)
-        Tile_Init(&LevelTiles[t]);
+    // Every record zeroed as Tile_Init does, in one go.
+    memset(LevelTiles, 0, ((size_t)count + 1) * sizeof(LevelTile));
     Max_Tiles = count;
     LevelTiles[count] = BadTile;
     Tile_Give_Blank_Frame(&LevelTiles[count]);
     Tiles_Spare_Record = true;
-    for (int t = 0; t < count && !r.failed; t++)
-        Read_Tile(r, LevelTiles[t], variant == 1 ? Angle_Codes_V1 : nullptr);
+    {
+        TileArrays arrays(r, count);
+        for (int t = 0; t < count && !r.failed; t++)
+            Read_Tile(r, LevelTiles[t], variant == 1 ? Angle_Codes_V1 : nullptr, arrays);
+        arrays.Hand_Over(LevelTiles, count);
+    }
     for (int t = 0; t < count; t++)
         Data_Bytes(r, LevelTiles[t].solidity, 64);
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 LevelTile *LevelTiles;
 uint16_t Max_Tiles;
@@ -21,6 +22,61 @@ char solidfile[FILE_NAME_BUFFER];
 // Set while LevelTiles holds the spare record after the last tile.
 bool Tiles_Spare_Record;
 
+namespace {
+
+// Blocks that hold the frames and delays of many tiles at once (one per tile file read), each with
+// the number of tile arrays that still point into it. There are seldom more than one or two.
+struct SharedBlock {
+    uint8_t *bytes;
+    size_t size;
+    size_t users;
+};
+std::vector<SharedBlock> Shared_Blocks;
+
+// Frees a tile's array: its own allocation, or its part of a shared block (the block goes with
+// its last user).
+void Free_Tile_Array(uint8_t *array)
+{
+    if (!array)
+        return;
+    const uintptr_t at = (uintptr_t)array;
+    for (size_t i = 0; i < Shared_Blocks.size(); i++) {
+        SharedBlock &b = Shared_Blocks[i];
+        if (at - (uintptr_t)b.bytes >= b.size)
+            continue;
+        if (--b.users == 0) {
+            free(b.bytes);
+            Shared_Blocks.erase(Shared_Blocks.begin() + (ptrdiff_t)i);
+        }
+        return;
+    }
+    free(array);
+}
+
+} // namespace
+
+void Tile_Share_Block(uint8_t *bytes, size_t size, size_t users)
+{
+    if (!users) {
+        free(bytes);
+        return;
+    }
+    Shared_Blocks.push_back({bytes, size, users});
+}
+
+size_t Tiles_Shared_Blocks_Held()
+{
+    return Shared_Blocks.size();
+}
+
+void Tiles_Free_Shared_Blocks()
+{
+    for (const SharedBlock &b : Shared_Blocks)
+        free(b.bytes);
+    Shared_Blocks.clear();
+    Shared_Blocks.shrink_to_fit();
+}
+
 LevelTile *Tile_Init(LevelTile *tile)
 {
     memset(tile, 0, sizeof *tile);
@@ -29,8 +85,8 @@ LevelTile *Tile_Init(LevelTile *tile)
 
 void Tile_Delete(LevelTile *tile)
 {
-    free(tile->pixels);
-    free(tile->delays);
+    Free_Tile_Array(tile->pixels);
+    Free_Tile_Array(tile->delays);
     tile->pixels = nullptr;
     tile->delays = nullptr;
     tile->current = nullptr;

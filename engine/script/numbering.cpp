@@ -85,6 +85,23 @@ void Force_Load_Not_Available(bool zone)
 
 void (*Force_Load_Definitions)(bool zone) = Force_Load_Not_Available;
 
+namespace {
+
+uint16_t *Key_Map_Code_Not_Available(uint32_t, uint32_t, uint32_t)
+{
+    TrapError("KeyMap is not available in this build");
+}
+
+void Save_Key_Maps_Not_Available()
+{
+    TrapError("Save_KeyMap_File is not available in this build");
+}
+
+} // namespace
+
+uint16_t *(*Key_Map_Code)(uint32_t map, uint32_t entry, uint32_t slot) = Key_Map_Code_Not_Available;
+void (*Save_Key_Maps)() = Save_Key_Maps_Not_Available;
+
 // ---------------------------------------------------------------------------
 // Stand-ins for what this build does not have yet.
 // ---------------------------------------------------------------------------

@@ -119,6 +119,13 @@ extern uint8_t *key_table;
 // Bytes of key_table; the key-map reader sets both sizes.
 extern uint16_t Total_Keys;
 extern uint8_t Num_KeyFlags_In_Map;
+// The key maps belong to the game flow, above the interpreter; it sets these at start-up, and until
+// then both stop the script with the not-available report. The code of key slot `slot` of entry
+// `entry` of map `map`, or null where the maps as read have no such slot (scripts may write the
+// count registers, so the registers are no bound); and the save of every map to the game's
+// key-map file.
+extern uint16_t *(*Key_Map_Code)(uint32_t map, uint32_t entry, uint32_t slot);
+extern void (*Save_Key_Maps)();
 
 // Gives every register its start value (allocating the file when there is none yet).
 void InitRam();

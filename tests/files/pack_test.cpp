@@ -101,6 +101,21 @@ TEST_F(PackArchive, BlockReadsStopAtTheEntrysEnd)
     packclose();
 }
 
+// Blocks are unscrambled sixteen bytes at a time where they can be: every start and length around
+// those groups reads as the plain bytes.
+TEST_F(PackArchive, BlockReadsUnscrambleFromEveryStartAndLength)
+{
+    ASSERT_EQ(packopen("big.bin"), 1);
+    for (long from = 0; from < 34; from++)
+        for (size_t length : {1, 15, 16, 17, 31, 32, 33, 100, 1000}) {
+            packseek(from, SEEK_SET);
+            std::string got(length, 0);
+            ASSERT_EQ(packreadblock(got.data(), length), length);
+            ASSERT_EQ(got, big.substr(from, length)) << from << "+" << length;
+        }
+    packclose();
+}
+
 TEST_F(PackArchive, EmptyEntryIsAtItsEndAtOnceAndCaseMatters)
 {
     ASSERT_EQ(packopen("empty.def"), 1);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -168,6 +169,47 @@ TEST_F(LevelFile, LargeLevelsReadAlikeWhereverTheyLie)
     }
 }
 
+// Maps of plain stretches and runs from 2 up to past the longest, many blocks long, read back alike
+// from a plain file and from the archive (runs and plain stretches straddle the blocks).
+TEST_F(LevelFile, LongRunsAndPlainStretchesReadBackAlike)
+{
+    Free_Tile_Planes();
+    LE_InsertLayer(0, 1200, 1000, 0);
+    TilePlane &p = Tile_Plane[0];
+    const uint64_t cells = (uint64_t)p.width * p.height;
+    const uint32_t lengths[] = {1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 100, 200};
+    const uint32_t long_lengths[] = {5000, 32769, 32770, 70000};
+    uint16_t tile = 0;
+    for (uint64_t at = 0, n = 0; at < cells; n++) {
+        // Every run length in turn, now and then a long one, with stretches of plain words between.
+        for (uint32_t k = 0; k < 1 + n % 23 && at < cells; k++)
+            p.map[at++] = tile = (uint16_t)((tile + 1) % 30000);
+        tile = (uint16_t)((tile + 1) % 30000);
+        const uint32_t run = n % 500 == 499 ? long_lengths[n / 500 % 4] : lengths[n % std::size(lengths)];
+        for (uint32_t k = 0; k < run && at < cells; k++)
+            p.map[at++] = tile;
+    }
+    const std::vector<uint16_t> map(p.map, p.map + cells);
+    const std::string file = Saved();
+    ASSERT_GT(file.size(), 4u * 65536);
+    fx.root.Write("src/long.lev", file);
+    fx.BuildArchiveFrom("src");
+
+    for (bool archive : {false, true}) {
+        SCOPED_TRACE(archive ? "archive" : "plain");
+        Blankify_Level();
+        if (archive) {
+            ASSERT_EQ(OpenPack("game.ypk"), 1);
+            Load_Level("long.lev");
+        } else {
+            Load(file);
+        }
+        ASSERT_EQ(Num_Tile_Planes, 1);
+        EXPECT_TRUE(std::equal(map.begin(), map.end(), Tile_Plane[0].map));
+        EXPECT_EQ(Saved(), file);
+    }
+}
+
 struct RunCase {
     const char *what;
     uint32_t width, height;
@@ -194,6 +236,11 @@ TEST_F(LevelFile, MapRunsCodeAndDecode)
         {"longest run", 32770, 1, {1}, Words({0xFF, 0xFF, 0, 1, 0, 1})},
         {"past the longest", 32772, 1, {2}, Words({0xFF, 0xFF, 0, 2, 0x80, 1, 0, 2})},
         {"run of 3", 3, 1, {0x7FFF}, Words({0x80, 1, 0x7F, 0xFF})},
+        {"plain words and runs of every length class", 68, 1,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 10, 11, 11, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12,
+          12, 12, 12, 12, 12, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 14, 15},
+         Words({0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0, 9, 0x80, 1, 0, 10, 0, 11, 0, 11,
+                0x80, 15, 0, 12, 0x80, 14, 0, 13, 0, 14, 0x80, 18, 0, 15})},
         {"no width", 0, 5, {}, ""},
         {"no height", 5, 0, {}, ""},
     };
@@ -252,6 +299,8 @@ TEST_F(LevelFile, DamagedFilesLeaveTheBlankLevel)
         OnePlane(4, 4096, 4096, std::string(4096 * 4096 / 32769 * 4 + 8, 0)),
         DataBytes().raw("BLEV").b(2).b(1).b(6).l(1).l(1).w(0).w(0).w(0).s, // kind 6
         DataBytes().raw("BLEV").b(4).b(200).b(0).l(1000).l(1000).s,
+        // A run past the end with plenty of file after it.
+        OnePlane(3, 64, 1, std::string(32, 1) + Words({0x80, 0x3F, 0, 1}) + std::string(32, 0)),
     };
     for (const std::string &bytes : damaged) {
         SCOPED_TRACE(testing::PrintToString(bytes.substr(0, 24)));

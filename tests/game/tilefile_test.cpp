@@ -3,6 +3,7 @@
 #include "files/files.h"
 #include "game_fixture.h"
 #include "game/game.h"
+#include "game/tileset.h"
 #include "packfixture.h"
 #include "script/script.h"
 #include "sound/sound.h"
@@ -312,6 +313,45 @@ void ExpectBlankSet()
     EXPECT_EQ(Num_Prefabs[0], 0);
 }
 
+// The frames and delays of a file's tiles share one block: each tile still lets go of its own
+// arrays (a resize, a delete, a reload, a version-0 file over it), and the block goes with the last.
+TEST_F(TileFile, TilesOfOneFileShareABlockThatGoesWithTheLastOfThem)
+{
+    const std::string file = Version4File();
+    fx.Write("tiles.til", file);
+    fx.Write("old.til", SmallFile(0, 3, true));
+    const auto expect_tile = [](int t) {
+        SCOPED_TRACE(t);
+        ASSERT_EQ(LevelTiles[t].frame_count, Tiles[t].frames.size());
+        ASSERT_EQ(LevelTiles[t].delay_count, Tiles[t].delays.size());
+        for (size_t f = 0; f < Tiles[t].frames.size(); f++)
+            EXPECT_EQ(std::string((char *)LevelTiles[t].pixels + 64 * f, 64), Tiles[t].frames[f]);
+        for (size_t d = 0; d < Tiles[t].delays.size(); d++)
+            EXPECT_EQ(LevelTiles[t].delays[d], Tiles[t].delays[d]);
+    };
+
+    Load_Tiles("tiles.til");
+    EXPECT_EQ(Tiles_Shared_Blocks_Held(), 1u);
+    Load_Tiles("tiles.til"); // the first file's block goes as its tiles are freed
+    EXPECT_EQ(Tiles_Shared_Blocks_Held(), 1u);
+    Resize_Tile_Array(1); // tiles 1 and 2 let go of their parts
+    expect_tile(0);
+    Tile_Delete(&LevelTiles[0]);
+    EXPECT_EQ(Tiles_Shared_Blocks_Held(), 0u);
+
+    Load_Tiles("tiles.til");
+    Resize_Tile_Array(5); // new blank tiles of their own after the shared ones
+    for (int t = 0; t < 3; t++)
+        expect_tile(t);
+    Animate_Tiles();
+    EXPECT_EQ(Saved().substr(7, 100), file.substr(7, 100));
+    Load_Tiles("old.til"); // version 0 frees every tile before reading into it
+    EXPECT_EQ(Tiles_Shared_Blocks_Held(), 1u);
+    EXPECT_EQ(std::string((char *)LevelTiles[1999].pixels, 64), Frame(9));
+    Resize_Tile_Array(0);
+    EXPECT_EQ(Tiles_Shared_Blocks_Held(), 0u);
+}
+
 TEST_F(TileFile, DamagedFilesLeaveABlankSetAndAMessage)
 {
     const std::string full = Version4File();
@@ -324,6 +364,7 @@ TEST_F(TileFile, DamagedFilesLeaveABlankSetAndAMessage)
         Load_Tiles("cut.til");
         EXPECT_EQ(LastMessage(), "Bad tile file cut.til");
         ExpectBlankSet();
+        EXPECT_EQ(Tiles_Shared_Blocks_Held(), 0u);
     }
     // Counts that the rest of the file cannot hold are refused before anything is allocated.
     const std::string hostile[] = {

@@ -24,10 +24,16 @@
 
 namespace {
 
-// Key codes of the hot keys the script presses.
+// Key codes of the hot keys and the demo's keys the script presses.
 constexpr uint8_t KEY_ESC = 1, KEY_F5 = 63, KEY_F6 = 64, KEY_F7 = 65, KEY_F10 = 68;
-// The title shows for 240 frames after its 16-frame load wait; the level after another wait.
-constexpr int LEVEL_RUNNING = 300;
+constexpr uint8_t KEY_ENTER = 28, KEY_SPACE = 57, KEY_RIGHT = 77, KEY_DOWN = 80;
+// The title would show for 240 frames after its 16-frame load wait; Enter at frame TITLE_ENDED
+// ends it early, and the level runs from LEVEL_RUNNING on.
+constexpr int TITLE_ENDED = 170;
+constexpr int LEVEL_RUNNING = 250;
+// In the level: Right held, then Down held, then Space twice.
+constexpr int RIGHT_FROM = 260, RIGHT_TO = 309, DOWN_FROM = 320, DOWN_TO = 349;
+constexpr int DRAIN = 380, FLOOD = 420;
 constexpr int FRAMES = 600;
 
 // A stand-in or a fault ends the process through the fatal hook: here it ends the test instead.
@@ -84,29 +90,39 @@ TEST(DemoGame, KeyScriptRunsTheTitleAndTheLevel)
 {
     DemoRun demo;
     // The hot keys on the title, each held for two frames: their messages show in the demo's font.
-    std::map<int, uint8_t> presses = {{100, KEY_F6}, {110, KEY_F5}, {120, KEY_F7}, {130, KEY_F7},
-                                      {140, KEY_F10}, {150, KEY_F10}, {FRAMES, KEY_ESC}};
+    std::map<int, std::vector<uint8_t>> keys;
+    for (auto [frame, key] : std::map<int, uint8_t>{{100, KEY_F6}, {110, KEY_F5}, {120, KEY_F7}, {130, KEY_F7},
+                                                    {140, KEY_F10}, {150, KEY_F10}, {TITLE_ENDED, KEY_ENTER},
+                                                    {DRAIN, KEY_SPACE}, {FLOOD, KEY_SPACE}, {FRAMES, KEY_ESC}})
+        keys[frame] = keys[frame + 1] = {key};
+    for (int frame = RIGHT_FROM; frame <= RIGHT_TO; frame++)
+        keys[frame] = {KEY_RIGHT};
+    for (int frame = DOWN_FROM; frame <= DOWN_TO; frame++)
+        keys[frame] = {KEY_DOWN};
     ASSERT_TRUE(Headless_Start(demo.game.c_str()));
     SetFatalHook(Throw_Fatal);
-    for (int frame = 1; frame <= FRAMES; frame++) {
-        const auto press = presses.find(frame) != presses.end() ? presses.find(frame) : presses.find(frame - 1);
-        Null_Queue_Keys(press != presses.end() ? std::vector<uint8_t>{press->second} : std::vector<uint8_t>{});
-    }
+    for (int frame = 1; frame <= FRAMES; frame++)
+        Null_Queue_Keys(keys.count(frame) ? keys[frame] : std::vector<uint8_t>{});
 
     std::set<std::string> messages;
-    std::vector<int32_t> view_x, view_y;
+    std::map<int, int32_t> view_x, view_y, water_line;
     std::set<uint32_t> star, water;
     std::map<int, int32_t> frame_rate_shown;
+    std::map<std::string, int> first_shown;
+    int level_from = 0;
     try {
         for (int frame = 1; frame <= FRAMES && GameRunning; frame++) {
             Run_Frame();
             for (int line = 0; line < MESSAGE_LINES; line++)
-                if (MessageTimer[line])
-                    messages.insert(MessageStrings[line]);
+                if (MessageTimer[line] && messages.insert(MessageStrings[line]).second)
+                    first_shown[MessageStrings[line]] = frame;
             frame_rate_shown[frame] = Registers[REG_DISPLAY_FLAGS] & 1;
+            if (!level_from && Registers[REG_ACT_LOADED] == 1 && Registers[REG_LEVEL_STATE] == 1)
+                level_from = frame;
             if (frame >= LEVEL_RUNNING) {
-                view_x.push_back(Registers[REG_VIEW_X_P0]);
-                view_y.push_back(Registers[REG_VIEW_Y_P0]);
+                view_x[frame] = Registers[REG_VIEW_X_P0];
+                view_y[frame] = Registers[REG_VIEW_Y_P0];
+                water_line[frame] = Registers[REG_WATER_LINE];
                 star.insert(Palettes[7]);   // entry 7 cycles through three colours
                 water.insert(Palettes[28]); // entries 28-31 rotate
             }
@@ -129,10 +145,37 @@ TEST(DemoGame, KeyScriptRunsTheTitleAndTheLevel)
     EXPECT_EQ(Registers[REG_ACT_LOADED], 1) << "the title handed over to the level";
     EXPECT_EQ(Num_Tile_Planes, 4);
 
-    // The view crossed the level (768 x 384 pixels) both ways.
-    ASSERT_FALSE(view_x.empty());
-    EXPECT_GT(*std::max_element(view_x.begin(), view_x.end()) - *std::min_element(view_x.begin(), view_x.end()), 100);
-    EXPECT_GT(*std::max_element(view_y.begin(), view_y.end()) - *std::min_element(view_y.begin(), view_y.end()), 50);
+    // Enter ended the title before its time.
+    EXPECT_GT(level_from, TITLE_ENDED);
+    EXPECT_LT(level_from, LEVEL_RUNNING);
+
+    // The view moves only with the arrow keys: right while Right is held, down while Down is, 4
+    // pixels a frame, and stands still before, between and after.
+    ASSERT_EQ(view_x.count(FRAMES - 1), 1u);
+    for (int frame = LEVEL_RUNNING; frame < RIGHT_FROM; frame++)
+        ASSERT_EQ(std::make_pair(view_x[frame], view_y[frame]), std::make_pair(0, 0)) << "frame " << frame;
+    EXPECT_GT(view_x[RIGHT_TO + 2], 100);
+    EXPECT_EQ(view_y[RIGHT_TO + 2], 0);
+    for (int frame = RIGHT_FROM + 2; frame <= RIGHT_TO; frame++)
+        EXPECT_EQ(view_x[frame] - view_x[frame - 1], 4) << "frame " << frame;
+    EXPECT_GT(view_y[DOWN_TO + 2], 50);
+    for (int frame = RIGHT_TO + 2; frame < FRAMES; frame++)
+        ASSERT_EQ(view_x[frame], view_x[RIGHT_TO + 2]) << "frame " << frame;
+    for (int frame = DOWN_TO + 2; frame < FRAMES; frame++)
+        ASSERT_EQ(view_y[frame], view_y[DOWN_TO + 2]) << "frame " << frame;
+
+    // Space drains the water (its line below the level) and floods it again, with messages; the
+    // line moves every frame while there is water.
+    EXPECT_LT(water_line[DRAIN - 1], 384);
+    std::set<int32_t> lines;
+    for (int frame = DRAIN - 20; frame < DRAIN; frame++)
+        lines.insert(water_line[frame]);
+    EXPECT_GE(lines.size(), 3u);
+    EXPECT_GE(water_line[DRAIN + 5], 384);
+    EXPECT_GE(water_line[FLOOD - 1], 384);
+    EXPECT_LT(water_line[FLOOD + 5], 384);
+    EXPECT_GE(first_shown["THE WATER DRAINS AWAY"], DRAIN);
+    EXPECT_GE(first_shown["THE WATER RISES AGAIN"], FLOOD);
     EXPECT_GE(star.size(), 3u);
     EXPECT_GE(water.size(), 4u);
     // F10 showed the frame rate and hid it again.
@@ -141,10 +184,11 @@ TEST(DemoGame, KeyScriptRunsTheTitleAndTheLevel)
     EXPECT_EQ(frame_rate_shown[155], 0);
 
     // Every message is one the demo or a hot key posts: none of a fault.
-    std::set<std::string> expected = {"MARBLEKITE GAME ENGINE - YARV DEMO", "THE LEVEL FOLLOWS IN A FEW SECONDS",
+    std::set<std::string> expected = {"MARBLEKITE GAME ENGINE - YARV DEMO", "ENTER OR SPACE FOR THE LEVEL",
                                       "F5 F6 FRAME SKIP  F7 FRAME LOCK", "F10 FRAME RATE  ESC QUIT",
-                                      "FOUR PLANES, FOUR SCROLL KINDS", "FrameSkip = 1", "FrameSkip = 0",
-                                      "FrameLock Off", "FrameLock On"};
+                                      "ARROWS SCROLL  SPACE DRAINS THE WATER", "FOUR PLANES, FOUR SCROLL KINDS",
+                                      "THE WATER DRAINS AWAY", "THE WATER RISES AGAIN", "FrameSkip = 1",
+                                      "FrameSkip = 0", "FrameLock Off", "FrameLock On"};
     // Without the engine's data folder beside the game the start-up cannot find the engine's
     // global palette (the demo brings its own, read once the game is loaded).
     if (!std::filesystem::exists(demo.data))

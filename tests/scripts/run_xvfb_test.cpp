@@ -125,7 +125,8 @@ TEST(RunScript, DemoWindowMovesAndEscapeEndsIt)
     }
     ASSERT_NE(window, Window(0)) << "no window named \"" << DEMO_TITLE << "\"; the script's errors: " << run.Errors();
 
-    // The title's stripes drift and the level's camera pans: a second later the picture differs.
+    // The title's stripes drift (and in the level the water line moves): a second later the
+    // picture differs.
     std::this_thread::sleep_for(1500ms);
     const std::vector<uint32_t> first = Grab(display, window);
     std::this_thread::sleep_for(1s);

@@ -150,6 +150,39 @@ template <class V, Change change, bool ByRegister>
         target ^= mask;
 }
 
+// ---------------------------------------------------------------------------
+// Keys: one byte of the key table, or of the running player's block of map flags, tested as a
+// conditional block.
+// ---------------------------------------------------------------------------
+
+// Bit 15 of a key operand: the index is into the running player's block, not the key table.
+constexpr uint32_t PLAYER_KEY_FLAG = 0x8000;
+
+// The byte a key operand names. Game data may name any index: one outside the key table, or
+// outside the running player's block (or with no such block), stops the script.
+inline uint8_t Key_Byte(int32_t word)
+{
+    const uint32_t key = uint32_t(word);
+    if (key & PLAYER_KEY_FLAG) {
+        const uint32_t index = key & ~PLAYER_KEY_FLAG;
+        const uintptr_t block = uintptr_t(PlayerKeyTapTable), table = uintptr_t(key_table);
+        if (!PlayerKeyTapTable || !key_table || block < table ||
+            block - table + Num_KeyFlags_In_Map > Total_Keys || index >= Num_KeyFlags_In_Map) [[unlikely]]
+            TrapErrorf("Key flag %u is outside the running player's key map", index);
+        return PlayerKeyTapTable[index];
+    }
+    if (!key_table || key >= Total_Keys) [[unlikely]]
+        TrapErrorf("Key %u is outside the key table of %u bytes", key, unsigned(Total_Keys));
+    return key_table[key];
+}
+
+// Word 1 the key, word 2 the value (its low byte counts); word 3: the Else or EndIf, taken when
+// the key's byte differs.
+[[gnu::always_inline]] inline uint32_t Key_State(int32_t *record)
+{
+    return Key_Byte(record[1]) == uint8_t(uint32_t(record[2])) ? GO_ON : Jump_Word(record[3]);
+}
+
 } // namespace operands
 
 // ---------------------------------------------------------------------------
@@ -221,10 +254,14 @@ template <class V, Change change, bool ByRegister>
     YARV_JUMP_FORM(Func_StateSwitch_Chr, StateSwitch<Chr>)   \
     YARV_JUMP_FORM(Func_StateSwitch_Obj, StateSwitch<Obj>)
 
+// keyinput.cpp.
+#define YARV_KEY_FORMS YARV_JUMP_FORM(Func_If_KeyState, Key_State)
+
 // Every handler with a step form.
 #define YARV_STEP_FORMS   \
     YARV_ARITHMETIC_FORMS \
     YARV_BIT_FORMS        \
     YARV_ARRAY_FORMS      \
     YARV_FLAG_CLASS_FORMS \
-    YARV_FLOW_FORMS
+    YARV_FLOW_FORMS       \
+    YARV_KEY_FORMS

@@ -216,6 +216,22 @@ void Func_StateSwitch_Chr();
 void Func_StateSwitch_Obj();
 
 // ---------------------------------------------------------------------------
+// Keys and key maps.
+// ---------------------------------------------------------------------------
+
+// If the key byte of word 1 equals the low byte of word 2.
+void Func_If_KeyState();
+// A map's held flags as the bits of a register, and forced from one.
+void Func_Pack_Keys();
+void Func_Force_Keys();
+// One key code of the key maps read, changed; every map saved to the game's key-map file.
+void Func_KeyMap_GetEntry();
+void Func_KeyMap_SetEntry();
+void Func_KeyMap_Save();
+// The lowest key pressed or repeating; the script waits on the instruction until there is one.
+void Func_GetNextKeyPress();
+
+// ---------------------------------------------------------------------------
 // Game control.
 // ---------------------------------------------------------------------------
 

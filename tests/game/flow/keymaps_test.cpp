@@ -2,6 +2,7 @@
 #include "files/files.h"
 #include "game/flow/flow.h"
 #include "game_fixture.h"
+#include "keymap_text.h"
 #include "script/script.h"
 
 #include <gtest/gtest.h>
@@ -45,17 +46,7 @@ std::string ReadFile(const std::string &path)
 // A key-map file of `maps` maps, `entries` entries and `keys` keys, every code `code`.
 std::string KeyMapText(int maps, int entries, int keys, const std::string &code = "1")
 {
-    std::string text = "Maps: " + std::to_string(maps) + "\nEntries: " + std::to_string(entries) +
-                       "\nKeys: " + std::to_string(keys) + "\n";
-    for (int m = 0; m < maps; m++) {
-        text += "Map: m" + std::to_string(m) + "\n";
-        for (int e = 0; e < entries; e++) {
-            text += "Entry: e" + std::to_string(e) + "\n";
-            for (int k = 0; k < keys; k++)
-                text += "Key: " + code + "\n";
-        }
-    }
-    return text;
+    return KeyMapSource(maps, entries, keys, [&](int, int, int) { return code; });
 }
 
 class KeyMaps : public GameFileTest {};
