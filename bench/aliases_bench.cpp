@@ -1,5 +1,6 @@
 // Loading a game's names: 10,000 aliases added and each looked up again, one by one through AddAlias
 // and in bulk through an alias list file. The target is well under 50 ms for either.
+#include "base/sys.h"
 #include "files/files.h"
 #include "game/game.h"
 
@@ -67,7 +68,7 @@ struct AliasListOnDisk {
         out.close();
         list.close();
         snprintf(GameFolder, sizeof GameFolder, "%s", folder.c_str());
-        if (chdir(folder.c_str()) != 0)
+        if (!SysChangeFolder(folder.c_str()))
             abort();
     }
     ~AliasListOnDisk() { std::filesystem::remove_all(folder); }

@@ -3,6 +3,7 @@
 // engine's load (or save) and the plain system call once; the counters give both times and the
 // ratio (engine / system call) by wall clock and by thread CPU time, the aggregates their median.
 #include "base/base.h"
+#include "base/sys.h"
 #include "databytes.h"
 #include "files/files.h"
 #include "game/game.h"
@@ -126,7 +127,7 @@ struct Game {
         if (!BuildPack(root.Sub("src"), game + "/game.ypk").empty())
             abort();
         snprintf(GameFolder, sizeof GameFolder, "%s", game.c_str());
-        if (chdir(game.c_str()) != 0 || !OpenPack("game.ypk"))
+        if (!SysChangeFolder(game.c_str()) || !OpenPack("game.ypk"))
             abort();
         Num_Registers = 16;
         InitRam();

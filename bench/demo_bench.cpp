@@ -3,6 +3,7 @@
 // scripts, four planes and the water, palette cycling, conversion into the 32-bit frame buffer),
 // each frame timed on its own for the median, beside a memcpy of one frame's bytes in the same run.
 #include "CommonIO/CommonIO.h"
+#include "base/sys.h"
 #include "files/files.h"
 #include "game/frame/frame.h"
 #include "game/game.h"
@@ -35,7 +36,7 @@ void BM_DemoLoad(benchmark::State &state)
     for (auto _ : state) {
         Reset_Engine_State();
         const double seconds = Timed([] {
-            if (!Headless_Start(DEMO_GAME) || chdir(DEMO_GAME) != 0)
+            if (!Headless_Start(DEMO_GAME) || !SysChangeFolder(DEMO_GAME))
                 abort();
             Load_Tiles("tiles.til");
             Load_Level("main.lev");

@@ -1,5 +1,6 @@
 // Loading a generated game of 10,000 script lines in 200 functions with 3,000 aliases through
 // Read_Game_File, beside compiling the same 200 functions straight from one file.
+#include "base/sys.h"
 #include "base/base.h"
 #include "brask/brask.h"
 #include "files/compiler/compiler.h"
@@ -60,7 +61,7 @@ struct GeneratedGame {
 void Enter(const GeneratedGame &game)
 {
     SetGameFolder(game.dir.path.c_str());
-    if (chdir(game.dir.path.c_str()) != 0)
+    if (!SysChangeFolder(game.dir.path.c_str()))
         abort();
     InitRam();
     // Once per program, as at start-up: the slots it empties own nothing yet.

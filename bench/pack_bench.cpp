@@ -1,4 +1,5 @@
 // Reading a 1 MiB archive entry: whole (one block read, unscrambled in place) and byte by byte.
+#include "base/sys.h"
 #include "files/files.h"
 #include "game/game.h"
 #include "packbuild.h"
@@ -29,7 +30,7 @@ struct ArchiveOnDisk {
         out.close();
         BuildPack(folder + "/src", folder + "/game.ypk");
         snprintf(GameFolder, sizeof GameFolder, "%s", folder.c_str());
-        if (chdir(folder.c_str()) != 0 || !OpenPack("game.ypk"))
+        if (!SysChangeFolder(folder.c_str()) || !OpenPack("game.ypk"))
             abort();
     }
     ~ArchiveOnDisk()

@@ -2,6 +2,7 @@
 
 #include "CommonIO/CommonIO.h"
 #include "base/base.h"
+#include "base/sys.h"
 #include "game/game.h"
 #include "script/script.h"
 
@@ -128,14 +129,14 @@ std::string Write_In_Folder(const std::string &output, void (*writer)(const char
     if (!getcwd(here, sizeof here))
         return "cannot read the working folder";
     const std::string folder = path.parent_path().string();
-    if (chdir(folder.c_str()) != 0)
+    if (!SysChangeFolder(folder.c_str()))
         return "cannot enter the folder \"" + folder + "\"";
     SetGameFolder(folder.c_str());
     const std::string name = path.filename().string();
     writer(name.c_str());
     const bool saved = std::strcmp(MessageStrings[MESSAGE_LINES - 1], ("Saved " + name).c_str()) == 0;
     SetGameFolder("");
-    if (chdir(here) != 0)
+    if (!SysChangeFolder(here))
         return "cannot return to the working folder";
     return saved ? "" : "cannot write \"" + output + "\"";
 }

@@ -99,6 +99,6 @@ extern uint16_t DirectoryListingSize;
 // Puts all state of the base layer back to its start-up values: the folders emptied, the video
 // mode back to 2, the game's names and the command-line game emptied, music on, no fatal-exit
 // hook, the message list empty, the random seed 0, the directory listing freed, the front-end
-// hooks inert (base/frontend.h). The out-of-memory report stays as the layers installed it at
+// hooks inert (base/frontend.h), the kept root descriptor and working folder let go (base/sys.h). The out-of-memory report stays as the layers installed it at
 // start-up.
 void Reset_Base();

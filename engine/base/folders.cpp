@@ -17,6 +17,8 @@ uint8_t PauseMusic;
 
 void SetGameFolder(const char *path)
 {
+    // Even under the same name the folder may be another one now: its descriptor is taken anew.
+    SysForgetRoot();
     if (!SysRealPath(path, GameFolder, sizeof GameFolder))
         snprintf(GameFolder, sizeof GameFolder, "%s", path);
     for (char *c = GameFolder; *c; c++)

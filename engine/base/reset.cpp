@@ -1,6 +1,7 @@
 // Reset_Base: every part of the base layer's state back to its start-up value.
 #include "base/base.h"
 #include "base/frontend.h"
+#include "base/sys.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -31,4 +32,5 @@ void Reset_Base()
     DirectoryListingSize = 0;
 
     ResetFrontEnd();
+    Reset_Base_Sys();
 }

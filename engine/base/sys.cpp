@@ -14,18 +14,58 @@
 #include <linux/openat2.h>
 #endif
 
+namespace {
+
+// The working folder as the system last reported it, kept until the process changes folder. The
+// engine changes folder only through this layer, so a load that resolves hundreds of paths asks
+// the system once. Empty: not known.
+std::string KnownWorkingFolder;
+
+// The descriptor of the last root a confined open resolved beneath, and that root as it was
+// named. Only the lookup of the root itself is saved: every open is still resolved beneath it by
+// the kernel (or the walk), so a link swapped in later is refused as before. A different root
+// replaces it; SetGameFolder and Reset_Base let it go.
+int KeptRootFd = -1;
+std::string KeptRoot;
+
+} // namespace
+
 bool SysGetWorkingFolder(char *buffer, size_t size)
 {
-    if (getcwd(buffer, size))
-        return true;
-    if (size)
-        buffer[0] = 0;
-    return false;
+    if (KnownWorkingFolder.empty()) {
+        char real[PATH_MAX];
+        if (!getcwd(real, sizeof real)) {
+            if (size)
+                buffer[0] = 0;
+            return false;
+        }
+        KnownWorkingFolder = real;
+    }
+#ifndef NDEBUG
+    // Checked builds catch a change of folder made behind this layer's back (a direct chdir),
+    // which would leave the kept folder wrong.
+    char real[PATH_MAX];
+    if (getcwd(real, sizeof real) && KnownWorkingFolder != real) {
+        fprintf(stderr, "The working folder was changed outside SysChangeFolder: %s, not %s\n", real,
+                KnownWorkingFolder.c_str());
+        abort();
+    }
+#endif
+    if (KnownWorkingFolder.size() >= size) {
+        if (size)
+            buffer[0] = 0;
+        return false;
+    }
+    memcpy(buffer, KnownWorkingFolder.c_str(), KnownWorkingFolder.size() + 1);
+    return true;
 }
 
 bool SysChangeFolder(const char *path)
 {
-    return chdir(path) == 0;
+    if (chdir(path) != 0)
+        return false;
+    KnownWorkingFolder.clear();
+    return true;
 }
 
 bool SysRegularFileSize(FILE *file, uint64_t *size)
@@ -75,6 +115,13 @@ int OpenFlags(SysAccess access)
     return O_PATH | O_DIRECTORY | O_CLOEXEC;
 }
 
+// Of the flags F_SETFL can change, an open here sets only O_NONBLOCK: all of them off clears it
+// without reading them first.
+bool MakeBlocking(int fd)
+{
+    return fcntl(fd, F_SETFL, 0) == 0;
+}
+
 // Closes the descriptor (if any) and fails with the error.
 int Fail(int fd, int error)
 {
@@ -85,18 +132,23 @@ int Fail(int fd, int error)
 }
 
 // Keeps only what the access may have: a regular file for reading and writing (made blocking
-// again), a folder for a change of folder.
-int Checked(int fd, SysAccess access)
+// again), a folder for a change of folder. When the size is asked for, a regular file's size goes
+// to *size and the descriptor stays non-blocking: it is read by SysReadAll, which makes it
+// blocking should a read ever find it not ready (a regular file always is, on local disks).
+int Checked(int fd, SysAccess access, uint64_t *size = nullptr)
 {
     struct stat st;
     if (fstat(fd, &st) != 0)
         return Fail(fd, errno);
     if (access == SysAccess::Folder)
         return S_ISDIR(st.st_mode) ? fd : Fail(fd, ENOTDIR);
-    if (!S_ISREG(st.st_mode))
+    if (!S_ISREG(st.st_mode) || st.st_size < 0)
         return Fail(fd, EINVAL);
-    int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    if (size) {
+        *size = (uint64_t)st.st_size;
+        return fd;
+    }
+    if (!MakeBlocking(fd))
         return Fail(fd, errno);
     return fd;
 }
@@ -140,7 +192,7 @@ bool PushSteps(std::vector<std::string> &steps, const char *path)
 
 } // namespace
 
-int SysOpenBeneathByWalk(const char *root, const char *relative, SysAccess access, bool links)
+static int Walk(const char *root, const char *relative, SysAccess access, bool links, uint64_t *size)
 {
     char realroot[PATH_MAX];
     if (!realpath(root[0] ? root : "/", realroot))
@@ -171,7 +223,7 @@ int SysOpenBeneathByWalk(const char *root, const char *relative, SysAccess acces
         if (last && access != SysAccess::Folder) {
             int fd = openat(folders.Top(), step.c_str(), OpenFlags(access) | O_NOFOLLOW);
             if (fd >= 0)
-                return Checked(fd, access);
+                return Checked(fd, access, size);
             // ELOOP: the last step is a link, which a read may follow.
             if (errno != ELOOP || access == SysAccess::Write)
                 return -1;
@@ -212,13 +264,40 @@ int SysOpenBeneathByWalk(const char *root, const char *relative, SysAccess acces
     if (access != SysAccess::Folder)
         return Fail(-1, EISDIR);
     int fd = openat(folders.Top(), ".", OpenFlags(access));
-    return fd < 0 ? -1 : Checked(fd, access);
+    return fd < 0 ? -1 : Checked(fd, access, size);
 }
 
-int SysOpenBeneath(const char *root, const char *relative, SysAccess access, bool links)
+int SysOpenBeneathByWalk(const char *root, const char *relative, SysAccess access, bool links)
+{
+    return Walk(root, relative, access, links, nullptr);
+}
+
+void SysForgetRoot()
+{
+    if (KeptRootFd >= 0)
+        close(KeptRootFd);
+    KeptRootFd = -1;
+    KeptRoot.clear();
+}
+
+// The root's descriptor, opened once and kept while the same root is asked for.
+[[maybe_unused]] static int KeptRootFor(const char *root)
+{
+    if (KeptRootFd >= 0 && KeptRoot == root)
+        return KeptRootFd;
+    int fd = OpenRoot(root);
+    if (fd < 0)
+        return -1;
+    SysForgetRoot();
+    KeptRootFd = fd;
+    KeptRoot = root;
+    return fd;
+}
+
+static int OpenBeneath(const char *root, const char *relative, SysAccess access, bool links, uint64_t *size)
 {
 #if defined(SYS_openat2) && defined(RESOLVE_BENEATH)
-    int rootfd = OpenRoot(root);
+    const int rootfd = KeptRootFor(root);
     if (rootfd < 0)
         return -1;
     struct open_how how;
@@ -234,18 +313,27 @@ int SysOpenBeneath(const char *root, const char *relative, SysAccess access, boo
             break;
     }
     const int error = errno;
-    close(rootfd);
     if (fd >= 0)
-        return Checked((int)fd, access);
+        return Checked((int)fd, access, size);
     // ENOSYS: a kernel before 5.6; EPERM: a system-call filter that forbids it. EXDEV also
     // comes for a link with an absolute target that stays inside: the walk tells the two apart.
     if (error == ENOSYS || error == EPERM || (error == EXDEV && links))
-        return SysOpenBeneathByWalk(root, relative, access, links);
+        return Walk(root, relative, access, links, size);
     errno = error;
     return -1;
 #else
-    return SysOpenBeneathByWalk(root, relative, access, links);
+    return Walk(root, relative, access, links, size);
 #endif
+}
+
+int SysOpenBeneath(const char *root, const char *relative, SysAccess access, bool links)
+{
+    return OpenBeneath(root, relative, access, links, nullptr);
+}
+
+int SysOpenFileBeneath(const char *root, const char *relative, uint64_t *size)
+{
+    return OpenBeneath(root, relative, SysAccess::Read, true, size);
 }
 
 FILE *SysStreamFrom(int fd, const char *mode)
@@ -267,6 +355,8 @@ bool SysChangeFolderTo(int fd)
     bool moved = fd >= 0 && fchdir(fd) == 0;
     if (fd >= 0)
         close(fd);
+    if (moved)
+        KnownWorkingFolder.clear();
     return moved;
 }
 
@@ -280,6 +370,35 @@ void SysClose(int fd)
 {
     if (fd >= 0)
         close(fd);
+}
+
+bool SysReadAll(int fd, void *buffer, size_t bytes, size_t *got)
+{
+    size_t done = 0;
+    while (done < bytes) {
+        const ssize_t n = read(fd, (char *)buffer + done, bytes - done);
+        if (n > 0) {
+            done += (size_t)n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN && MakeBlocking(fd))
+            continue;
+        if (n < 0) {
+            *got = done;
+            return false;
+        }
+        break;
+    }
+    *got = done;
+    return true;
+}
+
+void Reset_Base_Sys()
+{
+    SysForgetRoot();
+    KnownWorkingFolder.clear();
 }
 
 FILE *SysOpenRegularFile(const char *path)

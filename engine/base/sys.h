@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 
-// The process's working folder into the buffer; false (and an empty text) when it cannot be read.
+// The process's working folder into the buffer; false (and an empty text) when it cannot be read
+// or does not fit. It is asked of the system once after each change of folder made here: the
+// engine, its tools and its tests change folder only through SysChangeFolder and
+// SysChangeFolderTo (checked builds stop on a change made behind them).
 bool SysGetWorkingFolder(char *buffer, size_t size);
 // Moves the process's working folder; false when that fails.
 bool SysChangeFolder(const char *path);
@@ -38,6 +41,13 @@ enum class SysAccess {
 // EINVAL for a file that is not a regular file, ENOTDIR for a Folder that is not one, ENXIO for a
 // FIFO opened for writing that nobody reads; the other errors of open.
 int SysOpenBeneath(const char *root, const char *relative, SysAccess access, bool links = true);
+// The same for reading a regular file whole, with its size at the open to *size. The descriptor
+// may still be non-blocking: read it with SysReadAll.
+int SysOpenFileBeneath(const char *root, const char *relative, uint64_t *size);
+// The descriptor of the root is kept open while the same root (by name) is asked for, so a run of
+// opens looks the root up once; this lets it go, for a root that may now name another folder
+// (SetGameFolder calls it).
+void SysForgetRoot();
 // The same by walking the path one step at a time with O_NOFOLLOW, following links by hand.
 // SysOpenBeneath uses it when the kernel has no openat2, and for links with an absolute target,
 // which openat2 refuses even when they name a place inside the root.
@@ -50,6 +60,12 @@ bool SysChangeFolderTo(int fd);
 // True when the descriptor and the stream are one and the same file.
 bool SysSameFile(int fd, FILE *file);
 void SysClose(int fd);
+// Reads up to `bytes` bytes into the buffer, until the end of the file; *got says how many. False
+// on a read error. A descriptor found not ready is made blocking and read on.
+bool SysReadAll(int fd, void *buffer, size_t bytes, size_t *got);
 // Opens a regular file by its path for reading ("rb"), non-blocking at open as above; null for
 // anything else. For files the engine names itself, not confined to a folder.
 FILE *SysOpenRegularFile(const char *path);
+
+// The kept root descriptor and the kept working folder let go (Reset_Base calls it).
+void Reset_Base_Sys();

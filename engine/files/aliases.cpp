@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
-#include <numeric>
+#include <cstring>
 #include <vector>
 
 char **AliasName;
@@ -393,16 +393,53 @@ void AddName(NameList *entry, int32_t value)
     AppendItem(entry, item);
 }
 
+namespace {
+
+// A name with its first 16 bytes as two big-endian numbers, zeros past its end: comparing the
+// numbers compares those bytes as strcmp does, so most comparisons of a sort never reach the
+// names themselves (scattered over the heap).
+struct SortItem {
+    uint64_t head[2];
+    char *name;
+    int32_t value;
+};
+
+SortItem MakeSortItem(char *name, int32_t value)
+{
+    uint8_t bytes[16] = {};
+    memcpy(bytes, name, strnlen(name, sizeof bytes));
+    SortItem item{{0, 0}, name, value};
+    for (int i = 0; i < 16; i++)
+        item.head[i / 8] = (item.head[i / 8] << 8) | bytes[i];
+    return item;
+}
+
+// As strcmp of the two names.
+int CompareItems(const SortItem &a, const SortItem &b)
+{
+    for (int i = 0; i < 2; i++)
+        if (a.head[i] != b.head[i])
+            return a.head[i] < b.head[i] ? -1 : 1;
+    // The same first 16 bytes: a name that ended within them is the other one.
+    if ((a.head[1] & 0xFF) == 0)
+        return 0;
+    return strcmp(a.name + 16, b.name + 16);
+}
+
+} // namespace
+
 void SortAliases(uint32_t count, int32_t *values, char **names)
 {
     if (count < 2)
         return;
-    std::vector<uint32_t> order(count);
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return strcmp(names[a], names[b]) < 0; });
+    std::vector<SortItem> items(count);
+    for (uint32_t i = 0; i < count; i++)
+        items[i] = MakeSortItem(names[i], values[i]);
+    std::sort(items.begin(), items.end(),
+              [](const SortItem &a, const SortItem &b) { return CompareItems(a, b) < 0; });
     bool shared = false;
     for (uint32_t i = 1; i < count && !shared; i++)
-        shared = strcmp(names[order[i - 1]], names[order[i]]) == 0;
+        shared = CompareItems(items[i - 1], items[i]) == 0;
     if (shared) {
         // Equal names: keep the order the exchange sort gives (each place takes every later name
         // that sorts before it or equals it).
@@ -414,14 +451,10 @@ void SortAliases(uint32_t count, int32_t *values, char **names)
                 }
         return;
     }
-    std::vector<char *> sortedNames(count);
-    std::vector<int32_t> sortedValues(count);
     for (uint32_t i = 0; i < count; i++) {
-        sortedNames[i] = names[order[i]];
-        sortedValues[i] = values[order[i]];
+        names[i] = items[i].name;
+        values[i] = items[i].value;
     }
-    std::copy(sortedNames.begin(), sortedNames.end(), names);
-    std::copy(sortedValues.begin(), sortedValues.end(), values);
 }
 
 // ---------------------------------------------------------------------------

@@ -40,25 +40,11 @@ static void CheckPlainFileSize(const char *path, long size)
         QuitErrorf("File \"%s\" is larger than %u bytes", path, PACK_MAX_ENTRY_SIZE);
 }
 
-// Reads the current pack-layer source whole into the record and closes it.
-static int LoadWhole(const char *path, BFile *f)
+// Reads the open archive entry whole into the record and closes it.
+static int LoadEntry(BFile *f)
 {
-    uint32_t size;
-    if (FileExtern) {
-        // A plain file was just opened (at its start) and is a regular file: its size is known
-        // without seeking, and read in one go it needs no stream buffer.
-        uint64_t bytes = 0;
-        if (!SysRegularFileSize(ExternFile, &bytes)) {
-            packclose();
-            return 0;
-        }
-        CheckPlainFileSize(path, bytes > (uint64_t)LONG_MAX ? LONG_MAX : (long)bytes);
-        size = (uint32_t)bytes;
-        setvbuf(ExternFile, nullptr, _IONBF, 0);
-    } else {
-        size = PackFileSize;
-        packrewind();
-    }
+    const uint32_t size = PackFileSize;
+    packrewind();
     uint8_t *data = (uint8_t *)malloc(size ? size : 1);
     if (!data) {
         packclose();
@@ -71,12 +57,35 @@ static int LoadWhole(const char *path, BFile *f)
     return 1;
 }
 
+// Reads a plain file whole into the record, straight from its descriptor (its size is known from
+// the open, so one read does it, with no stream), and closes it.
+static int LoadPlain(const char *path, int fd, uint64_t bytes, BFile *f)
+{
+    if (bytes > PACK_MAX_ENTRY_SIZE) {
+        SysClose(fd);
+        CheckPlainFileSize(path, bytes > (uint64_t)LONG_MAX ? LONG_MAX : (long)bytes);
+    }
+    uint8_t *data = (uint8_t *)malloc(bytes ? (size_t)bytes : 1);
+    if (!data) {
+        SysClose(fd);
+        return 0;
+    }
+    size_t got = 0;
+    SysReadAll(fd, data, (size_t)bytes, &got);
+    SysClose(fd);
+    f->data = data;
+    f->size = (uint32_t)got;
+    return 1;
+}
+
 static int OpenThroughPack(const char *path, BFile *f, bool may_stream, bool game_relative_folder)
 {
     ResetRecord(f);
-    if (!packopen(path))
+    int fd = -1;
+    uint64_t bytes = 0;
+    if (!PackOpenWhole(path, &fd, &bytes))
         return 0;
-    bool from_archive = !FileExtern;
+    bool from_archive = fd < 0;
     if (may_stream && NoAliases && from_archive) {
         f->streamed = 1;
         f->data = nullptr;
@@ -96,7 +105,7 @@ static int OpenThroughPack(const char *path, BFile *f, bool may_stream, bool gam
     } else {
         WorkingFolderText(folder, sizeof folder, false);
     }
-    if (!LoadWhole(path, f))
+    if (!(from_archive ? LoadEntry(f) : LoadPlain(path, fd, bytes, f)))
         return 0;
     f->name = CopyText(path);
     f->folder = CopyText(folder);

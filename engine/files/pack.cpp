@@ -228,12 +228,25 @@ bool NormalisePath(const char *path, char *out, size_t outsize)
     return true;
 }
 
+// GameFolder normalised, worked out again only when GameFolder changed; null when it cannot be.
+static const char *NormalisedGameFolder()
+{
+    static char named[sizeof GameFolder];
+    static char normalised[512];
+    static bool valid;
+    if (strcmp(named, GameFolder) != 0) {
+        memcpy(named, GameFolder, sizeof named);
+        valid = NormalisePath(GameFolder, normalised, sizeof normalised);
+    }
+    return valid ? normalised : nullptr;
+}
+
 bool PathInGameFolder(const char *abspath)
 {
     if (!GameFolder[0])
         return true;
-    char game[512];
-    if (!NormalisePath(GameFolder, game, sizeof game))
+    const char *game = NormalisedGameFolder();
+    if (!game)
         return false;
     size_t n = strlen(game);
     if (n == 1) // the game folder is the root itself
@@ -276,11 +289,12 @@ bool ResolveDataPath(const char *raw, char *out, size_t outsize)
 }
 
 // Opens an absolute, normalised path inside the game folder beneath the game folder, so that no
-// link in the folder leads out of it (the file system's root when no game folder is set).
-static int OpenResolved(const char *resolved, SysAccess access)
+// link in the folder leads out of it (the file system's root when no game folder is set). A file
+// opened for reading gives its size to *size when asked for.
+static int OpenResolved(const char *resolved, SysAccess access, uint64_t *size = nullptr)
 {
-    char game[512] = "";
-    if (GameFolder[0] && !NormalisePath(GameFolder, game, sizeof game)) {
+    const char *game = GameFolder[0] ? NormalisedGameFolder() : "";
+    if (!game) {
         errno = ENAMETOOLONG;
         return -1;
     }
@@ -288,18 +302,20 @@ static int OpenResolved(const char *resolved, SysAccess access)
     const char *relative = resolved + n;
     while (*relative == '/')
         relative++;
+    if (size && access == SysAccess::Read)
+        return SysOpenFileBeneath(game, relative, size);
     return SysOpenBeneath(game, relative, access);
 }
 
 // Opens a path named by game data or a script, as ResolveDataPath reads it, beneath the game folder.
-static int OpenGameData(const char *path, SysAccess access)
+static int OpenGameData(const char *path, SysAccess access, uint64_t *size = nullptr)
 {
     char resolved[PATH_MAX];
     if (!path || !path[0] || !ResolveDataPath(path, resolved, sizeof resolved)) {
         errno = EXDEV;
         return -1;
     }
-    return OpenResolved(resolved, access);
+    return OpenResolved(resolved, access, size);
 }
 
 void MakeGameRelativePath(char *path)
@@ -573,17 +589,36 @@ static int OpenPlain(const char *path)
     return 1;
 }
 
+// The archive side of packopen: true when the entry is now the current source.
+static bool OpenArchiveEntry(const char *path)
+{
+    if (NoPack)
+        return false;
+    if (OpenFromArchive(path))
+        return true;
+    if (PackFileSize != 0)
+        PositionPack(PackFileCurr);
+    return false;
+}
+
 int packopen(const char *path)
 {
     if (!path)
         return 0;
-    if (!NoPack) {
-        if (OpenFromArchive(path))
-            return 1;
-        if (PackFileSize != 0)
-            PositionPack(PackFileCurr);
-    }
+    if (OpenArchiveEntry(path))
+        return 1;
     return OpenPlain(path);
+}
+
+int PackOpenWhole(const char *path, int *fd, uint64_t *size)
+{
+    *fd = -1;
+    if (!path)
+        return 0;
+    if (OpenArchiveEntry(path))
+        return 1;
+    *fd = OpenGameData(path, SysAccess::Read, size);
+    return *fd >= 0 ? 1 : 0;
 }
 
 bool PackFileExists(const char *path)
@@ -817,6 +852,8 @@ void Reset_Files_Pack()
     memset(OldExternFiles, 0, sizeof OldExternFiles);
     NumOldExternFiles = 0;
     ClosePack();
+    // The game root's descriptor that the confined opens keep.
+    SysForgetRoot();
 
     Pack = Pack_FAT = nullptr;
     memset(FSE, 0, sizeof FSE);

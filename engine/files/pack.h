@@ -34,6 +34,11 @@ int OpenPack(const char *path);
 void ClosePack();
 int packopen(const char *path);
 void packclose();
+// Opens a file as packopen does, for a reader that takes it whole at once: an archive entry
+// becomes the current source as with packopen (*fd is -1); a plain file does not, its descriptor
+// (a regular file's, confined as every open of game data) goes to *fd and its size to *size, and
+// the caller reads and closes it (SysReadAll, SysClose). 0 when neither is found.
+int PackOpenWhole(const char *path, int *fd, uint64_t *size);
 // True when the file opens through the pack layer (from the archive or the game folder); it is
 // closed again at once.
 bool PackFileExists(const char *path);

@@ -290,8 +290,7 @@ uint32_t CountParamLines(BFile *f) {
     uint32_t count = 0;
     bool comment = false;
     bool found = false;
-    while (!beof(f)) {
-        int c = bgetc(f);
+    auto take = [&](int c) {
         if (c == '\n' || c == '\r') {
             comment = false;
             found = false;
@@ -301,6 +300,12 @@ uint32_t CountParamLines(BFile *f) {
             found = true;
             count++;
         }
+    };
+    // A file in memory is counted straight from its bytes (alias files run to tens of thousands).
+    if (!f->streamed) {
+        for (uint32_t at = f->position; at < f->size; at++) take(f->data[at]);
+    } else {
+        while (!beof(f)) take(bgetc(f));
     }
     brewind(f);
     return count;

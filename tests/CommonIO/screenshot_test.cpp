@@ -1,3 +1,4 @@
+#include "base/sys.h"
 #include "CommonIO/CommonIO.h"
 #include "game_fixture.h"
 #include "palette_fixture.h"
@@ -205,7 +206,7 @@ TEST_F(Screenshot, NothingIsWrittenOutsideTheGameFolder)
     Save_TGA_Size(6, 4, 4);
     EXPECT_EQ(ReadFileText(fx.root.Sub("outside.txt")), "KEEP");
     // ...nor from a working folder outside it.
-    ASSERT_EQ(chdir(fx.root.path.c_str()), 0);
+    ASSERT_TRUE(SysChangeFolder(fx.root.path.c_str()));
     Save_TGA_Size(5, 4, 4);
     EXPECT_FALSE(std::filesystem::exists(fx.root.Sub("sh000005.tga")));
 }

@@ -1,13 +1,19 @@
-// The one confined open of game data, by the kernel's lookup and by the step-by-step walk.
+// The one confined open of game data, by the kernel's lookup and by the step-by-step walk; the
+// root descriptor and the working folder the base layer keeps between calls.
+#include "base/base.h"
 #include "base/sys.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <climits>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -115,8 +121,173 @@ TEST_P(OpenBeneath, FollowsOnlyLinksThatStayInsideAndOpensOnlyRegularFiles)
     EXPECT_EQ(ReadFileText(outside + "/secret.txt"), "SECRET");
 }
 
+// A file read whole beneath the root through the confined open; "(not found)" when it does not open.
+std::string ReadBeneath(const std::string &root, const char *relative)
+{
+    uint64_t size = 0;
+    const int fd = SysOpenFileBeneath(root.c_str(), relative, &size);
+    if (fd < 0)
+        return "(not found)";
+    std::string content(size, 0);
+    size_t got = 0;
+    EXPECT_TRUE(SysReadAll(fd, content.data(), content.size(), &got));
+    SysClose(fd);
+    content.resize(got);
+    return content;
+}
+
+// What a descriptor reads to its end; "(not found)" for none.
+std::string ReadToEnd(int fd)
+{
+    if (fd < 0)
+        return "(not found)";
+    char buffer[64];
+    size_t got = 0;
+    EXPECT_TRUE(SysReadAll(fd, buffer, sizeof buffer, &got));
+    SysClose(fd);
+    return std::string(buffer, got);
+}
+
+TEST_P(OpenBeneath, LinksSwappedInAfterTheRootIsKeptAreStillRefused)
+{
+    root.Write("outside/sub/inner.txt", "OUTSIDE");
+    auto read = [&](const char *relative) {
+        return ReadToEnd(GetParam().open(game.c_str(), relative, SysAccess::Read, true));
+    };
+    EXPECT_EQ(read("real.txt"), "INSIDE");
+    EXPECT_EQ(read("sub/inner.txt"), "SUB");
+    // With the root's descriptor kept, a file and a folder inside become links out.
+    fs::remove(game + "/real.txt");
+    Link("real.txt", "../outside/secret.txt");
+    fs::rename(game + "/sub", game + "/sub_old");
+    Link("sub", outside + "/sub");
+    EXPECT_EQ(read("real.txt"), "(not found)");
+    EXPECT_EQ(read("sub/inner.txt"), "(not found)");
+    EXPECT_EQ(GetParam().open(game.c_str(), "sub/inner.txt", SysAccess::Read, true), -1);
+    EXPECT_EQ(errno, EXDEV);
+    EXPECT_EQ(read("sub_old/inner.txt"), "SUB");
+}
+
 INSTANTIATE_TEST_SUITE_P(KernelAndWalk, OpenBeneath,
                          ::testing::Values(Opener{"Kernel", SysOpenBeneath}, Opener{"Walk", SysOpenBeneathByWalk}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST(KeptRoot, IsTakenAnewAfterTheGameFolderIsSetOrTheBaseReset)
+{
+    TempDir dir;
+    const std::string game = dir.Sub("game");
+    dir.Write("game/file.txt", "FIRST");
+    EXPECT_EQ(ReadBeneath(game, "file.txt"), "FIRST");
+    // A new folder under the same name: the kept descriptor still names the first ...
+    fs::rename(game, dir.Sub("first"));
+    dir.Write("game/file.txt", "SECOND");
+    EXPECT_EQ(ReadBeneath(game, "file.txt"), "FIRST");
+    // ... until the game folder is set, even to the same name ...
+    SetGameFolder(game.c_str());
+    EXPECT_EQ(ReadBeneath(game, "file.txt"), "SECOND");
+    // ... or the base layer is reset.
+    fs::rename(game, dir.Sub("second"));
+    dir.Write("game/file.txt", "THIRD");
+    EXPECT_EQ(ReadBeneath(game, "file.txt"), "SECOND");
+    Reset_Base();
+    EXPECT_EQ(ReadBeneath(game, "file.txt"), "THIRD");
+}
+
+TEST(KeptRoot, StillNamesTheFolderItWasWhenTheRootIsSwappedForALinkOut)
+{
+    TempDir dir;
+    const std::string game = dir.Sub("game");
+    dir.Write("game/file.txt", "INSIDE");
+    dir.Write("outside/secret.txt", "SECRET");
+    EXPECT_EQ(ReadBeneath(game, "file.txt"), "INSIDE");
+    fs::rename(game, dir.Sub("game_old"));
+    fs::create_directory_symlink(dir.Sub("outside"), game);
+    EXPECT_EQ(ReadBeneath(game, "secret.txt"), "(not found)");
+    EXPECT_EQ(ReadBeneath(game, "file.txt"), "INSIDE");
+}
+
+TEST(KeptRoot, FollowsTheRootByNameAcrossAGameSwitch)
+{
+    TempDir dir;
+    dir.Write("a/file.txt", "GAME A");
+    dir.Write("b/file.txt", "GAME B");
+    dir.Write("a/only_a.txt", "A");
+    // One root after the other, as a game switch or a borrowed data folder names them, with
+    // nothing else said in between.
+    const char *const sequence[] = {"a", "b", "a", "a", "b"};
+    for (const char *name : sequence) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ReadBeneath(dir.Sub(name), "file.txt"), std::string("GAME ") + (char)toupper(name[0]));
+        EXPECT_EQ(ReadBeneath(dir.Sub(name), "only_a.txt"), name[0] == 'a' ? "A" : "(not found)");
+    }
+    EXPECT_EQ(ReadBeneath(dir.Sub("missing"), "file.txt"), "(not found)");
+    EXPECT_EQ(ReadBeneath(dir.Sub("b"), "file.txt"), "GAME B");
+}
+
+std::string WorkingFolder()
+{
+    char buffer[PATH_MAX];
+    return SysGetWorkingFolder(buffer, sizeof buffer) ? buffer : "(none)";
+}
+
+TEST(WorkingFolder, FollowsEveryChangeOfFolderMadeHere)
+{
+    TempDir dir;
+    fs::create_directories(dir.Sub("a/b"));
+    const std::string a = fs::canonical(dir.Sub("a")).string();
+    ASSERT_TRUE(SysChangeFolder(a.c_str()));
+    EXPECT_EQ(WorkingFolder(), a);
+    ASSERT_TRUE(SysChangeFolderTo(SysOpenBeneath(a.c_str(), "b", SysAccess::Folder)));
+    EXPECT_EQ(WorkingFolder(), a + "/b");
+    ASSERT_TRUE(SysChangeFolder(".."));
+    EXPECT_EQ(WorkingFolder(), a);
+    // A change that fails moves nothing.
+    EXPECT_FALSE(SysChangeFolder("missing"));
+    EXPECT_FALSE(SysChangeFolderTo(-1));
+    EXPECT_EQ(WorkingFolder(), a);
+    // A buffer too small for it gets an empty text.
+    char small[4] = "xyz";
+    EXPECT_FALSE(SysGetWorkingFolder(small, sizeof small));
+    EXPECT_STREQ(small, "");
+    Reset_Base();
+    EXPECT_EQ(WorkingFolder(), a);
+}
+
+#ifndef NDEBUG
+TEST(WorkingFolderDeathTest, AChangeMadeBehindTheBaseLayerIsCaughtInCheckedBuilds)
+{
+    TempDir dir;
+    ASSERT_TRUE(SysChangeFolder(dir.path.c_str()));
+    EXPECT_NE(WorkingFolder(), "(none)");
+    EXPECT_DEATH(
+        {
+            if (chdir("/") == 0)
+                WorkingFolder();
+        },
+        "The working folder was changed outside SysChangeFolder");
+}
+#endif
+
+TEST(ReadAll, ADescriptorFoundNotReadyIsMadeBlockingAndReadOn)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(write(ends[1], "LATE", 4), 4);
+        close(ends[1]);
+    });
+    char buffer[16] = {};
+    size_t got = 0;
+    EXPECT_TRUE(SysReadAll(ends[0], buffer, sizeof buffer, &got));
+    writer.join();
+    EXPECT_EQ(got, 4u);
+    EXPECT_STREQ(buffer, "LATE");
+    EXPECT_EQ(fcntl(ends[0], F_GETFL) & O_NONBLOCK, 0);
+    close(ends[0]);
+    EXPECT_FALSE(SysReadAll(-1, buffer, sizeof buffer, &got));
+    EXPECT_EQ(got, 0u);
+}
 
 } // namespace

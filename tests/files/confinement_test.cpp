@@ -1,5 +1,6 @@
 // A game folder is outside input: whatever links, special files or huge files it holds, no read
 // or write of game data may reach beyond it, block the engine or fill its memory.
+#include "base/sys.h"
 #include "fatal_pattern.h"
 #include "files/files.h"
 #include "game/game.h"
@@ -180,6 +181,54 @@ TEST_F(Confinement, ReadsFollowOnlyLinksThatStayInside)
     CheckReads();
 }
 
+// What every reader finds at the path: the content, or "(not found)" (the readers must agree).
+std::string ReadByAll(const char *path)
+{
+    std::string first;
+    for (const Reader &r : readers) {
+        std::string content;
+        if (!r.read(path, content))
+            content = "(not found)";
+        if (&r == readers)
+            first = content;
+        EXPECT_EQ(content, first) << r.name << " " << path;
+    }
+    return first;
+}
+
+TEST_F(Confinement, LinksSwappedInAfterTheGameFolderIsKeptAreStillRefused)
+{
+    EXPECT_EQ(ReadByAll("real.txt"), "INSIDE");
+    EXPECT_EQ(ReadByAll("sub/inner.txt"), "SUB INNER");
+    fs::remove(fx.game + "/real.txt");
+    Link("real.txt", "../outside/secret.txt");
+    fs::rename(fx.game + "/sub", fx.game + "/sub_old");
+    Link("sub", outside + "/dir");
+    for (const char *path : {"real.txt", "/real.txt", "in_link", "sub/inner.txt", "in_dir_link/inner.txt"})
+        EXPECT_EQ(ReadByAll(path), "(not found)") << path;
+    EXPECT_EQ(ReadByAll("sub_old/inner.txt"), "SUB INNER");
+}
+
+TEST_F(Confinement, ReadsFollowAGameSwitchAndAGameFolderMadeAnew)
+{
+    const std::string other = fx.root.Sub("other");
+    fx.root.Write("other/real.txt", "OTHER");
+    EXPECT_EQ(ReadByAll("/real.txt"), "INSIDE");
+    for (const std::string &game : {other, fx.game, other}) {
+        SetGameFolder(game.c_str());
+        ASSERT_TRUE(SysChangeFolder(game.c_str()));
+        EXPECT_EQ(ReadByAll("/real.txt"), game == other ? "OTHER" : "INSIDE") << game;
+        EXPECT_EQ(ReadByAll("real.txt"), game == other ? "OTHER" : "INSIDE") << game;
+    }
+    // The game reloaded after its folder was made anew under the same name.
+    fs::rename(other, fx.root.Sub("other_old"));
+    fx.root.Write("other/real.txt", "REMADE");
+    SetGameFolder(other.c_str());
+    ASSERT_TRUE(SysChangeFolder(other.c_str()));
+    EXPECT_EQ(ReadByAll("/real.txt"), "REMADE");
+    EXPECT_EQ(ReadByAll("real.txt"), "REMADE");
+}
+
 TEST_F(Confinement, ReadsInAnArchiveGameFallBackOnlyToFilesInside)
 {
     ArchiveGame({{"packed.txt", "PACKED"}});
@@ -228,7 +277,7 @@ TEST_F(Confinement, ChangingFolderNeverFollowsALinkOut)
         SCOPED_TRACE(c.path);
         EXPECT_EQ(packchdir(c.path), c.result);
         EXPECT_EQ(Cwd(), fx.game + c.folder);
-        ASSERT_EQ(chdir(fx.game.c_str()), 0);
+        ASSERT_TRUE(SysChangeFolder(fx.game.c_str()));
     }
     std::string content;
     EXPECT_FALSE(ByPack("inner.txt", content)) << "the outside folder's file stays out of reach";
@@ -433,7 +482,7 @@ TEST_F(Confinement, AGameReachedThroughALinkedPathStillWorks)
     fs::create_directory_symlink(fx.game, fx.root.Sub("linked"));
     SetGameFolder((fx.root.Sub("linked") + "/").c_str());
     EXPECT_EQ(std::string(GameFolder), fx.game);
-    ASSERT_EQ(chdir(fx.root.Sub("linked").c_str()), 0);
+    ASSERT_TRUE(SysChangeFolder(fx.root.Sub("linked").c_str()));
     ASSERT_EQ(packchdir("sub"), 1);
     char where[512];
     packgetcwd(where);

@@ -1,3 +1,4 @@
+#include "base/sys.h"
 #include "files/files.h"
 #include "game/game.h"
 #include "net/net.h"
@@ -25,7 +26,7 @@ struct GameFolderFixture : testing::Test {
     }
     void WorkIn(const std::string &relative)
     {
-        ASSERT_EQ(chdir(dir.Sub(relative).c_str()), 0) << relative;
+        ASSERT_TRUE(SysChangeFolder(dir.Sub(relative).c_str())) << relative;
     }
 };
 
@@ -107,7 +108,7 @@ TEST(ExpandPathArchive, ResolvesAgainstTheArchiveFolder)
     std::string archive = game.Sub("game.ypk");
     ASSERT_EQ(BuildPack(src.path, archive), "");
     snprintf(GameFolder, sizeof GameFolder, "%s", game.path.c_str());
-    ASSERT_EQ(chdir(game.path.c_str()), 0);
+    ASSERT_TRUE(SysChangeFolder(game.path.c_str()));
     ASSERT_EQ(OpenPack(archive.c_str()), 1);
     ASSERT_EQ(packchdir("/zone1"), 1);
     ASSERT_EQ(FileExtern, 0);

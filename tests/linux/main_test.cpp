@@ -1,5 +1,6 @@
 // Start-up's test for the engine's data folder, made where it stands: a folder or a link to one
 // counts, anything else does not, and the current folder stays.
+#include "base/sys.h"
 #include "linux/main.h"
 
 #include "testsupport.h"
@@ -40,7 +41,7 @@ TEST(DataFolder, AFolderOrALinkToOneIsTheDataFolder)
         SCOPED_TRACE(c.name);
         TempDir here;
         c.make(here, elsewhere);
-        ASSERT_EQ(chdir(here.path.c_str()), 0);
+        ASSERT_TRUE(SysChangeFolder(here.path.c_str()));
         EXPECT_EQ(Data_Folder_Present(), c.present);
         EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), here.path));
     }

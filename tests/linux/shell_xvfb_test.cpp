@@ -1,5 +1,6 @@
 // The shell window on a virtual X server of the program's own: menus, accelerators, the socket
 // SDL draws into, titles and icon, the display queries, and a drawing window.
+#include "base/sys.h"
 #include "front_fixture.h"
 #include "linux/keys.h"
 #include "linux/mouse.h"
@@ -403,7 +404,7 @@ TEST_F(ShellWindowTest, TheIconComesFromTheGameOrTheDataFolder)
         if (c.data_icon)
             Write_Icon(dir.Sub("data/icon/icon.ico"));
         gtk_window_set_icon(window, nullptr);
-        ASSERT_EQ(chdir(dir.Sub(c.folder).c_str()), 0);
+        ASSERT_TRUE(SysChangeFolder(dir.Sub(c.folder).c_str()));
         EXPECT_EQ(SetApplicationIcon(), c.result);
         EXPECT_EQ(gtk_window_get_icon(window) != nullptr, c.icon);
     }

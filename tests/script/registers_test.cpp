@@ -1,3 +1,4 @@
+#include "base/sys.h"
 #include "script/script.h"
 #include "files/files.h"
 #include "game/game.h"
@@ -84,7 +85,7 @@ struct RegisterDump : testing::Test {
     void SetUp() override
     {
         snprintf(GameFolder, sizeof GameFolder, "%s", game.path.c_str());
-        ASSERT_EQ(chdir(elsewhere.path.c_str()), 0);
+        ASSERT_TRUE(SysChangeFolder(elsewhere.path.c_str()));
         InitRam();
     }
 };

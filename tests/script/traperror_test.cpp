@@ -1,5 +1,6 @@
 // The run-time script fault report, and the reports of handlers and readers this build lacks.
 
+#include "base/sys.h"
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -128,7 +129,7 @@ TEST(TrapError, EndsInTheProgramsFolder)
     RunningScript script;
     EXPECT_EXIT(
         {
-            if (chdir("/") == 0)
+            if (SysChangeFolder("/"))
                 atexit(PrintFolderAtExit);
             TrapError("Division by 0");
         },

@@ -1,6 +1,7 @@
 // Compiling script functions from source text in a temporary folder, for the compiler's tests.
 #pragma once
 
+#include "base/sys.h"
 #include <gtest/gtest.h>
 
 #include <map>
@@ -24,7 +25,7 @@ struct Compiler {
 
     Compiler()
     {
-        EXPECT_EQ(chdir(dir.path.c_str()), 0);
+        EXPECT_TRUE(SysChangeFolder(dir.path.c_str()));
         meta.Total_Count = meta.Game_Count = 4;
         meta.Entries = entries;
         CurrFuncMeta = &meta;

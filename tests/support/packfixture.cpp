@@ -1,3 +1,4 @@
+#include "base/sys.h"
 #include "packfixture.h"
 
 #include "files/files.h"
@@ -29,7 +30,7 @@ void GameFolderFixture::BuildArchiveFrom(const std::string &source) const
 void GameFolderFixture::Enter() const
 {
     SetGameFolder(game.c_str());
-    ASSERT_EQ(chdir(game.c_str()), 0);
+    ASSERT_TRUE(SysChangeFolder(game.c_str()));
 }
 
 std::string PatternBytes(size_t size, unsigned seed)

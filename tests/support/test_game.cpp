@@ -1,3 +1,4 @@
+#include "base/sys.h"
 #include "test_game.h"
 
 #include "files/files.h"
@@ -56,7 +57,7 @@ std::string Write_Test_Game(const std::string &folder, const std::string &name)
     // The tile set and the level as the engine writes them, from inside the game folder.
     char here[4096];
     const bool back = getcwd(here, sizeof here) != nullptr;
-    if (chdir(root.c_str()) == 0) {
+    if (SysChangeFolder(root.c_str())) {
         SetGameFolder(root.c_str());
         InitRam();
         Blankify_Tiles();
@@ -65,7 +66,7 @@ std::string Write_Test_Game(const std::string &folder, const std::string &name)
         Save_Level("level.lev");
     }
     Reset_Engine_State();
-    if (back && chdir(here) != 0)
+    if (back && !SysChangeFolder(here))
         SetGameFolder("");
     return root;
 }

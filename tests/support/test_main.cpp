@@ -1,6 +1,7 @@
 // The entry of every test program. Each test starts from the engine's start-up state and the
 // program's starting folder, so a program passes the same whether it runs all its tests in one
 // process or CTest runs each test in a process of its own.
+#include "base/sys.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,7 +18,7 @@ public:
     void OnTestStart(const ::testing::TestInfo &) override
     {
         // Tests move into temporary folders that are gone by the next test.
-        if (!folder_.empty() && chdir(folder_.c_str()) != 0)
+        if (!folder_.empty() && !SysChangeFolder(folder_.c_str()))
             ADD_FAILURE() << "Cannot return to the starting folder " << folder_;
         Reset_Engine_State();
     }

@@ -1,3 +1,4 @@
+#include "base/sys.h"
 #include "compile_fixture.h"
 #include "fatal_pattern.h"
 #include "files/compiler/compiler.h"
@@ -314,7 +315,7 @@ TEST(TaggedValues, TagTypeOfTheFirstCharacter)
 TEST(TaggedValues, AliasFileValuesMayCarryTags)
 {
     TempDir dir;
-    ASSERT_EQ(chdir(dir.path.c_str()), 0);
+    ASSERT_TRUE(SysChangeFolder(dir.path.c_str()));
     dir.Write("alias.def", ":3\n:2\n:regs.def\n:4\n:consts.def\n:0\n:plain.def\n");
     dir.Write("regs.def", ":Lives\n:u3\n");
     dir.Write("consts.def", ":Jump\n:c2\n");

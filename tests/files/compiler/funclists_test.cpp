@@ -1,3 +1,4 @@
+#include "base/sys.h"
 #include "fatal_pattern.h"
 #include "files/compiler/compiler.h"
 #include "files/files.h"
@@ -106,7 +107,7 @@ TEST_F(FuncListings, ANewZoneAfterTheOldOneWasDropped)
     GameFuncData.Total_Count = GameFuncData.Game_Count;
     GameFuncData.Zone_Count = GameFuncData.Act_Count = 0;
     fx.Write("zone2/funcs.lst", Listing("y", 1) + Listing("z", 1));
-    ASSERT_EQ(chdir(fx.game.c_str()), 0);
+    ASSERT_TRUE(SysChangeFolder(fx.game.c_str()));
     ASSERT_EQ(packchdir("zone2"), 1);
     Read_Zone_Func_Aliases();
     Counts(10, 2, 0, 12);

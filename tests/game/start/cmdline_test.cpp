@@ -1,3 +1,4 @@
+#include "base/sys.h"
 #include "base/base.h"
 #include "game/load/gameload.h"
 #include "game/start/start.h"
@@ -20,7 +21,7 @@ protected:
         dir.Write("mygame/ver", "Title: My Game\n");
         dir.Write("gdf/entry.gdf", "Title: Entry\n");
         dir.Write("nover/game.def", "\n");
-        ASSERT_EQ(chdir(dir.path.c_str()), 0);
+        ASSERT_TRUE(SysChangeFolder(dir.path.c_str()));
     }
 
     void Parse(std::vector<std::string> words)

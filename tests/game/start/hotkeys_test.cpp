@@ -1,3 +1,4 @@
+#include "base/sys.h"
 #include "CommonIO/CommonIO.h"
 #include "CommonIO/blitters/blitters.h"
 #include "base/base.h"
@@ -115,7 +116,7 @@ TEST_F(HotKeys, F4SwitchesFullScreenOnce)
 TEST_F(HotKeys, ScreenshotsTakeTheRenderBuffersViews)
 {
     TempDir dir;
-    ASSERT_EQ(chdir(dir.path.c_str()), 0);
+    ASSERT_TRUE(SysChangeFolder(dir.path.c_str()));
     const struct {
         uint32_t mode;
         int width, height;

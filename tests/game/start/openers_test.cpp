@@ -1,3 +1,4 @@
+#include "base/sys.h"
 #include "base/base.h"
 #include "fatal_pattern.h"
 #include "files/files.h"
@@ -43,7 +44,7 @@ protected:
     void SetUp() override
     {
         snprintf(MainFolder, sizeof MainFolder, "%s", dir.path.c_str());
-        ASSERT_EQ(chdir(dir.path.c_str()), 0);
+        ASSERT_TRUE(SysChangeFolder(dir.path.c_str()));
     }
 
     TempDir dir;
@@ -106,7 +107,7 @@ TEST_F(Openers, VersionsAreCheckedOnlyOnTheInstalledGamesList)
             SCOPED_TRACE(std::to_string(c.version) + (entry ? " gdf" : " ver") + " tab " +
                          std::to_string(c.tab));
             Reset_Engine_State();
-            ASSERT_EQ(chdir(dir.path.c_str()), 0);
+            ASSERT_TRUE(SysChangeFolder(dir.path.c_str()));
             snprintf(MainFolder, sizeof MainFolder, "%s", dir.path.c_str());
             DBTabSelection = c.tab;
             dir.Write("gdf/g.gdf", Gdf("G", "../g", c.version));

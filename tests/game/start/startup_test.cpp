@@ -1,3 +1,4 @@
+#include "base/sys.h"
 #include "CommonIO/CommonIO.h"
 #include "CommonIO/blitters/blitters.h"
 #include "base/base.h"
@@ -34,7 +35,7 @@ protected:
     void SetUp() override
     {
         dir.Write("data/fonts.def", "Count: 0\n");
-        ASSERT_EQ(chdir(dir.path.c_str()), 0);
+        ASSERT_TRUE(SysChangeFolder(dir.path.c_str()));
         Install_Null_Front_End();
     }
     TempDir dir;
@@ -122,7 +123,7 @@ TEST_F(StartUp, TheFirstGameFoundIsReadAndNamesTheWindow)
         Reset_Engine_State();
         TempDir program;
         program.Write("data/fonts.def", "Count: 0\n");
-        ASSERT_EQ(chdir(program.path.c_str()), 0);
+        ASSERT_TRUE(SysChangeFolder(program.path.c_str()));
         Install_Null_Front_End();
         if (c.command_line) {
             program.Write("named/ver", Ver("Named"));
@@ -147,7 +148,7 @@ TEST_F(StartUp, TheFirstGameFoundIsReadAndNamesTheWindow)
         EXPECT_EQ(Registers[REG_LEVEL_STATE], 0);
         EXPECT_EQ(Registers[REG_ZONE_TO_RUN], 2);
         EXPECT_EQ(Registers[REG_ACT_LOADED], 255);
-        ASSERT_EQ(chdir(dir.path.c_str()), 0);
+        ASSERT_TRUE(SysChangeFolder(dir.path.c_str()));
     }
 }
 
@@ -159,7 +160,7 @@ TEST_F(StartUp, LeavingARunningLevelReturnsToTheSelectionState)
     dir.Write("g/readme", "\n");
     ASSERT_EQ(BuildPack(dir.Sub("src"), dir.Sub("g/game.ypk")), "");
     SetGameFolder(dir.Sub("g").c_str());
-    ASSERT_EQ(chdir(GameFolder), 0);
+    ASSERT_TRUE(SysChangeFolder(GameFolder));
     ASSERT_EQ(OpenPack("game.ypk"), 1);
     Game_Mode = 0;
     Registers[REG_LEVEL_STATE] = 1;
