@@ -93,12 +93,7 @@ public:
         unsetenv("SDL_WINDOWID");
         for (const auto &[name, value] : env)
             setenv(name.c_str(), value.c_str(), 1);
-        const int err = open(errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int null = open("/dev/null", O_WRONLY);
-        if (err < 0 || null < 0)
-            _exit(126);
-        dup2(null, 1);
-        dup2(err, 2);
+        Child_Output_To(errors_);
         std::vector<char *> argv{const_cast<char *>(YARVLIN_PROGRAM)};
         for (std::string &a : args)
             argv.push_back(a.data());

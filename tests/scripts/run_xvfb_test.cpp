@@ -50,12 +50,7 @@ public:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         unsetenv("SDL_WINDOWID");
-        const int err = open(errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int null = open("/dev/null", O_WRONLY);
-        if (err < 0 || null < 0)
-            _exit(126);
-        dup2(null, 1);
-        dup2(err, 2);
+        Child_Output_To(errors_);
         execlp("bash", "bash", "scripts/run.sh", static_cast<char *>(nullptr));
         _exit(127);
     }

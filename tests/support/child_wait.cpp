@@ -1,6 +1,8 @@
 #include "child_wait.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 
 int Wait_For_Child(pid_t pid, bool &ended, std::chrono::milliseconds limit)
@@ -15,4 +17,14 @@ int Wait_For_Child(pid_t pid, bool &ended, std::chrono::milliseconds limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return -1;
+}
+
+void Child_Output_To(const std::string &errors)
+{
+    const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int null = open("/dev/null", O_WRONLY);
+    if (err < 0 || null < 0)
+        _exit(126);
+    dup2(null, 1);
+    dup2(err, 2);
 }
