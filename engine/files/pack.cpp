@@ -20,14 +20,7 @@
 
 char pcurrdir[512];
 
-#if defined(PACK_AVX2)
-bool Pack_Wide_Steps = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}();
-#else
-bool Pack_Wide_Steps = false;
-#endif
+bool Pack_Wide_Steps = SysCpuHasAvx2();
 uint32_t PackFileSize;
 FILE *ExternFile;
 uint8_t FileExtern = 1;

@@ -5,6 +5,7 @@
 #include "game/datafile.h"
 #include "script/script.h"
 #include "base/base.h"
+#include "base/sys.h"
 
 #include <algorithm>
 #include <bit>
@@ -21,14 +22,7 @@
 
 char levfile[FILE_NAME_BUFFER];
 
-#if defined(LEVEL_MAP_AVX2)
-bool Level_Map_Wide_Steps = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}();
-#else
-bool Level_Map_Wide_Steps = false;
-#endif
+bool Level_Map_Wide_Steps = SysCpuHasAvx2();
 
 namespace {
 
