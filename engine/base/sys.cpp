@@ -409,3 +409,13 @@ FILE *SysOpenRegularFile(const char *path)
     fd = Checked(fd, SysAccess::Read);
     return SysStreamFrom(fd, "rb");
 }
+
+bool SysCpuHasAvx2()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+#else
+    return false;
+#endif
+}

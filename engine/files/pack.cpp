@@ -13,8 +13,14 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define PACK_AVX2 1
+#endif
 
 char pcurrdir[512];
+
+bool Pack_Wide_Steps = SysCpuHasAvx2();
 uint32_t PackFileSize;
 FILE *ExternFile;
 uint8_t FileExtern = 1;
@@ -92,6 +98,38 @@ uint8_t PackUnscrambleByte(uint8_t stored, uint32_t offset, const uint8_t table[
     return (uint8_t)((uint8_t)(stored - PackOffsetMix(offset, table)) ^ table[offset & 15]);
 }
 
+#if defined(PACK_AVX2)
+// The groups of PackUnscrambleBlock two at a time: 32 bytes at bytes[0..count) whose first lies at
+// `offset` (a multiple of 16) while 32 are left; returns how many were done.
+__attribute__((target("avx2"))) static size_t PackUnscrambleWide(uint8_t *bytes, size_t count, uint32_t offset,
+                                                                const uint8_t table[16])
+{
+    const __m256i keys = _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)table));
+    // The products for bytes 0-3 and 16-19 of the 32; the packs below interleave the 128-bit
+    // halves so that +4, +8 and +12 bytes give the rest in order.
+    const __m256i step = _mm256_setr_epi32(0, PACK_MIX_FACTOR, 2 * PACK_MIX_FACTOR, 3 * PACK_MIX_FACTOR,
+                                           16 * PACK_MIX_FACTOR, 17 * PACK_MIX_FACTOR, 18 * PACK_MIX_FACTOR,
+                                           19 * PACK_MIX_FACTOR);
+    const __m256i four = _mm256_set1_epi32(4 * PACK_MIX_FACTOR);
+    size_t i = 0;
+    for (; count - i >= 32; i += 32, offset += 32) {
+        const __m256i p0 = _mm256_add_epi32(_mm256_set1_epi32((int)(offset * PACK_MIX_FACTOR)), step);
+        const __m256i p1 = _mm256_add_epi32(p0, four);
+        const __m256i p2 = _mm256_add_epi32(p1, four);
+        const __m256i p3 = _mm256_add_epi32(p2, four);
+        const __m256i low = _mm256_packs_epi32(_mm256_srli_epi32(p0, 24), _mm256_srli_epi32(p1, 24));
+        const __m256i high = _mm256_packs_epi32(_mm256_srli_epi32(p2, 24), _mm256_srli_epi32(p3, 24));
+        const __m256i groups = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_set1_epi8((char)table[(offset >> 4) & 15])),
+            _mm_set1_epi8((char)table[((offset + 16) >> 4) & 15]), 1);
+        const __m256i mix = _mm256_add_epi8(_mm256_packus_epi16(low, high), groups);
+        __m256i *b = (__m256i *)(bytes + i);
+        _mm256_storeu_si256(b, _mm256_xor_si256(_mm256_sub_epi8(_mm256_loadu_si256(b), mix), keys));
+    }
+    return i;
+}
+#endif
+
 // PackUnscrambleByte over a block whose first byte lies at `offset`. Within 16 bytes that start at
 // a multiple of 16 the mix takes one table entry and the xor the table in order, and the products
 // of the offset mix step by a constant from byte to byte, so a group is a few vector operations.
@@ -100,6 +138,13 @@ static void PackUnscrambleBlock(uint8_t *bytes, size_t count, uint32_t offset, c
     size_t i = 0;
     for (; i < count && (offset & 15); i++, offset++)
         bytes[i] = PackUnscrambleByte(bytes[i], offset, table);
+#if defined(PACK_AVX2)
+    if (Pack_Wide_Steps && i < count) {
+        const size_t done = PackUnscrambleWide(bytes + i, count - i, offset, table);
+        i += done;
+        offset += (uint32_t)done;
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i keys = _mm_loadu_si128((const __m128i *)table);
     const __m128i step = _mm_set_epi32(3 * PACK_MIX_FACTOR, 2 * PACK_MIX_FACTOR, PACK_MIX_FACTOR, 0);

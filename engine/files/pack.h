@@ -30,6 +30,10 @@ void PackDeriveTable(uint32_t seed, uint8_t table[16]);
 uint8_t PackScrambleByte(uint8_t plain, uint32_t offset, const uint8_t table[16]);
 uint8_t PackUnscrambleByte(uint8_t stored, uint32_t offset, const uint8_t table[16]);
 
+// Whether block reads unscramble 32 bytes at a time with AVX2: set from the processor at start-up;
+// tests turn it off to compare with the narrower steps.
+extern bool Pack_Wide_Steps;
+
 int OpenPack(const char *path);
 void ClosePack();
 int packopen(const char *path);

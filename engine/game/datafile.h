@@ -51,6 +51,10 @@ void Put_Bytes(DataWriter &w, const uint8_t *bytes, size_t count);
 struct TilePlane;
 TilePlane *Tile_Plane_Init_Filled(TilePlane *plane, uint8_t kind, uint32_t width, uint32_t height);
 
+// Whether the level map decoder takes four short runs at a time with AVX2: set from the processor
+// at start-up; tests turn it off to compare with the plain steps.
+extern bool Level_Map_Wide_Steps;
+
 // Copies a file name into one of the engine's name buffers (size bytes), unless it is that
 // buffer; a longer name is cut.
 void Keep_File_Name(char *buffer, size_t size, const char *name);

@@ -5,6 +5,7 @@
 #include "game/datafile.h"
 #include "script/script.h"
 #include "base/base.h"
+#include "base/sys.h"
 
 #include <algorithm>
 #include <bit>
@@ -14,8 +15,14 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define LEVEL_MAP_AVX2 1
+#endif
 
 char levfile[FILE_NAME_BUFFER];
+
+bool Level_Map_Wide_Steps = SysCpuHasAvx2();
 
 namespace {
 
@@ -124,6 +131,46 @@ inline void Sixteen_Copies(uint16_t *out, uint16_t tile)
 #endif
 }
 
+#if defined(LEVEL_MAP_AVX2)
+// Groups of four short runs (16 bytes that are four run headers of 3-16 entries each, the common
+// shape of a coded map) while 16 bytes and 64 entries are left: each run is one 32-byte store of
+// its tile (the extra entries are written over by what follows). Stops at the first group of
+// another shape; moves `p` and `o` on.
+__attribute__((target("avx2"))) void Decode_Run_Groups(const uint8_t *&p, const uint8_t *in_end, uint16_t *&o,
+                                                       const uint16_t *out_end)
+{
+    // Bytes of a header: 0x80 (the top bit, lengths below 258), the length less two, the tile.
+    const __m128i limit = _mm_set1_epi32((int)0xFFFF0E80u);
+    const __m256i tile0 = _mm256_set1_epi16(0x0203), tile1 = _mm256_set1_epi16(0x0607);
+    const __m256i tile2 = _mm256_set1_epi16(0x0A0B), tile3 = _mm256_set1_epi16(0x0E0F);
+    const uint8_t *i = p;
+    uint16_t *w = o;
+    while (in_end - i >= 16 && out_end - w >= 64) {
+        const __m128i v = _mm_loadu_si128((const __m128i *)i);
+        // Every first byte has its top bit and is at most 0x80, every length at most 14.
+        const int top = _mm_movemask_epi8(v) & 0x1111;
+        const int small = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(v, limit), _mm_setzero_si128())) & 0x3333;
+        if (top != 0x1111 || small != 0x3333)
+            break;
+        const __m256i both = _mm256_broadcastsi128_si256(v);
+        _mm256_storeu_si256((__m256i *)w, _mm256_shuffle_epi8(both, tile0));
+        w += i[1] + 2;
+        _mm256_storeu_si256((__m256i *)w, _mm256_shuffle_epi8(both, tile1));
+        w += i[5] + 2;
+        _mm256_storeu_si256((__m256i *)w, _mm256_shuffle_epi8(both, tile2));
+        w += i[9] + 2;
+        _mm256_storeu_si256((__m256i *)w, _mm256_shuffle_epi8(both, tile3));
+        w += i[13] + 2;
+        i += 16;
+    }
+    p = i;
+    o = w;
+}
+#endif
+
+// Steps of Decode_Fast taken after a group of another shape before groups are tried again.
+constexpr size_t STEPS_BETWEEN_GROUPS = 4;
+
 // Decodes from `*in` while at least FAST_STEP_BYTES bytes (before `in_end`) and FAST_STEP_CELLS
 // entries (before `out_end`) are left. The steps that surely have that room are counted first, so
 // a step tests nothing else; a run longer than a step is checked against the map's end, and the
@@ -133,8 +180,18 @@ bool Decode_Fast(const uint8_t *&in, const uint8_t *in_end, uint16_t *&out, uint
     const uint8_t *p = in;
     uint16_t *o = out;
     bool ok = true;
-    for (size_t steps; ok && (steps = std::min((size_t)(in_end - p) / FAST_STEP_BYTES,
-                                               (size_t)(out_end - o) / FAST_STEP_CELLS)) != 0;) {
+    const bool groups = Level_Map_Wide_Steps;
+    for (size_t steps; ok;) {
+#if defined(LEVEL_MAP_AVX2)
+        // Plain words go straight to the steps.
+        if (groups && p < in_end && (*p & 0x80))
+            Decode_Run_Groups(p, in_end, o, out_end);
+#endif
+        steps = std::min((size_t)(in_end - p) / FAST_STEP_BYTES, (size_t)(out_end - o) / FAST_STEP_CELLS);
+        if (steps == 0)
+            break;
+        if (groups)
+            steps = std::min(steps, STEPS_BETWEEN_GROUPS);
         do {
             const uint32_t head = (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
             if (!(head & 0x80000000u)) {

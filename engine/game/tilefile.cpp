@@ -13,6 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 uint16_t Num_PrefabLists;
 uint16_t *Num_Prefabs;
 TilePrefab **Prefab;
@@ -234,9 +238,17 @@ struct TileArrays {
     }
 };
 
-// True when one of the `count` bytes (whole frames) is 0: eight at a time, without a call per tile.
+// True when one of the `count` bytes (whole frames, a multiple of 16) is 0: many at a time, without
+// a call per tile.
 bool Has_Zero_Byte(const uint8_t *bytes, size_t count)
 {
+#if defined(__SSE2__)
+    // The least byte of all, sixteen at a time.
+    __m128i least = _mm_set1_epi8(-1);
+    for (size_t i = 0; i < count; i += 16)
+        least = _mm_min_epu8(least, _mm_loadu_si128((const __m128i *)(bytes + i)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(least, _mm_setzero_si128())) != 0;
+#else
     uint64_t found = 0;
     for (size_t i = 0; i < count; i += 8) {
         uint64_t v;
@@ -244,6 +256,7 @@ bool Has_Zero_Byte(const uint8_t *bytes, size_t count)
         found |= (v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull;
     }
     return found != 0;
+#endif
 }
 
 // One tile record into a zeroed tile; `angles` remaps the angle codes of the oldest versions. Its

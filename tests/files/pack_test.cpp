@@ -101,18 +101,23 @@ TEST_F(PackArchive, BlockReadsStopAtTheEntrysEnd)
     packclose();
 }
 
-// Blocks are unscrambled sixteen bytes at a time where they can be: every start and length around
-// those groups reads as the plain bytes.
+// Blocks are unscrambled sixteen or thirty-two bytes at a time where they can be: every start and
+// length around those groups reads as the plain bytes, with and without the wide steps.
 TEST_F(PackArchive, BlockReadsUnscrambleFromEveryStartAndLength)
 {
+    const bool wide = Pack_Wide_Steps;
     ASSERT_EQ(packopen("big.bin"), 1);
-    for (long from = 0; from < 34; from++)
-        for (size_t length : {1, 15, 16, 17, 31, 32, 33, 100, 1000}) {
-            packseek(from, SEEK_SET);
-            std::string got(length, 0);
-            ASSERT_EQ(packreadblock(got.data(), length), length);
-            ASSERT_EQ(got, big.substr(from, length)) << from << "+" << length;
-        }
+    for (bool steps : {wide, false}) {
+        Pack_Wide_Steps = steps;
+        for (long from = 0; from < 34; from++)
+            for (size_t length : {1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 1000}) {
+                packseek(from, SEEK_SET);
+                std::string got(length, 0);
+                ASSERT_EQ(packreadblock(got.data(), length), length);
+                ASSERT_EQ(got, big.substr(from, length)) << from << "+" << length << (steps ? " wide" : "");
+            }
+    }
+    Pack_Wide_Steps = wide;
     packclose();
 }
 

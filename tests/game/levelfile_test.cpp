@@ -1,6 +1,7 @@
 #include "databytes.h"
 #include "files/files.h"
 #include "game_fixture.h"
+#include "game/datafile.h"
 #include "game/game.h"
 #include "packfixture.h"
 #include "script/script.h"
@@ -279,6 +280,64 @@ void ExpectBlankLevel()
     EXPECT_EQ(Tile_Plane[0].kind, 1);
     EXPECT_EQ(Tile_Plane[0].width, 80u);
     EXPECT_EQ(Registers[27], 320);
+}
+
+// Maps coded mostly as short runs (the decoder takes four at a time where the processor allows)
+// read alike with and without the wide steps, from a plain file and the archive, across blocks and
+// up to the map's end; a cut or a last run past the end still fails the load.
+TEST_F(LevelFile, ShortRunGroupsDecodeAlikeOnEveryPath)
+{
+    Free_Tile_Planes();
+    LE_InsertLayer(0, 1000, 801, 0);
+    TilePlane &p = Tile_Plane[0];
+    const uint64_t cells = (uint64_t)p.width * p.height;
+    uint16_t tile = 0;
+    for (uint64_t at = 0, n = 0; at < cells; n++) {
+        // Runs of 3 to 17 (17 is one past what a group takes), now and then a plain word, a run
+        // of 300 (a header whose first byte is not 0x80) or a run's tile with its top bit set.
+        const uint64_t run = n % 41 == 7 ? 1 : n % 97 == 3 ? 300 : 3 + n % 15;
+        tile = (uint16_t)(n % 37 == 5 && run > 2 ? 0x8000 + n % 4096 : (tile + 1) % 30000);
+        for (uint64_t k = 0; k < run && at < cells; k++)
+            p.map[at++] = tile;
+    }
+    const std::vector<uint16_t> map(p.map, p.map + cells);
+    const std::string file = Saved();
+    ASSERT_GT(file.size(), 3u * 65536);
+    fx.root.Write("src/groups.lev", file);
+    fx.BuildArchiveFrom("src");
+
+    // The last run made longer than the rest of the map, and the file cut inside the map.
+    std::string past_end = file;
+    const size_t last_run = past_end.size() - 4 - 4;
+    ASSERT_EQ((uint8_t)past_end[last_run] & 0x80, 0x80);
+    past_end[last_run + 1] = (char)((uint8_t)past_end[last_run + 1] + 1);
+
+    const bool wide = Level_Map_Wide_Steps;
+    for (bool steps : {wide, false}) {
+        SCOPED_TRACE(steps ? "wide steps" : "plain steps");
+        Level_Map_Wide_Steps = steps;
+        for (bool archive : {false, true}) {
+            SCOPED_TRACE(archive ? "archive" : "plain");
+            Blankify_Level();
+            if (archive) {
+                ASSERT_EQ(OpenPack("game.ypk"), 1);
+                Load_Level("groups.lev");
+                ClosePack();
+            } else {
+                Load(file);
+            }
+            ASSERT_EQ(Num_Tile_Planes, 1);
+            EXPECT_TRUE(std::equal(map.begin(), map.end(), Tile_Plane[0].map));
+            EXPECT_EQ(Saved(), file);
+        }
+        for (const std::string &bytes : {past_end, file.substr(0, 65536 + 7), file.substr(0, file.size() - 9)}) {
+            SCOPED_TRACE(bytes.size());
+            Load(bytes);
+            EXPECT_EQ(LastMessage(), "Bad level file level.lev");
+            ExpectBlankLevel();
+        }
+    }
+    Level_Map_Wide_Steps = wide;
 }
 
 TEST_F(LevelFile, DamagedFilesLeaveTheBlankLevel)
