@@ -19,6 +19,12 @@ void Data_Flush(DataWriter &w)
     w.used = 0;
 }
 
+bool Data_Close(FILE *file)
+{
+    const bool written = !ferror(file);
+    return fclose(file) == 0 && written;
+}
+
 void Put_Bytes(DataWriter &w, const uint8_t *bytes, size_t count)
 {
     while (count) {

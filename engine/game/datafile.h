@@ -10,7 +10,8 @@
 #include <memory>
 
 // Big-endian writers for the engine's own data files: into a block in memory that goes to the
-// file when it is full and when the writer goes away. Write errors are not reported.
+// file when it is full and when the writer goes away. Write errors show in the stream's error
+// flag (Data_Close).
 struct DataWriter {
     FILE *file;
     std::unique_ptr<uint8_t[]> block;
@@ -23,6 +24,10 @@ struct DataWriter {
 };
 
 void Data_Flush(DataWriter &w);
+
+// Closes a file the writers wrote to (their blocks already flushed); false when a write or the
+// close failed, so a full disk is not reported as a saved file.
+bool Data_Close(FILE *file);
 
 inline void Put_Byte(DataWriter &w, uint32_t value)
 {

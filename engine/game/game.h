@@ -181,7 +181,9 @@ void Load_Level(const char *name);
 void Save_Level(const char *name);
 // Reads the open file as a level file; a damaged file leaves the blank level and a message.
 void Load_Level_Real(uint8_t no_magic);
-void Save_Level_Real(uint8_t no_magic, FILE *file);
+// Writes the level to the open file; false, with the file cut where it stopped, for a map holding
+// a lone number of 32768 or more, which the run coding cannot hold.
+bool Save_Level_Real(uint8_t no_magic, FILE *file);
 // Three 80 x 60 planes and the level registers' defaults.
 void Blankify_Level();
 

@@ -492,19 +492,20 @@ void Set_Level_Bounds()
 }
 
 // Eight entries map[0..7] as plain words into out[0..15] when none equals the entry after it
-// (map[1..8] are read): each is then a run of one. False, and nothing written, otherwise.
+// (map[1..8] are read) and none has the top bit: each is then a run of one that can stand as a
+// plain word. False, and nothing written, otherwise.
 inline bool Eight_Plain_Words(const uint16_t *map, uint8_t *out)
 {
 #if defined(__SSE2__)
     const __m128i here = _mm_loadu_si128((const __m128i *)map);
     const __m128i next = _mm_loadu_si128((const __m128i *)(map + 1));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(here, next)))
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(here, next), _mm_srai_epi16(here, 15))))
         return false;
     _mm_storeu_si128((__m128i *)out, _mm_or_si128(_mm_slli_epi16(here, 8), _mm_srli_epi16(here, 8)));
     return true;
 #else
     for (int k = 0; k < 8; k++)
-        if (map[k] == map[k + 1])
+        if (map[k] == map[k + 1] || (map[k] & 0x8000))
             return false;
     for (int k = 0; k < 8; k++) {
         out[2 * k] = (uint8_t)(map[k] >> 8);
@@ -515,8 +516,10 @@ inline bool Eight_Plain_Words(const uint16_t *map, uint8_t *out)
 }
 
 // The map as runs: one stream over all rows, coded straight into the writer's block (a step
-// writes at most 16 bytes: eight plain words, or one run).
-void Encode_Map(DataWriter &file, const uint16_t *map, uint64_t cells)
+// writes at most 16 bytes: eight plain words, or one run). A number with the top bit would read
+// back as a run header: in a run of two it gets a header too, and alone it cannot be coded at all,
+// so the coding stops there and the result is false.
+bool Encode_Map(DataWriter &file, const uint16_t *map, uint64_t cells)
 {
     constexpr size_t STEP_BYTES = 16;
     uint64_t at = 0;
@@ -538,7 +541,11 @@ void Encode_Map(DataWriter &file, const uint16_t *map, uint64_t cells)
             while (run < limit && map[at + run] == tile)
                 run++;
             at += run;
-            if (run >= 3) {
+            if (run >= 3 || (tile & 0x8000)) {
+                if (run == 1) {
+                    file.used = (size_t)(o - block);
+                    return false;
+                }
                 o[0] = (uint8_t)(0x80 | (run - 2) >> 8);
                 o[1] = (uint8_t)(run - 2);
                 o[2] = (uint8_t)(tile >> 8);
@@ -553,6 +560,7 @@ void Encode_Map(DataWriter &file, const uint16_t *map, uint64_t cells)
         }
         file.used = (size_t)(o - block);
     }
+    return true;
 }
 
 } // namespace
@@ -612,7 +620,7 @@ void Load_Level(const char *name)
     packclose();
 }
 
-void Save_Level_Real(uint8_t no_magic, FILE *out)
+bool Save_Level_Real(uint8_t no_magic, FILE *out)
 {
     DataWriter file(out);
     if (!no_magic)
@@ -634,11 +642,13 @@ void Save_Level_Real(uint8_t no_magic, FILE *out)
             Put_Byte(file, p.plane_speed);
         }
         Put_Word(file, p.flags);
-        Encode_Map(file, p.map, (uint64_t)p.width * p.height);
+        if (!Encode_Map(file, p.map, (uint64_t)p.width * p.height))
+            return false;
         Put_Word(file, p.pal_offset);
     }
     Put_Byte(file, (uint32_t)(Registers[REG_WATER_LINE] / 256));
     Put_Byte(file, (uint32_t)(Registers[REG_WATER_LINE] % 256));
+    return true;
 }
 
 void Save_Level(const char *name)
@@ -648,8 +658,11 @@ void Save_Level(const char *name)
         AddMessagef("Can't save %s", name);
         return;
     }
-    Save_Level_Real(0, file);
-    fclose(file);
+    const bool coded = Save_Level_Real(0, file);
+    if (!Data_Close(file) || !coded) {
+        AddMessagef("Can't save %s", name);
+        return;
+    }
     AddMessagef("Saved %s", name);
 }
 

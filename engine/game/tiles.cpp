@@ -261,6 +261,9 @@ void Save_Tiles(const char *name)
         return;
     }
     Save_Tiles_Real(0, file);
+    if (!Data_Close(file)) {
+        AddMessagef("Can't save %s", name);
+        return;
+    }
     AddMessagef("Saved %s", name);
-    fclose(file);
 }

@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -242,6 +245,12 @@ TEST_F(LevelFile, MapRunsCodeAndDecode)
           12, 12, 12, 12, 12, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 14, 15},
          Words({0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0, 9, 0x80, 1, 0, 10, 0, 11, 0, 11,
                 0x80, 15, 0, 12, 0x80, 14, 0, 13, 0, 14, 0x80, 18, 0, 15})},
+        // A number with the top bit reads as a run header when it stands alone, so a pair of them
+        // is coded as a run of two.
+        {"top-bit pair", 3, 1, {0x8001, 0x8001, 6}, Words({0x80, 0, 0x80, 1, 0, 6})},
+        {"top-bit pair among plain words", 12, 1, {1, 2, 3, 0x9000, 0x9000, 4, 5, 6, 7, 8, 9, 10},
+         Words({0, 1, 0, 2, 0, 3, 0x80, 0, 0x90, 0, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0, 9, 0, 10})},
+        {"top-bit run of 3", 3, 1, {0xFFFF}, Words({0x80, 1, 0xFF, 0xFF})},
         {"no width", 0, 5, {}, ""},
         {"no height", 5, 0, {}, ""},
     };
@@ -261,6 +270,57 @@ TEST_F(LevelFile, MapRunsCodeAndDecode)
         ASSERT_EQ(Num_Tile_Planes, 1);
         EXPECT_EQ(std::vector<uint16_t>(Tile_Plane[0].map, Tile_Plane[0].map + cells), map);
     }
+}
+
+// A lone number of 32768 or more has no coding (alone it would read back as a run header): the
+// save says it failed, and what was written reads as a damaged file, never as a different map.
+TEST_F(LevelFile, SaveRefusesALoneTopBitNumber)
+{
+    struct LoneCase {
+        const char *what;
+        uint32_t width;
+        std::vector<uint16_t> map; // of the second plane; the first is plain
+    };
+    const LoneCase cases[] = {
+        {"among eight plain words", 12, {1, 2, 3, 0x8000, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"at the map's end", 3, {1, 2, 0xFFFF}},
+        {"after a run", 5, {4, 4, 4, 0xC000, 4}},
+    };
+    for (const LoneCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        Free_Tile_Planes();
+        LE_InsertLayer(0, 20, 1, 0);
+        LE_InsertLayer(0, (int)c.width, 1, 0);
+        std::copy(c.map.begin(), c.map.end(), Tile_Plane[1].map);
+        FILE *f = fopen(fx.root.Sub("real.lev").c_str(), "wb");
+        EXPECT_FALSE(Save_Level_Real(0, f));
+        fclose(f);
+        Save_Level("lone.lev");
+        EXPECT_EQ(LastMessage(), "Can't save lone.lev");
+        Load_Level("lone.lev");
+        EXPECT_EQ(LastMessage(), "Bad level file lone.lev");
+    }
+}
+
+// A save the disk cannot take (here a file size limit) is reported as not saved.
+TEST_F(LevelFile, SaveReportsAFailedWrite)
+{
+    struct rlimit was;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+    void (*const was_signal)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = was;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Save_Level("full.lev");
+    const std::string level = LastMessage();
+    Save_Tiles("full.til");
+    const std::string tiles = LastMessage();
+    setrlimit(RLIMIT_FSIZE, &was);
+    signal(SIGXFSZ, was_signal);
+    EXPECT_EQ(level, "Can't save full.lev");
+    EXPECT_EQ(tiles, "Can't save full.til");
+    Save_Level("room.lev");
+    EXPECT_EQ(LastMessage(), "Saved room.lev");
 }
 
 // A version-2/3/4 file of one kind-0 plane with the given map words.

@@ -19,7 +19,7 @@ std::string LastMessage()
     return MessageStrings[MESSAGE_LINES - 1];
 }
 
-std::string GameFileTest::SavedBy(void (*save)(uint8_t no_magic, FILE *file), const std::string &name) const
+std::string GameFileTest::SavedBy(const std::function<void(uint8_t no_magic, FILE *file)> &save, const std::string &name) const
 {
     std::string path = fx.root.Sub(name);
     FILE *f = fopen(path.c_str(), "wb");
@@ -28,7 +28,7 @@ std::string GameFileTest::SavedBy(void (*save)(uint8_t no_magic, FILE *file), co
     return ReadFileText(path);
 }
 
-std::string GameFileTest::EmbeddedBy(void (*save)(uint8_t no_magic, FILE *file)) const
+std::string GameFileTest::EmbeddedBy(const std::function<void(uint8_t no_magic, FILE *file)> &save) const
 {
     FILE *f = fopen((fx.game + "/state.bin").c_str(), "wb");
     fputs("xyz", f);

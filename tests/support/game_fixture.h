@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,8 @@ protected:
     GameFolderFixture fx;
     void SetUp() override { fx.Enter(); }
     // Writes a file with save (magic included) beside the game folder and returns its bytes.
-    std::string SavedBy(void (*save)(uint8_t no_magic, FILE *file), const std::string &name) const;
+    std::string SavedBy(const std::function<void(uint8_t no_magic, FILE *file)> &save, const std::string &name) const;
     // Writes "state.bin" in the game folder: "xyz", then the file by save without its magic, as save
     // states embed it after other data. Returns the bytes of "state.bin".
-    std::string EmbeddedBy(void (*save)(uint8_t no_magic, FILE *file)) const;
+    std::string EmbeddedBy(const std::function<void(uint8_t no_magic, FILE *file)> &save) const;
 };
