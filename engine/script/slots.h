@@ -90,8 +90,9 @@ struct Called_Steps {
 
 // Runs a live slot from its stored instruction index until an instruction yields. The run also ends
 // when the slot no longer runs this function (a nested run stopped it, or stop-all removed it), so
-// nothing executes on behalf of a free slot. Stepper::Step takes the steps (Called_Steps, or the
-// handler library's loop, which runs the step forms' bodies inline).
+// nothing executes on behalf of a free slot. Stepper::Step takes the steps. The handler library
+// installs its own loop (steps.cpp) that runs the step forms' bodies in line and follows this one
+// step for step.
 template <class Stepper = Called_Steps>
 inline void Run_Slot(FuncStruct *fs, const InstructionHandler *handlers, uint16_t slot)
 {

@@ -1,6 +1,6 @@
 // The step forms of the handlers, by instruction id, and the step loop the schedulers run: it
-// takes the steps of the value and jump instructions inline (their bodies from forms.h), so a
-// script's hot arithmetic costs no call per instruction.
+// takes the steps of the value and jump instructions in line (their bodies from forms.h), each
+// body jumping straight to the next, so a script's hot arithmetic costs no call per instruction.
 
 #include <algorithm>
 #include <iterator>
@@ -37,35 +37,94 @@ enum Form : uint16_t {
 
 std::array<Form, NUM_INSTRUCTIONS> Forms;
 
-// Runs the body of the id's step form in the loop; the ids without one (or whose form is not
-// listed) call their step.
-struct Inline_Steps {
-    [[gnu::always_inline]] static uint32_t Step(uint16_t id, int32_t *record, uint32_t at)
-    {
-        const Form form = Forms[id];
-        // Every entry is a listed form: the switch needs no range test.
-        if (form >= FORM_COUNT)
-            __builtin_unreachable();
-        switch (form) {
-#define YARV_VALUE_FORM(NAME, ...) \
-    case FORM_##NAME:              \
-        __VA_ARGS__(record);       \
-        return at + 1;
-#define YARV_JUMP_FORM(NAME, ...) \
-    case FORM_##NAME:             \
-        return Step_To(__VA_ARGS__(record), at);
-            YARV_STEP_FORMS
+// What the loop dispatches on, per id: the handler the running table must hold there for the loop
+// to run the id's body in line, and where in the loop that body is. One entry holds both, so that
+// a dispatch reads one place. Filled on the loop's first run, since only the loop knows its bodies.
+struct Dispatch_Entry {
+    InstructionHandler known;
+    const void *body;
+};
+std::array<Dispatch_Entry, NUM_INSTRUCTIONS> Dispatch;
+bool Dispatch_Filled = false;
+
+// Runs a live slot as Run_Slot does (slots.h), with the bodies of the step forms in line and each
+// body ending in a dispatch of its own: a jump straight to the next body, no jump back to a shared
+// head, so that the processor predicts each body's successor from that body.
+void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint16_t slot)
+{
+    static const void *const Bodies[FORM_COUNT] = {
+        &&called_step,
+#define YARV_VALUE_FORM(NAME, ...) &&form_##NAME,
+#define YARV_JUMP_FORM YARV_VALUE_FORM
+        YARV_STEP_FORMS
 #undef YARV_VALUE_FORM
 #undef YARV_JUMP_FORM
-        default:
-            return Steps[id](record, at);
-        }
+    };
+    if (!Dispatch_Filled) [[unlikely]] {
+        for (size_t id = 0; id < NUM_INSTRUCTIONS; id++)
+            Dispatch[id] = {Known_Handlers[id], Bodies[Forms[id]]};
+        Dispatch_Filled = true;
     }
-};
 
-void Run_Slot_Inline(FuncStruct *fs, const InstructionHandler *handlers, uint16_t slot)
-{
-    Run_Slot<Inline_Steps>(fs, handlers, slot);
+    const RunningSlot run{fs, slot, fs->SlotFunctions[slot]};
+    int32_t *const *code = fs->FunctionList[run.function].Instructions;
+    uint16_t count = fs->FunctionList[run.function].Count;
+    // The stored index is kept current, since fault reports and handlers read it; its place moves
+    // only under a handler without a step form, so it is taken again after each of those.
+    uint16_t *stored = &fs->SlotInstructions[slot];
+    uint16_t index = *stored;
+    int32_t *record;
+    uint16_t id;
+
+// Runs the instruction at index: in line where the table holds the handler with the step form.
+#define YARV_DISPATCH()                                               \
+    do {                                                              \
+        if (index >= count) [[unlikely]]                              \
+            Trap_Instruction_Index(index);                            \
+        record = code[index];                                         \
+        id = static_cast<uint16_t>(record[0] & 0xFFFF);               \
+        const Dispatch_Entry &entry = Dispatch[id];                   \
+        if (handlers[id] != entry.known) [[unlikely]]                 \
+            goto other_handler;                                       \
+        goto *entry.body;                                             \
+    } while (0)
+// Goes on at the given index.
+#define YARV_NEXT(AT)                                                 \
+    do {                                                              \
+        index = static_cast<uint16_t>(AT);                            \
+        *stored = index;                                              \
+        YARV_DISPATCH();                                              \
+    } while (0)
+
+    YARV_DISPATCH();
+
+#define YARV_VALUE_FORM(NAME, ...) \
+    form_##NAME : {                \
+        __VA_ARGS__(record);       \
+        YARV_NEXT(index + 1);      \
+    }
+#define YARV_JUMP_FORM(NAME, ...)                           \
+    form_##NAME : {                                         \
+        YARV_NEXT(Step_To(__VA_ARGS__(record), index));     \
+    }
+    YARV_STEP_FORMS
+#undef YARV_VALUE_FORM
+#undef YARV_JUMP_FORM
+
+called_step:
+    YARV_NEXT(Steps[id](record, index));
+
+other_handler:
+    stored = Run_Handler(run, handlers[id], record);
+    if (!stored)
+        return;
+    // The handler may have loaded definitions (directly or in a nested run) that recompiled this
+    // function: its code is read again.
+    code = fs->FunctionList[run.function].Instructions;
+    count = fs->FunctionList[run.function].Count;
+    YARV_NEXT(*stored + 1);
+#undef YARV_NEXT
+#undef YARV_DISPATCH
 }
 
 uint32_t Step_Nothing(int32_t *, uint32_t at)
@@ -99,7 +158,7 @@ const bool Filled = [] {
             Forms[id] = found->form;
         }
     }
-    Slot_Runner = Run_Slot_Inline;
+    Slot_Runner = Run_Slot_Threaded;
     return true;
 }();
 
