@@ -152,3 +152,41 @@ void Data_Words(DataReader &r, uint16_t *out, size_t count)
         i += words - 1;
     }
 }
+
+size_t Data_Take_Held(DataReader &r, uint8_t *out, size_t most)
+{
+    const size_t held = std::min(most, r.end - r.next);
+    if (held) {
+        memcpy(out, &r.block[r.next], held);
+        Data_Used(r, held);
+    }
+    return held;
+}
+
+size_t Data_Read_Direct(DataReader &r, uint8_t *out, size_t need, size_t most)
+{
+    if (!Data_Need(r, need))
+        return 0;
+    most = (size_t)std::min<uint64_t>(std::max(most, need), r.size - r.pos);
+    const size_t got = most ? packreadblock(out, most) : 0;
+    r.pos += got;
+    if (got < need) {
+        r.failed = true;
+        r.next = r.end = 0;
+    }
+    return got;
+}
+
+void Data_Put_Back(DataReader &r, const uint8_t *bytes, size_t count)
+{
+    if (r.failed || !count)
+        return;
+    // What fits goes to the block; the file is read on after it.
+    const size_t kept = std::min(count, DATA_BLOCK);
+    r.pos -= count;
+    memcpy(r.block.get(), bytes, kept);
+    r.next = 0;
+    r.end = kept;
+    if (kept < count)
+        packseek((long)(r.pos + kept), SEEK_SET);
+}

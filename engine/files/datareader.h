@@ -98,3 +98,16 @@ inline void Data_Bytes(DataReader &r, uint8_t *out, size_t count)
 }
 // Fills `out` with the next `count` big-endian words (zeros once failed).
 void Data_Words(DataReader &r, uint16_t *out, size_t count);
+
+// For a loader that decodes a long part of the file in place in memory of its own: the bytes come
+// straight from the file into it in large pieces, not through the reader's block.
+//
+// Moves the bytes the reader holds in memory, at most `most`, to `out`; returns how many.
+size_t Data_Take_Held(DataReader &r, uint8_t *out, size_t most);
+// Reads the next bytes of the file (the reader holds none) into `out`: at least `need` and at most
+// `most`, never past the end of the file; returns how many. When fewer than `need` are left the
+// reader becomes failed.
+size_t Data_Read_Direct(DataReader &r, uint8_t *out, size_t need, size_t most);
+// The last `count` of the bytes taken or read directly, at `bytes`, were not used: the reader
+// gives them again.
+void Data_Put_Back(DataReader &r, const uint8_t *bytes, size_t count);
