@@ -212,8 +212,8 @@ bool Has_Zero_Byte(const uint8_t *bytes, size_t count)
 
 // The tile records of a file, read straight from the file into one block and kept there as they
 // lie in the file (each tile's header, delays, then frames): the tiles point at their delays and
-// frames inside it, so a large set costs one allocation and no copy of its pixels. The tiles'
-// pointers are set once the block has its final size.
+// frames inside it, so a large set costs one allocation and no copy of its pixels. The block is
+// shrunk to the records at the end; should that move it, the tiles are pointed at it again.
 struct TileRecords {
     uint8_t *bytes = nullptr;
     size_t size = 0;
@@ -244,25 +244,30 @@ struct TileRecords {
         return !r.failed;
     }
 
-    // One record into `tile` (all of it but its solidity); `angles` remaps the angle codes of the
-    // oldest versions.
+    // One record into `tile` (all of it but its solidity), its arrays pointing into the block;
+    // `angles` remaps the angle codes of the oldest versions.
     void Read(DataReader &r, LevelTile &tile, const uint8_t *angles)
     {
         memset(&tile, 0, offsetof(LevelTile, solidity));
         if (!Have(r, TILE_RECORD_MIN))
             return;
-        const uint8_t *header = bytes + used;
+        uint8_t *header = bytes + used;
         const size_t frame_bytes = (size_t)header[2] * 64;
         const size_t length = TILE_RECORD_MIN + header[3] + frame_bytes;
         if (!Have(r, length))
             return;
-        header = bytes + used;
         tile.angle = angles && header[0] <= 20 ? angles[header[0]] : header[0];
         tile.tile_flags = header[1];
         tile.frame_count = header[2];
         tile.delay_count = header[3];
+        if (tile.delay_count) {
+            tile.delays = header + TILE_RECORD_MIN;
+            users++;
+        }
         if (frame_bytes) {
-            tile.opaque = Has_Zero_Byte(header + length - frame_bytes, frame_bytes) ? 0 : 1;
+            tile.pixels = tile.current = header + length - frame_bytes;
+            tile.opaque = Has_Zero_Byte(tile.pixels, frame_bytes) ? 0 : 1;
+            users++;
         } else {
             Tile_Give_Blank_Frame(&tile);
             tile.opaque = 1;
@@ -270,39 +275,50 @@ struct TileRecords {
         used += length;
     }
 
-    // Gives the bytes read past the last record back to the reader, points tiles [0, count) that
-    // were read at their arrays and hands the block to the tile set.
+    // Gives the bytes read past the last record back to the reader, and the block (shrunk to the
+    // records) to the tile set; tiles [0, count) that were read point into it.
     void Hand_Over(DataReader &r, LevelTile *tiles, int count)
     {
         Data_Put_Back(r, bytes + used, filled - used);
         filled = used;
-        if (used < size) {
-            // Shrinking moves nothing the tiles hold yet: their pointers are set after it.
-            uint8_t *kept = used ? (uint8_t *)realloc(bytes, used) : nullptr;
-            if (kept || !used) {
-                if (!used)
-                    free(bytes);
+        if (!used) {
+            free(bytes);
+            bytes = nullptr;
+            size = 0;
+        } else if (used < size) {
+            uint8_t *kept = (uint8_t *)realloc(bytes, used);
+            // The tiles' pointers are only ever set again from the counts, never read, once the
+            // block has moved.
+            if (kept && kept != bytes)
+                Point_Again(kept, tiles, count);
+            if (kept) {
                 bytes = kept;
                 size = used;
             }
         }
-        size_t at = 0, users = 0;
+        Tile_Share_Block(bytes, size, users);
+        bytes = nullptr;
+    }
+
+private:
+    size_t users = 0; // tile arrays pointing into the block
+
+    // Points the tiles that were read into the block at `moved`, where it now lies.
+    void Point_Again(uint8_t *moved, LevelTile *tiles, int count) const
+    {
+        size_t at = 0;
         for (int t = 0; t < count && at < used; t++) {
             LevelTile &tile = tiles[t];
             at += TILE_RECORD_MIN;
             if (tile.delay_count) {
-                tile.delays = bytes + at;
+                tile.delays = moved + at;
                 at += tile.delay_count;
-                users++;
             }
             if (tile.frame_count) {
-                tile.pixels = tile.current = bytes + at;
+                tile.pixels = tile.current = moved + at;
                 at += (size_t)tile.frame_count * 64;
-                users++;
             }
         }
-        Tile_Share_Block(bytes, size, users);
-        bytes = nullptr;
     }
 };
 
@@ -355,8 +371,19 @@ void Load_Tiles_V2(DataReader &r, uint8_t variant)
     // Every record is set whole by the reads below (a tile's solidity read as zeros once the file
     // has failed), with no zeroing first.
     Read_Tiles(r, LevelTiles, count, variant == 1 ? Angle_Codes_V1 : nullptr);
-    for (int t = 0; t < count; t++)
-        Data_Bytes(r, LevelTiles[t].solidity, 64);
+    // The solidity maps, as many at a time as the reader holds (zeros once it has failed).
+    for (int t = 0; t < count;) {
+        const size_t held = std::min((r.end - r.next) / 64, (size_t)(count - t));
+        if (!held) {
+            Data_Bytes(r, LevelTiles[t++].solidity, 64);
+            continue;
+        }
+        const uint8_t *maps = &r.block[r.next];
+        for (size_t k = 0; k < held; k++)
+            memcpy(LevelTiles[t + k].solidity, maps + k * 64, 64);
+        Data_Used(r, held * 64);
+        t += (int)held;
+    }
 
     const uint8_t palettes = Data_Byte(r);
     if (!Data_Need(r, palettes * PALETTE_MIN))
