@@ -20,8 +20,10 @@ DataReader &DataReader::operator=(const DataReader &other)
     failed = other.failed;
     next = 0;
     end = other.end - other.next;
-    if (!block && other.block)
-        block.reset(new uint8_t[DATA_BLOCK]);
+    if (capacity < other.capacity) {
+        block.reset(new uint8_t[other.capacity]);
+        capacity = other.capacity;
+    }
     if (end)
         memcpy(block.get(), &other.block[other.next], end);
     return *this;
@@ -46,6 +48,7 @@ void Data_Start(DataReader &r)
     r.size = end < here ? r.pos : (uint64_t)end;
     r.failed = false;
     r.block.reset(new uint8_t[DATA_BLOCK]);
+    r.capacity = DATA_BLOCK;
     r.next = r.end = 0;
 }
 
@@ -90,7 +93,13 @@ bool Data_Refill(DataReader &r)
     if (r.failed)
         return false;
     const uint64_t left = r.size - r.pos;
-    const size_t want = left < DATA_BLOCK ? (size_t)left : DATA_BLOCK;
+    // The block that was read last filled it and more is left than it holds: a larger one (what
+    // it held is all used).
+    if (r.end == r.capacity && left > r.capacity && r.capacity < DATA_BLOCK_MOST) {
+        r.capacity = std::min(2 * r.capacity, DATA_BLOCK_MOST);
+        r.block.reset(new uint8_t[r.capacity]);
+    }
+    const size_t want = left < r.capacity ? (size_t)left : r.capacity;
     r.next = 0;
     r.end = want ? packreadblock(r.block.get(), want) : 0;
     if (r.end == 0) {
@@ -182,7 +191,7 @@ void Data_Put_Back(DataReader &r, const uint8_t *bytes, size_t count)
     if (r.failed || !count)
         return;
     // What fits goes to the block; the file is read on after it.
-    const size_t kept = std::min(count, DATA_BLOCK);
+    const size_t kept = std::min(count, r.capacity);
     r.pos -= count;
     memcpy(r.block.get(), bytes, kept);
     r.next = 0;

@@ -441,8 +441,9 @@ TEST_F(TileFile, LargeFilesLoadWholeFromFilesAndTheArchive)
     }
     fx.BuildArchiveFrom("src");
     for (bool archive : {false, true}) {
-        if (archive)
+        if (archive) {
             ASSERT_EQ(OpenPack("game.ypk"), 1);
+        }
         for (int count : counts) {
             SCOPED_TRACE(testing::Message() << count << " tiles" << (archive ? " from the archive" : ""));
             const std::string name = "t" + std::to_string(count) + ".til";
@@ -459,11 +460,13 @@ TEST_F(TileFile, LargeFilesLoadWholeFromFilesAndTheArchive)
                 const LevelTile &tile = LevelTiles[t];
                 ASSERT_EQ(tile.frame_count, t % 4);
                 ASSERT_EQ(tile.delay_count, t % 3);
-                if (t % 3)
+                if (t % 3) {
                     EXPECT_EQ(tile.delays[t % 3 - 1], uint8_t(t + t % 3 - 1));
-                if (t % 4)
+                }
+                if (t % 4) {
                     EXPECT_EQ(std::string((char *)tile.pixels + 64 * (t % 4 - 1), 64),
                               Frame(uint8_t(t + t % 4 - 1), t % 5 == 0));
+                }
                 EXPECT_EQ(tile.opaque, t % 4 && t % 5 == 0 ? 0 : 1);
                 EXPECT_EQ(tile.solidity[63], uint8_t(t * 3));
             }
@@ -493,8 +496,9 @@ TEST_F(TileFile, LargeFilesCutAnywhereLeaveABlankSet)
         fx.root.Write("src/c" + std::to_string(cut) + ".til", file.substr(0, cut));
     fx.BuildArchiveFrom("src");
     for (bool archive : {false, true}) {
-        if (archive)
+        if (archive) {
             ASSERT_EQ(OpenPack("game.ypk"), 1);
+        }
         for (size_t cut : cuts) {
             SCOPED_TRACE(testing::Message() << "cut at " << cut << (archive ? " in the archive" : ""));
             const std::string name = "c" + std::to_string(cut) + ".til";
