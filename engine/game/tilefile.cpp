@@ -189,15 +189,19 @@ constexpr uint64_t TILE_RECORD_MAX = TILE_RECORD_MIN + 255 + 255 * 64;
 // their frames are tested.
 constexpr size_t TILE_READ_PIECE = 256 * 1024;
 
-// True when one of the `count` bytes (whole frames, a multiple of 16) is 0: many at a time, without
+// True when one of the `count` bytes (whole frames, a multiple of 64) is 0: many at a time, without
 // a call per tile.
 bool Has_Zero_Byte(const uint8_t *bytes, size_t count)
 {
 #if defined(__SSE2__)
-    // The least byte of all, sixteen at a time.
+    // The least byte of all, a frame (four times sixteen bytes) at a time.
     __m128i least = _mm_set1_epi8(-1);
-    for (size_t i = 0; i < count; i += 16)
-        least = _mm_min_epu8(least, _mm_loadu_si128((const __m128i *)(bytes + i)));
+    for (size_t i = 0; i < count; i += 64) {
+        const __m128i *f = (const __m128i *)(bytes + i);
+        const __m128i a = _mm_min_epu8(_mm_loadu_si128(f), _mm_loadu_si128(f + 1));
+        const __m128i b = _mm_min_epu8(_mm_loadu_si128(f + 2), _mm_loadu_si128(f + 3));
+        least = _mm_min_epu8(least, _mm_min_epu8(a, b));
+    }
     return _mm_movemask_epi8(_mm_cmpeq_epi8(least, _mm_setzero_si128())) != 0;
 #else
     uint64_t found = 0;
