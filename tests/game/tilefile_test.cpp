@@ -485,6 +485,31 @@ TEST_F(TileFile, LargeFilesLoadWholeFromFilesAndTheArchive)
     }
 }
 
+// A tile is opaque when no pixel of any frame is 0: a 0 at each place of a 16-byte group, in the
+// first or the last of three frames, makes it see-through.
+TEST_F(TileFile, OpaqueTilesHaveNoTransparentPixelAnywhere)
+{
+    const int places[] = {0, 15, 16, 31, 32, 47, 48, 63};
+    std::vector<TileRec> tiles = {{0, 0, {}, {Frame(1), Frame(2), Frame(3)}}};
+    for (int frame : {0, 2})
+        for (int place : places) {
+            TileRec tile{0, 0, {1}, {Frame(4), Frame(5), Frame(6)}};
+            tile.frames[frame][place] = 0;
+            tiles.push_back(tile);
+        }
+    DataBytes d;
+    d.raw("BTIL").b(4).w(tiles.size());
+    for (const TileRec &t : tiles)
+        PutTile(d, t);
+    d.fill(tiles.size() * 64, 0).b(0).w(0);
+    fx.Write("opaque.til", d.s);
+    Load_Tiles("opaque.til");
+    ASSERT_EQ(Max_Tiles, tiles.size());
+    EXPECT_EQ(LevelTiles[0].opaque, 1);
+    for (size_t t = 1; t < tiles.size(); t++)
+        EXPECT_EQ(LevelTiles[t].opaque, 0) << t;
+}
+
 // Cut inside the first piece, inside a record that crosses into a later piece, right before and
 // after the end of the records, and in the solidity read back after them.
 TEST_F(TileFile, LargeFilesCutAnywhereLeaveABlankSet)
