@@ -20,8 +20,10 @@ DataReader &DataReader::operator=(const DataReader &other)
     failed = other.failed;
     next = 0;
     end = other.end - other.next;
-    if (!block && other.block)
-        block.reset(new uint8_t[DATA_BLOCK]);
+    if (capacity < other.capacity) {
+        block.reset(new uint8_t[other.capacity]);
+        capacity = other.capacity;
+    }
     if (end)
         memcpy(block.get(), &other.block[other.next], end);
     return *this;
@@ -46,6 +48,7 @@ void Data_Start(DataReader &r)
     r.size = end < here ? r.pos : (uint64_t)end;
     r.failed = false;
     r.block.reset(new uint8_t[DATA_BLOCK]);
+    r.capacity = DATA_BLOCK;
     r.next = r.end = 0;
 }
 
@@ -90,7 +93,13 @@ bool Data_Refill(DataReader &r)
     if (r.failed)
         return false;
     const uint64_t left = r.size - r.pos;
-    const size_t want = left < DATA_BLOCK ? (size_t)left : DATA_BLOCK;
+    // The block that was read last filled it and more is left than it holds: a larger one (what
+    // it held is all used).
+    if (r.end == r.capacity && left > r.capacity && r.capacity < DATA_BLOCK_MOST) {
+        r.capacity = std::min(2 * r.capacity, DATA_BLOCK_MOST);
+        r.block.reset(new uint8_t[r.capacity]);
+    }
+    const size_t want = left < r.capacity ? (size_t)left : r.capacity;
     r.next = 0;
     r.end = want ? packreadblock(r.block.get(), want) : 0;
     if (r.end == 0) {
@@ -151,4 +160,42 @@ void Data_Words(DataReader &r, uint16_t *out, size_t count)
         Data_Used(r, words * 2);
         i += words - 1;
     }
+}
+
+size_t Data_Take_Held(DataReader &r, uint8_t *out, size_t most)
+{
+    const size_t held = std::min(most, r.end - r.next);
+    if (held) {
+        memcpy(out, &r.block[r.next], held);
+        Data_Used(r, held);
+    }
+    return held;
+}
+
+size_t Data_Read_Direct(DataReader &r, uint8_t *out, size_t need, size_t most)
+{
+    if (!Data_Need(r, need))
+        return 0;
+    most = (size_t)std::min<uint64_t>(std::max(most, need), r.size - r.pos);
+    const size_t got = most ? packreadblock(out, most) : 0;
+    r.pos += got;
+    if (got < need) {
+        r.failed = true;
+        r.next = r.end = 0;
+    }
+    return got;
+}
+
+void Data_Put_Back(DataReader &r, const uint8_t *bytes, size_t count)
+{
+    if (r.failed || !count)
+        return;
+    // What fits goes to the block; the file is read on after it.
+    const size_t kept = std::min(count, r.capacity);
+    r.pos -= count;
+    memcpy(r.block.get(), bytes, kept);
+    r.next = 0;
+    r.end = kept;
+    if (kept < count)
+        packseek((long)(r.pos + kept), SEEK_SET);
 }

@@ -8,6 +8,9 @@
 
 // Bytes the readers and writers move between the file and memory at a time.
 constexpr size_t DATA_BLOCK = 64 * 1024;
+// A reader that has read a whole block and has more than a block left reads larger blocks, up to
+// this many bytes: fewer calls into the system for large files, one small block for small ones.
+constexpr size_t DATA_BLOCK_MOST = 4 * DATA_BLOCK;
 
 // The open pack-layer file, read from the current position up to its end. Once a read would
 // pass the end the reader is failed: every later read gives 0 and moves nothing, so a loader
@@ -21,7 +24,8 @@ struct DataReader {
     uint64_t size = 0; // offset of the end of the file
     bool failed = false;
     std::unique_ptr<uint8_t[]> block;
-    size_t next = 0; // block[next, end) are the bytes at pos and after; empty once failed
+    size_t capacity = 0; // bytes the block holds: DATA_BLOCK, growing to DATA_BLOCK_MOST
+    size_t next = 0;     // block[next, end) are the bytes at pos and after; empty once failed
     size_t end = 0;
 
     DataReader() = default;
@@ -98,3 +102,16 @@ inline void Data_Bytes(DataReader &r, uint8_t *out, size_t count)
 }
 // Fills `out` with the next `count` big-endian words (zeros once failed).
 void Data_Words(DataReader &r, uint16_t *out, size_t count);
+
+// For a loader that decodes a long part of the file in place in memory of its own: the bytes come
+// straight from the file into it in large pieces, not through the reader's block.
+//
+// Moves the bytes the reader holds in memory, at most `most`, to `out`; returns how many.
+size_t Data_Take_Held(DataReader &r, uint8_t *out, size_t most);
+// Reads the next bytes of the file (the reader holds none) into `out`: at least `need` and at most
+// `most`, never past the end of the file; returns how many. When fewer than `need` are left the
+// reader becomes failed.
+size_t Data_Read_Direct(DataReader &r, uint8_t *out, size_t need, size_t most);
+// The last `count` of the bytes taken or read directly, at `bytes`, were not used: the reader
+// (holding none) gives them again.
+void Data_Put_Back(DataReader &r, const uint8_t *bytes, size_t count);

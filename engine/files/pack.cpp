@@ -104,25 +104,35 @@ uint8_t PackUnscrambleByte(uint8_t stored, uint32_t offset, const uint8_t table[
 __attribute__((target("avx2"))) static size_t PackUnscrambleWide(uint8_t *bytes, size_t count, uint32_t offset,
                                                                 const uint8_t table[16])
 {
+    // Each group's table entry sixteen times, group 0's once more after group 15: two groups in a
+    // row are one load.
+    uint8_t group_keys[17 * 16];
+    for (int g = 0; g < 17; g++)
+        memset(group_keys + g * 16, table[g & 15], 16);
     const __m256i keys = _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)table));
-    // The products for bytes 0-3 and 16-19 of the 32; the packs below interleave the 128-bit
-    // halves so that +4, +8 and +12 bytes give the rest in order.
-    const __m256i step = _mm256_setr_epi32(0, PACK_MIX_FACTOR, 2 * PACK_MIX_FACTOR, 3 * PACK_MIX_FACTOR,
-                                           16 * PACK_MIX_FACTOR, 17 * PACK_MIX_FACTOR, 18 * PACK_MIX_FACTOR,
-                                           19 * PACK_MIX_FACTOR);
-    const __m256i four = _mm256_set1_epi32(4 * PACK_MIX_FACTOR);
+    // Lane j of `products` holds the product for byte 4j of the 32, and adding F, 2F and 3F gives
+    // bytes 4j+1, 4j+2 and 4j+3. Their top bytes are gathered by word blends and shifts (no packs):
+    // byte 4j+m comes from the product for 4j+m.
+    constexpr uint32_t F = PACK_MIX_FACTOR;
+    __m256i products = _mm256_add_epi32(_mm256_set1_epi32((int)(offset * F)),
+                                        _mm256_setr_epi32(0, (int)(4 * F), (int)(8 * F), (int)(12 * F),
+                                                          (int)(16 * F), (int)(20 * F), (int)(24 * F), (int)(28 * F)));
+    const __m256i one = _mm256_set1_epi32((int)F);
+    const __m256i two = _mm256_set1_epi32((int)(2 * F));
+    const __m256i three = _mm256_set1_epi32((int)(3 * F));
+    const __m256i next = _mm256_set1_epi32((int)(32 * F));
+    const __m256i odd_bytes = _mm256_set1_epi32((int)0xFF00FF00u);
     size_t i = 0;
     for (; count - i >= 32; i += 32, offset += 32) {
-        const __m256i p0 = _mm256_add_epi32(_mm256_set1_epi32((int)(offset * PACK_MIX_FACTOR)), step);
-        const __m256i p1 = _mm256_add_epi32(p0, four);
-        const __m256i p2 = _mm256_add_epi32(p1, four);
-        const __m256i p3 = _mm256_add_epi32(p2, four);
-        const __m256i low = _mm256_packs_epi32(_mm256_srli_epi32(p0, 24), _mm256_srli_epi32(p1, 24));
-        const __m256i high = _mm256_packs_epi32(_mm256_srli_epi32(p2, 24), _mm256_srli_epi32(p3, 24));
-        const __m256i groups = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm_set1_epi8((char)table[(offset >> 4) & 15])),
-            _mm_set1_epi8((char)table[((offset + 16) >> 4) & 15]), 1);
-        const __m256i mix = _mm256_add_epi8(_mm256_packus_epi16(low, high), groups);
+        const __m256i p1 = _mm256_add_epi32(products, one);
+        const __m256i p2 = _mm256_add_epi32(products, two);
+        const __m256i p3 = _mm256_add_epi32(products, three);
+        // Bytes 4j and 4j+2 in the low bytes of the words, 4j+1 and 4j+3 in the high ones.
+        const __m256i even = _mm256_srli_epi16(_mm256_blend_epi16(_mm256_srli_epi32(products, 16), p2, 0xAA), 8);
+        const __m256i odd = _mm256_and_si256(_mm256_blend_epi16(_mm256_srli_epi32(p1, 16), p3, 0xAA), odd_bytes);
+        products = _mm256_add_epi32(products, next);
+        const __m256i groups = _mm256_loadu_si256((const __m256i *)(group_keys + ((offset >> 4) & 15) * 16));
+        const __m256i mix = _mm256_add_epi8(_mm256_or_si256(even, odd), groups);
         __m256i *b = (__m256i *)(bytes + i);
         _mm256_storeu_si256(b, _mm256_xor_si256(_mm256_sub_epi8(_mm256_loadu_si256(b), mix), keys));
     }

@@ -10,6 +10,7 @@
 #include "base/base.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -182,71 +183,25 @@ void Read_Prefab_Lists(DataReader &r)
 // Tiles.
 // ---------------------------------------------------------------------------
 
-// Most bytes of frames and delays one tile record holds.
-constexpr uint64_t TILE_ARRAYS_MAX = 255 + 255 * 64;
+// Most bytes one tile record holds: its header, delays and frames.
+constexpr uint64_t TILE_RECORD_MAX = TILE_RECORD_MIN + 255 + 255 * 64;
+// Bytes of tile records read from the file at a time: few reads, and still in the cache while
+// their frames are tested.
+constexpr size_t TILE_READ_PIECE = 256 * 1024;
 
-// The frames and delays of the tiles being read, gathered in one block in file order (a tile's
-// delays, then its frames), so that a large set costs one allocation instead of one or two per
-// tile. The tiles' pointers are set once the block has its final size.
-struct TileArrays {
-    uint8_t *bytes = nullptr;
-    size_t size = 0;
-    size_t used = 0;
-
-    // Room for the arrays of `tiles` records: never more than the file has left.
-    TileArrays(DataReader &r, uint64_t tiles)
-    {
-        const uint64_t most = std::min<uint64_t>(r.size - r.pos, tiles * TILE_ARRAYS_MAX);
-        size = (size_t)most;
-        if (size)
-            bytes = (uint8_t *)CheckedAlloc(size, "level data");
-    }
-    TileArrays(const TileArrays &) = delete;
-    TileArrays &operator=(const TileArrays &) = delete;
-    ~TileArrays() { free(bytes); }
-
-    // Points tiles [0, count) that were read at their arrays, in the order they were gathered,
-    // and hands the block to the tile set.
-    void Hand_Over(LevelTile *tiles, int count)
-    {
-        if (used < size) {
-            // Shrinking moves nothing the tiles hold yet: their pointers are set after it.
-            uint8_t *kept = used ? (uint8_t *)realloc(bytes, used) : nullptr;
-            if (kept || !used) {
-                if (!used)
-                    free(bytes);
-                bytes = kept;
-                size = used;
-            }
-        }
-        size_t at = 0, users = 0;
-        for (int t = 0; t < count; t++) {
-            LevelTile &tile = tiles[t];
-            if (tile.delay_count) {
-                tile.delays = bytes + at;
-                at += tile.delay_count;
-                users++;
-            }
-            if (tile.frame_count) {
-                tile.pixels = tile.current = bytes + at;
-                at += (size_t)tile.frame_count * 64;
-                users++;
-            }
-        }
-        Tile_Share_Block(bytes, size, users);
-        bytes = nullptr;
-    }
-};
-
-// True when one of the `count` bytes (whole frames, a multiple of 16) is 0: many at a time, without
+// True when one of the `count` bytes (whole frames, a multiple of 64) is 0: many at a time, without
 // a call per tile.
 bool Has_Zero_Byte(const uint8_t *bytes, size_t count)
 {
 #if defined(__SSE2__)
-    // The least byte of all, sixteen at a time.
+    // The least byte of all, a frame (four times sixteen bytes) at a time.
     __m128i least = _mm_set1_epi8(-1);
-    for (size_t i = 0; i < count; i += 16)
-        least = _mm_min_epu8(least, _mm_loadu_si128((const __m128i *)(bytes + i)));
+    for (size_t i = 0; i < count; i += 64) {
+        const __m128i *f = (const __m128i *)(bytes + i);
+        const __m128i a = _mm_min_epu8(_mm_loadu_si128(f), _mm_loadu_si128(f + 1));
+        const __m128i b = _mm_min_epu8(_mm_loadu_si128(f + 2), _mm_loadu_si128(f + 3));
+        least = _mm_min_epu8(least, _mm_min_epu8(a, b));
+    }
     return _mm_movemask_epi8(_mm_cmpeq_epi8(least, _mm_setzero_si128())) != 0;
 #else
     uint64_t found = 0;
@@ -259,34 +214,129 @@ bool Has_Zero_Byte(const uint8_t *bytes, size_t count)
 #endif
 }
 
-// One tile record into a zeroed tile; `angles` remaps the angle codes of the oldest versions. Its
-// delays and frames go to `arrays`.
-void Read_Tile(DataReader &r, LevelTile &tile, const uint8_t *angles, TileArrays &arrays)
+// The tile records of a file, read straight from the file into one block and kept there as they
+// lie in the file (each tile's header, delays, then frames): the tiles point at their delays and
+// frames inside it, so a large set costs one allocation and no copy of its pixels. The block is
+// shrunk to the records at the end; should that move it, the tiles are pointed at it again.
+struct TileRecords {
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    size_t filled = 0; // bytes [0, filled) hold the file from the first record on
+    size_t used = 0;   // records read end here
+
+    // Room for `tiles` records: never more than the file has left.
+    TileRecords(DataReader &r, uint64_t tiles)
+    {
+        size = (size_t)std::min<uint64_t>(r.size - r.pos, tiles * TILE_RECORD_MAX);
+        if (size)
+            bytes = (uint8_t *)CheckedAlloc(size, "level data");
+        filled = Data_Take_Held(r, bytes, size);
+    }
+    TileRecords(const TileRecords &) = delete;
+    TileRecords &operator=(const TileRecords &) = delete;
+    ~TileRecords() { free(bytes); }
+
+    // True when the next `count` bytes of records are in memory, reading them when they are not
+    // (the room always holds them: no record is longer than TILE_RECORD_MAX, and the block is as
+    // large as the file's rest); false, the reader failed, when the file ends first.
+    bool Have(DataReader &r, size_t count)
+    {
+        if (filled - used >= count)
+            return true;
+        filled += Data_Read_Direct(r, bytes + filled, used + count - filled,
+                                   std::min(TILE_READ_PIECE, size - filled));
+        return !r.failed;
+    }
+
+    // One record into `tile` (all of it but its solidity), its arrays pointing into the block;
+    // `angles` remaps the angle codes of the oldest versions.
+    void Read(DataReader &r, LevelTile &tile, const uint8_t *angles)
+    {
+        memset(&tile, 0, offsetof(LevelTile, solidity));
+        if (!Have(r, TILE_RECORD_MIN))
+            return;
+        uint8_t *header = bytes + used;
+        const size_t frame_bytes = (size_t)header[2] * 64;
+        const size_t length = TILE_RECORD_MIN + header[3] + frame_bytes;
+        if (!Have(r, length))
+            return;
+        tile.angle = angles && header[0] <= 20 ? angles[header[0]] : header[0];
+        tile.tile_flags = header[1];
+        tile.frame_count = header[2];
+        tile.delay_count = header[3];
+        if (tile.delay_count) {
+            tile.delays = header + TILE_RECORD_MIN;
+            users++;
+        }
+        if (frame_bytes) {
+            tile.pixels = tile.current = header + length - frame_bytes;
+            tile.opaque = Has_Zero_Byte(tile.pixels, frame_bytes) ? 0 : 1;
+            users++;
+        } else {
+            Tile_Give_Blank_Frame(&tile);
+            tile.opaque = 1;
+        }
+        used += length;
+    }
+
+    // Gives the bytes read past the last record back to the reader, and the block (shrunk to the
+    // records) to the tile set; tiles [0, count) that were read point into it.
+    void Hand_Over(DataReader &r, LevelTile *tiles, int count)
+    {
+        Data_Put_Back(r, bytes + used, filled - used);
+        filled = used;
+        if (!used) {
+            free(bytes);
+            bytes = nullptr;
+            size = 0;
+        } else if (used < size) {
+            uint8_t *kept = (uint8_t *)realloc(bytes, used);
+            // The tiles' pointers are only ever set again from the counts, never read, once the
+            // block has moved.
+            if (kept && kept != bytes)
+                Point_Again(kept, tiles, count);
+            if (kept) {
+                bytes = kept;
+                size = used;
+            }
+        }
+        Tile_Share_Block(bytes, size, users);
+        bytes = nullptr;
+    }
+
+private:
+    size_t users = 0; // tile arrays pointing into the block
+
+    // Points the tiles that were read into the block at `moved`, where it now lies.
+    void Point_Again(uint8_t *moved, LevelTile *tiles, int count) const
+    {
+        size_t at = 0;
+        for (int t = 0; t < count && at < used; t++) {
+            LevelTile &tile = tiles[t];
+            at += TILE_RECORD_MIN;
+            if (tile.delay_count) {
+                tile.delays = moved + at;
+                at += tile.delay_count;
+            }
+            if (tile.frame_count) {
+                tile.pixels = tile.current = moved + at;
+                at += (size_t)tile.frame_count * 64;
+            }
+        }
+    }
+};
+
+// Reads `count` tile records into `tiles` (each but its solidity): the first tiles that the file
+// holds whole, the rest left as Tile_Init leaves them.
+void Read_Tiles(DataReader &r, LevelTile *tiles, int count, const uint8_t *angles)
 {
-    const uint8_t angle = Data_Byte(r);
-    tile.angle = angles && angle <= 20 ? angles[angle] : angle;
-    tile.tile_flags = Data_Byte(r);
-    tile.frame_count = Data_Byte(r);
-    tile.delay_count = Data_Byte(r);
-    const size_t frame_bytes = (size_t)tile.frame_count * 64;
-    // What the file still holds also fits in the block, which is as large as the file's rest.
-    if (!Data_Need(r, tile.delay_count + frame_bytes)) {
-        tile.frame_count = tile.delay_count = 0;
-        return;
-    }
-    if (tile.delay_count) {
-        Data_Bytes(r, arrays.bytes + arrays.used, tile.delay_count);
-        arrays.used += tile.delay_count;
-    }
-    if (frame_bytes) {
-        const uint8_t *frames = arrays.bytes + arrays.used;
-        Data_Bytes(r, arrays.bytes + arrays.used, frame_bytes);
-        arrays.used += frame_bytes;
-        tile.opaque = Has_Zero_Byte(frames, frame_bytes) ? 0 : 1;
-    } else {
-        Tile_Give_Blank_Frame(&tile);
-        tile.opaque = 1;
-    }
+    TileRecords records(r, (uint64_t)count);
+    int t = 0;
+    for (; t < count && !r.failed; t++)
+        records.Read(r, tiles[t], angles);
+    for (; t < count; t++)
+        memset(&tiles[t], 0, offsetof(LevelTile, solidity));
+    records.Hand_Over(r, tiles, count);
 }
 
 // Version 0: 2000 tiles, one water palette, no solidity and no prefabs.
@@ -297,10 +347,7 @@ void Load_Tiles_V1(DataReader &r)
         Tile_Delete(&LevelTiles[t]);
         Tile_Init(&LevelTiles[t]);
     }
-    TileArrays arrays(r, 2000);
-    for (int t = 0; t < 2000 && !r.failed; t++)
-        Read_Tile(r, LevelTiles[t], Angle_Codes_V0, arrays);
-    arrays.Hand_Over(LevelTiles, 2000);
+    Read_Tiles(r, LevelTiles, 2000, Angle_Codes_V0);
     if (r.failed)
         return;
     New_Level_Palettes(1);
@@ -321,20 +368,26 @@ void Load_Tiles_V2(DataReader &r, uint8_t variant)
     if (!Data_Need(r, count * (TILE_RECORD_MIN + 64)))
         return;
     LevelTiles = (LevelTile *)CheckedRealloc(LevelTiles, ((size_t)count + 1) * sizeof(LevelTile), "level data");
-    // Every record zeroed as Tile_Init does, in one go.
-    memset(LevelTiles, 0, ((size_t)count + 1) * sizeof(LevelTile));
     Max_Tiles = count;
     LevelTiles[count] = BadTile;
     Tile_Give_Blank_Frame(&LevelTiles[count]);
     Tiles_Spare_Record = true;
-    {
-        TileArrays arrays(r, count);
-        for (int t = 0; t < count && !r.failed; t++)
-            Read_Tile(r, LevelTiles[t], variant == 1 ? Angle_Codes_V1 : nullptr, arrays);
-        arrays.Hand_Over(LevelTiles, count);
+    // Every record is set whole by the reads below (a tile's solidity read as zeros once the file
+    // has failed), with no zeroing first.
+    Read_Tiles(r, LevelTiles, count, variant == 1 ? Angle_Codes_V1 : nullptr);
+    // The solidity maps, as many at a time as the reader holds (zeros once it has failed).
+    for (int t = 0; t < count;) {
+        const size_t held = std::min((r.end - r.next) / 64, (size_t)(count - t));
+        if (!held) {
+            Data_Bytes(r, LevelTiles[t++].solidity, 64);
+            continue;
+        }
+        const uint8_t *maps = &r.block[r.next];
+        for (size_t k = 0; k < held; k++)
+            memcpy(LevelTiles[t + k].solidity, maps + k * 64, 64);
+        Data_Used(r, held * 64);
+        t += (int)held;
     }
-    for (int t = 0; t < count; t++)
-        Data_Bytes(r, LevelTiles[t].solidity, 64);
 
     const uint8_t palettes = Data_Byte(r);
     if (!Data_Need(r, palettes * PALETTE_MIN))

@@ -402,4 +402,142 @@ TEST_F(TileFile, ArchiveEntriesEndWhereTheirDataEnds)
     ExpectBlankSet();
 }
 
+// `count` tiles of 0-3 frames (every fifth with a transparent pixel) and 0-2 delays, their
+// solidity, one palette and no prefabs: `records` is where the solidity starts. Large files are
+// read in pieces, so records lie across the pieces and the last piece reads past the records.
+std::string ManyTilesFile(int count, size_t *records)
+{
+    DataBytes d;
+    d.raw("BTIL").b(4).w(count);
+    for (int t = 0; t < count; t++) {
+        TileRec tile{uint8_t(t), uint8_t(t >> 8), {}, {}};
+        for (int i = 0; i < t % 3; i++)
+            tile.delays.push_back(uint8_t(t + i));
+        for (int f = 0; f < t % 4; f++)
+            tile.frames.push_back(Frame(uint8_t(t + f), t % 5 == 0 && f == t % 4 - 1));
+        PutTile(d, tile);
+    }
+    *records = d.s.size();
+    for (int t = 0; t < count; t++)
+        d.fill(64, uint8_t(t * 3));
+    d.b(1).b(0).b(1);
+    PutEntry(d, {{{1, 2, 3, 4}}, 5, 6});
+    d.b(7).b(8).b(9);
+    d.w(0);
+    return d.s;
+}
+
+// Files of hundreds of kilobytes whose last piece read stops at different places past the
+// records, from plain files and from the archive: every tile comes out as written, and reading
+// goes on right after the records (the solidity, and the bytes after an embedded file).
+TEST_F(TileFile, LargeFilesLoadWholeFromFilesAndTheArchive)
+{
+    const int counts[] = {700, 3000, 4000};
+    for (int count : counts) {
+        size_t records;
+        const std::string file = ManyTilesFile(count, &records);
+        fx.root.Write("src/t" + std::to_string(count) + ".til", file);
+        fx.root.Write("src/e" + std::to_string(count) + ".bin", "xyz" + file.substr(4) + "tail");
+    }
+    fx.BuildArchiveFrom("src");
+    for (bool archive : {false, true}) {
+        if (archive) {
+            ASSERT_EQ(OpenPack("game.ypk"), 1);
+        }
+        for (int count : counts) {
+            SCOPED_TRACE(testing::Message() << count << " tiles" << (archive ? " from the archive" : ""));
+            const std::string name = "t" + std::to_string(count) + ".til";
+            size_t records;
+            const std::string file = ManyTilesFile(count, &records);
+            if (!archive) {
+                fx.Write(name, file);
+                fx.Write("e" + std::to_string(count) + ".bin", "xyz" + file.substr(4) + "tail");
+            }
+            Load_Tiles(name.c_str());
+            ASSERT_EQ(Max_Tiles, count);
+            for (int t : {0, 1, 3, 5, 7, count / 2, count - 1}) {
+                SCOPED_TRACE(t);
+                const LevelTile &tile = LevelTiles[t];
+                ASSERT_EQ(tile.frame_count, t % 4);
+                ASSERT_EQ(tile.delay_count, t % 3);
+                if (t % 3) {
+                    EXPECT_EQ(tile.delays[t % 3 - 1], uint8_t(t + t % 3 - 1));
+                }
+                if (t % 4) {
+                    EXPECT_EQ(std::string((char *)tile.pixels + 64 * (t % 4 - 1), 64),
+                              Frame(uint8_t(t + t % 4 - 1), t % 5 == 0));
+                }
+                EXPECT_EQ(tile.opaque, t % 4 && t % 5 == 0 ? 0 : 1);
+                EXPECT_EQ(tile.solidity[63], uint8_t(t * 3));
+            }
+            EXPECT_EQ(Tile_Palette[0].tint[2], 9);
+            EXPECT_EQ(Saved(), file);
+
+            ASSERT_TRUE(packopen(("e" + std::to_string(count) + ".bin").c_str()));
+            packseek(3, SEEK_SET);
+            Blankify_Tiles();
+            EXPECT_EQ(Load_Tiles_Real(1), 4);
+            EXPECT_EQ(packgetc(), 't');
+            EXPECT_EQ(packgetc(), 'a');
+            packclose();
+            EXPECT_EQ(Saved(), file);
+        }
+    }
+}
+
+// A tile is opaque when no pixel of any frame is 0: a 0 at each place of a 16-byte group, in the
+// first or the last of three frames, makes it see-through.
+TEST_F(TileFile, OpaqueTilesHaveNoTransparentPixelAnywhere)
+{
+    const int places[] = {0, 15, 16, 31, 32, 47, 48, 63};
+    std::vector<TileRec> tiles = {{0, 0, {}, {Frame(1), Frame(2), Frame(3)}}};
+    for (int frame : {0, 2})
+        for (int place : places) {
+            TileRec tile{0, 0, {1}, {Frame(4), Frame(5), Frame(6)}};
+            tile.frames[frame][place] = 0;
+            tiles.push_back(tile);
+        }
+    DataBytes d;
+    d.raw("BTIL").b(4).w(tiles.size());
+    for (const TileRec &t : tiles)
+        PutTile(d, t);
+    d.fill(tiles.size() * 64, 0).b(0).w(0);
+    fx.Write("opaque.til", d.s);
+    Load_Tiles("opaque.til");
+    ASSERT_EQ(Max_Tiles, tiles.size());
+    EXPECT_EQ(LevelTiles[0].opaque, 1);
+    for (size_t t = 1; t < tiles.size(); t++)
+        EXPECT_EQ(LevelTiles[t].opaque, 0) << t;
+}
+
+// Cut inside the first piece, inside a record that crosses into a later piece, right before and
+// after the end of the records, and in the solidity read back after them.
+TEST_F(TileFile, LargeFilesCutAnywhereLeaveABlankSet)
+{
+    size_t records;
+    const std::string file = ManyTilesFile(4000, &records);
+    const size_t cuts[] = {100, 70000, 330000, records - 1, records, records + 10, file.size() - 1};
+    for (size_t cut : cuts)
+        fx.root.Write("src/c" + std::to_string(cut) + ".til", file.substr(0, cut));
+    fx.BuildArchiveFrom("src");
+    for (bool archive : {false, true}) {
+        if (archive) {
+            ASSERT_EQ(OpenPack("game.ypk"), 1);
+        }
+        for (size_t cut : cuts) {
+            SCOPED_TRACE(testing::Message() << "cut at " << cut << (archive ? " in the archive" : ""));
+            const std::string name = "c" + std::to_string(cut) + ".til";
+            if (!archive)
+                fx.Write(name, file.substr(0, cut));
+            fx.Write("whole.til", Version4File());
+            Load_Tiles("whole.til");
+            ASSERT_EQ(Max_Tiles, 3);
+            Load_Tiles(name.c_str());
+            EXPECT_EQ(LastMessage(), "Bad tile file " + name);
+            ExpectBlankSet();
+            EXPECT_EQ(Tiles_Shared_Blocks_Held(), 0u);
+        }
+    }
+}
+
 } // namespace
