@@ -132,35 +132,80 @@ inline void Sixteen_Copies(uint16_t *out, uint16_t tile)
 }
 
 #if defined(LEVEL_MAP_AVX2)
-// Groups of four short runs (16 bytes that are four run headers of 3-16 entries each, the common
-// shape of a coded map) while 16 bytes and 64 entries are left: each run is one 32-byte store of
-// its tile (the extra entries are written over by what follows). Stops at the first group of
-// another shape; moves `p` and `o` on.
+// Shuffle controls that spread two runs over 16 entries: row r puts the first run's tile in the
+// first r + 2 entries and the second run's tile in the rest, for the pair in bytes 0-7 of a 16-byte
+// half (`first`) or in bytes 8-15 (`second`). A tile's bytes go swapped (the file is big-endian).
+struct RunPairControls {
+    alignas(32) uint8_t first[15][32];
+    alignas(32) uint8_t second[15][32];
+};
+
+constexpr RunPairControls Make_Run_Pair_Controls()
+{
+    RunPairControls c{};
+    for (int r = 0; r < 15; r++)
+        for (int j = 0; j < 16; j++) {
+            const uint8_t tile = j < r + 2 ? 2 : 6; // the tile's first byte in the pair
+            c.first[r][2 * j] = (uint8_t)(tile + 1);
+            c.first[r][2 * j + 1] = tile;
+            c.second[r][2 * j] = (uint8_t)(tile + 9);
+            c.second[r][2 * j + 1] = (uint8_t)(tile + 8);
+        }
+    return c;
+}
+
+constexpr RunPairControls RUN_PAIRS = Make_Run_Pair_Controls();
+
+// Short runs at `p` (run headers of 2-16 entries, the common shape of a coded map) while 16 bytes
+// and 64 entries are left; moves `p` and `o` on and stops at the first header of another shape.
+// 32 bytes of eight runs whose pairs each fit in 16 entries go with four 32-byte stores and no
+// branch per run; else 16 bytes of four runs go with one store each. A store's entries past its
+// runs are written over by what follows.
 __attribute__((target("avx2"))) void Decode_Run_Groups(const uint8_t *&p, const uint8_t *in_end, uint16_t *&o,
                                                        const uint16_t *out_end)
 {
     // Bytes of a header: 0x80 (the top bit, lengths below 258), the length less two, the tile.
-    const __m128i limit = _mm_set1_epi32((int)0xFFFF0E80u);
+    const __m256i flip = _mm256_set1_epi32(0x80);
+    const __m256i each = _mm256_set1_epi32((int)0xFFFF0E00u);
+    // Byte 1 of each eight, two lengths less two added: at most 12 (the pair fills at most 16).
+    const __m256i pair = _mm256_set1_epi64x((long long)0xFFFFFFFFFFFF0CFFull);
     const __m256i tile0 = _mm256_set1_epi16(0x0203), tile1 = _mm256_set1_epi16(0x0607);
     const __m256i tile2 = _mm256_set1_epi16(0x0A0B), tile3 = _mm256_set1_epi16(0x0E0F);
     const uint8_t *i = p;
     uint16_t *w = o;
     while (in_end - i >= 16 && out_end - w >= 64) {
+        for (size_t n = std::min((size_t)(in_end - i) / 32, (size_t)(out_end - w) / 64); n; n--) {
+            const __m256i v = _mm256_loadu_si256((const __m256i *)i);
+            const __m256i bad = _mm256_or_si256(_mm256_subs_epu8(_mm256_xor_si256(v, flip), each),
+                                                _mm256_subs_epu8(_mm256_add_epi8(v, _mm256_srli_epi64(v, 32)), pair));
+            if (!_mm256_testz_si256(bad, bad))
+                break;
+            const __m256i low = _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)i));
+            const __m256i high = _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)(i + 16)));
+            const size_t r0 = i[1], r1 = i[5], r2 = i[9], r3 = i[13], r4 = i[17], r5 = i[21], r6 = i[25], r7 = i[29];
+            uint16_t *const w1 = w + r0 + r1 + 4, *const w2 = w1 + r2 + r3 + 4, *const w3 = w2 + r4 + r5 + 4;
+            _mm256_storeu_si256((__m256i *)w, _mm256_shuffle_epi8(low, *(const __m256i *)RUN_PAIRS.first[r0]));
+            _mm256_storeu_si256((__m256i *)w1, _mm256_shuffle_epi8(low, *(const __m256i *)RUN_PAIRS.second[r2]));
+            _mm256_storeu_si256((__m256i *)w2, _mm256_shuffle_epi8(high, *(const __m256i *)RUN_PAIRS.first[r4]));
+            _mm256_storeu_si256((__m256i *)w3, _mm256_shuffle_epi8(high, *(const __m256i *)RUN_PAIRS.second[r6]));
+            w = w3 + r6 + r7 + 4;
+            i += 32;
+        }
+        if (in_end - i < 16 || out_end - w < 64)
+            break;
+        // Four runs of up to 16 (a pair longer than 16 entries, or fewer than 32 bytes left).
         const __m128i v = _mm_loadu_si128((const __m128i *)i);
-        // Every first byte has its top bit and is at most 0x80, every length at most 14.
-        const int top = _mm_movemask_epi8(v) & 0x1111;
-        const int small = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(v, limit), _mm_setzero_si128())) & 0x3333;
-        if (top != 0x1111 || small != 0x3333)
+        const __m128i bad = _mm_subs_epu8(_mm_xor_si128(v, _mm256_castsi256_si128(flip)), _mm256_castsi256_si128(each));
+        if (!_mm_testz_si128(bad, bad))
             break;
         const __m256i both = _mm256_broadcastsi128_si256(v);
+        const size_t r0 = i[1], r1 = i[5], r2 = i[9], r3 = i[13];
+        uint16_t *const w1 = w + r0 + 2, *const w2 = w1 + r1 + 2, *const w3 = w2 + r2 + 2;
         _mm256_storeu_si256((__m256i *)w, _mm256_shuffle_epi8(both, tile0));
-        w += i[1] + 2;
-        _mm256_storeu_si256((__m256i *)w, _mm256_shuffle_epi8(both, tile1));
-        w += i[5] + 2;
-        _mm256_storeu_si256((__m256i *)w, _mm256_shuffle_epi8(both, tile2));
-        w += i[9] + 2;
-        _mm256_storeu_si256((__m256i *)w, _mm256_shuffle_epi8(both, tile3));
-        w += i[13] + 2;
+        _mm256_storeu_si256((__m256i *)w1, _mm256_shuffle_epi8(both, tile1));
+        _mm256_storeu_si256((__m256i *)w2, _mm256_shuffle_epi8(both, tile2));
+        _mm256_storeu_si256((__m256i *)w3, _mm256_shuffle_epi8(both, tile3));
+        w = w3 + r3 + 2;
         i += 16;
     }
     p = i;

@@ -400,6 +400,73 @@ TEST_F(LevelFile, ShortRunGroupsDecodeAlikeOnEveryPath)
     Level_Map_Wide_Steps = wide;
 }
 
+// Maps of short runs whose lengths come in turn from a list (`top` in every seventh run puts the
+// top bit in its tile; `plain` puts a plain word after every 29th run, moving the headers off their
+// 32-byte rhythm) read alike with and without the wide steps: pairs of runs that fill exactly 16
+// entries or one more, every length class; a header damaged in the middle fails the load on both.
+TEST_F(LevelFile, RunPairsDecodeAlikeOnEveryPath)
+{
+    struct PairCase {
+        const char *what;
+        std::vector<uint32_t> runs;
+        bool top, plain;
+    };
+    const PairCase cases[] = {
+        {"runs of 3 to 6", {3, 4, 5, 6}, false, false},
+        {"runs of 3 to 6 among plain words", {3, 4, 5, 6}, true, true},
+        {"pairs filling 16", {8, 8, 3, 13, 13, 3, 14, 2, 2, 14}, true, false},
+        {"pairs of 17 and more", {9, 8, 16, 4, 3, 14}, false, true},
+        {"runs of 2 with the top bit", {2}, true, false},
+        {"runs of 16", {16}, false, false},
+        {"every length of 2 to 17", {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}, true, true},
+    };
+    for (const PairCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        Free_Tile_Planes();
+        LE_InsertLayer(0, 1000, 90, 0);
+        TilePlane &p = Tile_Plane[0];
+        const uint64_t cells = (uint64_t)p.width * p.height;
+        uint16_t tile = 0;
+        for (uint64_t at = 0, n = 0; at < cells; n++) {
+            // A run of 2 is coded with a header only when its tile has the top bit.
+            const uint32_t run = c.runs[n % c.runs.size()];
+            const bool top = run == 2 || (c.top && n % 7 == 3);
+            tile = (uint16_t)((tile + 1) % 30000);
+            for (uint32_t k = 0; k < run && at < cells; k++)
+                p.map[at++] = (uint16_t)(top ? 0x8000 | tile : tile);
+            if (c.plain && n % 29 == 28 && at < cells)
+                p.map[at++] = tile = (uint16_t)((tile + 1) % 30000);
+        }
+        const std::vector<uint16_t> map(p.map, p.map + cells);
+        const std::string file = Saved();
+        // A header in the middle made one entry longer (the last run passes the map's end), or
+        // made two plain words (the map takes the bytes after it and the file ends too soon).
+        const size_t head = 4 + 1 + 1 + 1 + 8 + 2;
+        size_t middle = head + (file.size() - head) / 2 / 4 * 4;
+        while ((uint8_t)file[middle] != 0x80 || (uint8_t)file[middle - 4] != 0x80)
+            middle += 2;
+        std::string longer = file, plain = file;
+        longer[middle + 1] = (char)((uint8_t)longer[middle + 1] + 1);
+        plain[middle] = 0;
+
+        const bool wide = Level_Map_Wide_Steps;
+        for (bool steps : {wide, false}) {
+            SCOPED_TRACE(steps ? "wide steps" : "plain steps");
+            Level_Map_Wide_Steps = steps;
+            Blankify_Level();
+            Load(file);
+            ASSERT_EQ(Num_Tile_Planes, 1);
+            EXPECT_TRUE(std::equal(map.begin(), map.end(), Tile_Plane[0].map));
+            for (const std::string &bytes : {longer, plain}) {
+                Load(bytes);
+                EXPECT_EQ(LastMessage(), "Bad level file level.lev");
+                ExpectBlankLevel();
+            }
+        }
+        Level_Map_Wide_Steps = wide;
+    }
+}
+
 TEST_F(LevelFile, DamagedFilesLeaveTheBlankLevel)
 {
     SixKinds();
