@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-DataWriter::DataWriter(FILE *f) : file(f), block(new uint8_t[DATA_BLOCK]) {}
+DataWriter::DataWriter(FILE *f) : file(f), block(new uint8_t[DATA_BLOCK + DATA_SPILL]) {}
 
 DataWriter::~DataWriter()
 {
@@ -17,6 +17,13 @@ void Data_Flush(DataWriter &w)
     if (w.used)
         fwrite(w.block.get(), 1, w.used, w.file);
     w.used = 0;
+}
+
+void Data_Flush_Full(DataWriter &w)
+{
+    fwrite(w.block.get(), 1, DATA_BLOCK, w.file);
+    w.used -= DATA_BLOCK;
+    memmove(w.block.get(), w.block.get() + DATA_BLOCK, w.used);
 }
 
 bool Data_Close(FILE *file)

@@ -560,21 +560,102 @@ inline bool Eight_Plain_Words(const uint16_t *map, uint8_t *out)
 #endif
 }
 
+#if defined(LEVEL_MAP_AVX2)
+// Entries a window of the wide coder looks at, and the most bytes it writes: two for a run of one
+// (its word goes out twice, the second written over), four for a longer run, sixteen for eight
+// plain words.
+constexpr uint64_t WINDOW_CELLS = 64;
+constexpr ptrdiff_t WINDOW_BYTES = 2 * WINDOW_CELLS + 2;
+
+// One run of `run` entries of `tile` (below 128 entries, not a lone number with the top bit) into
+// out[0..3]; moves `out` on. A run of two without the top bit is its two plain words.
+inline void Put_Short_Run(uint8_t *&out, uint32_t run, uint32_t tile)
+{
+    const uint32_t first = run >= 3 || (tile & 0x8000) ? 0x8000 | (run - 2) : tile;
+    const uint32_t words = __builtin_bswap32(tile | first << 16);
+    memcpy(out, &words, 4);
+    out += run == 1 ? 2 : 4;
+}
+
+// The sign of each word of `a` then `b` (the top bit, or a compare) as one bit per entry: the
+// packing works in 128-bit halves, so the quarters are put back in order.
+__attribute__((target("avx2"))) inline uint32_t Word_Signs(__m256i a, __m256i b)
+{
+    return (uint32_t)_mm256_movemask_epi8(_mm256_permute4x64_epi64(_mm256_packs_epi16(a, b), 0xD8));
+}
+
+// Codes the runs that end among the 64 entries at map[at...] (map[at + 64] is read too; map[at]
+// starts a run) into `o`, moving `at` to the first run not ended there and `o` on. The ends of runs
+// come from vector compares of each entry with the next, one bit per entry. False, with nothing
+// written, when no run ends there (a long run) or one of them is a lone number with the top bit:
+// the one-step coder takes those.
+__attribute__((target("avx2,bmi"))) bool Encode_Window(const uint16_t *map, uint64_t &at, uint8_t *&o)
+{
+    const uint16_t *const w = map + at;
+    __m256i here[4], same[4];
+    for (int q = 0; q < 4; q++) {
+        here[q] = _mm256_loadu_si256((const __m256i *)(w + 16 * q));
+        same[q] = _mm256_cmpeq_epi16(here[q], _mm256_loadu_si256((const __m256i *)(w + 16 * q + 1)));
+    }
+    const uint64_t ends = ~((uint64_t)Word_Signs(same[2], same[3]) << 32 | Word_Signs(same[0], same[1]));
+    const uint64_t top = (uint64_t)Word_Signs(here[2], here[3]) << 32 | Word_Signs(here[0], here[1]);
+    if (!ends || (top & ends & (ends << 1 | 1)))
+        return false;
+    // Bit k: entries k..k+7 are eight plain words.
+    uint64_t plain = ends & ~top;
+    plain &= plain >> 1;
+    plain &= plain >> 2;
+    plain &= plain >> 4;
+    uint8_t *out = o;
+    uint32_t start = 0;
+    uint64_t left = ends;
+    if (!plain) {
+        do {
+            const uint32_t end = (uint32_t)std::countr_zero(left);
+            Put_Short_Run(out, end + 1 - start, w[start]);
+            start = end + 1;
+            left &= left - 1;
+        } while (left);
+    } else {
+        do {
+            if (plain >> start & 1) {
+                const __m128i eight = _mm_loadu_si128((const __m128i *)(w + start));
+                _mm_storeu_si128((__m128i *)out, _mm_or_si128(_mm_slli_epi16(eight, 8), _mm_srli_epi16(eight, 8)));
+                out += 16;
+                left &= ~(0xFFull << start);
+                start += 8;
+                continue;
+            }
+            const uint32_t end = (uint32_t)std::countr_zero(left);
+            Put_Short_Run(out, end + 1 - start, w[start]);
+            start = end + 1;
+            left &= left - 1;
+        } while (left);
+    }
+    at += start;
+    o = out;
+    return true;
+}
+#endif
+
 // The map as runs: one stream over all rows, coded straight into the writer's block (a step
 // writes at most 16 bytes: eight plain words, or one run). A number with the top bit would read
 // back as a run header: in a run of two it gets a header too, and alone it cannot be coded at all,
 // so the coding stops there and the result is false.
 bool Encode_Map(DataWriter &file, const uint16_t *map, uint64_t cells)
 {
-    constexpr size_t STEP_BYTES = 16;
+    static_assert(DATA_SPILL >= 16, "a step writes up to 16 bytes");
+    [[maybe_unused]] const bool wide = Level_Map_Wide_Steps;
     uint64_t at = 0;
     while (at < cells) {
-        if (DATA_BLOCK - file.used < STEP_BYTES)
-            Data_Flush(file);
         uint8_t *const block = file.block.get();
         uint8_t *o = block + file.used;
-        const uint8_t *const last = block + DATA_BLOCK - STEP_BYTES;
-        for (; at < cells && o <= last;) {
+        const uint8_t *const end = block + DATA_BLOCK;
+        for (; at < cells && o < end;) {
+#if defined(LEVEL_MAP_AVX2)
+            if (wide && cells - at > WINDOW_CELLS && end - o >= WINDOW_BYTES && Encode_Window(map, at, o))
+                continue;
+#endif
             if (cells - at > 8 && Eight_Plain_Words(map + at, o)) {
                 at += 8;
                 o += 16;
@@ -604,6 +685,8 @@ bool Encode_Map(DataWriter &file, const uint16_t *map, uint64_t cells)
             }
         }
         file.used = (size_t)(o - block);
+        if (file.used >= DATA_BLOCK)
+            Data_Flush_Full(file);
     }
     return true;
 }

@@ -467,6 +467,69 @@ TEST_F(LevelFile, RunPairsDecodeAlikeOnEveryPath)
     }
 }
 
+// The map coder that takes 64 entries at a time (where the processor allows) writes the same bytes
+// as the one that goes run by run: runs ending on and across a window's edges, runs of one and two
+// among eight plain words, top-bit runs of two, long runs; a lone top-bit number deep in the map
+// stops both at the same byte. Run lengths come in turn from the list; every `top`-th run of two or
+// more (none for 0) has the top bit in its tile.
+TEST_F(LevelFile, WideAndStepCodersWriteTheSameBytes)
+{
+    struct CoderCase {
+        const char *what;
+        std::vector<uint32_t> runs;
+        uint32_t top;
+        bool lone; // a lone top-bit number near the middle
+    };
+    const std::vector<uint32_t> plain_and_twos = {1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1,
+                                                  1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 1, 2};
+    const CoderCase cases[] = {
+        {"plain words with runs of two", plain_and_twos, 0, false},
+        {"plain words with top-bit pairs", plain_and_twos, 2, false},
+        {"runs about a window long", {63, 1, 64, 2, 65, 3, 127, 128, 129, 1, 1, 62}, 0, false},
+        {"short runs", {3, 4, 5, 6, 7, 2, 1, 16, 1, 1}, 5, false},
+        {"long runs", {1, 40000, 2, 32769, 32770, 5}, 0, false},
+        {"short runs with a lone top-bit number", {3, 4, 5, 6, 7, 2, 1, 16, 1, 1}, 5, true},
+        {"plain words with a lone top-bit number", plain_and_twos, 0, true},
+    };
+    const bool wide = Level_Map_Wide_Steps;
+    for (const CoderCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        Free_Tile_Planes();
+        LE_InsertLayer(0, 700, 90, 0);
+        TilePlane &p = Tile_Plane[0];
+        const uint64_t cells = (uint64_t)p.width * p.height;
+        uint16_t tile = 0;
+        for (uint64_t at = 0, n = 0; at < cells; n++) {
+            const uint32_t run = c.runs[n % c.runs.size()];
+            tile = (uint16_t)((tile + 1) % 30000);
+            const bool top = c.top && run >= 2 && n % c.top == 0 && at + run <= cells;
+            for (uint32_t k = 0; k < run && at < cells; k++)
+                p.map[at++] = (uint16_t)(top ? 0x8000 | tile : tile);
+        }
+        if (c.lone) {
+            uint16_t &lone = p.map[cells / 2];
+            lone = (uint16_t)(0x8000 | (p.map[cells / 2 - 1] + p.map[cells / 2 + 1]) % 0x7FFF);
+            ASSERT_TRUE(lone != p.map[cells / 2 - 1] && lone != p.map[cells / 2 + 1]);
+        }
+        const std::vector<uint16_t> map(p.map, p.map + cells);
+        std::string saved[2];
+        for (bool steps : {true, false}) {
+            Level_Map_Wide_Steps = steps;
+            FILE *f = fopen(fx.root.Sub("real.lev").c_str(), "wb");
+            EXPECT_EQ(Save_Level_Real(0, f), !c.lone);
+            fclose(f);
+            saved[steps] = Saved();
+        }
+        Level_Map_Wide_Steps = wide;
+        EXPECT_EQ(saved[true], saved[false]);
+        if (c.lone)
+            continue;
+        Load(saved[true]);
+        ASSERT_EQ(Num_Tile_Planes, 1);
+        EXPECT_TRUE(std::equal(map.begin(), map.end(), Tile_Plane[0].map));
+    }
+}
+
 TEST_F(LevelFile, DamagedFilesLeaveTheBlankLevel)
 {
     SixKinds();
