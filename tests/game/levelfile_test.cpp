@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include <sys/resource.h>
@@ -400,6 +401,30 @@ TEST_F(LevelFile, ShortRunGroupsDecodeAlikeOnEveryPath)
     Level_Map_Wide_Steps = wide;
 }
 
+// Makes one plane of width x height whose map is runs with lengths in turn from `runs`, each run's
+// tile one past the one before; `top(n, run)` puts the top bit in run n's tile (not in a run the
+// map's end cuts short), and a plain word follows every `plain_every`-th run (0: none). Returns the
+// map.
+std::vector<uint16_t> RunsInTurn(uint32_t width, uint32_t height, const std::vector<uint32_t> &runs,
+                                 const std::function<bool(uint64_t n, uint32_t run)> &top, uint32_t plain_every = 0)
+{
+    Free_Tile_Planes();
+    LE_InsertLayer(0, (int)width, (int)height, 0);
+    TilePlane &p = Tile_Plane[0];
+    const uint64_t cells = (uint64_t)width * height;
+    uint16_t tile = 0;
+    for (uint64_t at = 0, n = 0; at < cells; n++) {
+        const uint32_t run = runs[n % runs.size()];
+        tile = (uint16_t)((tile + 1) % 30000);
+        const uint16_t high = top(n, run) && at + run <= cells ? 0x8000 : 0;
+        for (uint32_t k = 0; k < run && at < cells; k++)
+            p.map[at++] = (uint16_t)(high | tile);
+        if (plain_every && n % plain_every == plain_every - 1 && at < cells)
+            p.map[at++] = tile = (uint16_t)((tile + 1) % 30000);
+    }
+    return std::vector<uint16_t>(p.map, p.map + cells);
+}
+
 // Maps of short runs whose lengths come in turn from a list (`top` in every seventh run puts the
 // top bit in its tile; `plain` puts a plain word after every 29th run, moving the headers off their
 // 32-byte rhythm) read alike with and without the wide steps: pairs of runs that fill exactly 16
@@ -422,22 +447,10 @@ TEST_F(LevelFile, RunPairsDecodeAlikeOnEveryPath)
     };
     for (const PairCase &c : cases) {
         SCOPED_TRACE(c.what);
-        Free_Tile_Planes();
-        LE_InsertLayer(0, 1000, 90, 0);
-        TilePlane &p = Tile_Plane[0];
-        const uint64_t cells = (uint64_t)p.width * p.height;
-        uint16_t tile = 0;
-        for (uint64_t at = 0, n = 0; at < cells; n++) {
-            // A run of 2 is coded with a header only when its tile has the top bit.
-            const uint32_t run = c.runs[n % c.runs.size()];
-            const bool top = run == 2 || (c.top && n % 7 == 3);
-            tile = (uint16_t)((tile + 1) % 30000);
-            for (uint32_t k = 0; k < run && at < cells; k++)
-                p.map[at++] = (uint16_t)(top ? 0x8000 | tile : tile);
-            if (c.plain && n % 29 == 28 && at < cells)
-                p.map[at++] = tile = (uint16_t)((tile + 1) % 30000);
-        }
-        const std::vector<uint16_t> map(p.map, p.map + cells);
+        // A run of 2 is coded with a header only when its tile has the top bit.
+        const std::vector<uint16_t> map = RunsInTurn(
+            1000, 90, c.runs, [&](uint64_t n, uint32_t run) { return run == 2 || (c.top && n % 7 == 3); },
+            c.plain ? 29 : 0);
         const std::string file = Saved();
         // A header in the middle made one entry longer (the last run passes the map's end), or
         // made two plain words (the map takes the bytes after it and the file ends too soon).
@@ -494,24 +507,16 @@ TEST_F(LevelFile, WideAndStepCodersWriteTheSameBytes)
     const bool wide = Level_Map_Wide_Steps;
     for (const CoderCase &c : cases) {
         SCOPED_TRACE(c.what);
-        Free_Tile_Planes();
-        LE_InsertLayer(0, 700, 90, 0);
+        std::vector<uint16_t> map =
+            RunsInTurn(700, 90, c.runs, [&](uint64_t n, uint32_t run) { return c.top && run >= 2 && n % c.top == 0; });
         TilePlane &p = Tile_Plane[0];
-        const uint64_t cells = (uint64_t)p.width * p.height;
-        uint16_t tile = 0;
-        for (uint64_t at = 0, n = 0; at < cells; n++) {
-            const uint32_t run = c.runs[n % c.runs.size()];
-            tile = (uint16_t)((tile + 1) % 30000);
-            const bool top = c.top && run >= 2 && n % c.top == 0 && at + run <= cells;
-            for (uint32_t k = 0; k < run && at < cells; k++)
-                p.map[at++] = (uint16_t)(top ? 0x8000 | tile : tile);
-        }
+        const uint64_t cells = map.size();
         if (c.lone) {
             uint16_t &lone = p.map[cells / 2];
             lone = (uint16_t)(0x8000 | (p.map[cells / 2 - 1] + p.map[cells / 2 + 1]) % 0x7FFF);
             ASSERT_TRUE(lone != p.map[cells / 2 - 1] && lone != p.map[cells / 2 + 1]);
+            map[cells / 2] = lone;
         }
-        const std::vector<uint16_t> map(p.map, p.map + cells);
         std::string saved[2];
         for (bool steps : {true, false}) {
             Level_Map_Wide_Steps = steps;
