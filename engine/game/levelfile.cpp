@@ -565,9 +565,9 @@ inline bool Eight_Plain_Words(const uint16_t *map, uint8_t *out)
 // (its word goes out twice, the second written over), four for a longer run, sixteen for eight
 // plain words.
 constexpr uint64_t WINDOW_CELLS = 64;
-constexpr ptrdiff_t WINDOW_BYTES = 2 * WINDOW_CELLS + 2;
+constexpr ptrdiff_t WINDOW_BYTES = 2 * WINDOW_CELLS + 4;
 
-// One run of `run` entries of `tile` (below 128 entries, not a lone number with the top bit) into
+// One run of `run` entries of `tile` (below 32768 entries, not a lone number with the top bit) into
 // out[0..3]; moves `out` on. A run of two without the top bit is its two plain words.
 inline void Put_Short_Run(uint8_t *&out, uint32_t run, uint32_t tile)
 {
@@ -584,57 +584,83 @@ __attribute__((target("avx2"))) inline uint32_t Word_Signs(__m256i a, __m256i b)
     return (uint32_t)_mm256_movemask_epi8(_mm256_permute4x64_epi64(_mm256_packs_epi16(a, b), 0xD8));
 }
 
-// Codes the runs that end among the 64 entries at map[at...] (map[at + 64] is read too; map[at]
-// starts a run) into `o`, moving `at` to the first run not ended there and `o` on. The ends of runs
-// come from vector compares of each entry with the next, one bit per entry. False, with nothing
-// written, when no run ends there (a long run) or one of them is a lone number with the top bit:
-// the one-step coder takes those.
-__attribute__((target("avx2,bmi"))) bool Encode_Window(const uint16_t *map, uint64_t &at, uint8_t *&o)
+// Of the 64 entries at w[0...] (w[64] is read too): which end a run (differ from the next) and
+// which have the top bit, one bit per entry.
+struct WindowBits {
+    uint64_t ends, top;
+};
+
+__attribute__((target("avx2"))) inline WindowBits Window_Bits(const uint16_t *w)
 {
-    const uint16_t *const w = map + at;
     __m256i here[4], same[4];
     for (int q = 0; q < 4; q++) {
         here[q] = _mm256_loadu_si256((const __m256i *)(w + 16 * q));
         same[q] = _mm256_cmpeq_epi16(here[q], _mm256_loadu_si256((const __m256i *)(w + 16 * q + 1)));
     }
-    const uint64_t ends = ~((uint64_t)Word_Signs(same[2], same[3]) << 32 | Word_Signs(same[0], same[1]));
-    const uint64_t top = (uint64_t)Word_Signs(here[2], here[3]) << 32 | Word_Signs(here[0], here[1]);
-    if (!ends || (top & ends & (ends << 1 | 1)))
-        return false;
-    // Bit k: entries k..k+7 are eight plain words.
-    uint64_t plain = ends & ~top;
-    plain &= plain >> 1;
-    plain &= plain >> 2;
-    plain &= plain >> 4;
+    return {~((uint64_t)Word_Signs(same[2], same[3]) << 32 | Word_Signs(same[0], same[1])),
+            (uint64_t)Word_Signs(here[2], here[3]) << 32 | Word_Signs(here[0], here[1])};
+}
+
+// Codes the map from map[at] (a run's start) in windows of 64 entries, one after the other, while
+// a window and the one after it lie inside the map and `room` allows: every run that ends in a
+// window goes out (a run may start in the window before). Moves `at` to the first run not coded and
+// `o` on. Stops at a window where no run ends (a long run) or where a run is a lone number with the
+// top bit: the one-step coder takes those. The next window's bits are worked out before this
+// window's runs, so they do not wait for them.
+__attribute__((target("avx2,bmi"))) void Encode_Windows(const uint16_t *map, uint64_t cells, uint64_t &at, uint8_t *&o,
+                                                        const uint8_t *room)
+{
     uint8_t *out = o;
-    uint32_t start = 0;
-    uint64_t left = ends;
-    if (!plain) {
+    uint64_t start = at; // the first entry of the run not coded yet
+    WindowBits bits = Window_Bits(map + at);
+    for (uint64_t base = at; cells - base > 2 * WINDOW_CELLS && room - out >= WINDOW_BYTES; base += WINDOW_CELLS) {
+        const WindowBits next = Window_Bits(map + base + WINDOW_CELLS);
+        const uint64_t ends = bits.ends, top = bits.top;
+        bits = next;
+        // Bit k: entry k - 1 ends a run (for k = 0, when the run not coded starts at the window).
+        const uint64_t after_end = ends << 1 | (start == base);
+        if (!ends || (top & ends & after_end))
+            break;
+        uint64_t left = ends;
+        // Entry k - 2 ends a run (for k = 0 and 1, from where the run not coded starts).
+        const uint64_t two_after = ends << 2 | (start == base) << 1 | (start + 1 == base);
+        if (!top && !(ends & (after_end | two_after))) {
+            // Runs of three or more without the top bit: a header and the tile each.
+            int64_t last = (int64_t)(start - base) - 1; // the entry before the run not coded
+            do {
+                const int64_t end = std::countr_zero(left);
+                const uint32_t words = (0x80 | (uint32_t)(end - last - 2) << 8) | (uint32_t)__builtin_bswap16(map[base + end]) << 16;
+                memcpy(out, &words, 4);
+                out += 4;
+                last = end;
+                left &= left - 1;
+            } while (left);
+            start = base + (uint64_t)last + 1;
+            continue;
+        }
+        // Bit k: entries k..k+7 are eight plain words.
+        uint64_t plain = ends & ~top;
+        plain &= plain >> 1;
+        plain &= plain >> 2;
+        plain &= plain >> 4;
         do {
-            const uint32_t end = (uint32_t)std::countr_zero(left);
-            Put_Short_Run(out, end + 1 - start, w[start]);
-            start = end + 1;
-            left &= left - 1;
-        } while (left);
-    } else {
-        do {
-            if (plain >> start & 1) {
-                const __m128i eight = _mm_loadu_si128((const __m128i *)(w + start));
+            const uint64_t from = start - base;
+            if (start >= base && (plain >> from & 1)) {
+                const __m128i eight = _mm_loadu_si128((const __m128i *)(map + start));
                 _mm_storeu_si128((__m128i *)out, _mm_or_si128(_mm_slli_epi16(eight, 8), _mm_srli_epi16(eight, 8)));
                 out += 16;
-                left &= ~(0xFFull << start);
+                left &= ~(0xFFull << from);
                 start += 8;
                 continue;
             }
-            const uint32_t end = (uint32_t)std::countr_zero(left);
-            Put_Short_Run(out, end + 1 - start, w[start]);
+            const uint64_t end = base + (uint64_t)std::countr_zero(left);
+            Put_Short_Run(out, (uint32_t)(end + 1 - start), map[end]);
             start = end + 1;
             left &= left - 1;
         } while (left);
     }
-    at += start;
+    at = start;
     o = out;
-    return true;
 }
 #endif
 
@@ -653,8 +679,12 @@ bool Encode_Map(DataWriter &file, const uint16_t *map, uint64_t cells)
         const uint8_t *const end = block + DATA_BLOCK;
         for (; at < cells && o < end;) {
 #if defined(LEVEL_MAP_AVX2)
-            if (wide && cells - at > WINDOW_CELLS && end - o >= WINDOW_BYTES && Encode_Window(map, at, o))
-                continue;
+            if (wide && cells - at > 2 * WINDOW_CELLS && end - o >= WINDOW_BYTES) {
+                const uint64_t was = at;
+                Encode_Windows(map, cells, at, o, end);
+                if (at != was)
+                    continue;
+            }
 #endif
             if (cells - at > 8 && Eight_Plain_Words(map + at, o)) {
                 at += 8;

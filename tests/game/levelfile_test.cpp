@@ -500,6 +500,10 @@ TEST_F(LevelFile, WideAndStepCodersWriteTheSameBytes)
         {"plain words with top-bit pairs", plain_and_twos, 2, false},
         {"runs about a window long", {63, 1, 64, 2, 65, 3, 127, 128, 129, 1, 1, 62}, 0, false},
         {"short runs", {3, 4, 5, 6, 7, 2, 1, 16, 1, 1}, 5, false},
+        {"runs of three or more", {3, 4, 5, 6, 30, 3, 100, 3, 61, 3}, 0, false},
+        {"runs of three to six, now and then with the top bit", {3, 4, 5, 6}, 9, false},
+        // 65 entries a turn: the run of two comes to lie across every window edge.
+        {"a run of two among longer ones", {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 0, false},
         {"long runs", {1, 40000, 2, 32769, 32770, 5}, 0, false},
         {"short runs with a lone top-bit number", {3, 4, 5, 6, 7, 2, 1, 16, 1, 1}, 5, true},
         {"plain words with a lone top-bit number", plain_and_twos, 0, true},
