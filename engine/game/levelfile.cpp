@@ -676,7 +676,7 @@ bool Encode_Map(DataWriter &file, const uint16_t *map, uint64_t cells)
     while (at < cells) {
         uint8_t *const block = file.block.get();
         uint8_t *o = block + file.used;
-        const uint8_t *const end = block + DATA_BLOCK;
+        const uint8_t *const end = block + DATA_WRITE_BLOCK;
         for (; at < cells && o < end;) {
 #if defined(LEVEL_MAP_AVX2)
             if (wide && cells - at > 2 * WINDOW_CELLS && end - o >= WINDOW_BYTES) {
@@ -715,7 +715,7 @@ bool Encode_Map(DataWriter &file, const uint16_t *map, uint64_t cells)
             }
         }
         file.used = (size_t)(o - block);
-        if (file.used >= DATA_BLOCK)
+        if (file.used >= DATA_WRITE_BLOCK)
             Data_Flush_Full(file);
     }
     return true;

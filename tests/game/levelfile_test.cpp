@@ -492,6 +492,7 @@ TEST_F(LevelFile, WideAndStepCodersWriteTheSameBytes)
         std::vector<uint32_t> runs;
         uint32_t top;
         bool lone; // a lone top-bit number near the middle
+        uint32_t height = 90; // of 700 entries each
     };
     const std::vector<uint32_t> plain_and_twos = {1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1,
                                                   1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 1, 2};
@@ -507,12 +508,14 @@ TEST_F(LevelFile, WideAndStepCodersWriteTheSameBytes)
         {"long runs", {1, 40000, 2, 32769, 32770, 5}, 0, false},
         {"short runs with a lone top-bit number", {3, 4, 5, 6, 7, 2, 1, 16, 1, 1}, 5, true},
         {"plain words with a lone top-bit number", plain_and_twos, 0, true},
+        // Longer than the writer's block: the coding goes on across its end.
+        {"plain words with top-bit pairs, over a megabyte", plain_and_twos, 2, false, 800},
     };
     const bool wide = Level_Map_Wide_Steps;
     for (const CoderCase &c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<uint16_t> map =
-            RunsInTurn(700, 90, c.runs, [&](uint64_t n, uint32_t run) { return c.top && run >= 2 && n % c.top == 0; });
+            RunsInTurn(700, c.height, c.runs, [&](uint64_t n, uint32_t run) { return c.top && run >= 2 && n % c.top == 0; });
         TilePlane &p = Tile_Plane[0];
         const uint64_t cells = map.size();
         if (c.lone) {
@@ -531,6 +534,7 @@ TEST_F(LevelFile, WideAndStepCodersWriteTheSameBytes)
         }
         Level_Map_Wide_Steps = wide;
         EXPECT_EQ(saved[true], saved[false]);
+        EXPECT_TRUE(c.height < 800 || saved[true].size() > DATA_WRITE_BLOCK);
         if (c.lone)
             continue;
         Load(saved[true]);
