@@ -213,6 +213,28 @@ __attribute__((target("avx2"))) void Decode_Run_Groups(const uint8_t *&p, const 
 }
 #endif
 
+#if defined(LEVEL_MAP_AVX2)
+// Sixteen plain words (top bits clear) at a time while 32 bytes and 16 entries are left; moves `p`
+// and `o` on and stops at the first 32 bytes that hold a run header.
+__attribute__((target("avx2"))) void Decode_Plain_Words(const uint8_t *&p, const uint8_t *in_end, uint16_t *&o,
+                                                        const uint16_t *out_end)
+{
+    const uint8_t *i = p;
+    uint16_t *w = o;
+    for (size_t n = std::min((size_t)(in_end - i) / 32, (size_t)(out_end - w) / 16); n; n--) {
+        const __m256i words = _mm256_loadu_si256((const __m256i *)i);
+        // A word's top bit is the sign of its first byte (the even bytes).
+        if (_mm256_movemask_epi8(words) & 0x55555555)
+            break;
+        _mm256_storeu_si256((__m256i *)w, _mm256_or_si256(_mm256_slli_epi16(words, 8), _mm256_srli_epi16(words, 8)));
+        i += 32;
+        w += 16;
+    }
+    p = i;
+    o = w;
+}
+#endif
+
 // Steps of Decode_Fast taken after a group of another shape before groups are tried again.
 constexpr size_t STEPS_BETWEEN_GROUPS = 4;
 
@@ -228,9 +250,12 @@ bool Decode_Fast(const uint8_t *&in, const uint8_t *in_end, uint16_t *&out, uint
     const bool groups = Level_Map_Wide_Steps;
     for (size_t steps; ok;) {
 #if defined(LEVEL_MAP_AVX2)
-        // Plain words go straight to the steps.
-        if (groups && p < in_end && (*p & 0x80))
-            Decode_Run_Groups(p, in_end, o, out_end);
+        if (groups && p < in_end) {
+            if (*p & 0x80)
+                Decode_Run_Groups(p, in_end, o, out_end);
+            else
+                Decode_Plain_Words(p, in_end, o, out_end);
+        }
 #endif
         steps = std::min((size_t)(in_end - p) / FAST_STEP_BYTES, (size_t)(out_end - o) / FAST_STEP_CELLS);
         if (steps == 0)

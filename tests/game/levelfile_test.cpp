@@ -436,8 +436,17 @@ TEST_F(LevelFile, RunPairsDecodeAlikeOnEveryPath)
         std::vector<uint32_t> runs;
         bool top, plain;
     };
+    // Stretches of 15 to 33 plain words (runs of one) between runs: the decoder takes 16 at a time.
+    // 200 entries a turn, so the map ends with a run (a header made longer then passes its end).
+    std::vector<uint32_t> stretches;
+    for (uint32_t words : {15, 16, 17, 31, 32, 33}) {
+        stretches.insert(stretches.end(), words, 1);
+        stretches.insert(stretches.end(), {3, 4 + words % 3});
+    }
+    stretches.push_back(8);
     const PairCase cases[] = {
         {"runs of 3 to 6", {3, 4, 5, 6}, false, false},
+        {"plain stretches between runs", stretches, false, false},
         {"runs of 3 to 6 among plain words", {3, 4, 5, 6}, true, true},
         {"pairs filling 16", {8, 8, 3, 13, 13, 3, 14, 2, 2, 14}, true, false},
         {"pairs of 17 and more", {9, 8, 16, 4, 3, 14}, false, true},
