@@ -690,7 +690,8 @@ __attribute__((target("avx2,bmi"))) void Encode_Windows(const uint16_t *map, uin
 #endif
 
 // The map as runs: one stream over all rows, coded straight into the writer's block (a step
-// writes at most 16 bytes: eight plain words, or one run). A number with the top bit would read
+// writes at most 16 bytes: eight plain words, or one run; the last step before the block's end may
+// write into the room past it, and the block goes out whole). A number with the top bit would read
 // back as a run header: in a run of two it gets a header too, and alone it cannot be coded at all,
 // so the coding stops there and the result is false.
 bool Encode_Map(DataWriter &file, const uint16_t *map, uint64_t cells)
