@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-DataWriter::DataWriter(FILE *f) : file(f), block(new uint8_t[DATA_BLOCK]) {}
+DataWriter::DataWriter(FILE *f) : file(f), block(new uint8_t[DATA_WRITE_BLOCK + DATA_SPILL]) {}
 
 DataWriter::~DataWriter()
 {
@@ -19,6 +19,13 @@ void Data_Flush(DataWriter &w)
     w.used = 0;
 }
 
+void Data_Flush_Full(DataWriter &w)
+{
+    fwrite(w.block.get(), 1, DATA_WRITE_BLOCK, w.file);
+    w.used -= DATA_WRITE_BLOCK;
+    memmove(w.block.get(), w.block.get() + DATA_WRITE_BLOCK, w.used);
+}
+
 bool Data_Close(FILE *file)
 {
     const bool written = !ferror(file);
@@ -28,9 +35,9 @@ bool Data_Close(FILE *file)
 void Put_Bytes(DataWriter &w, const uint8_t *bytes, size_t count)
 {
     while (count) {
-        if (w.used == DATA_BLOCK)
+        if (w.used == DATA_WRITE_BLOCK)
             Data_Flush(w);
-        const size_t take = std::min(count, DATA_BLOCK - w.used);
+        const size_t take = std::min(count, DATA_WRITE_BLOCK - w.used);
         memcpy(&w.block[w.used], bytes, take);
         w.used += take;
         bytes += take;

@@ -9,6 +9,13 @@
 #include <cstdio>
 #include <memory>
 
+// Bytes the writers gather before they go to the file: a write call costs about as much as
+// copying tens of kilobytes, so a large file goes out in few of them.
+constexpr size_t DATA_WRITE_BLOCK = 1024 * 1024;
+
+// Bytes a coder may write past the end of the writer's block before it calls Data_Flush_Full.
+constexpr size_t DATA_SPILL = 16;
+
 // Big-endian writers for the engine's own data files: into a block in memory that goes to the
 // file when it is full and when the writer goes away. Write errors show in the stream's error
 // flag (Data_Close).
@@ -24,6 +31,10 @@ struct DataWriter {
 };
 
 void Data_Flush(DataWriter &w);
+// For a coder that ran past the block's end (`used` above DATA_WRITE_BLOCK, by at most DATA_SPILL):
+// writes the whole block and moves what lies past it to the front. Whole blocks keep the stream's
+// own buffer out of the way.
+void Data_Flush_Full(DataWriter &w);
 
 // Closes a file the writers wrote to (their blocks already flushed); false when a write or the
 // close failed, so a full disk is not reported as a saved file.
@@ -31,7 +42,7 @@ bool Data_Close(FILE *file);
 
 inline void Put_Byte(DataWriter &w, uint32_t value)
 {
-    if (w.used == DATA_BLOCK)
+    if (w.used == DATA_WRITE_BLOCK)
         Data_Flush(w);
     w.block[w.used++] = (uint8_t)value;
 }

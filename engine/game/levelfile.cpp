@@ -132,36 +132,103 @@ inline void Sixteen_Copies(uint16_t *out, uint16_t tile)
 }
 
 #if defined(LEVEL_MAP_AVX2)
-// Groups of four short runs (16 bytes that are four run headers of 3-16 entries each, the common
-// shape of a coded map) while 16 bytes and 64 entries are left: each run is one 32-byte store of
-// its tile (the extra entries are written over by what follows). Stops at the first group of
-// another shape; moves `p` and `o` on.
+// Shuffle controls that spread two runs over 16 entries: row r puts the first run's tile in the
+// first r + 2 entries and the second run's tile in the rest, for the pair in bytes 0-7 of a 16-byte
+// half (`first`) or in bytes 8-15 (`second`). A tile's bytes go swapped (the file is big-endian).
+struct RunPairControls {
+    alignas(32) uint8_t first[15][32];
+    alignas(32) uint8_t second[15][32];
+};
+
+constexpr RunPairControls Make_Run_Pair_Controls()
+{
+    RunPairControls c{};
+    for (int r = 0; r < 15; r++)
+        for (int j = 0; j < 16; j++) {
+            const uint8_t tile = j < r + 2 ? 2 : 6; // the tile's first byte in the pair
+            c.first[r][2 * j] = (uint8_t)(tile + 1);
+            c.first[r][2 * j + 1] = tile;
+            c.second[r][2 * j] = (uint8_t)(tile + 9);
+            c.second[r][2 * j + 1] = (uint8_t)(tile + 8);
+        }
+    return c;
+}
+
+constexpr RunPairControls RUN_PAIRS = Make_Run_Pair_Controls();
+
+// Short runs at `p` (run headers of 2-16 entries, the common shape of a coded map) while 16 bytes
+// and 64 entries are left; moves `p` and `o` on and stops at the first header of another shape.
+// 32 bytes of eight runs whose pairs each fit in 16 entries go with four 32-byte stores and no
+// branch per run; else 16 bytes of four runs go with one store each. A store's entries past its
+// runs are written over by what follows.
 __attribute__((target("avx2"))) void Decode_Run_Groups(const uint8_t *&p, const uint8_t *in_end, uint16_t *&o,
                                                        const uint16_t *out_end)
 {
     // Bytes of a header: 0x80 (the top bit, lengths below 258), the length less two, the tile.
-    const __m128i limit = _mm_set1_epi32((int)0xFFFF0E80u);
+    const __m256i flip = _mm256_set1_epi32(0x80);
+    const __m256i each = _mm256_set1_epi32((int)0xFFFF0E00u);
+    // Byte 1 of each eight, two lengths less two added: at most 12 (the pair fills at most 16).
+    const __m256i pair = _mm256_set1_epi64x((long long)0xFFFFFFFFFFFF0CFFull);
     const __m256i tile0 = _mm256_set1_epi16(0x0203), tile1 = _mm256_set1_epi16(0x0607);
     const __m256i tile2 = _mm256_set1_epi16(0x0A0B), tile3 = _mm256_set1_epi16(0x0E0F);
     const uint8_t *i = p;
     uint16_t *w = o;
     while (in_end - i >= 16 && out_end - w >= 64) {
+        for (size_t n = std::min((size_t)(in_end - i) / 32, (size_t)(out_end - w) / 64); n; n--) {
+            const __m256i v = _mm256_loadu_si256((const __m256i *)i);
+            const __m256i bad = _mm256_or_si256(_mm256_subs_epu8(_mm256_xor_si256(v, flip), each),
+                                                _mm256_subs_epu8(_mm256_add_epi8(v, _mm256_srli_epi64(v, 32)), pair));
+            if (!_mm256_testz_si256(bad, bad))
+                break;
+            const __m256i low = _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)i));
+            const __m256i high = _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)(i + 16)));
+            const size_t r0 = i[1], r1 = i[5], r2 = i[9], r3 = i[13], r4 = i[17], r5 = i[21], r6 = i[25], r7 = i[29];
+            uint16_t *const w1 = w + r0 + r1 + 4, *const w2 = w1 + r2 + r3 + 4, *const w3 = w2 + r4 + r5 + 4;
+            _mm256_storeu_si256((__m256i *)w, _mm256_shuffle_epi8(low, *(const __m256i *)RUN_PAIRS.first[r0]));
+            _mm256_storeu_si256((__m256i *)w1, _mm256_shuffle_epi8(low, *(const __m256i *)RUN_PAIRS.second[r2]));
+            _mm256_storeu_si256((__m256i *)w2, _mm256_shuffle_epi8(high, *(const __m256i *)RUN_PAIRS.first[r4]));
+            _mm256_storeu_si256((__m256i *)w3, _mm256_shuffle_epi8(high, *(const __m256i *)RUN_PAIRS.second[r6]));
+            w = w3 + r6 + r7 + 4;
+            i += 32;
+        }
+        if (in_end - i < 16 || out_end - w < 64)
+            break;
+        // Four runs of up to 16 (a pair longer than 16 entries, or fewer than 32 bytes left).
         const __m128i v = _mm_loadu_si128((const __m128i *)i);
-        // Every first byte has its top bit and is at most 0x80, every length at most 14.
-        const int top = _mm_movemask_epi8(v) & 0x1111;
-        const int small = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(v, limit), _mm_setzero_si128())) & 0x3333;
-        if (top != 0x1111 || small != 0x3333)
+        const __m128i bad = _mm_subs_epu8(_mm_xor_si128(v, _mm256_castsi256_si128(flip)), _mm256_castsi256_si128(each));
+        if (!_mm_testz_si128(bad, bad))
             break;
         const __m256i both = _mm256_broadcastsi128_si256(v);
+        const size_t r0 = i[1], r1 = i[5], r2 = i[9], r3 = i[13];
+        uint16_t *const w1 = w + r0 + 2, *const w2 = w1 + r1 + 2, *const w3 = w2 + r2 + 2;
         _mm256_storeu_si256((__m256i *)w, _mm256_shuffle_epi8(both, tile0));
-        w += i[1] + 2;
-        _mm256_storeu_si256((__m256i *)w, _mm256_shuffle_epi8(both, tile1));
-        w += i[5] + 2;
-        _mm256_storeu_si256((__m256i *)w, _mm256_shuffle_epi8(both, tile2));
-        w += i[9] + 2;
-        _mm256_storeu_si256((__m256i *)w, _mm256_shuffle_epi8(both, tile3));
-        w += i[13] + 2;
+        _mm256_storeu_si256((__m256i *)w1, _mm256_shuffle_epi8(both, tile1));
+        _mm256_storeu_si256((__m256i *)w2, _mm256_shuffle_epi8(both, tile2));
+        _mm256_storeu_si256((__m256i *)w3, _mm256_shuffle_epi8(both, tile3));
+        w = w3 + r3 + 2;
         i += 16;
+    }
+    p = i;
+    o = w;
+}
+#endif
+
+#if defined(LEVEL_MAP_AVX2)
+// Sixteen plain words (top bits clear) at a time while 32 bytes and 16 entries are left; moves `p`
+// and `o` on and stops at the first 32 bytes that hold a run header.
+__attribute__((target("avx2"))) void Decode_Plain_Words(const uint8_t *&p, const uint8_t *in_end, uint16_t *&o,
+                                                        const uint16_t *out_end)
+{
+    const uint8_t *i = p;
+    uint16_t *w = o;
+    for (size_t n = std::min((size_t)(in_end - i) / 32, (size_t)(out_end - w) / 16); n; n--) {
+        const __m256i words = _mm256_loadu_si256((const __m256i *)i);
+        // A word's top bit is the sign of its first byte (the even bytes).
+        if (_mm256_movemask_epi8(words) & 0x55555555)
+            break;
+        _mm256_storeu_si256((__m256i *)w, _mm256_or_si256(_mm256_slli_epi16(words, 8), _mm256_srli_epi16(words, 8)));
+        i += 32;
+        w += 16;
     }
     p = i;
     o = w;
@@ -183,9 +250,12 @@ bool Decode_Fast(const uint8_t *&in, const uint8_t *in_end, uint16_t *&out, uint
     const bool groups = Level_Map_Wide_Steps;
     for (size_t steps; ok;) {
 #if defined(LEVEL_MAP_AVX2)
-        // Plain words go straight to the steps.
-        if (groups && p < in_end && (*p & 0x80))
-            Decode_Run_Groups(p, in_end, o, out_end);
+        if (groups && p < in_end) {
+            if (*p & 0x80)
+                Decode_Run_Groups(p, in_end, o, out_end);
+            else
+                Decode_Plain_Words(p, in_end, o, out_end);
+        }
 #endif
         steps = std::min((size_t)(in_end - p) / FAST_STEP_BYTES, (size_t)(out_end - o) / FAST_STEP_CELLS);
         if (steps == 0)
@@ -515,21 +585,133 @@ inline bool Eight_Plain_Words(const uint16_t *map, uint8_t *out)
 #endif
 }
 
+#if defined(LEVEL_MAP_AVX2)
+// Entries a window of the wide coder looks at, and the most bytes it writes: two for a run of one
+// (its word goes out twice, the second written over), four for a longer run, sixteen for eight
+// plain words.
+constexpr uint64_t WINDOW_CELLS = 64;
+constexpr ptrdiff_t WINDOW_BYTES = 2 * WINDOW_CELLS + 4;
+
+// One run of `run` entries of `tile` (below 32768 entries, not a lone number with the top bit) into
+// out[0..3]; moves `out` on. A run of two without the top bit is its two plain words.
+inline void Put_Short_Run(uint8_t *&out, uint32_t run, uint32_t tile)
+{
+    const uint32_t first = run >= 3 || (tile & 0x8000) ? 0x8000 | (run - 2) : tile;
+    const uint32_t words = __builtin_bswap32(tile | first << 16);
+    memcpy(out, &words, 4);
+    out += run == 1 ? 2 : 4;
+}
+
+// The sign of each word of `a` then `b` (the top bit, or a compare) as one bit per entry: the
+// packing works in 128-bit halves, so the quarters are put back in order.
+__attribute__((target("avx2"))) inline uint32_t Word_Signs(__m256i a, __m256i b)
+{
+    return (uint32_t)_mm256_movemask_epi8(_mm256_permute4x64_epi64(_mm256_packs_epi16(a, b), 0xD8));
+}
+
+// Of the 64 entries at w[0...] (w[64] is read too): which end a run (differ from the next) and
+// which have the top bit, one bit per entry.
+struct WindowBits {
+    uint64_t ends, top;
+};
+
+__attribute__((target("avx2"))) inline WindowBits Window_Bits(const uint16_t *w)
+{
+    __m256i here[4], same[4];
+    for (int q = 0; q < 4; q++) {
+        here[q] = _mm256_loadu_si256((const __m256i *)(w + 16 * q));
+        same[q] = _mm256_cmpeq_epi16(here[q], _mm256_loadu_si256((const __m256i *)(w + 16 * q + 1)));
+    }
+    return {~((uint64_t)Word_Signs(same[2], same[3]) << 32 | Word_Signs(same[0], same[1])),
+            (uint64_t)Word_Signs(here[2], here[3]) << 32 | Word_Signs(here[0], here[1])};
+}
+
+// Codes the map from map[at] (a run's start) in windows of 64 entries, one after the other, while
+// a window and the one after it lie inside the map and `room` allows: every run that ends in a
+// window goes out (a run may start in the window before). Moves `at` to the first run not coded and
+// `o` on. Stops at a window where no run ends (a long run) or where a run is a lone number with the
+// top bit: the one-step coder takes those. The next window's bits are worked out before this
+// window's runs, so they do not wait for them.
+__attribute__((target("avx2,bmi"))) void Encode_Windows(const uint16_t *map, uint64_t cells, uint64_t &at, uint8_t *&o,
+                                                        const uint8_t *room)
+{
+    uint8_t *out = o;
+    uint64_t start = at; // the first entry of the run not coded yet
+    WindowBits bits = Window_Bits(map + at);
+    for (uint64_t base = at; cells - base > 2 * WINDOW_CELLS && room - out >= WINDOW_BYTES; base += WINDOW_CELLS) {
+        const WindowBits next = Window_Bits(map + base + WINDOW_CELLS);
+        const uint64_t ends = bits.ends, top = bits.top;
+        bits = next;
+        // Bit k: entry k - 1 ends a run (for k = 0, when the run not coded starts at the window).
+        const uint64_t after_end = ends << 1 | (start == base);
+        if (!ends || (top & ends & after_end))
+            break;
+        uint64_t left = ends;
+        // Entry k - 2 ends a run (for k = 0 and 1, from where the run not coded starts).
+        const uint64_t two_after = ends << 2 | (start == base) << 1 | (start + 1 == base);
+        if (!top && !(ends & (after_end | two_after))) {
+            // Runs of three or more without the top bit: a header and the tile each.
+            int64_t last = (int64_t)(start - base) - 1; // the entry before the run not coded
+            do {
+                const int64_t end = std::countr_zero(left);
+                const uint32_t words = (0x80 | (uint32_t)(end - last - 2) << 8) | (uint32_t)__builtin_bswap16(map[base + end]) << 16;
+                memcpy(out, &words, 4);
+                out += 4;
+                last = end;
+                left &= left - 1;
+            } while (left);
+            start = base + (uint64_t)last + 1;
+            continue;
+        }
+        // Bit k: entries k..k+7 are eight plain words.
+        uint64_t plain = ends & ~top;
+        plain &= plain >> 1;
+        plain &= plain >> 2;
+        plain &= plain >> 4;
+        do {
+            const uint64_t from = start - base;
+            if (start >= base && (plain >> from & 1)) {
+                const __m128i eight = _mm_loadu_si128((const __m128i *)(map + start));
+                _mm_storeu_si128((__m128i *)out, _mm_or_si128(_mm_slli_epi16(eight, 8), _mm_srli_epi16(eight, 8)));
+                out += 16;
+                left &= ~(0xFFull << from);
+                start += 8;
+                continue;
+            }
+            const uint64_t end = base + (uint64_t)std::countr_zero(left);
+            Put_Short_Run(out, (uint32_t)(end + 1 - start), map[end]);
+            start = end + 1;
+            left &= left - 1;
+        } while (left);
+    }
+    at = start;
+    o = out;
+}
+#endif
+
 // The map as runs: one stream over all rows, coded straight into the writer's block (a step
-// writes at most 16 bytes: eight plain words, or one run). A number with the top bit would read
+// writes at most 16 bytes: eight plain words, or one run; the last step before the block's end may
+// write into the room past it, and the block goes out whole). A number with the top bit would read
 // back as a run header: in a run of two it gets a header too, and alone it cannot be coded at all,
 // so the coding stops there and the result is false.
 bool Encode_Map(DataWriter &file, const uint16_t *map, uint64_t cells)
 {
-    constexpr size_t STEP_BYTES = 16;
+    static_assert(DATA_SPILL >= 16, "a step writes up to 16 bytes");
+    [[maybe_unused]] const bool wide = Level_Map_Wide_Steps;
     uint64_t at = 0;
     while (at < cells) {
-        if (DATA_BLOCK - file.used < STEP_BYTES)
-            Data_Flush(file);
         uint8_t *const block = file.block.get();
         uint8_t *o = block + file.used;
-        const uint8_t *const last = block + DATA_BLOCK - STEP_BYTES;
-        for (; at < cells && o <= last;) {
+        const uint8_t *const end = block + DATA_WRITE_BLOCK;
+        for (; at < cells && o < end;) {
+#if defined(LEVEL_MAP_AVX2)
+            if (wide && cells - at > 2 * WINDOW_CELLS && end - o >= WINDOW_BYTES) {
+                const uint64_t was = at;
+                Encode_Windows(map, cells, at, o, end);
+                if (at != was)
+                    continue;
+            }
+#endif
             if (cells - at > 8 && Eight_Plain_Words(map + at, o)) {
                 at += 8;
                 o += 16;
@@ -559,6 +741,8 @@ bool Encode_Map(DataWriter &file, const uint16_t *map, uint64_t cells)
             }
         }
         file.used = (size_t)(o - block);
+        if (file.used >= DATA_WRITE_BLOCK)
+            Data_Flush_Full(file);
     }
     return true;
 }

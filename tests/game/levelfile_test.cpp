@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include <sys/resource.h>
@@ -398,6 +399,157 @@ TEST_F(LevelFile, ShortRunGroupsDecodeAlikeOnEveryPath)
         }
     }
     Level_Map_Wide_Steps = wide;
+}
+
+// Makes one plane of width x height whose map is runs with lengths in turn from `runs`, each run's
+// tile one past the one before; `top(n, run)` puts the top bit in run n's tile (not in a run the
+// map's end cuts short), and a plain word follows every `plain_every`-th run (0: none). Returns the
+// map.
+std::vector<uint16_t> RunsInTurn(uint32_t width, uint32_t height, const std::vector<uint32_t> &runs,
+                                 const std::function<bool(uint64_t n, uint32_t run)> &top, uint32_t plain_every = 0)
+{
+    Free_Tile_Planes();
+    LE_InsertLayer(0, (int)width, (int)height, 0);
+    TilePlane &p = Tile_Plane[0];
+    const uint64_t cells = (uint64_t)width * height;
+    uint16_t tile = 0;
+    for (uint64_t at = 0, n = 0; at < cells; n++) {
+        const uint32_t run = runs[n % runs.size()];
+        tile = (uint16_t)((tile + 1) % 30000);
+        const uint16_t high = top(n, run) && at + run <= cells ? 0x8000 : 0;
+        for (uint32_t k = 0; k < run && at < cells; k++)
+            p.map[at++] = (uint16_t)(high | tile);
+        if (plain_every && n % plain_every == plain_every - 1 && at < cells)
+            p.map[at++] = tile = (uint16_t)((tile + 1) % 30000);
+    }
+    return std::vector<uint16_t>(p.map, p.map + cells);
+}
+
+// Maps of short runs whose lengths come in turn from a list (`top` in every seventh run puts the
+// top bit in its tile; `plain` puts a plain word after every 29th run, moving the headers off their
+// 32-byte rhythm) read alike with and without the wide steps: pairs of runs that fill exactly 16
+// entries or one more, every length class; a header damaged in the middle fails the load on both.
+TEST_F(LevelFile, RunPairsDecodeAlikeOnEveryPath)
+{
+    struct PairCase {
+        const char *what;
+        std::vector<uint32_t> runs;
+        bool top, plain;
+    };
+    // Stretches of 15 to 33 plain words (runs of one) between runs: the decoder takes 16 at a time.
+    // 200 entries a turn, so the map ends with a run (a header made longer then passes its end).
+    std::vector<uint32_t> stretches;
+    for (uint32_t words : {15, 16, 17, 31, 32, 33}) {
+        stretches.insert(stretches.end(), words, 1);
+        stretches.insert(stretches.end(), {3, 4 + words % 3});
+    }
+    stretches.push_back(8);
+    const PairCase cases[] = {
+        {"runs of 3 to 6", {3, 4, 5, 6}, false, false},
+        {"plain stretches between runs", stretches, false, false},
+        {"runs of 3 to 6 among plain words", {3, 4, 5, 6}, true, true},
+        {"pairs filling 16", {8, 8, 3, 13, 13, 3, 14, 2, 2, 14}, true, false},
+        {"pairs of 17 and more", {9, 8, 16, 4, 3, 14}, false, true},
+        {"runs of 2 with the top bit", {2}, true, false},
+        {"runs of 16", {16}, false, false},
+        {"every length of 2 to 17", {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}, true, true},
+    };
+    for (const PairCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A run of 2 is coded with a header only when its tile has the top bit.
+        const std::vector<uint16_t> map = RunsInTurn(
+            1000, 90, c.runs, [&](uint64_t n, uint32_t run) { return run == 2 || (c.top && n % 7 == 3); },
+            c.plain ? 29 : 0);
+        const std::string file = Saved();
+        // A header in the middle made one entry longer (the last run passes the map's end), or
+        // made two plain words (the map takes the bytes after it and the file ends too soon).
+        const size_t head = 4 + 1 + 1 + 1 + 8 + 2;
+        size_t middle = head + (file.size() - head) / 2 / 4 * 4;
+        while ((uint8_t)file[middle] != 0x80 || (uint8_t)file[middle - 4] != 0x80)
+            middle += 2;
+        std::string longer = file, plain = file;
+        longer[middle + 1] = (char)((uint8_t)longer[middle + 1] + 1);
+        plain[middle] = 0;
+
+        const bool wide = Level_Map_Wide_Steps;
+        for (bool steps : {wide, false}) {
+            SCOPED_TRACE(steps ? "wide steps" : "plain steps");
+            Level_Map_Wide_Steps = steps;
+            Blankify_Level();
+            Load(file);
+            ASSERT_EQ(Num_Tile_Planes, 1);
+            EXPECT_TRUE(std::equal(map.begin(), map.end(), Tile_Plane[0].map));
+            for (const std::string &bytes : {longer, plain}) {
+                Load(bytes);
+                EXPECT_EQ(LastMessage(), "Bad level file level.lev");
+                ExpectBlankLevel();
+            }
+        }
+        Level_Map_Wide_Steps = wide;
+    }
+}
+
+// The map coder that takes 64 entries at a time (where the processor allows) writes the same bytes
+// as the one that goes run by run: runs ending on and across a window's edges, runs of one and two
+// among eight plain words, top-bit runs of two, long runs; a lone top-bit number deep in the map
+// stops both at the same byte. Run lengths come in turn from the list; every `top`-th run of two or
+// more (none for 0) has the top bit in its tile.
+TEST_F(LevelFile, WideAndStepCodersWriteTheSameBytes)
+{
+    struct CoderCase {
+        const char *what;
+        std::vector<uint32_t> runs;
+        uint32_t top;
+        bool lone; // a lone top-bit number near the middle
+        uint32_t height = 90; // of 700 entries each
+    };
+    const std::vector<uint32_t> plain_and_twos = {1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1,
+                                                  1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 1, 2};
+    const CoderCase cases[] = {
+        {"plain words with runs of two", plain_and_twos, 0, false},
+        {"plain words with top-bit pairs", plain_and_twos, 2, false},
+        {"runs about a window long", {63, 1, 64, 2, 65, 3, 127, 128, 129, 1, 1, 62}, 0, false},
+        {"short runs", {3, 4, 5, 6, 7, 2, 1, 16, 1, 1}, 5, false},
+        {"runs of three or more", {3, 4, 5, 6, 30, 3, 100, 3, 61, 3}, 0, false},
+        {"runs of three to six, now and then with the top bit", {3, 4, 5, 6}, 9, false},
+        // 65 entries a turn: the run of two comes to lie across every window edge.
+        {"a run of two among longer ones", {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 0, false},
+        {"long runs", {1, 40000, 2, 32769, 32770, 5}, 0, false},
+        {"short runs with a lone top-bit number", {3, 4, 5, 6, 7, 2, 1, 16, 1, 1}, 5, true},
+        {"plain words with a lone top-bit number", plain_and_twos, 0, true},
+        // Longer than the writer's block: the coding goes on across its end.
+        {"plain words with top-bit pairs, over a megabyte", plain_and_twos, 2, false, 800},
+    };
+    const bool wide = Level_Map_Wide_Steps;
+    for (const CoderCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint16_t> map =
+            RunsInTurn(700, c.height, c.runs, [&](uint64_t n, uint32_t run) { return c.top && run >= 2 && n % c.top == 0; });
+        TilePlane &p = Tile_Plane[0];
+        const uint64_t cells = map.size();
+        if (c.lone) {
+            uint16_t &lone = p.map[cells / 2];
+            lone = (uint16_t)(0x8000 | (p.map[cells / 2 - 1] + p.map[cells / 2 + 1]) % 0x7FFF);
+            ASSERT_TRUE(lone != p.map[cells / 2 - 1] && lone != p.map[cells / 2 + 1]);
+            map[cells / 2] = lone;
+        }
+        std::string saved[2];
+        for (bool steps : {true, false}) {
+            Level_Map_Wide_Steps = steps;
+            FILE *f = fopen(fx.root.Sub("real.lev").c_str(), "wb");
+            EXPECT_EQ(Save_Level_Real(0, f), !c.lone);
+            fclose(f);
+            saved[steps] = Saved();
+        }
+        Level_Map_Wide_Steps = wide;
+        EXPECT_EQ(saved[true], saved[false]);
+        EXPECT_TRUE(c.height < 800 || saved[true].size() > DATA_WRITE_BLOCK);
+        if (c.lone)
+            continue;
+        Load(saved[true]);
+        ASSERT_EQ(Num_Tile_Planes, 1);
+        EXPECT_TRUE(std::equal(map.begin(), map.end(), Tile_Plane[0].map));
+    }
 }
 
 TEST_F(LevelFile, DamagedFilesLeaveTheBlankLevel)
