@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-// Bytes the readers and writers move between the file and memory at a time.
+// Bytes a reader first moves from the file into memory at a time (the writers gather more).
 constexpr size_t DATA_BLOCK = 64 * 1024;
 // A reader that has read a whole block and has more than a block left reads larger blocks, up to
 // this many bytes: fewer calls into the system for large files, one small block for small ones.
