@@ -131,9 +131,10 @@ void Create_Shell_Window(ShellWindow *record, const char *title, GtkItemFactoryE
 void Install_Shell_Hooks();
 // The SDL caption and the shell window's title.
 void SetMainWindowTitle(const char *text);
-// The window icon from an icon file (the front end's icon hook); false when it does not load, and
+// The window icon from the bytes of an icon file (the front end's icon hook); false when they do not
+// load, and
 // then the icon stays as it was.
-bool Load_Window_Icon(const char *path);
+bool Load_Window_Icon(const uint8_t *bytes, size_t size);
 // The window icon from "icon/icon.ico", else the engine's own (DataFolder/icon/icon.ico);
 // non-zero when the first one loaded.
 int SetApplicationIcon();

@@ -6,6 +6,7 @@
 #include "CommonIO/blitters/blitters.h"
 #include "base/base.h"
 #include "base/frontend.h"
+#include "base/sys.h"
 
 #include <X11/Xlib.h>
 
@@ -165,24 +166,39 @@ void SetMainWindowTitle(const char *text)
         gtk_window_set_title(GTK_WINDOW(Shell->pointer.window), text);
 }
 
-bool Load_Window_Icon(const char *path)
+bool Load_Window_Icon(const uint8_t *bytes, size_t size)
 {
-    GdkPixbuf *icon = gdk_pixbuf_new_from_file(path, nullptr);
-    if (!icon)
-        return false;
-    if (Shell->pointer.window)
+    // Decoded from memory: the pixbuf library never opens a path of the game folder by itself.
+    GdkPixbufLoader *loader = gdk_pixbuf_loader_new();
+    const bool written = gdk_pixbuf_loader_write(loader, bytes, size, nullptr);
+    const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
+    GdkPixbuf *icon = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    if (icon && Shell->pointer.window)
         gtk_window_set_icon(GTK_WINDOW(Shell->pointer.window), icon);
-    g_object_unref(icon);
-    return true;
+    g_object_unref(loader);
+    return icon != nullptr;
 }
+
+namespace {
+
+// Sets the window icon from the file `relative` beneath the folder `root`; false when it is absent,
+// unreadable or no icon.
+bool Icon_From(const char *root, const char *relative)
+{
+    std::string bytes;
+    return SysLoadFileBeneath(root, relative, bytes, MAX_ICON_BYTES) == SysLoad::Loaded &&
+           Load_Window_Icon((const uint8_t *)bytes.data(), bytes.size());
+}
+
+} // namespace
 
 int SetApplicationIcon()
 {
-    if (Load_Window_Icon("icon/icon.ico"))
+    char here[4096];
+    if (SysGetWorkingFolder(here, sizeof here) && Icon_From(here, "icon/icon.ico"))
         return 1;
     // The engine's own icon by the path the engine recorded, not by a guess of where "data" lies.
-    const std::string engine_icon = std::string(DataFolder) + "/icon/icon.ico";
-    Load_Window_Icon(engine_icon.c_str());
+    Icon_From(DataFolder, "icon/icon.ico");
     return 0;
 }
 

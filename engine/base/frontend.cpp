@@ -6,7 +6,7 @@ namespace {
 void NoKeys() {}
 void NoPresent() {}
 void NoTitle(const char *) {}
-bool AnyIcon(const char *) { return true; }
+bool AnyIcon(const uint8_t *, size_t) { return true; }
 void NoFullScreen() {}
 void NoQuit() {}
 void NoExit() {}

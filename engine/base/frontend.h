@@ -3,6 +3,7 @@
 // They sit in the base layer so that every library may call them (the random seed takes the clock).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct FrontEndHooks {
@@ -12,9 +13,9 @@ struct FrontEndHooks {
     void (*Present)();
     // Sets the window's title (plain text).
     void (*SetTitle)(const char *title);
-    // Sets the window's icon from an icon file (a path the engine built); false when the file is no
-    // icon the front end can load.
-    bool (*SetIcon)(const char *path);
+    // Sets the window's icon from the bytes of an icon file (the engine reads the file, so game data
+    // is opened only through its confined open); false when they are no icon the front end can load.
+    bool (*SetIcon)(const uint8_t *bytes, size_t size);
     // Switches between a window and full screen.
     void (*ToggleFullScreen)();
     // Ends the front end's loop; the engine has set GameRunning to 0 first.
@@ -25,6 +26,10 @@ struct FrontEndHooks {
     // Seconds since 1970: the one clock of every time-based seed.
     int64_t (*Clock)();
 };
+
+// Icon files are read whole into memory: a larger file is taken for no icon (every size an icon
+// file holds, up to 256 x 256 at 32 bits, stays far below this).
+constexpr size_t MAX_ICON_BYTES = 4 * 1024 * 1024;
 
 // The value of the clock while no front end is installed, so that runs repeat exactly.
 constexpr int64_t FIXED_CLOCK = 1000000000;

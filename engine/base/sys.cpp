@@ -336,6 +336,25 @@ int SysOpenFileBeneath(const char *root, const char *relative, uint64_t *size)
     return OpenBeneath(root, relative, SysAccess::Read, true, size);
 }
 
+SysLoad SysLoadFileBeneath(const char *root, const char *relative, std::string &out, size_t most)
+{
+    out.clear();
+    uint64_t size = 0;
+    const int fd = SysOpenFileBeneath(root, relative, &size);
+    if (fd < 0)
+        return SysLoad::Absent;
+    bool read = size <= most;
+    if (read) {
+        // One byte more than the size at the open shows a file that grew since.
+        out.resize((size_t)size + 1);
+        size_t got = 0;
+        read = SysReadAll(fd, out.data(), out.size(), &got) && got <= size;
+        out.resize(read ? got : 0);
+    }
+    close(fd);
+    return read ? SysLoad::Loaded : SysLoad::Unreadable;
+}
+
 FILE *SysStreamFrom(int fd, const char *mode)
 {
     if (fd < 0)

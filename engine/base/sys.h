@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // The process's working folder into the buffer; false (and an empty text) when it cannot be read
 // or does not fit. It is asked of the system once after each change of folder made here: the
@@ -46,6 +47,13 @@ int SysOpenBeneath(const char *root, const char *relative, SysAccess access, boo
 // The same for reading a regular file whole, with its size at the open to *size. The descriptor
 // may still be non-blocking: read it with SysReadAll.
 int SysOpenFileBeneath(const char *root, const char *relative, uint64_t *size);
+// What SysLoadFileBeneath found.
+enum class SysLoad { Absent, Unreadable, Loaded };
+// Reads the regular file `relative` beneath `root` whole into `out` (for a library that takes a
+// file's bytes rather than opening a path itself). Absent when it cannot be opened (missing, a
+// link out of the root, not a regular file); Unreadable when it is larger than `most` bytes or a
+// read fails.
+SysLoad SysLoadFileBeneath(const char *root, const char *relative, std::string &out, size_t most);
 // The descriptor of the root is kept open while the same root (by name) is asked for, so a run of
 // opens looks the root up once; this lets it go, for a root that may now name another folder
 // (SetGameFolder calls it).

@@ -383,6 +383,9 @@ TEST_F(ShellWindowTest, TheIconComesFromTheGameOrTheDataFolder)
     dir.Write("data/icon/.keep", "");
     dir.Write("broken/icon/icon.ico", "not an icon at all");
     Write_Icon(dir.Sub("game/icon/icon.ico"));
+    // A link out of the folder is not followed, even to a good icon.
+    dir.Write("linked/icon/.keep", "");
+    ASSERT_EQ(symlink(dir.Sub("game/icon/icon.ico").c_str(), dir.Sub("linked/icon/icon.ico").c_str()), 0);
     snprintf(DataFolder, sizeof DataFolder, "%s", dir.Sub("data").c_str());
     GtkWindow *window = GTK_WINDOW(Main_Shell.pointer.window);
     struct Case {
@@ -395,6 +398,7 @@ TEST_F(ShellWindowTest, TheIconComesFromTheGameOrTheDataFolder)
         {"game", false, 1, true},
         {"broken", false, 0, false},   // no default either: no icon
         {"broken", true, 0, true},     // the default
+        {"linked", false, 0, false},
         {"data", true, 1, true},       // the selection screen runs in the data folder
     };
     for (const Case &c : cases) {
@@ -417,7 +421,8 @@ TEST_F(ShellWindowTest, TheEnginesOwnIconLoadsThroughTheIconHook)
     Install_Shell_Hooks();
     GtkWindow *window = GTK_WINDOW(Main_Shell.pointer.window);
     gtk_window_set_icon(window, nullptr);
-    ASSERT_TRUE(FrontEnd.SetIcon(YARV_RUN_FOLDER "/data/icon/icon.ico"));
+    const std::string bytes = ReadFileText(YARV_RUN_FOLDER "/data/icon/icon.ico");
+    ASSERT_TRUE(FrontEnd.SetIcon((const uint8_t *)bytes.data(), bytes.size()));
     GdkPixbuf *icon = gtk_window_get_icon(window);
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(gdk_pixbuf_get_width(icon), 32);
@@ -430,9 +435,8 @@ TEST_F(ShellWindowTest, TheEnginesOwnIconLoadsThroughTheIconHook)
     EXPECT_EQ((std::vector<int>{marble[0], marble[1], marble[2], marble[3]}),
               (std::vector<int>{60, 110, 220, 255}));
 
-    TempDir dir;
-    dir.Write("icon.ico", "not an icon at all");
-    EXPECT_FALSE(FrontEnd.SetIcon(dir.Sub("icon.ico").c_str()));
+    const std::string junk = "not an icon at all";
+    EXPECT_FALSE(FrontEnd.SetIcon((const uint8_t *)junk.data(), junk.size()));
     EXPECT_EQ(gtk_window_get_icon(window), icon);
 }
 

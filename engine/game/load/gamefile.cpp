@@ -101,18 +101,18 @@ void Apply_Register_Presets()
 }
 
 // The game's icon "icon/icon.ico" when it is a file of the game folder, else the engine's own.
+// The engine reads both files itself and hands the front end their bytes.
 void Set_Game_Icon()
 {
-    const std::string engine_icon = std::string(DataFolder) + "/icon/icon.ico";
-    const int fd = SysOpenBeneath(GameFolder, "icon/icon.ico", SysAccess::Read);
-    if (fd >= 0) {
-        SysClose(fd);
-        const std::string game_icon = std::string(GameFolder) + "/icon/icon.ico";
-        if (FrontEnd.SetIcon(game_icon.c_str()))
+    std::string bytes;
+    const SysLoad game = SysLoadFileBeneath(GameFolder, "icon/icon.ico", bytes, MAX_ICON_BYTES);
+    if (game != SysLoad::Absent) {
+        if (game == SysLoad::Loaded && FrontEnd.SetIcon((const uint8_t *)bytes.data(), bytes.size()))
             return;
         AddMessage("icon/icon.ico is not a valid icon file");
     }
-    FrontEnd.SetIcon(engine_icon.c_str());
+    if (SysLoadFileBeneath(DataFolder, "icon/icon.ico", bytes, MAX_ICON_BYTES) == SysLoad::Loaded)
+        FrontEnd.SetIcon((const uint8_t *)bytes.data(), bytes.size());
 }
 
 void Read_User_Tables()

@@ -14,7 +14,7 @@ uint32_t Null_Frames_Presented;
 uint32_t Null_Quit_Requests;
 uint32_t Null_Exit_Requests;
 char Null_Window_Title[256];
-char Null_Icon_Path[4096];
+size_t Null_Icon_Size;
 
 namespace {
 
@@ -45,9 +45,9 @@ void Null_Set_Title(const char *title)
     snprintf(Null_Window_Title, sizeof Null_Window_Title, "%s", title ? title : "");
 }
 
-bool Null_Set_Icon(const char *path)
+bool Null_Set_Icon(const uint8_t *, size_t size)
 {
-    snprintf(Null_Icon_Path, sizeof Null_Icon_Path, "%s", path ? path : "");
+    Null_Icon_Size = size;
     return true;
 }
 
@@ -105,5 +105,5 @@ void Reset_Start_Null_Front_End()
     Null_Quit_Requests = 0;
     Null_Exit_Requests = 0;
     memset(Null_Window_Title, 0, sizeof Null_Window_Title);
-    memset(Null_Icon_Path, 0, sizeof Null_Icon_Path);
+    Null_Icon_Size = 0;
 }

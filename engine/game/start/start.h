@@ -102,7 +102,7 @@ extern uint32_t Null_Frames_Presented;
 extern uint32_t Null_Quit_Requests;
 extern uint32_t Null_Exit_Requests;
 extern char Null_Window_Title[256];
-extern char Null_Icon_Path[4096];
+extern size_t Null_Icon_Size; // bytes of the last icon file taken
 
 // ---------------------------------------------------------------------------
 // State reset

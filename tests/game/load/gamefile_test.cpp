@@ -20,6 +20,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -391,43 +392,64 @@ TEST_F(GameLoad, RegisterPresetsAfterSizing)
                                                   "Register preset -1 is outside the registers"}));
 }
 
+// The game's icon when it is a regular file of the game folder, else the engine's own: the front
+// end gets the bytes the engine read through its confined open.
 TEST_F(GameLoad, WindowIcon)
 {
+    enum GameIcon { NONE, FILE_ICON, TOO_LARGE, LINK_OUT, FOLDER };
     struct Case {
         const char *name;
-        bool gameIcon;
+        GameIcon gameIcon;
         bool loads;
-        std::vector<std::string> tried;
+        std::vector<std::string> taken;
         const char *message;
     };
-    static std::vector<std::string> tried;
+    static std::vector<std::string> taken;
     static bool loads;
-    const std::string game = "GAME/icon/icon.ico", engine = "DATA/icon/icon.ico";
+    const std::string game = "game icon", engine = "engine icon";
+    const char *const bad = "icon/icon.ico is not a valid icon file";
     const Case cases[] = {
-        {"the game's icon", true, true, {game}, ""},
-        {"the game's icon cannot be loaded", true, false, {game, engine}, "icon/icon.ico is not a valid icon file"},
-        {"no game icon", false, true, {engine}, ""},
+        {"the game's icon", FILE_ICON, true, {game}, ""},
+        {"the game's icon cannot be loaded", FILE_ICON, false, {game, engine}, bad},
+        {"no game icon", NONE, true, {engine}, ""},
+        {"a game icon too large to read", TOO_LARGE, true, {engine}, bad},
+        {"a link out of the game folder", LINK_OUT, true, {engine}, ""},
+        {"a folder in its place", FOLDER, true, {engine}, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         GameFolderFixture folder;
         Write(folder, BareGame());
-        if (c.gameIcon)
-            folder.Write("icon/icon.ico", "icon");
+        const std::string outside = folder.root.Write("outside.ico", game);
+        switch (c.gameIcon) {
+        case NONE:
+            break;
+        case FILE_ICON:
+            folder.Write("icon/icon.ico", game);
+            break;
+        case TOO_LARGE:
+            folder.Write("icon/icon.ico", std::string(MAX_ICON_BYTES + 1, 'i'));
+            break;
+        case LINK_OUT:
+            folder.Write("icon/.keep", "");
+            ASSERT_EQ(symlink(outside.c_str(), (folder.game + "/icon/icon.ico").c_str()), 0);
+            break;
+        case FOLDER:
+            folder.Write("icon/icon.ico/.keep", "");
+            break;
+        }
+        const std::string data = folder.root.Write("data/icon/icon.ico", engine);
+        snprintf(DataFolder, sizeof DataFolder, "%s", folder.root.Sub("data").c_str());
         folder.Enter();
-        strcpy(DataFolder, "/engine/data");
         memset(MessageStrings, 0, sizeof MessageStrings);
-        tried.clear();
+        taken.clear();
         loads = c.loads;
-        FrontEnd.SetIcon = [](const char *path) {
-            tried.push_back(path);
-            return loads;
+        FrontEnd.SetIcon = [](const uint8_t *bytes, size_t size) {
+            taken.emplace_back((const char *)bytes, size);
+            return loads || taken.back() != "game icon";
         };
         Read_Game_File();
-        std::vector<std::string> expected;
-        for (std::string path : c.tried)
-            expected.push_back(path.replace(0, 4, path[0] == 'G' ? GameFolder : "/engine/data"));
-        EXPECT_EQ(tried, expected);
+        EXPECT_EQ(taken, c.taken);
         EXPECT_EQ(LastMessage(), c.message);
     }
 }

@@ -87,8 +87,9 @@ TEST_F(NullFrontEnd, PresentsIntoMemoryAndKeepsTheWindowRequests)
     FrontEnd.ExitProgram();
     EXPECT_EQ(Null_Exit_Requests, 1u) << "counted, and the caller goes on";
     EXPECT_EQ(FrontEnd.Clock(), FIXED_CLOCK);
-    EXPECT_TRUE(FrontEnd.SetIcon("/games/a/icon/icon.ico"));
-    EXPECT_STREQ(Null_Icon_Path, "/games/a/icon/icon.ico");
+    const uint8_t icon[] = {0, 0, 1, 0};
+    EXPECT_TRUE(FrontEnd.SetIcon(icon, sizeof icon));
+    EXPECT_EQ(Null_Icon_Size, sizeof icon);
 }
 
 TEST(FrontEndHooks, InertUntilInstalledAndAfterTheReset)
@@ -108,8 +109,8 @@ TEST(FrontEndHooks, InertUntilInstalledAndAfterTheReset)
     EXPECT_EQ(Null_Exit_Requests, 0u);
     EXPECT_STREQ(Null_Window_Title, "");
     EXPECT_EQ(FrontEnd.Clock(), FIXED_CLOCK);
-    EXPECT_TRUE(FrontEnd.SetIcon("/no/such/icon.ico")) << "no window refuses an icon";
-    EXPECT_STREQ(Null_Icon_Path, "");
+    EXPECT_TRUE(FrontEnd.SetIcon((const uint8_t *)"no icon", 7)) << "no window refuses an icon";
+    EXPECT_EQ(Null_Icon_Size, 0u);
 }
 
 } // namespace
