@@ -438,3 +438,14 @@ bool SysCpuHasAvx2()
     return false;
 #endif
 }
+
+bool SysCpuHasAvx512Bytes()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi");
+#else
+    return false;
+#endif
+}

@@ -20,6 +20,8 @@ bool SysRegularFileSize(FILE *file, uint64_t *size);
 bool SysRealPath(const char *path, char *buffer, size_t size);
 // True when the processor runs AVX2 (the wide steps of the data readers); false elsewhere.
 bool SysCpuHasAvx2();
+// True when the processor runs AVX-512 with byte operations and byte permutes (BW and VBMI).
+bool SysCpuHasAvx512Bytes();
 // Ends the process with the status at once.
 [[noreturn]] void SysExit(int status);
 

@@ -21,6 +21,7 @@
 char pcurrdir[512];
 
 bool Pack_Wide_Steps = SysCpuHasAvx2();
+bool Pack_Wider_Steps = SysCpuHasAvx512Bytes();
 uint32_t PackFileSize;
 FILE *ExternFile;
 uint8_t FileExtern = 1;
@@ -138,6 +139,54 @@ __attribute__((target("avx2"))) static size_t PackUnscrambleWide(uint8_t *bytes,
     }
     return i;
 }
+
+// The same four groups at a time with AVX-512: 64 bytes at bytes[0..count) whose first lies at
+// `offset` (a multiple of 16) while 64 are left; returns how many were done. The top bytes of the
+// four product vectors are gathered by two byte permutes and one blend.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) static size_t
+PackUnscrambleWider(uint8_t *bytes, size_t count, uint32_t offset, const uint8_t table[16])
+{
+    // Each group's table entry sixteen times, groups 0-2 once more after group 15: four groups in
+    // a row are one load.
+    uint8_t group_keys[19 * 16];
+    for (int g = 0; g < 19; g++)
+        memset(group_keys + g * 16, table[g & 15], 16);
+    uint8_t table4[64];
+    for (int b = 0; b < 64; b++)
+        table4[b] = table[b & 15];
+    const __m512i keys = _mm512_loadu_si512(table4);
+    // Lane j of `products` holds the product for byte 4j of the 64; adding F, 2F and 3F gives
+    // bytes 4j+1, 4j+2 and 4j+3. Byte 4j+m of the mix is the top byte of lane j of vector m: the
+    // first permute takes it from vectors 0 and 1 (m even, odd), the second from 2 and 3.
+    constexpr uint32_t F = PACK_MIX_FACTOR;
+    __m512i products = _mm512_add_epi32(
+        _mm512_set1_epi32((int)(offset * F)),
+        _mm512_mullo_epi32(_mm512_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60),
+                           _mm512_set1_epi32((int)F)));
+    const __m512i one = _mm512_set1_epi32((int)F);
+    const __m512i two = _mm512_set1_epi32((int)(2 * F));
+    const __m512i three = _mm512_set1_epi32((int)(3 * F));
+    const __m512i next = _mm512_set1_epi32((int)(64 * F));
+    uint8_t tops[64];
+    for (int b = 0; b < 64; b++)
+        tops[b] = (uint8_t)((b & 1) * 64 + (b & ~3) + 3);
+    const __m512i top_of = _mm512_loadu_si512(tops);
+    const __mmask64 from_second = 0xCCCCCCCCCCCCCCCCull;
+    size_t i = 0;
+    for (; count - i >= 64; i += 64, offset += 64) {
+        const __m512i p1 = _mm512_add_epi32(products, one);
+        const __m512i p2 = _mm512_add_epi32(products, two);
+        const __m512i p3 = _mm512_add_epi32(products, three);
+        const __m512i first = _mm512_permutex2var_epi8(products, top_of, p1);
+        const __m512i second = _mm512_permutex2var_epi8(p2, top_of, p3);
+        products = _mm512_add_epi32(products, next);
+        const __m512i groups = _mm512_loadu_si512(group_keys + ((offset >> 4) & 15) * 16);
+        const __m512i mix = _mm512_add_epi8(_mm512_mask_blend_epi8(from_second, first, second), groups);
+        uint8_t *b = bytes + i;
+        _mm512_storeu_si512(b, _mm512_xor_si512(_mm512_sub_epi8(_mm512_loadu_si512(b), mix), keys));
+    }
+    return i;
+}
 #endif
 
 // PackUnscrambleByte over a block whose first byte lies at `offset`. Within 16 bytes that start at
@@ -149,6 +198,11 @@ static void PackUnscrambleBlock(uint8_t *bytes, size_t count, uint32_t offset, c
     for (; i < count && (offset & 15); i++, offset++)
         bytes[i] = PackUnscrambleByte(bytes[i], offset, table);
 #if defined(PACK_AVX2)
+    if (Pack_Wide_Steps && Pack_Wider_Steps && i < count) {
+        const size_t done = PackUnscrambleWider(bytes + i, count - i, offset, table);
+        i += done;
+        offset += (uint32_t)done;
+    }
     if (Pack_Wide_Steps && i < count) {
         const size_t done = PackUnscrambleWide(bytes + i, count - i, offset, table);
         i += done;

@@ -33,6 +33,9 @@ uint8_t PackUnscrambleByte(uint8_t stored, uint32_t offset, const uint8_t table[
 // Whether block reads unscramble 32 bytes at a time with AVX2: set from the processor at start-up;
 // tests turn it off to compare with the narrower steps.
 extern bool Pack_Wide_Steps;
+// Whether those wide steps take 64 bytes at a time with AVX-512 where the processor has it (set
+// at start-up); tests turn it off to reach the 32-byte steps.
+extern bool Pack_Wider_Steps;
 
 int OpenPack(const char *path);
 void ClosePack();

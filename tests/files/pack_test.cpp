@@ -101,23 +101,27 @@ TEST_F(PackArchive, BlockReadsStopAtTheEntrysEnd)
     packclose();
 }
 
-// Blocks are unscrambled sixteen or thirty-two bytes at a time where they can be: every start and
-// length around those groups reads as the plain bytes, with and without the wide steps.
+// Blocks are unscrambled sixteen, thirty-two or sixty-four bytes at a time where they can be: every
+// start and length around those groups reads as the plain bytes, with each of the steps.
 TEST_F(PackArchive, BlockReadsUnscrambleFromEveryStartAndLength)
 {
-    const bool wide = Pack_Wide_Steps;
+    const bool wide = Pack_Wide_Steps, wider = Pack_Wider_Steps;
     ASSERT_EQ(packopen("big.bin"), 1);
-    for (bool steps : {wide, false}) {
-        Pack_Wide_Steps = steps;
+    const bool steps[][2] = {{wide, wider}, {wide, false}, {false, false}};
+    for (const auto &s : steps) {
+        Pack_Wide_Steps = s[0];
+        Pack_Wider_Steps = s[1];
         for (long from = 0; from < 34; from++)
-            for (size_t length : {1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 1000}) {
+            for (size_t length : {1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 127, 128, 129, 1000}) {
                 packseek(from, SEEK_SET);
                 std::string got(length, 0);
                 ASSERT_EQ(packreadblock(got.data(), length), length);
-                ASSERT_EQ(got, big.substr(from, length)) << from << "+" << length << (steps ? " wide" : "");
+                ASSERT_EQ(got, big.substr(from, length))
+                    << from << "+" << length << (s[0] ? " wide" : "") << (s[1] ? " wider" : "");
             }
     }
     Pack_Wide_Steps = wide;
+    Pack_Wider_Steps = wider;
     packclose();
 }
 
