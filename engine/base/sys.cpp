@@ -433,7 +433,9 @@ bool SysCpuHasAvx2()
 {
 #if defined(__x86_64__) && defined(__GNUC__)
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
+    // The wide steps use BMI1's bit scans beside AVX2; every processor with AVX2 has them, but
+    // the check costs nothing.
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
 #else
     return false;
 #endif

@@ -18,7 +18,7 @@ bool SysRegularFileSize(FILE *file, uint64_t *size);
 // The real path of an existing file or folder (links, "." and ".." resolved) into the buffer;
 // false when it cannot be resolved or does not fit.
 bool SysRealPath(const char *path, char *buffer, size_t size);
-// True when the processor runs AVX2 (the wide steps of the data readers); false elsewhere.
+// True when the processor runs AVX2 and BMI1 (the wide steps of the data readers); false elsewhere.
 bool SysCpuHasAvx2();
 // True when the processor runs AVX-512 with byte operations and byte permutes (BW and VBMI).
 bool SysCpuHasAvx512Bytes();

@@ -533,20 +533,21 @@ TEST_F(LevelFile, WideAndStepCodersWriteTheSameBytes)
             ASSERT_TRUE(lone != p.map[cells / 2 - 1] && lone != p.map[cells / 2 + 1]);
             map[cells / 2] = lone;
         }
-        std::string saved[2];
-        for (bool steps : {true, false}) {
+        // The wide coder where the processor has it (elsewhere both runs take the steps).
+        std::vector<std::string> saved;
+        for (bool steps : {wide, false}) {
             Level_Map_Wide_Steps = steps;
             FILE *f = fopen(fx.root.Sub("real.lev").c_str(), "wb");
             EXPECT_EQ(Save_Level_Real(0, f), !c.lone);
             fclose(f);
-            saved[steps] = Saved();
+            saved.push_back(Saved());
         }
         Level_Map_Wide_Steps = wide;
-        EXPECT_EQ(saved[true], saved[false]);
-        EXPECT_TRUE(c.height < 800 || saved[true].size() > DATA_WRITE_BLOCK);
+        EXPECT_EQ(saved[0], saved[1]);
+        EXPECT_TRUE(c.height < 800 || saved[0].size() > DATA_WRITE_BLOCK);
         if (c.lone)
             continue;
-        Load(saved[true]);
+        Load(saved[0]);
         ASSERT_EQ(Num_Tile_Planes, 1);
         EXPECT_TRUE(std::equal(map.begin(), map.end(), Tile_Plane[0].map));
     }
