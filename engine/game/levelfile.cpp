@@ -89,6 +89,14 @@ inline void Fill_Run(uint16_t *map, uint64_t room, uint32_t run, uint16_t tile)
     std::fill_n(map, run, tile);
 }
 
+#if defined(__SSE2__)
+// Eight 16-bit words with their two bytes swapped: the file's big-endian words to entries and back.
+inline __m128i Swap_Word_Bytes(__m128i words)
+{
+    return _mm_or_si128(_mm_slli_epi16(words, 8), _mm_srli_epi16(words, 8));
+}
+#endif
+
 // Bytes and entries one step of Decode_Fast may use at most: a run header and its tile, or
 // eight plain words; sixteen entries of a short run.
 constexpr size_t FAST_STEP_BYTES = 16;
@@ -103,7 +111,7 @@ inline bool Eight_Tiles(const uint8_t *in, uint16_t *out)
     // A word's top bit is the sign of its first byte (the even bytes).
     if (_mm_movemask_epi8(words) & 0x5555)
         return false;
-    _mm_storeu_si128((__m128i *)out, _mm_or_si128(_mm_slli_epi16(words, 8), _mm_srli_epi16(words, 8)));
+    _mm_storeu_si128((__m128i *)out, Swap_Word_Bytes(words));
     return true;
 #else
     uint64_t halves[2];
@@ -571,7 +579,7 @@ inline bool Eight_Plain_Words(const uint16_t *map, uint8_t *out)
     const __m128i next = _mm_loadu_si128((const __m128i *)(map + 1));
     if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(here, next), _mm_srai_epi16(here, 15))))
         return false;
-    _mm_storeu_si128((__m128i *)out, _mm_or_si128(_mm_slli_epi16(here, 8), _mm_srli_epi16(here, 8)));
+    _mm_storeu_si128((__m128i *)out, Swap_Word_Bytes(here));
     return true;
 #else
     for (int k = 0; k < 8; k++)
@@ -585,22 +593,24 @@ inline bool Eight_Plain_Words(const uint16_t *map, uint8_t *out)
 #endif
 }
 
-#if defined(LEVEL_MAP_AVX2)
-// Entries a window of the wide coder looks at, and the most bytes it writes: two for a run of one
-// (its word goes out twice, the second written over), four for a longer run, sixteen for eight
-// plain words.
-constexpr uint64_t WINDOW_CELLS = 64;
-constexpr ptrdiff_t WINDOW_BYTES = 2 * WINDOW_CELLS + 4;
-
-// One run of `run` entries of `tile` (below 32768 entries, not a lone number with the top bit) into
-// out[0..3]; moves `out` on. A run of two without the top bit is its two plain words.
-inline void Put_Short_Run(uint8_t *&out, uint32_t run, uint32_t tile)
+// One run of `run` entries of `tile` (at most the longest run, not a lone number with the top bit)
+// into out[0..3] (out[2..3] are written over next for a run of one); moves `out` on. A run of one
+// is its plain word, a run of two without the top bit its two plain words, any other a header and
+// the tile.
+inline void Put_Run(uint8_t *&out, uint32_t run, uint32_t tile)
 {
     const uint32_t first = run >= 3 || (tile & 0x8000) ? 0x8000 | (run - 2) : tile;
     const uint32_t words = __builtin_bswap32(tile | first << 16);
     memcpy(out, &words, 4);
     out += run == 1 ? 2 : 4;
 }
+
+#if defined(LEVEL_MAP_AVX2)
+// Entries a window of the wide coder looks at, and the most bytes it writes: two for a run of one
+// (its word goes out twice, the second written over), four for a longer run, sixteen for eight
+// plain words.
+constexpr uint64_t WINDOW_CELLS = 64;
+constexpr ptrdiff_t WINDOW_BYTES = 2 * WINDOW_CELLS + 4;
 
 // The sign of each word of `a` then `b` (the top bit, or a compare) as one bit per entry: the
 // packing works in 128-bit halves, so the quarters are put back in order.
@@ -672,14 +682,14 @@ __attribute__((target("avx2,bmi"))) void Encode_Windows(const uint16_t *map, uin
             const uint64_t from = start - base;
             if (start >= base && (plain >> from & 1)) {
                 const __m128i eight = _mm_loadu_si128((const __m128i *)(map + start));
-                _mm_storeu_si128((__m128i *)out, _mm_or_si128(_mm_slli_epi16(eight, 8), _mm_srli_epi16(eight, 8)));
+                _mm_storeu_si128((__m128i *)out, Swap_Word_Bytes(eight));
                 out += 16;
                 left &= ~(0xFFull << from);
                 start += 8;
                 continue;
             }
             const uint64_t end = base + (uint64_t)std::countr_zero(left);
-            Put_Short_Run(out, (uint32_t)(end + 1 - start), map[end]);
+            Put_Run(out, (uint32_t)(end + 1 - start), map[end]);
             start = end + 1;
             left &= left - 1;
         } while (left);
@@ -722,23 +732,12 @@ bool Encode_Map(DataWriter &file, const uint16_t *map, uint64_t cells)
             uint64_t run = 1;
             while (run < limit && map[at + run] == tile)
                 run++;
+            if (run == 1 && (tile & 0x8000)) {
+                file.used = (size_t)(o - block);
+                return false;
+            }
             at += run;
-            if (run >= 3 || (tile & 0x8000)) {
-                if (run == 1) {
-                    file.used = (size_t)(o - block);
-                    return false;
-                }
-                o[0] = (uint8_t)(0x80 | (run - 2) >> 8);
-                o[1] = (uint8_t)(run - 2);
-                o[2] = (uint8_t)(tile >> 8);
-                o[3] = (uint8_t)tile;
-                o += 4;
-                continue;
-            }
-            for (; run; run--, o += 2) {
-                o[0] = (uint8_t)(tile >> 8);
-                o[1] = (uint8_t)tile;
-            }
+            Put_Run(o, (uint32_t)run, tile);
         }
         file.used = (size_t)(o - block);
         if (file.used >= DATA_WRITE_BLOCK)
