@@ -8,7 +8,7 @@ jobs=${2:-$(nproc)}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
-find "$build/tests" -maxdepth 1 -type f -name '*_test' -perm -u+x -print0 |
+find "$build/tests" -maxdepth 1 -type f -name '*_test*' -perm -u+x -print0 |
     xargs -0 -r -P "$jobs" -I{} sh -c '"$1" >"$2/$(basename "$1").log" 2>&1 || touch "$2/$(basename "$1").failed"' _ {} "$logs"
 failed=0
 for mark in "$logs"/*.failed; do

@@ -145,7 +145,7 @@ void ExpectStatementFaults(std::span<const std::pair<const char *, const char *>
 // ---------------------------------------------------------------------------
 
 // The tables above cover every keyword table entry.
-constexpr size_t TotalEntries()
+static constexpr size_t TotalEntries()
 {
     size_t total = 0;
     for (const Table &t : Tables)
@@ -208,7 +208,7 @@ TEST(KeywordOperands, ClassOfEachAliasKind)
 // ---------------------------------------------------------------------------
 
 // A twin statement: the instruction named, with its operands in record order.
-std::string Twin(const std::string &name, const std::string &operands) { return "#" + std::to_string(Id(name)) + operands; }
+static std::string Twin(const std::string &name, const std::string &operands) { return "#" + std::to_string(Id(name)) + operands; }
 
 TEST(KeywordStatements, EqualTheirNumberedTwins)
 {
@@ -374,7 +374,7 @@ TEST(KeywordStatementsDeath, ExpressionErrors)
 
 // Compiles the source as function 0 of a list, runs one pass of a scheduler over it and returns
 // game registers 0 to 5.
-std::vector<int32_t> RunGameRegisters(const std::string &source)
+static std::vector<int32_t> RunGameRegisters(const std::string &source)
 {
     Num_Registers = 16;
     InitRam();
@@ -422,7 +422,7 @@ TEST(KeywordStatements, RunArrays)
 // ---------------------------------------------------------------------------
 
 // Words of the record of instruction `id`: its size byte, or the block record's size.
-size_t RecordWords(int32_t id)
+static size_t RecordWords(int32_t id)
 {
     if (FuncParamSizes[id] & 0x7F)
         return FuncParamSizes[id] & 0x7F;

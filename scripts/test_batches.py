@@ -1,0 +1,144 @@
+#!/usr/bin/env python3
+"""Splits the test sources of one test program into unity batches whose file-local names stay apart.
+
+A unity batch is compiled as one translation unit, so the file-scope helpers of one source (its
+anonymous namespace, its static functions and constants, its macros) meet those of the others. Two
+sources are put in one batch only when that cannot change either: neither defines a file-scope name
+or a macro that the other so much as mentions (so no local helper can stand in for another's, or
+for a shared one), and both open the same namespaces with `using namespace`. Each batch then compiles to what its sources compile to alone.
+
+Usage: test_batches.py MAX_BATCH SOURCE... ; prints one line per source: the batch number, then the
+source.
+"""
+import re
+import sys
+
+KEYWORDS = {'if', 'for', 'while', 'switch', 'return', 'sizeof', 'decltype', 'operator', 'alignas',
+            'static_assert', 'namespace', 'TEST', 'TEST_F', 'TEST_P', 'TYPED_TEST', 'TYPED_TEST_P',
+            'INSTANTIATE_TEST_SUITE_P', 'TYPED_TEST_SUITE', 'REGISTER_TYPED_TEST_SUITE_P',
+            'INSTANTIATE_TYPED_TEST_SUITE_P', 'TYPED_TEST_SUITE_P',
+            'GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST'}
+
+
+def strip(src):
+    """The source without comments and literals; preprocessor lines kept apart."""
+    src = re.sub(r'R"(\w*)\((.*?)\)\1"', '""', src, flags=re.S)
+    src = re.sub(r'//[^\n]*|/\*.*?\*/', ' ', src, flags=re.S)
+    src = re.sub(r'"(\\.|[^"\\\n])*"', '""', src)
+    src = re.sub(r"'(\\.|[^'\\\n])*'", "''", src)
+    directives = re.findall(r'^\s*#[^\n]*(?:\\\n[^\n]*)*', src, flags=re.M)
+    return re.sub(r'^\s*#[^\n]*(?:\\\n[^\n]*)*', '', src, flags=re.M), directives
+
+
+def declared_name(statement):
+    """The name a file-scope statement (the text before its '{' or ';') declares, if any."""
+    text = ' '.join(statement.split())
+    text = re.sub(r'^template\s*<.*?>\s*', '', text)
+    if not text or text.startswith(('using namespace', 'extern', 'friend ')):
+        return None
+    m = re.match(r'(?:class|struct|union|enum(?:\s+class|\s+struct)?)\s+(?:\[\[.*?\]\]\s*)?(\w+)', text)
+    if m:
+        return m.group(1) if m.group(1) not in ('final',) else None
+    if re.match(r'enum\b', text):
+        return None
+    m = re.match(r'using\s+(\w+)\s*=\s*(.*)$', text)
+    if m:  # an alias: the same alias of the same type may stand in both sources
+        return m.group(1) + '=' + m.group(2).replace(' ', '')
+    head = text.split('=')[0]
+    m = re.search(r'(\w+)\s*\(', head)  # a function: the name before its parameter list
+    if m:
+        return m.group(1) if m.group(1) not in KEYWORDS else None
+    m = re.search(r'(\w+)\s*(\[[^\]]*\])*\s*$', head)  # a variable or constant
+    if m and m.group(1) not in KEYWORDS and len(head.split()) > 1:
+        return m.group(1)
+    return None
+
+
+def scan(path):
+    """(file-scope names, macros defined, every identifier, namespaces opened by using)."""
+    code, directives = strip(open(path, encoding='utf-8').read())
+    names, usings = set(), set()
+    stack, statement = [], ''
+    for m in re.finditer(r'[{};]|[^{};]+', code):
+        token = m.group(0)
+        at_file_scope = all(kind in ('anon', 'ns') for kind in stack)
+        if token == '{':
+            head = ' '.join(statement.split())
+            if re.fullmatch(r'(inline\s+)?namespace', head):
+                kind = 'anon'
+            elif re.match(r'namespace\s+[\w:]+$', head) or head.startswith('extern'):
+                kind = 'ns'
+            elif at_file_scope and re.match(r'(typedef\s+)?enum\b(?!\s+(class|struct)\b)', head):
+                kind = 'enum'  # its enumerators are file-scope names too
+                name = re.match(r'(?:typedef\s+)?enum\s+(\w+)', head)
+                if name:
+                    names.add(name.group(1))
+            else:
+                kind = 'body'
+                name = declared_name(head) if at_file_scope else None
+                if name:
+                    names.add(name)
+            stack.append(kind)
+            statement = ''
+        elif token == '}':
+            if stack:
+                stack.pop()
+            statement = ''
+        elif token == ';':
+            if at_file_scope:
+                used = re.match(r'\s*using\s+namespace\s+([\w:]+)', statement)
+                if used:
+                    usings.add(used.group(1))
+                else:
+                    name = declared_name(statement)
+                    if name:
+                        names.add(name)
+            statement = ''
+        else:
+            if stack and stack[-1] == 'enum':
+                names.update(re.findall(r'(?:^|,)\s*([A-Za-z_]\w*)', token))
+            statement += token
+    macros = set()
+    for line in directives:
+        m = re.match(r'\s*#\s*define\s+(\w+)', line)
+        if m:
+            macros.add(m.group(1))
+    identifiers = set(re.findall(r'[A-Za-z_]\w*', code))
+    return names, macros, identifiers, frozenset(usings)
+
+
+def bare(names):
+    """The names without the types of aliases."""
+    return {name.split('=')[0] for name in names}
+
+
+def apart(a, b):
+    """True when sources a and b (their scans) can share a translation unit: neither names at
+    file scope (or as a macro) anything the other mentions, but for aliases written alike."""
+    names_a, macros_a, ids_a, usings_a = a
+    names_b, macros_b, ids_b, usings_b = b
+    same_aliases = bare({name for name in names_a & names_b if '=' in name})
+    return (not (bare(names_a) | macros_a) - same_aliases & ids_b
+            and not (bare(names_b) | macros_b) - same_aliases & ids_a
+            and usings_a == usings_b)
+
+
+def main():
+    limit = int(sys.argv[1])
+    sources = sorted(sys.argv[2:])
+    batches = []  # each: list of (source, scan)
+    for source in sources:
+        info = scan(source)
+        for batch in batches:
+            if len(batch) < limit and all(apart(info, other) for _, other in batch):
+                batch.append((source, info))
+                break
+        else:
+            batches.append([(source, info)])
+    for number, batch in enumerate(batches):
+        for source, _ in batch:
+            print(number, source)
+
+
+if __name__ == '__main__':
+    main()
