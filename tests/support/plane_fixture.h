@@ -9,6 +9,7 @@
 #include "game_fixture.h"
 #include "plane_reference.h"
 #include "script/script.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -299,7 +300,7 @@ protected:
             if (std::find(kinds.begin(), kinds.end(), m.kind) == kinds.end())
                 continue;
             SCOPED_TRACE(m.name);
-            for (int run = 0; run < 8; run++) {
+            for (int run = 0; run < Test_Rounds(8); run++) {
                 SCOPED_TRACE(run);
                 TilePlane &p = Random_Lines_Plane(m.kind);
                 Use(m);

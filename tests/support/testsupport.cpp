@@ -37,3 +37,16 @@ std::string ReadFileText(const std::string &path)
     all << in.rdbuf();
     return all.str();
 }
+
+int Test_Rounds(int normal)
+{
+    long percent = 100;
+    if (const char *setting = getenv("YARV_TEST_ROUNDS")) {
+        char *end = nullptr;
+        const long value = strtol(setting, &end, 10);
+        if (end != setting && *end == '\0' && value >= 1 && value <= 10000)
+            percent = value;
+    }
+    const long rounds = normal * percent / 100;
+    return rounds < 1 ? 1 : int(rounds);
+}

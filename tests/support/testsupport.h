@@ -22,3 +22,8 @@ std::string ReadFileText(const std::string &path);
 // every test; a test that points an engine pointer at memory of its own puts it back to null
 // before it ends, since the reset frees what those pointers hold.
 void Reset_Engine_State();
+
+// How many rounds a random test runs: `normal` scaled by the setting YARV_TEST_ROUNDS, a
+// percentage (default 100; 1 to 10000), never fewer than one. The default is the size the tests are
+// written for; a quick local run may take fewer rounds, a search for rare faults many more.
+int Test_Rounds(int normal);

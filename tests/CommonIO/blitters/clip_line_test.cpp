@@ -1,4 +1,5 @@
 #include "CommonIO/blitters/blitters.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ TEST(ClipLine, AcceptedLinesLieInTheViewWhateverTheEndPoints)
         }
     };
     for (const Clipper &c : Clippers)
-        for (int round = 0; round < 20000; round++) {
+        for (int round = 0; round < Test_Rounds(20000); round++) {
             const Line in = {coordinate(c.width), coordinate(c.height), coordinate(c.width),
                              coordinate(c.height)};
             Line l = in;

@@ -5,6 +5,7 @@
 
 #include "blit_reference.h"
 #include "sprite_fixture.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,7 @@ TEST_F(SpriteFixture, EveryMemberWritesTheSamePixelsUnderEveryInk)
         got.Paint(uint32_t(&m - All_Sprite_Members));
         const std::vector<uint8_t> painted = got.block, blank = twin.block,
                                    blank_wide = canaries.block;
-        for (int round = 0; round < 30; round++) {
+        for (int round = 0; round < Test_Rounds(30); round++) {
             SCOPED_TRACE(testing::Message() << m.name << " round " << round);
             const int w = pick(0, 5) == 0 ? pick(0, 2) : pick(1, 40);
             const int h = pick(0, 5) == 0 ? pick(0, 2) : pick(1, 40);

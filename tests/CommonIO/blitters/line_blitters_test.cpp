@@ -3,6 +3,7 @@
 #include "blit_reference.h"
 #include "drawmode_fixture.h"
 #include "sprite_fixture.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -159,7 +160,7 @@ TEST_F(LineFixture, LinesBetweenAnyPointsOfTheViewFollowTheReference)
         CanaryView view(m.width, m.height, m.bytes);
         view.Install();
         const uint32_t value = Stored(m.bytes, 200);
-        for (int round = 0; round < 150; round++) {
+        for (int round = 0; round < Test_Rounds(150); round++) {
             const int x1 = coordinate(m.width), y1 = coordinate(m.height);
             int x2 = coordinate(m.width), y2 = coordinate(m.height);
             if (round % 3 == 0) { // short lines too

@@ -5,6 +5,7 @@
 
 #include "blit_reference.h"
 #include "sprite_fixture.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ TEST_F(SpriteFixture, RandomFramesMatchThePlainDrawingInEveryMember)
         return std::uniform_int_distribution<int>(lo, hi)(random);
     };
     for (const SpriteMember &m : All_Sprite_Members)
-        for (int round = 0; m.bytes == 1 && round < 300; round++) {
+        for (int round = 0; m.bytes == 1 && round < Test_Rounds(300); round++) {
             const int w = pick(0, 3) == 0 ? pick(0, 3) : pick(1, 60);
             const int h = pick(0, 3) == 0 ? pick(0, 3) : pick(1, 300);
             Frame(w, h, int16_t(pick(-40, 40)), int16_t(pick(-40, 40)), int16_t(pick(-40, 40)),

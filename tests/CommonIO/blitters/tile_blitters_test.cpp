@@ -1,6 +1,7 @@
 #include "CommonIO/blitters/blitters.h"
 
 #include "blit_reference.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -153,7 +154,7 @@ TEST_F(TileFixture, FarOffPositionsLeaveTheBufferAlone)
         view.Paint(1);
         const std::vector<uint8_t> before = view.block;
         view.Install();
-        for (int i = 0; i < 200; i++) {
+        for (int i = 0; i < Test_Rounds(200); i++) {
             int32_t camx = any(random), camy = any(random), x = any(random), y = any(random);
             const int64_t sx = int64_t(x) - camx, sy = int64_t(y) - camy;
             if (sx >= -7 && sx < m.width && sy >= -7 && sy < m.height)

@@ -1,6 +1,7 @@
 #include "CommonIO/blitters/blitters.h"
 
 #include "blit_reference.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ TEST_F(WindowFixture, RandomFramesAndRectanglesMatchThePlainDrawingInEveryMember
         CanaryView got(m.width, m.height, m.bytes), want(m.width, m.height, m.bytes);
         got.Paint(m.bytes);
         const std::vector<uint8_t> painted = got.block;
-        for (int round = 0; round < 100; round++) {
+        for (int round = 0; round < Test_Rounds(100); round++) {
             const int w = pick(0, 3) == 0 ? pick(0, 3) : pick(1, 50);
             const int h = pick(0, 3) == 0 ? pick(0, 3) : pick(1, 300);
             Frame(w, h, int16_t(pick(-40, 40)), int16_t(pick(-40, 40)), int16_t(pick(-40, 40)),
