@@ -236,5 +236,5 @@ void Load_Spr_Data(SpriteFrame *frames, uint16_t count, const char *name)
     if (too_large)
         QuitErrorf("Sprite file \"%s\": frame %u is %u x %u pixels, more than %d", name ? name : "", read - 1,
                    frames[read - 1].Width, frames[read - 1].Height, IMAGE_MAX_PIXELS);
-    QuitErrorf("Sprite file \"%s\" ends before its %u frames are read", name ? name : "", (unsigned)count);
+    QuitErrorf("Sprite file \"%s\" is truncated", name ? name : "");
 }

@@ -4,6 +4,7 @@
 
 #include "base/base.h"
 #include "databytes.h"
+#include "fatal_pattern.h"
 #include "files/files.h"
 #include "packfixture.h"
 
@@ -377,12 +378,14 @@ TEST_F(PackedSprites, ABodyCutAnywhereIsFatalWithTheFramesFreed)
     EXPECT_EQ(frames[1].Hotspots_Mirrored[1][0], -4);
     for (size_t length = 0; length < golden.size(); length++) {
         SCOPED_TRACE(length);
-        EXPECT_EQ(Load_Failing(golden.substr(0, length), 2),
-                  "Sprite file \"body.spr\" ends before its 2 frames are read");
+        EXPECT_EQ(Load_Failing(golden.substr(0, length), 2), "Sprite file \"body.spr\" is truncated");
         // What was read is freed; a record never reached is left alone.
         for (const SpriteFrame &f : frames)
             EXPECT_TRUE(Untouched(f) || Owns_Nothing(f));
     }
+    // Without a hook the report ends the process.
+    fx.Write("cut.spr", golden.substr(0, golden.size() - 1));
+    EXPECT_EXIT(Load("cut.spr", 2), testing::ExitedWithCode(1), FatalMessage("Sprite file \"cut.spr\" is truncated"));
 }
 
 TEST_F(PackedSprites, FramesOfMoreThanTheImageLimitAreRefusedBeforeAllocating)
