@@ -347,6 +347,103 @@ bool Write_Bytes(const std::string &path, const std::string &bytes)
     return bool(out);
 }
 
+// ---------------------------------------------------------------------------
+// Packed sprite files (the engine only reads them)
+// ---------------------------------------------------------------------------
+
+void Put_Big_Endian(std::string &out, uint32_t v, int bytes)
+{
+    for (int b = bytes - 1; b >= 0; b--)
+        out += char((v >> (8 * b)) & 255);
+}
+
+// The line's words after the first as `count` numbers within [low, high]; exactly that many.
+bool Numbers(const Line &line, size_t count, long low, long high, long *out, std::string &error)
+{
+    if (line.words.size() != count + 1) {
+        error = At(line, "\"" + line.words[0] + "\" takes " + std::to_string(count) + " numbers");
+        return false;
+    }
+    for (size_t i = 0; i < count; i++)
+        if (!Number(line, i + 1, low, high, out[i], error))
+            return false;
+    return true;
+}
+
+// A "frame W H" line and its art lines; the frame is centred until a "draw" line says otherwise.
+std::string Sprite_Frame(const std::vector<Line> &lines, size_t &i, const Keys &keys, std::vector<SpriteArt> &frames)
+{
+    const Line &head = lines[i];
+    std::string error;
+    long size[2];
+    if (!Numbers(head, 2, 1, 65535, size, error))
+        return error;
+    if (size[0] * size[1] > IMAGE_MAX_PIXELS)
+        return At(head, "a frame holds at most " + std::to_string(IMAGE_MAX_PIXELS) + " pixels");
+    if (frames.size() == 65535)
+        return At(head, "a sprite file holds at most 65535 frames");
+    SpriteArt f;
+    f.width = int(size[0]);
+    f.height = int(size[1]);
+    f.draw[0] = int16_t(-(f.width / 2));
+    f.draw[1] = int16_t(-(f.height / 2));
+    f.draw[2] = int16_t(1 - f.width - f.draw[0]);
+    f.draw[3] = int16_t(1 - f.height - f.draw[1]);
+    f.pixels.reserve(size_t(f.width) * f.height);
+    for (int y = 0; y < f.height; y++) {
+        if (++i >= lines.size() || lines[i].text.size() != size_t(f.width))
+            return At(i < lines.size() ? lines[i] : head, "a frame has " + std::to_string(f.height) + " art lines of " +
+                                                              std::to_string(f.width) + " characters");
+        for (char c : lines[i].text) {
+            long v;
+            if (!keys.Get(lines[i], c, v, error))
+                return error;
+            f.pixels.push_back(uint8_t(v));
+        }
+    }
+    frames.push_back(std::move(f));
+    return "";
+}
+
+// A "draw", "bound", "attack", "hurt" or "hotspot" line of the last frame.
+std::string Sprite_Value(const Line &line, SpriteArt &f)
+{
+    const std::string &word = line.words[0];
+    std::string error;
+    long v[4];
+    if (word == "draw") {
+        const bool mirrored = line.words.size() == 5;
+        if (!Numbers(line, mirrored ? 4 : 2, INT16_MIN, INT16_MAX, v, error))
+            return line.words.size() == 3 || mirrored ? error : At(line, "\"draw X Y\" or \"draw X Y XM YF\" expected");
+        // Without its mirrored offsets the frame mirrors about the hot spot's column and row.
+        if (!mirrored) {
+            v[2] = 1 - f.width - v[0];
+            v[3] = 1 - f.height - v[1];
+            if (v[2] < INT16_MIN || v[3] < INT16_MIN || v[2] > INT16_MAX || v[3] > INT16_MAX)
+                return At(line, "the mirrored offsets would not fit in 16 bits");
+        }
+        for (int k = 0; k < 4; k++)
+            f.draw[k] = int16_t(v[k]);
+        return "";
+    }
+    const bool point = word == "hotspot";
+    if (!Numbers(line, point ? 2 : 4, INT32_MIN, INT32_MAX, v, error))
+        return error;
+    if (word == "bound") {
+        for (int k = 0; k < 4; k++)
+            f.bound[k] = int32_t(v[k]);
+        return "";
+    }
+    const size_t held = point ? f.hotspots.size() : word == "attack" ? f.attack.size() : f.hurt.size();
+    if (held == 255)
+        return At(line, "a frame holds at most 255 of each kind of box and hot spot");
+    if (point)
+        f.hotspots.push_back({int32_t(v[0]), int32_t(v[1])});
+    else
+        (word == "attack" ? f.attack : f.hurt).push_back({int32_t(v[0]), int32_t(v[1]), int32_t(v[2]), int32_t(v[3])});
+    return "";
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -525,6 +622,108 @@ std::string Convert_Font(const std::string &source, const std::string &image, co
         return "cannot write \"" + image + "\"";
     if (!Write_Bytes(font, text))
         return "cannot write \"" + font + "\"";
+    return "";
+}
+
+std::string Pack_Sprite_File(const std::vector<SpriteArt> &frames, std::string &bytes)
+{
+    bytes.clear();
+    if (frames.size() > 65535)
+        return "a sprite file holds at most 65535 frames";
+    bool used[256] = {};
+    for (size_t i = 0; i < frames.size(); i++) {
+        const SpriteArt &f = frames[i];
+        const std::string frame = "frame " + std::to_string(i) + ": ";
+        if (f.width < 0 || f.height < 0 || f.width > 65535 || f.height > 65535 ||
+            uint64_t(f.width) * uint64_t(f.height) > uint64_t(IMAGE_MAX_PIXELS))
+            return frame + "a frame is at most 65535 pixels a side and " + std::to_string(IMAGE_MAX_PIXELS) + " in all";
+        if (f.pixels.size() != size_t(f.width) * size_t(f.height))
+            return frame + "the pixels do not fill the frame";
+        if (f.attack.size() > 255 || f.hurt.size() > 255 || f.hotspots.size() > 255)
+            return frame + "a frame holds at most 255 of each kind of box and hot spot";
+        for (uint8_t p : f.pixels)
+            used[p] = true;
+    }
+    // The table: the indices used, in rising order; a pixel's colour number is its index's place.
+    std::string table;
+    uint8_t number[256] = {};
+    for (int i = 0; i < 256; i++)
+        if (used[i]) {
+            number[i] = uint8_t(table.size());
+            table += char(i);
+        }
+    if (table.size() > 255)
+        return "the frames use all 256 palette indices; a sprite file holds at most 255";
+    unsigned bits = 0;
+    while (table.size() >> bits)
+        bits++;
+
+    Put_Big_Endian(bytes, 0, 2);
+    Put_Big_Endian(bytes, uint32_t(frames.size()), 2);
+    bytes += char(table.size());
+    bytes += table;
+    for (const SpriteArt &f : frames) {
+        Put_Big_Endian(bytes, uint32_t(f.width), 2);
+        Put_Big_Endian(bytes, uint32_t(f.height), 2);
+        // Least significant bit first; the last byte filled up with zeros.
+        uint32_t pending = 0;
+        unsigned have = 0;
+        for (uint8_t p : f.pixels) {
+            pending |= uint32_t(number[p]) << have;
+            for (have += bits; have >= 8; have -= 8, pending >>= 8)
+                bytes += char(pending & 255);
+        }
+        if (have)
+            bytes += char(pending & 255);
+        for (int16_t v : f.draw)
+            Put_Big_Endian(bytes, uint16_t(v), 2);
+        for (int32_t v : f.bound)
+            Put_Big_Endian(bytes, uint32_t(v), 4);
+        for (const auto *boxes : {&f.attack, &f.hurt}) {
+            bytes += char(boxes->size());
+            for (const auto &box : *boxes)
+                for (int32_t v : box)
+                    Put_Big_Endian(bytes, uint32_t(v), 4);
+        }
+        bytes += char(f.hotspots.size());
+        for (const auto &point : f.hotspots)
+            for (int32_t v : point)
+                Put_Big_Endian(bytes, uint32_t(v), 4);
+    }
+    return "";
+}
+
+std::string Convert_Sprite(const std::string &source, const std::string &output)
+{
+    Keys keys('.');
+    std::vector<SpriteArt> frames;
+    const std::vector<Line> lines = Lines_Of(source);
+    for (size_t i = 0; i < lines.size(); i++) {
+        const Line &line = lines[i];
+        const std::string &word = line.words[0];
+        std::string error;
+        if (word == "key") {
+            keys.Read(line, 255, error);
+        } else if (word == "frame") {
+            error = Sprite_Frame(lines, i, keys, frames);
+        } else if (word == "draw" || word == "bound" || word == "attack" || word == "hurt" || word == "hotspot") {
+            if (frames.empty())
+                return At(line, "\"" + word + "\" before the first \"frame\"");
+            error = Sprite_Value(line, frames.back());
+        } else {
+            error = At(line, "unknown word \"" + word + "\"");
+        }
+        if (!error.empty())
+            return error;
+    }
+    if (frames.empty())
+        return "the description has no frame";
+    std::string bytes;
+    const std::string error = Pack_Sprite_File(frames, bytes);
+    if (!error.empty())
+        return error;
+    if (!Write_Bytes(output, bytes))
+        return "cannot write \"" + output + "\"";
     return "";
 }
 

@@ -216,6 +216,36 @@ void Sprite_Init(SpriteFrame *frame, int width, int height);
 // Frees every owned array that is present and nulls its pointer.
 void Sprite_Delete(SpriteFrame *frame);
 
+// Packed sprite bodies: a colour table of C entries (C 0-255), then per frame its size, its pixels
+// as colour numbers of B bits (B the bit length of C; least significant bit first, each frame's
+// bits starting on a fresh byte), its drawing offsets, main bound, attack and hurt boxes and hot
+// spots, all big-endian.
+//
+// Reads `count` frames from the open pack-layer file at its current position into frames[0..count),
+// which the caller allocated (each record read is overwritten whole) and the caller's file is left
+// just after the body. A colour number the table does not give is 0. A body that ends early, or a
+// frame of more than IMAGE_MAX_PIXELS pixels, is fatal (QuitError naming `name`) with the frames
+// read so far freed.
+void Load_Spr_Data(SpriteFrame *frames, uint16_t count, const char *name);
+// The bit reader over packgetc: the bits of the current byte not yet read (shifted down as they
+// are read) and how many of its bits are used (0: the next read fetches a byte).
+extern uint8_t inbits;
+extern uint8_t inbitscount;
+// The next bit of the stream, 0 or 1.
+uint8_t SPR_ReadBit();
+// Reads n bits (n from the low 8 bits of the argument); the first read is bit 0 of the result, and
+// bits past the eighth are read but not kept. n = 0 reads nothing and gives 0.
+uint8_t SPR_ReadBits(int n);
+void SPR_CleanBits();
+// Centres a frame on its hot spot (halves of the size, remainder dropped) with the main bound and
+// its mirrored copy -1, 1, -1, 1.
+void SE_SpriteInit(SpriteFrame *frame);
+// Fills the mirrored bound, boxes and hot spots from the plain ones (whose arrays are present for
+// their counts): with MX = Width - 1 + Draw_X + Draw_X_Mirrored and MY likewise from the height
+// and the vertical offsets, x becomes MX - x and y MY - y, left and right (top and bottom)
+// trading places. Computed in 64 bits, kept as the low 32.
+void Sprite_Mirror_Boxes(SpriteFrame *frame);
+
 // A loaded 8-bit image.
 struct ImageRecord {
     int16_t img_width;

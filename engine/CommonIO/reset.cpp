@@ -46,6 +46,7 @@ void Reset_CommonIO()
     temppic = ImageRecord{};
     sprite_width = 0;
     sprite_height = 0;
+    SPR_CleanBits();
     videodouble = 0;
     TVBlur = 0;
     FullScreen = 0;

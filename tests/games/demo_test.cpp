@@ -2,6 +2,8 @@
 // with a fixed key script: what must hold whatever its art looks like.
 #include "CommonIO/CommonIO.h"
 #include "base/base.h"
+#include "base/sys.h"
+#include "files/files.h"
 #include "game/flow/flow.h"
 #include "game/frame/frame.h"
 #include "game/game.h"
@@ -197,6 +199,45 @@ TEST(DemoGame, KeyScriptRunsTheTitleAndTheLevel)
         EXPECT_TRUE(expected.count(message)) << "unexpected message \"" << message << "\"";
     for (const char *hot : {"FrameSkip = 1", "FrameSkip = 0", "FrameLock Off", "FrameLock On"})
         EXPECT_TRUE(messages.count(hot)) << hot;
+}
+
+TEST(DemoGame, SpriteFilesReadBack)
+{
+    DemoRun demo;
+    SetGameFolder(demo.game.c_str());
+    ASSERT_TRUE(SysChangeFolder(demo.game.c_str()));
+    struct Sprite {
+        const char *file;
+        uint16_t frames, width, height, hotspots;
+        std::set<uint8_t> indices; // the level palette entries the art is drawn in, and 0
+    } sprites[] = {{"objects/marble.spr", 4, 16, 16, 1, {0, 8, 21, 24, 25, 26}},
+                   {"objects/kite.spr", 2, 16, 24, 2, {0, 21, 40, 41, 42, 43, 44, 45, 46, 47}}};
+    for (const Sprite &sprite : sprites) {
+        SCOPED_TRACE(sprite.file);
+        ASSERT_EQ(packopen(sprite.file), 1);
+        packgetc();
+        packgetc();
+        const int high = packgetc();
+        const uint16_t count = uint16_t(high << 8 | packgetc());
+        ASSERT_EQ(count, sprite.frames);
+        std::vector<SpriteFrame> frames(count);
+        Load_Spr_Data(frames.data(), count, sprite.file);
+        EXPECT_EQ(packtell(), long(std::filesystem::file_size(sprite.file))) << "the body ends the file";
+        packclose();
+        std::set<uint8_t> indices;
+        for (SpriteFrame &f : frames) {
+            EXPECT_EQ(f.Width, sprite.width);
+            EXPECT_EQ(f.Height, sprite.height);
+            const std::vector<uint8_t> pixels(f.Pixels, f.Pixels + f.Width * f.Height);
+            indices.insert(pixels.begin(), pixels.end());
+            EXPECT_EQ(pixels[0], 0) << "the corners are transparent";
+            EXPECT_EQ(f.Row_Offsets[f.Height - 1], (f.Height - 1) * f.Width);
+            EXPECT_EQ(f.Num_Hotspots, sprite.hotspots);
+            EXPECT_EQ(f.Num_Hurt, 1);
+            Sprite_Delete(&f);
+        }
+        EXPECT_EQ(indices, sprite.indices);
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "CommonIO/CommonIO.h"
 #include "base/base.h"
+#include "files/files.h"
 #include "game/game.h"
 #include "packfixture.h"
 #include "script/script.h"
@@ -11,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <numeric>
+#include <random>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -184,6 +189,156 @@ TEST(FontConverter, GlyphsCutByTheEngineFromTheImage)
     Clear_All_Fonts();
 }
 
+// The frames of a packed sprite file of the game folder, as the engine reads them (the caller
+// frees them with Sprite_Delete).
+std::vector<SpriteFrame> Read_Sprite_File(const std::string &name)
+{
+    std::vector<SpriteFrame> frames;
+    if (!packopen(name.c_str()))
+        return frames;
+    packgetc();
+    packgetc();
+    const int high = packgetc();
+    frames.resize(uint16_t(high << 8 | packgetc()));
+    Load_Spr_Data(frames.data(), uint16_t(frames.size()), name.c_str());
+    packclose();
+    return frames;
+}
+
+void Free_Frames(std::vector<SpriteFrame> &frames)
+{
+    for (SpriteFrame &f : frames)
+        Sprite_Delete(&f);
+}
+
+// The engine's frame holds what the writer was given.
+void Expect_Frame(const SpriteFrame &got, const SpriteArt &want)
+{
+    ASSERT_EQ(got.Width, want.width);
+    ASSERT_EQ(got.Height, want.height);
+    EXPECT_EQ(std::vector<uint8_t>(got.Pixels, got.Pixels + want.pixels.size()), want.pixels);
+    EXPECT_EQ((std::array<int16_t, 4>{got.Draw_X, got.Draw_Y, got.Draw_X_Mirrored, got.Draw_Y_Flipped}), want.draw);
+    EXPECT_EQ((std::array<int32_t, 4>{got.Main_Bound[0], got.Main_Bound[1], got.Main_Bound[2], got.Main_Bound[3]}),
+              want.bound);
+    ASSERT_EQ(got.Num_Attack, want.attack.size());
+    ASSERT_EQ(got.Num_Hurt, want.hurt.size());
+    ASSERT_EQ(got.Num_Hotspots, want.hotspots.size());
+    for (size_t i = 0; i < want.attack.size(); i++)
+        EXPECT_TRUE(std::equal(want.attack[i].begin(), want.attack[i].end(), got.Attack_Boxes[i])) << "attack " << i;
+    for (size_t i = 0; i < want.hurt.size(); i++)
+        EXPECT_TRUE(std::equal(want.hurt[i].begin(), want.hurt[i].end(), got.Hurt_Boxes[i])) << "hurt " << i;
+    for (size_t i = 0; i < want.hotspots.size(); i++)
+        EXPECT_TRUE(std::equal(want.hotspots[i].begin(), want.hotspots[i].end(), got.Hotspots[i])) << "hot spot " << i;
+}
+
+TEST(SpriteConverter, FramesBoxesAndOffsetsReadBack)
+{
+    Converted c;
+    const std::string source = "; three frames of two colours and transparency\n"
+                               "key # 7\n"
+                               "key o 200\n"
+                               "frame 3 2\n"
+                               "#o.\n"
+                               ".##\n"
+                               "draw -1 -2 -1 0\n"
+                               "bound -1 1 -2 0\n"
+                               "attack 0 1 0 1\n"
+                               "hurt -1 0 -1 0\n"
+                               "hurt 1 1 1 1\n"
+                               "hotspot 2 3\n"
+                               "frame 4 3\n"
+                               "o..o\n"
+                               "....\n"
+                               "oooo\n"
+                               "; mirrored about the hot spot: 1 - 4 - 1 and 1 - 3 - 1\n"
+                               "draw 1 1\n"
+                               "; centred, with the default bound\n"
+                               "frame 5 1\n"
+                               ".....\n";
+    ASSERT_EQ(Convert_Sprite(source, c.Path("s.spr")), "");
+    // The table holds the three indices used, in rising order: two bits a pixel.
+    const std::string file = ReadFileText(c.Path("s.spr"));
+    EXPECT_EQ(file.substr(0, 8), std::string("\0\0\0\3\3\0\7\310", 8));
+    c.Enter();
+    std::vector<SpriteFrame> frames = Read_Sprite_File("s.spr");
+    ASSERT_EQ(frames.size(), 3u);
+    SpriteArt first{3, 2, {7, 200, 0, 0, 7, 7}, {-1, -2, -1, 0}, {-1, 1, -2, 0},
+                    {{0, 1, 0, 1}}, {{-1, 0, -1, 0}, {1, 1, 1, 1}}, {{2, 3}}};
+    SpriteArt second{4, 3, {200, 0, 0, 200, 0, 0, 0, 0, 200, 200, 200, 200}, {1, 1, -4, -3}, {-1, 1, -1, 1},
+                     {}, {}, {}};
+    SpriteArt third{5, 1, std::vector<uint8_t>(5, 0), {-2, 0, -2, 0}, {-1, 1, -1, 1}, {}, {}, {}};
+    Expect_Frame(frames[0], first);
+    Expect_Frame(frames[1], second);
+    Expect_Frame(frames[2], third);
+    Free_Frames(frames);
+}
+
+TEST(SpriteWriter, RandomFramesReadBackEqual)
+{
+    Converted c;
+    c.Enter();
+    std::mt19937 rng(50);
+    auto pick = [&rng](long low, long high) { return long(std::uniform_int_distribution<long>(low, high)(rng)); };
+    for (int round = 0; round < 24; round++) {
+        SCOPED_TRACE(round);
+        // Round 0 uses 255 colours, round 1 one; the others between.
+        const int colours = round == 0 ? 255 : round == 1 ? 1 : int(pick(1, 255));
+        std::vector<uint8_t> indices(256);
+        std::iota(indices.begin(), indices.end(), 0);
+        std::shuffle(indices.begin(), indices.end(), rng);
+        indices.resize(size_t(colours));
+        std::vector<SpriteArt> frames(size_t(pick(1, 6)));
+        for (SpriteArt &f : frames) {
+            f.width = int(pick(round == 0 ? 16 : 1, 40));
+            f.height = int(pick(round == 0 ? 16 : 1, 40));
+            for (int i = 0; i < f.width * f.height; i++)
+                f.pixels.push_back(indices[size_t(pick(0, colours - 1))]);
+            for (int16_t &v : f.draw)
+                v = int16_t(pick(INT16_MIN, INT16_MAX));
+            for (int32_t &v : f.bound)
+                v = int32_t(pick(INT32_MIN, INT32_MAX));
+            for (auto *boxes : {&f.attack, &f.hurt})
+                for (long n = pick(0, 3); n > 0; n--)
+                    boxes->push_back({int32_t(pick(INT32_MIN, INT32_MAX)), int32_t(pick(-50, 50)),
+                                      int32_t(pick(-50, 50)), int32_t(pick(INT32_MIN, INT32_MAX))});
+            for (long n = pick(0, 3); n > 0; n--)
+                f.hotspots.push_back({int32_t(pick(INT32_MIN, INT32_MAX)), int32_t(pick(-50, 50))});
+        }
+        // Every colour appears where the frames have room for it.
+        size_t placed = 0;
+        for (SpriteArt &f : frames)
+            for (uint8_t &p : f.pixels)
+                if (placed < indices.size())
+                    p = indices[placed++];
+        std::set<uint8_t> used;
+        for (const SpriteArt &f : frames)
+            used.insert(f.pixels.begin(), f.pixels.end());
+        if (round == 0) {
+            ASSERT_EQ(used.size(), 255u);
+        }
+
+        std::string bytes;
+        ASSERT_EQ(Pack_Sprite_File(frames, bytes), "");
+        ASSERT_GT(bytes.size(), 5u);
+        EXPECT_EQ(uint8_t(bytes[4]), used.size()) << "the smallest table";
+        c.fx.Write("r.spr", bytes);
+        std::vector<SpriteFrame> read = Read_Sprite_File("r.spr");
+        ASSERT_EQ(read.size(), frames.size());
+        for (size_t i = 0; i < frames.size(); i++)
+            Expect_Frame(read[i], frames[i]);
+        Free_Frames(read);
+    }
+
+    // All 256 indices do not fit a table of at most 255.
+    SpriteArt every;
+    every.width = every.height = 16;
+    for (int i = 0; i < 256; i++)
+        every.pixels.push_back(uint8_t(i));
+    std::string bytes;
+    EXPECT_EQ(Pack_Sprite_File({every}, bytes),
+              "the frames use all 256 palette indices; a sprite file holds at most 255");
+}
+
 // The font converter writing its image beside the font file.
 std::string Font_Beside(const std::string &source, const std::string &font)
 {
@@ -216,6 +371,16 @@ TEST(Converters, ReportTheLineAndNothingIsWritten)
         {"no glyph of its own", Font_Beside, "type 4\ncell 1 1\nglyph A\n#\n",
          "line 3: the font type has no glyph of its own for 'A'"},
         {"short glyph", Font_Beside, "type 4\ncell 2 2\nglyph 1\n..\n", "line 3: a glyph has 2 art lines of 2 characters"},
+        {"box before a frame", Convert_Sprite, "key a 1\nattack 1 2 3 4\n",
+         "line 2: \"attack\" before the first \"frame\""},
+        {"short frame", Convert_Sprite, "frame 2 2\n..\n", "line 1: a frame has 2 art lines of 2 characters"},
+        {"frame too large", Convert_Sprite, "frame 4097 4097\n", "line 1: a frame holds at most 16777216 pixels"},
+        {"box of three numbers", Convert_Sprite, "frame 1 1\n.\nhurt 1 2 3\n", "line 3: \"hurt\" takes 4 numbers"},
+        {"three offsets", Convert_Sprite, "frame 1 1\n.\ndraw 1 2 3\n",
+         "line 3: \"draw X Y\" or \"draw X Y XM YF\" expected"},
+        {"offset out of range", Convert_Sprite, "frame 1 1\n.\ndraw 40000 0\n",
+         "line 3: \"40000\" is not a number from -32768 to 32767"},
+        {"no frame", Convert_Sprite, "key a 1\n", "the description has no frame"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
@@ -227,20 +392,39 @@ TEST(Converters, ReportTheLineAndNothingIsWritten)
     }
 }
 
+// The first line a command prints (its error output included) and its exit status.
+std::string First_Line(const std::string &command, int &status)
+{
+    FILE *out = popen((command + " 2>&1").c_str(), "r");
+    if (!out)
+        return "";
+    char line[512] = {};
+    if (!fgets(line, sizeof line, out))
+        line[0] = 0;
+    status = WEXITSTATUS(pclose(out));
+    return line;
+}
+
 TEST(Converters, ProgramsPrintTheirUsageOnAWrongCount)
 {
-    for (const char *tool : {YARVTILES, YARVLEVEL, YARVFONT}) {
+    for (const char *tool : {YARVTILES, YARVLEVEL, YARVFONT, YARVSPRITE}) {
         SCOPED_TRACE(tool);
-        const std::string command = std::string(tool) + " 2>&1";
-        FILE *out = popen(command.c_str(), "r");
-        ASSERT_NE(out, nullptr);
-        char line[256] = {};
-        const bool read = fgets(line, sizeof line, out) != nullptr;
-        const int status = pclose(out);
-        ASSERT_TRUE(read);
-        EXPECT_EQ(std::string(line).rfind("usage: ", 0), 0u) << line;
-        EXPECT_EQ(WEXITSTATUS(status), 2);
+        int status = -1;
+        const std::string line = First_Line(tool, status);
+        EXPECT_EQ(line.rfind("usage: ", 0), 0u) << line;
+        EXPECT_EQ(status, 2);
     }
+}
+
+TEST(Converters, ProgramReportsTheLineOfABadDescription)
+{
+    TempDir dir;
+    const std::string source = dir.Write("bad.txt", "frame 1 1\n#\n");
+    int status = -1;
+    const std::string line = First_Line(std::string(YARVSPRITE) + " " + source + " " + dir.Sub("out.spr"), status);
+    EXPECT_NE(line.find(source + ": line 2: character '#' has no key\n"), std::string::npos) << line;
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(ReadFileText(dir.Sub("out.spr")), "");
 }
 
 } // namespace
