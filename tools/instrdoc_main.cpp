@@ -40,28 +40,28 @@ const std::map<std::string, const char *> ReaderText = {
     {"FuncRead_StateSwitch", "a register, player or object value, the number of states n, then n jump targets"},
     {"FuncRead_GetTable", "table (register, player or object value, z-tagged zone table, or number), index, "
                           "destination"},
-    {"FuncRead_SplitVector", "angle and length sources, then two destinations of one kind; the operand kinds "
-                             "choose the variant"},
-    {"FuncRead_GetVectorX", "angle and length sources, then the destination; the operand kinds choose the "
+    {"FuncRead_SplitVector", "speed and angle sources, then X and Y destinations of one class; the operand "
+                             "classes choose the variant"},
+    {"FuncRead_GetVectorX", "speed and angle sources, then the destination; the operand classes choose the "
                             "variant"},
-    {"FuncRead_GetVectorY", "angle and length sources, then the destination; the operand kinds choose the "
+    {"FuncRead_GetVectorY", "speed and angle sources, then the destination; the operand classes choose the "
                             "variant"},
-    {"FuncRead_ShovePlayer", "shove type 0-4, then a side (type 4) or a direction 0-3 with its source "
-                             "operands; they choose the variant"},
+    {"FuncRead_ShovePlayer", "shove type 0-4, then a side 0-3 (type 4) or a direction (0 X, 1 Y, 2 diagonal, "
+                             "3 path) with its source operands; they choose the variant"},
     {"FuncRead_PlaneAdjust", "plane, parallax and offset, each a register or a constant; they choose the "
                              "variant"},
     {"FuncRead_GetPtr", "pointer kind 0-3 (current player, current object, fetched player, fetched object), "
                         "destination"},
     {"FuncRead_SetPtr", "target 0 (current player), 1 (current object) or 4 (current projectile), source"},
-    {"FuncRead_GetHotspot", "NoWrap or Wrap, Player or Object, the hotspot number (constant), two "
+    {"FuncRead_GetHotspot", "0 no wrap or 1 wrap, 2 player or 3 object, the hotspot number (constant), two "
                             "destinations of one kind"},
-    {"FuncRead_GetHotspotX", "NoWrap or Wrap, Player or Object, the hotspot number (constant), destination"},
-    {"FuncRead_GetHotspotY", "NoWrap or Wrap, Player or Object, the hotspot number (constant), destination"},
-    {"FuncRead_GetMainBound", "NoWrap or Wrap, Player or Object, the bound number (constant), destination"},
-    {"FuncRead_GetAngle_Pos", "Player or Object, Player or Object, destination"},
-    {"FuncRead_GetDist_Pos", "Player or Object, Player or Object, destination"},
-    {"FuncRead_GetAngle_Vel", "Player or Object, destination"},
-    {"FuncRead_GetDist_Vel", "Player or Object, destination"},
+    {"FuncRead_GetHotspotX", "0 no wrap or 1 wrap, 2 player or 3 object, the hotspot number (constant), destination"},
+    {"FuncRead_GetHotspotY", "0 no wrap or 1 wrap, 2 player or 3 object, the hotspot number (constant), destination"},
+    {"FuncRead_GetMainBound", "0 no wrap or 1 wrap, 2 player or 3 object, the bound number (constant), destination"},
+    {"FuncRead_GetAngle_Pos", "2 player or 3 object, 2 player or 3 object, destination"},
+    {"FuncRead_GetDist_Pos", "2 player or 3 object, 2 player or 3 object, destination"},
+    {"FuncRead_GetAngle_Vel", "2 player or 3 object, destination"},
+    {"FuncRead_GetDist_Vel", "2 player or 3 object, destination"},
     {"FuncRead_FunctionControl", "a game function by name (with scope letter), or a register holding its "
                                  "number; a player value chooses the character-function variant"},
     {"FuncRead_FunctionControl_Obj", "an object script by name, or a register holding its number"},
@@ -75,8 +75,8 @@ const std::map<std::string, const char *> ReaderText = {
                                      "wanted)"},
     {"FuncRead_GetTiledObjInfo_Hotspot", "two constants, a player or object value, four destinations (0: "
                                          "not wanted)"},
-    {"FuncRead_FileRead", "BYTE, WORD or DWORD, the destination variable, the count (register or constant)"},
-    {"FuncRead_FileWrite", "BYTE, WORD or DWORD, the source variable, the count (register or constant)"},
+    {"FuncRead_FileRead", "0 byte, 1 word or 2 double word, the destination variable, the count (register or constant)"},
+    {"FuncRead_FileWrite", "0 byte, 1 word or 2 double word, the source variable, the count (register or constant)"},
     {"FuncRead_String", "a text (by name or number, with scope letter) or a register holding its number"},
     {"FuncRead_StringWithParam", "a text or a register, then a register or constant"},
     {"FuncRead_String_Char", "three operands, each a register or a number (texts with scope letter)"},

@@ -66,7 +66,7 @@ struct ScriptExamples : testing::Test, Compiler {
 
     ScriptExamples()
     {
-        for (const char *file : {"alias.def", "names.txt"})
+        for (const char *file : {"alias.def", "names.txt", "registers.txt"})
             Write(file, Read(Source / "docs/examples" / file));
         Read_Alias_File("alias.def");
         Num_Registers = 8;
@@ -95,6 +95,13 @@ TEST_F(ScriptExamples, CountingLoopsOncePerFrameThenDoubles)
 TEST_F(ScriptExamples, NumericFormatSetsTheRegister)
 {
     EXPECT_EQ(Trace("numeric.txt", 2, 0), (std::vector<int32_t>{7, 7}));
+}
+
+TEST_F(ScriptExamples, ReservedRegisterNamesAreTheRegisters)
+{
+    Compile(Read(Source / "docs/examples/shake.txt"));
+    CompiledRun(entries).Pass();
+    EXPECT_EQ(Registers[REG_SHAKE_X], 8);
 }
 
 TEST_F(ScriptExamples, SwitchPicksTheCaseOrTheDefault)
