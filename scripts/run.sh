@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds the Linux program optimised with the engine's data folder
-# and the demo game, and starts the program on the demo in the run folder. Arguments are passed on
-# to the program (for example -nomusic, or -warp 0 1 0 0 0 to skip the title).
+# Installs what the build needs, builds the Linux program optimised with the engine's data folder,
+# the bundled games (demo, tutorial) and the headless runner (build/run/tools/yarvheadless), and
+# starts the program on the demo in the run folder. Arguments are passed on to the program (for
+# example -nomusic, or -warp 0 1 0 0 0 to skip the title).
 #
 # YARV_BUILD_DIR=<build folder>: start the program of a build folder as it was built (its run
 # folder, its YARVlin), without installing or building anything; the process tests use it.
@@ -19,7 +20,7 @@ else
   bash scripts/deps.sh
   build=$PWD/build/run
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DYARV_TESTS=OFF -DYARV_BENCH=OFF
-  cmake --build "$build" -j"$(nproc)" --target YARVlin yarv_data demo_game
+  cmake --build "$build" -j"$(nproc)" --target YARVlin yarv_data demo_game tutorial_game yarvheadless
 fi
 
 run=$build/run

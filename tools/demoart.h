@@ -3,36 +3,8 @@
 // font file. The tile and level files are written by the engine's own writers (Save_Tiles,
 // Save_Level). Each converter returns an empty text on success, else what went wrong ("line N: ...").
 //
-// Shared text rules: a line whose first non-blank character is ';' is a comment, blank lines are
-// skipped, words are separated by blanks. Art lines are taken exactly as written.
-//
-// Tile description:
-//   palette plain | palette water R G B       one 64-entry level palette (water copy tinted R G B)
-//   colour I R G B [D R G B D ...]            entry I (1-63): colour steps, each shown D + 1 frames
-//   rotate I TARGET DELAY                     entry I's rotation (target encoded as the engine reads it)
-//   key C I                                   art character C is palette index I ('.' is 0)
-//   tile N [frames F] [delays D ...]          tile N, then 8 x F art lines of 8 characters; the
-//                                             set ends with the highest tile described
-// Level description:
-//   water Y                                   the water line in pixels
-//   key C T                                   map character C is tile T (blank is tile 0)
-//   plane KIND WIDTH HEIGHT [opaque] [speed S] [wrap W]
-//   lines S ...                               speed index of each scroll line, repeated to fill
-//   row TEXT                                  one map row; the rows repeat to fill the height and
-//                                             each row's characters repeat to fill the width
-// Font description:
-//   type T                                    font type (0-7)
-//   cell W H                                  every glyph's cell; offset O: each glyph's vertical offset
-//   key C I                                   pixel character C is palette index I ('.' is 0)
-//   glyph C | glyph space                     the glyph of character C, then H art lines of W characters
-// Characters the description does not draw get a blank glyph of the cell's size.
-// Sprite description (docs/sprite-files.md):
-//   key C I                                   art character C is palette index I ('.' is 0)
-//   frame W H                                 a frame, then H art lines of W characters
-//   draw X Y [XM YF]                          its drawing offsets (mirrored ones: about the hot spot)
-//   bound L R T B                             its main bound (-1 1 -1 1 when not given)
-//   attack L R T B | hurt L R T B | hotspot X Y    one more box or hot spot of the frame
-// A frame without "draw" is centred on its hot spot.
+// The text formats, with examples, are described for game makers in docs/tools.md (sprites in
+// docs/sprite-files.md); the demo's and the tutorial's art (games/*/art/) is written in them.
 #pragma once
 
 #include <array>

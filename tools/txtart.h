@@ -1,16 +1,7 @@
-// Pictures drawn as text: the sources of the engine's own binary data files. A source names its
-// size, the palette entries (one character per entry drawn with, plus ramps of entries no
-// character draws) and then the rows of characters:
-//
-//   # a comment (only before "rows")
-//   size WIDTH HEIGHT
-//   colour CHARACTER INDEX RED GREEN BLUE
-//   ramp FIRST LAST RED GREEN BLUE RED GREEN BLUE
-//   rows
-//   HEIGHT lines of WIDTH characters
-//
-// Entries no line names are black. The picture is written as a colour-mapped TGA (8 bits per
-// pixel, all 256 entries) or as a Windows icon (32 bits per pixel; entry 0 is transparent).
+// Pictures drawn as text: the sources of the engine's own binary data files (data-src/). A source
+// names its size, the palette entries and the rows of characters; the format is described in
+// docs/tools.md. The picture is written as a colour-mapped TGA (8 bits per pixel, all 256 entries)
+// or as a Windows icon (32 bits per pixel; entry 0 is transparent).
 #pragma once
 
 #include <array>

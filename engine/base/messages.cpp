@@ -1,4 +1,5 @@
 #include "base/base.h"
+#include "base/messagecount.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -10,6 +11,7 @@ uint8_t MessageTimer[MESSAGE_LINES];
 
 // Both the main thread and the audio thread post lines; the shift must not interleave.
 static std::mutex MessageLock;
+static uint64_t MessagesAdded;
 
 void AddMessage(const char *text)
 {
@@ -22,6 +24,19 @@ void AddMessage(const char *text)
         memcpy(line, text, n);
     line[n] = 0;
     MessageTimer[MESSAGE_LINES - 1] = MESSAGE_FRAMES;
+    MessagesAdded++;
+}
+
+uint64_t MessageCount()
+{
+    std::lock_guard<std::mutex> hold(MessageLock);
+    return MessagesAdded;
+}
+
+void Reset_Base_Messages()
+{
+    std::lock_guard<std::mutex> hold(MessageLock);
+    MessagesAdded = 0;
 }
 
 void AddMessagef(const char *format, ...)

@@ -1,6 +1,7 @@
 // Reset_Base: every part of the base layer's state back to its start-up value.
 #include "base/base.h"
 #include "base/frontend.h"
+#include "base/messagecount.h"
 #include "base/sys.h"
 
 #include <cstdlib>
@@ -22,6 +23,7 @@ void Reset_Base()
 
     memset(MessageStrings, 0, sizeof MessageStrings);
     memset(MessageTimer, 0, sizeof MessageTimer);
+    Reset_Base_Messages();
 
     rns = 0;
 

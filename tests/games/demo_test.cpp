@@ -10,6 +10,7 @@
 #include "game/start/start.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
+#include "game_copy.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
@@ -38,24 +39,9 @@ constexpr int RIGHT_FROM = 260, RIGHT_TO = 309, DOWN_FROM = 320, DOWN_TO = 349;
 constexpr int DRAIN = 380, FLOOD = 420;
 constexpr int FRAMES = 600;
 
-// A stand-in or a fault ends the process through the fatal hook: here it ends the test instead.
-[[noreturn]] void Throw_Fatal(int status)
-{
-    throw std::runtime_error("fatal exit with status " + std::to_string(status) + " (a stand-in or a fault)");
-}
-
-// The demo copied into a program folder of its own (the engine may write into its game folder).
-struct DemoRun {
-    TempDir dir;
-    std::string game = dir.path + "/demo";
-    // The engine's data folder comes along when it was built beside the demo.
-    const std::filesystem::path data = std::filesystem::path(DEMO_GAME).parent_path() / "data";
-    DemoRun()
-    {
-        std::filesystem::copy(DEMO_GAME, game, std::filesystem::copy_options::recursive);
-        if (std::filesystem::exists(data))
-            std::filesystem::copy(data, dir.path + "/data", std::filesystem::copy_options::recursive);
-    }
+// The demo copied into a program folder of its own.
+struct DemoRun : GameCopy {
+    DemoRun() : GameCopy(DEMO_GAME) {}
 };
 
 std::set<uint32_t> Colours(const uint8_t *pixels, size_t bytes)

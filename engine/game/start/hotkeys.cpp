@@ -71,13 +71,18 @@ void TestHotKeys()
     }
 }
 
-void Save_ScreenShot()
+void Save_Render_Buffer_Shot(int32_t number)
 {
     // The picture as it lies in the render buffer: the views one below the other.
     const int64_t views = Play_Type == 2 ? 2 : 1;
     const int64_t height = std::clamp<int64_t>(int64_t(Registers[REG_VIEW_HEIGHT]) * views, 0, 0xFFFF);
-    const int32_t number = Registers[REG_SCREENSHOT_NUMBER];
     Save_TGA_Size(number, Registers[REG_VIEW_WIDTH], int(height));
+}
+
+void Save_ScreenShot()
+{
+    const int32_t number = Registers[REG_SCREENSHOT_NUMBER];
+    Save_Render_Buffer_Shot(number);
     AddMessagef("Saved sh%06d.tga", number);
     Registers[REG_SCREENSHOT_NUMBER]++;
     WinMenuPressedKey = 1;

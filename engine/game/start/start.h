@@ -63,6 +63,9 @@ void TestHotKeys();
 // Saves the render buffer as "sh<register 252>.tga": register 13 pixels wide, register 14 rows
 // per view high.
 void Save_ScreenShot();
+// Writes the render buffer as Save_ScreenShot does, as "sh<number>.tga" in the game folder, without
+// its message or a change of register 252 (the headless runner's frames).
+void Save_Render_Buffer_Shot(int32_t number);
 // Leaves a running level for the selection screen; always restarts the selection screen.
 void Go_To_GameSelect();
 // Switches between one view and split screen.

@@ -1,0 +1,116 @@
+// The documentation's examples are files of the tree: every block a document quotes from a file is
+// that file as it stands, and the script examples compile and do what their comments say.
+#include "compile_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::filesystem::path Source = YARV_SOURCE_DIR;
+
+std::string Read(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Quote {
+    std::string document, file, text;
+};
+
+// The blocks of a document written as a line "<!-- file: PATH -->" and then a fenced block.
+std::vector<Quote> Quotes(const std::string &document)
+{
+    std::vector<Quote> quotes;
+    std::istringstream lines(Read(Source / "docs" / document));
+    const std::regex mark("<!-- file: (\\S+) -->");
+    std::smatch match;
+    for (std::string line; std::getline(lines, line);) {
+        if (!std::regex_match(line, match, mark))
+            continue;
+        Quote quote{document, match[1], ""};
+        std::getline(lines, line);
+        EXPECT_EQ(line.rfind("```", 0), 0u) << document << ": no block after the mark of " << quote.file;
+        while (std::getline(lines, line) && line.rfind("```", 0) != 0)
+            quote.text += line + "\n";
+        quotes.push_back(quote);
+    }
+    return quotes;
+}
+
+TEST(Documentation, QuotedFilesAreTheFilesAsTheyStand)
+{
+    for (const char *document : {"making-a-game.md", "script-language.md", "tools.md"}) {
+        const std::vector<Quote> quotes = Quotes(document);
+        EXPECT_FALSE(quotes.empty()) << document << " quotes no example file";
+        for (const Quote &quote : quotes) {
+            SCOPED_TRACE(quote.document + " quoting " + quote.file);
+            ASSERT_TRUE(std::filesystem::is_regular_file(Source / quote.file));
+            EXPECT_EQ(quote.text, Read(Source / quote.file));
+        }
+    }
+}
+
+// The script examples compiled as a game compiles them, with the examples' alias list read first.
+struct ScriptExamples : testing::Test, Compiler {
+    static constexpr int32_t R = 256; // game register 0
+
+    ScriptExamples()
+    {
+        for (const char *file : {"alias.def", "names.txt", "registers.txt"})
+            Write(file, Read(Source / "docs/examples" / file));
+        Read_Alias_File("alias.def");
+        Num_Registers = 8;
+        InitRam();
+    }
+
+    // Compiles the example and runs it frame by frame; after each frame the game register's value.
+    std::vector<int32_t> Trace(const std::string &example, int frames, int game_register)
+    {
+        Compile(Read(Source / "docs/examples" / example));
+        CompiledRun run(entries);
+        std::vector<int32_t> trace;
+        for (int frame = 0; frame < frames; frame++) {
+            run.Pass();
+            trace.push_back(Registers[R + game_register]);
+        }
+        return trace;
+    }
+};
+
+TEST_F(ScriptExamples, CountingLoopsOncePerFrameThenDoubles)
+{
+    EXPECT_EQ(Trace("counting.txt", 6, 0), (std::vector<int32_t>{3, 6, 9, 12, 24, 24}));
+}
+
+TEST_F(ScriptExamples, NumericFormatSetsTheRegister)
+{
+    EXPECT_EQ(Trace("numeric.txt", 2, 0), (std::vector<int32_t>{7, 7}));
+}
+
+TEST_F(ScriptExamples, ReservedRegisterNamesAreTheRegisters)
+{
+    Compile(Read(Source / "docs/examples/shake.txt"));
+    CompiledRun(entries).Pass();
+    EXPECT_EQ(Registers[REG_SHAKE_X], 8);
+}
+
+TEST_F(ScriptExamples, SwitchPicksTheCaseOrTheDefault)
+{
+    for (auto [choice, result] : {std::pair{1, 10}, {2, 20}, {5, 99}}) {
+        SCOPED_TRACE(choice);
+        Registers[R + 1] = choice;
+        EXPECT_EQ(Trace("switch.txt", 1, 2), std::vector<int32_t>{result});
+    }
+}
+
+} // namespace

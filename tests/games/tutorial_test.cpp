@@ -1,0 +1,193 @@
+// The tutorial game of docs/making-a-game.md as built (TUTORIAL_GAME, the run folder's "tutorial"),
+// run headless: its messages, the panning view, and a frame written by yarvheadless --shot.
+#include "CommonIO/CommonIO.h"
+#include "base/base.h"
+#include "base/messagecount.h"
+#include "game/frame/frame.h"
+#include "game/start/start.h"
+#include "script/instructions/instructions.h"
+#include "script/script.h"
+#include "game_copy.h"
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint8_t KEY_SPACE = 57;
+
+// The tutorial copied into a program folder of its own (the runner writes its shots into it).
+struct TutorialRun : GameCopy {
+    TutorialRun() : GameCopy(TUTORIAL_GAME) {}
+};
+
+struct Message {
+    int frame;
+    std::string text;
+    bool operator==(const Message &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const Message &m)
+{
+    return out << "frame " << m.frame << ": " << m.text;
+}
+
+// The lines posted since `seen`, stamped with the frame.
+void Collect_Messages(int frame, uint64_t &seen, std::vector<Message> &into)
+{
+    const uint64_t now = MessageCount();
+    for (uint64_t i = MESSAGE_LINES - std::min<uint64_t>(now - seen, MESSAGE_LINES); i < MESSAGE_LINES; i++)
+        into.push_back({frame, MessageStrings[i]});
+    seen = now;
+}
+
+TEST(TutorialGame, PansTheViewToTheEndAndAgainOnSpace)
+{
+    constexpr int SPACE_AT = 250, FRAMES = 450;
+    TutorialRun tutorial;
+    ASSERT_TRUE(Headless_Start(tutorial.game.c_str()));
+    SetFatalHook(Throw_Fatal);
+    for (int frame = 1; frame <= FRAMES; frame++)
+        Null_Queue_Keys(frame == SPACE_AT ? std::vector<uint8_t>{KEY_SPACE} : std::vector<uint8_t>{});
+
+    // Every instruction the tutorial compiles has a handler: it shows only what the engine runs.
+    ASSERT_EQ(GameFuncData.Total_Count, 2);
+    for (uint32_t f = 0; f < GameFuncData.Total_Count; f++)
+        for (uint32_t i = 0; i < GameFuncData.Entries[f].Count; i++)
+            EXPECT_FALSE(Handler_Is_Pending(GameFuncs[GameFuncData.Entries[f].Instructions[i][0]]))
+                << GameFuncData.Entries[f].Name << " instruction " << i;
+
+    uint64_t seen = 0;
+    std::vector<Message> messages;
+    std::map<int, int32_t> view_x;
+    int level_from = 0;
+    try {
+        for (int frame = 1; frame <= FRAMES; frame++) {
+            Run_Frame();
+            Collect_Messages(frame, seen, messages);
+            if (!level_from && Registers[REG_LEVEL_STATE] == 1)
+                level_from = frame;
+            view_x[frame] = Registers[REG_VIEW_X_P0];
+        }
+    } catch (const std::runtime_error &fatal) {
+        FAIL() << fatal.what();
+    }
+    SetFatalHook(nullptr);
+
+    ASSERT_GT(level_from, 0) << "the act's initial function ran";
+    // The greeting comes with the level, and the panning starts in the same frame: the view moves 2
+    // pixels a frame up to 320, where "THE END" shows; Space starts it again from 0.
+    const int end_at = level_from + 159;
+    const std::vector<Message> want = {
+        {level_from, "HELLO WORLD"}, {end_at, "THE END"}, {SPACE_AT + 160, "THE END"}};
+    EXPECT_EQ(messages, want);
+    for (int frame = level_from; frame <= FRAMES; frame++) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        if (frame <= end_at)
+            ASSERT_EQ(view_x[frame], 2 * (frame - level_from + 1));
+        else if (frame < SPACE_AT)
+            ASSERT_EQ(view_x[frame], 320);
+        else
+            ASSERT_EQ(view_x[frame], std::min(320, 2 * (frame - SPACE_AT)));
+    }
+}
+
+// Runs the program and returns what it printed and its exit status.
+std::string Run_Program(const std::string &command, int &status)
+{
+    FILE *out = popen((command + " 2>&1").c_str(), "r");
+    if (!out)
+        return "";
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, out)) > 0)
+        text.append(buffer, n);
+    status = WEXITSTATUS(pclose(out));
+    return text;
+}
+
+TEST(TutorialGame, HeadlessRunnerPrintsMessagesAndShotsTheRenderBuffer)
+{
+    constexpr int SHOT = 40, FRAMES = 45;
+    TutorialRun printed;
+    int status = -1;
+    const std::string output = Run_Program(std::string(YARVHEADLESS) + " --shot " + std::to_string(SHOT) + " --shot 1 " +
+                                       printed.game + " " + std::to_string(FRAMES),
+                                   status);
+    ASSERT_EQ(status, 0) << output;
+    std::map<int, std::string> hashes;
+    std::vector<std::string> messages, shots;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (first == "message")
+            messages.push_back(line);
+        else if (first == "shot")
+            shots.push_back(line);
+        else if (first != "frame") {
+            std::string mode, act, zone, act_loaded, zone_loaded, level, hash;
+            words >> mode >> act >> zone >> act_loaded >> zone_loaded >> level >> hash;
+            hashes[std::stoi(first)] = hash;
+        }
+    }
+    ASSERT_EQ(hashes.size(), size_t(FRAMES));
+    ASSERT_EQ(messages.size(), 1u) << output;
+    EXPECT_EQ(messages[0].substr(messages[0].size() - 12), " HELLO WORLD");
+    EXPECT_EQ(shots, (std::vector<std::string>{"shot 1 " + printed.game + "/sh000001.tga",
+                                               "shot 40 " + printed.game + "/sh000040.tga"}));
+
+    // The same game run here to the shot's frame: the shot is that frame's render buffer.
+    TutorialRun here;
+    std::filesystem::copy_file(printed.game + "/sh000040.tga", here.game + "/sh000040.tga");
+    ASSERT_TRUE(Headless_Start(here.game.c_str()));
+    for (int frame = 1; frame <= SHOT; frame++)
+        Run_Frame();
+    char hash[17];
+    snprintf(hash, sizeof hash, "%016llx", (unsigned long long)Render_Buffer_Hash());
+    EXPECT_EQ(hashes[SHOT], hash) << "two runs of one game draw the same frames";
+
+    ASSERT_EQ(ColorMode, 0) << "the tutorial draws in an 8-bit mode, whose shots the loader reads back";
+    ImageRecord img{};
+    ASSERT_EQ(Load_TGA("sh000040.tga", &img, 0), 1);
+    ASSERT_EQ(img.img_width, Registers[REG_VIEW_WIDTH]);
+    ASSERT_EQ(img.img_height, Registers[REG_VIEW_HEIGHT]);
+    // The shot holds the render buffer's first rows, as many as the view is high.
+    const size_t pixels = size_t(img.img_width) * img.img_height;
+    ASSERT_LE(pixels, size_t(BufferSize));
+    EXPECT_EQ(std::vector<uint8_t>(img.img_pixels, img.img_pixels + pixels),
+              std::vector<uint8_t>(double_buffer, double_buffer + pixels));
+    for (int i = 0; i < 256; i++)
+        ASSERT_EQ(std::vector<uint8_t>(img.img_palette[i], img.img_palette[i] + 3),
+                  std::vector<uint8_t>(GetPalette + 3 * i, GetPalette + 3 * i + 3))
+            << "palette entry " << i;
+    // Sky, grass, dirt, bricks and the message's letters (entry 63) are in the picture.
+    const std::set<uint8_t> indices(img.img_pixels, img.img_pixels + pixels);
+    EXPECT_TRUE(indices.count(63)) << "the greeting is drawn in the palette's font entries";
+    EXPECT_GE(indices.size(), 5u);
+    PCX_Delete(&img);
+}
+
+TEST(TutorialGame, HeadlessRunnerRefusesABadShotFrame)
+{
+    for (const char *arguments : {"--shot 0 x 5", "--shot x y 5", "--shot", "x"}) {
+        SCOPED_TRACE(arguments);
+        int status = -1;
+        const std::string output = Run_Program(std::string(YARVHEADLESS) + " " + arguments, status);
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(output.find("usage: "), 0u) << output;
+    }
+}
+
+} // namespace
