@@ -101,7 +101,8 @@ extern uint8_t testplane;
 extern int32_t TileTest_WrapX1, TileTest_WrapX2, TileTest_XSize;
 extern int32_t TileTest_WrapY1, TileTest_WrapY2, TileTest_YSize;
 
-// Start-up: every slot empty, with its own index.
+// Start-up: every slot empty, with its own index; what a slot held (block, boxes, animation list,
+// both schedulers' arrays) is released first.
 void Init_Players();
 // Sizes every slot's block for the loaded game's NumPlayerConstants + NumPlayerVars and zeroes it.
 void Allocate_Players();
@@ -112,8 +113,74 @@ void Make_Player_Current(uint32_t p);
 // True once the slot has its block of values with at least the built-in constants and variables.
 bool Player_Has_Values(const PlayerSlot &slot);
 
-// Loaded characters (byte); a slot whose Player_Type is not below it has none.
+// ---------------------------------------------------------------------------
+// Characters and their control modes.
+// ---------------------------------------------------------------------------
+
+// A key rule of a control mode: when every key code is set, Action runs in the player's scripts.
+// A code below PLAYER_KEY_FLAG indexes key_table; with the flag it indexes the player's own map.
+constexpr uint32_t PLAYER_KEY_FLAG = 0x8000;
+struct ModeInputRule {
+    uint8_t Num_Keys;     // a rule without keys never fires
+    uint16_t *Keys;
+    uint16_t Action;      // character function; 16 bits, so a rule runs the function its file names
+};
+
+// No Before or After function.
+constexpr uint16_t NO_MODE_FUNCTION = 0xFFFF;
+struct CharacterMode {
+    uint16_t Before;      // run before the player's scripts
+    uint16_t After;       // run after the key rules
+    uint8_t Num_Rules;
+    ModeInputRule *Rules;
+};
+
+struct CharacterType {
+    uint16_t Num_Frames;
+    SpriteFrame *Frames;
+    int32_t *Constants;       // NumPlayerConstants constants
+    uint8_t Num_Sounds;
+    uint16_t *Sounds;
+    uint16_t Func_Base;       // the character's first own function in PlayerFuncsData
+    uint8_t Num_Modes;
+    CharacterMode *Modes;
+    uint8_t Num_Animations;
+    uint16_t *Ani_List;       // animation functions; entry 0 starts when a slot takes the character
+    char *Folder;
+};
+
+// Loaded characters (byte) and their records; a slot whose Type is not below the count has none.
 extern uint8_t Num_Player_Types;
+extern CharacterType *Player_Info;
+
+// Copies the constants of the slot's character into the slot (nothing without a loaded character
+// or without constants).
+void Set_Player_Constants(uint8_t slot);
+
+// ---------------------------------------------------------------------------
+// The current frame, the sensor box and the movers.
+// ---------------------------------------------------------------------------
+
+// The frame number the slot shows: that of the first slot of its animation scheduler, 0 when the
+// scheduler has no slot.
+int32_t Player_Frame_Number(const PlayerSlot &slot);
+// The frame the slot shows, or null when the number is not below Num_Frames (negatives included)
+// or the slot has no frames. Every user of a player's frame goes through here.
+const SpriteFrame *Player_Current_Frame(const PlayerSlot &slot);
+// Mirrored (InvertMirror XOR X_Dir) and flipped (InvertFlip XOR Y_Dir).
+bool Player_Mirrored(const PlayerSlot &slot);
+bool Player_Flipped(const PlayerSlot &slot);
+
+// Recomputes the slot's sensor box from its current frame, turned as it is drawn. `inner_y` false
+// leaves Box_Inner_Top and Box_Inner_Bottom as they are (the free-flight refresh). Without a
+// current frame the box stays as it was.
+void Refresh_Sensor_Box(PlayerSlot &slot, bool inner_y);
+
+// The angle (0-255) of a velocity; 40 for no motion.
+int32_t Motion_Angle(int32_t x_vel, int32_t y_vel);
+// The start of a mover's frame on the current player's variables: motion angle, no collision
+// angle, the previous velocities, no leftovers, Was_On_Path, no contacts.
+void Start_Player_Move(int32_t *vars);
 
 // The ground movers and the animation steps, chosen by Player_Path_Mode (0-8). A mover takes the
 // argument 0 (from the move pass), 1 (a handover) or 2 (a shove).
@@ -123,12 +190,25 @@ typedef void (*PlayerUpdater)();
 extern std::array<PlayerMover, NUM_PATH_MODES> Move_Player;
 extern std::array<PlayerUpdater, NUM_PATH_MODES> Update_Player;
 
+// Free flight (modes 4-8) on the current player: no tiles, wrap or collisions.
+void Move_Player_Debug(uint8_t argument);
+// The animation steps of the current player: one pass of its animation scheduler; the debug step
+// only while the game lists no debug objects.
+void Update_Player_Standing();
+void Update_Player_Generic();
+void Update_Player_Debug();
+
 // The current player's key-map flags: its pressed group, and its held group REG_KEY_MAP_ENTRIES
 // further on. Set by the move pass for the player it steps; none before.
 extern uint8_t *PlayerKeyTapTable;
 extern uint8_t *PlayerKeyHoldTable;
 
-// Runs the key rules of the current player's control mode in CurrFuncStruct.
+// The flag byte of a key code: key_table[code], or with PLAYER_KEY_FLAG entry code - flag of the
+// current player's map block. Null when the code lies outside the key table, or outside the
+// player's block (none when the key maps end before it).
+const uint8_t *Key_Code_Flag(uint32_t code);
+
+// Runs the key rules of the current player's control mode in its scripts.
 void Check_Player_Key_Events();
 // The character function that control mode `mode` of character `type` runs before the player's
 // scripts (after false) or after its key rules (after true); FREE_SLOT (nothing to run) when the
@@ -139,10 +219,6 @@ uint16_t Player_Mode_Function(int32_t type, int32_t mode, bool after);
 // moves the view to keep the player inside the window of constants 1-4 by at most constants 5 and
 // 6 per frame, then sets the view registers, kept inside the level where it does not wrap.
 void UpdateVP();
-
-// Makes `type` the character of slot `slot` (0 or 1) and keeps the current player, schedulers and
-// loop handler as they were. A type at or above Num_Player_Types only sets Type and Player_Type.
-void Set_Player(uint8_t slot, uint8_t type);
 
 // The character loaders are not built yet. Each does what it does when there are no characters
 // (no "chars/funcs.lst" or "chars/chars.lst", nothing to remove), and otherwise ends the load with

@@ -1,34 +1,25 @@
-// Characters: switching a slot's character, and stand-ins for the character loaders until they
-// are built. With no character loaded every slot's type names no character.
+// Characters: the loaded character records, copying a character's constants into a slot, and
+// stand-ins for the character loaders until they are built. With no character loaded every
+// slot's type names no character.
 #include "brask/brask.h"
+
+#include <cstring>
 
 #include "files/files.h"
 #include "script/script.h"
 
 
-void Set_Player(uint8_t slot, uint8_t type)
+uint8_t Num_Player_Types;
+CharacterType *Player_Info;
+
+void Set_Player_Constants(uint8_t slot)
 {
-    if (slot >= NumPlayerStructs)
+    if (slot >= NumPlayerStructs || NumPlayerConstants == 0)
         return;
-    const int32_t kept_player = Registers[REG_CURRENT_PLAYER];
-    FuncStruct *const kept_scripts = CurrFuncStruct;
-    FuncStruct *const kept_running = RunningFuncStruct;
-    AniFuncStruct *const kept_animation = Curr_Animation;
-
-    Make_Player_Current(slot);
     PlayerSlot &player = Players[slot];
-    // Keeping the feet where they were, and starting the new character's animation and scripts,
-    // need the characters' frames and functions.
-    if (player.Type < Num_Player_Types || type < Num_Player_Types)
-        QuitNotAvailable("Set_Player with a loaded character");
-    player.Type = type;
-    if (player.Vars)
-        player.Vars[Player_Type] = type;
-
-    Make_Player_Current(uint32_t(kept_player));
-    Curr_Animation = kept_animation;
-    CurrFuncStruct = kept_scripts;
-    RunningFuncStruct = kept_running;
+    if (player.Type >= Num_Player_Types || !Player_Info || !Player_Info[player.Type].Constants || !player.Constants)
+        return;
+    std::memcpy(player.Constants, Player_Info[player.Type].Constants, NumPlayerConstants * sizeof(int32_t));
 }
 
 void PreRead_Chars()

@@ -1,5 +1,5 @@
-// The mover and animation-step tables, and the character parts the move pass calls that this
-// build does not have yet: each stand-in stops the program with its name.
+// The mover and animation-step tables, the free-flight mover and the animation steps. The ground
+// movers of modes 0-3 are not in this build: each stand-in stops the program with its name.
 
 #include "brask/brask.h"
 #include "brask/reset.h"
@@ -7,8 +7,8 @@
 #include <array>
 
 #include "files/files.h"
+#include "game/game.h"
 
-uint8_t Num_Player_Types;
 uint8_t *PlayerKeyTapTable;
 uint8_t *PlayerKeyHoldTable;
 
@@ -23,21 +23,26 @@ namespace {
     X(Move_Player_Standing_Floor) \
     X(Move_Player_Standing_Right_Wall) \
     X(Move_Player_Standing_Ceiling) \
-    X(Move_Player_Standing_Left_Wall) \
-    X(Move_Player_Debug)
+    X(Move_Player_Standing_Left_Wall)
 #define YARV_DEFINE_MOVER(name) \
     void name(uint8_t) { Player_Part_Not_Available(#name); }
 YARV_MOVER_STAND_INS(YARV_DEFINE_MOVER)
 #undef YARV_DEFINE_MOVER
 
-void Update_Player_Standing()
+// Adds a velocity to a count in 1/256 pixel and moves the position by the whole pixels: the count
+// keeps the remainder, with the sign of the sum, as peeling off one pixel at a time would leave.
+void Fly_Axis(int32_t &position, int32_t &count, int32_t velocity)
 {
-    Player_Part_Not_Available("Update_Player_Standing");
+    const int64_t sum = int64_t(count) + velocity;
+    position = int32_t(uint32_t(position) + uint32_t(sum / 256));
+    count = int32_t(sum % 256);
 }
 
-void Update_Player_Debug()
+void Animate_Current_Player()
 {
-    Player_Part_Not_Available("Update_Player_Debug");
+    Curr_Animation = &CurrPlayer_Ptr->Ani_Scripts;
+    CurrFuncStruct = &CurrPlayer_Ptr->Ani_Scripts;
+    Process_Animation();
 }
 
 constexpr std::array<PlayerMover, NUM_PATH_MODES> Movers = {
@@ -56,14 +61,36 @@ constexpr std::array<PlayerUpdater, NUM_PATH_MODES> Updaters = {
 std::array<PlayerMover, NUM_PATH_MODES> Move_Player = Movers;
 std::array<PlayerUpdater, NUM_PATH_MODES> Update_Player = Updaters;
 
-void Check_Player_Key_Events()
+void Move_Player_Debug(uint8_t argument)
 {
-    Player_Part_Not_Available("Check_Player_Key_Events");
+    PlayerSlot &slot = *CurrPlayer_Ptr;
+    int32_t *vars = slot.Vars;
+    Refresh_Sensor_Box(slot, false);
+    if (argument == 0) {
+        vars[Player_On_Path] = 0;
+        Start_Player_Move(vars);
+    }
+    Fly_Axis(vars[Player_X_Pos], vars[Player_X_Count], vars[Player_X_Vel]);
+    Fly_Axis(vars[Player_Y_Pos], vars[Player_Y_Count], vars[Player_Y_Vel]);
 }
 
-uint16_t Player_Mode_Function(int32_t, int32_t, bool)
+void Update_Player_Standing()
 {
-    Player_Part_Not_Available("Player_Mode_Function");
+    Animate_Current_Player();
+}
+
+void Update_Player_Generic()
+{
+    Animate_Current_Player();
+}
+
+void Update_Player_Debug()
+{
+    Curr_Animation = &CurrPlayer_Ptr->Ani_Scripts;
+    CurrFuncStruct = &CurrPlayer_Ptr->Ani_Scripts;
+    // With debug objects listed the player shows the object being placed, not its animation.
+    if (Num_Debug_Objects == 0)
+        Process_Animation();
 }
 
 void Reset_Brask_Movers()
@@ -71,6 +98,7 @@ void Reset_Brask_Movers()
     Move_Player = Movers;
     Update_Player = Updaters;
     Num_Player_Types = 0;
+    Player_Info = nullptr;
     PlayerKeyTapTable = nullptr;
     PlayerKeyHoldTable = nullptr;
 }

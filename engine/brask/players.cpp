@@ -1,6 +1,7 @@
 // The player slots and the current-player context.
 
 #include "brask/brask.h"
+#include "brask/reset.h"
 
 #include <cstdlib>
 #include <new>
@@ -75,19 +76,29 @@ int32_t Plane_Pixel_Height(uint8_t plane)
 
 } // namespace
 
+void Release_Player_Slot(PlayerSlot &slot)
+{
+    std::free(slot.Constants);
+    std::free(slot.Attack);
+    std::free(slot.Hurt);
+    std::free(slot.Ani_List);
+    slot.Constants = slot.Vars = nullptr;
+    slot.Attack = slot.Hurt = nullptr;
+    slot.Num_Attack = slot.Num_Hurt = 0;
+    slot.Ani_List = nullptr;
+    CurrFuncStruct = &slot.Scripts;
+    Func_DestroyFuncStruct();
+    Curr_Animation = &slot.Ani_Scripts;
+    Ani_DestroyFuncStruct();
+}
+
 void Init_Players()
 {
     for (uint32_t p = 0; p < NumPlayerStructs; p++) {
         PlayerSlot &slot = Players[p];
+        Release_Player_Slot(slot);
         slot.Type = 255;
         slot.Active = 0;
-        slot.Constants = nullptr;
-        slot.Vars = nullptr;
-        slot.Attack = nullptr;
-        slot.Hurt = nullptr;
-        slot.Num_Attack = 0;
-        slot.Num_Hurt = 0;
-        slot.Ani_List = nullptr;
         slot.Index = uint8_t(p);
         CurrFuncStruct = &slot.Scripts;
         Func_InitFuncStruct();

@@ -2,7 +2,6 @@
 #include "brask/brask.h"
 #include "brask/reset.h"
 
-#include <cstdlib>
 
 void Reset_Brask()
 {
@@ -11,14 +10,7 @@ void Reset_Brask()
     FuncStruct *scripts = CurrFuncStruct;
     AniFuncStruct *animation = Curr_Animation;
     for (PlayerSlot &slot : Players) {
-        std::free(slot.Constants);
-        std::free(slot.Attack);
-        std::free(slot.Hurt);
-        std::free(slot.Ani_List);
-        CurrFuncStruct = &slot.Scripts;
-        Func_DestroyFuncStruct();
-        Curr_Animation = &slot.Ani_Scripts;
-        Ani_DestroyFuncStruct();
+        Release_Player_Slot(slot);
         slot = PlayerSlot{};
     }
     CurrFuncStruct = scripts;

@@ -3,3 +3,8 @@
 
 // The mover tables back to their entries, no characters, no player key tables (movers.cpp).
 void Reset_Brask_Movers();
+
+// Frees what a player slot holds: its block, boxes, animation list and both schedulers' arrays
+// (players.cpp). Leaves the interpreter's current schedulers on the slot's.
+struct PlayerSlot;
+void Release_Player_Slot(PlayerSlot &slot);

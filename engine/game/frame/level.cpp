@@ -9,6 +9,7 @@
 #include "game/game.h"
 #include "game/load/gameload.h"
 #include "objects/objects.h"
+#include "script/instructions/instructions.h"
 #include "script/script.h"
 #include "sound/sound.h"
 
@@ -51,6 +52,16 @@ void Process_Game_Funcs()
 {
     CurrFuncStruct = &GameFuncStruct;
     Process_Funcs();
+}
+
+// Level start: the `Before` function of the player's movement mode runs at once in its own
+// scripts, with the player loop; the loop handler is the game functions' afterwards.
+void Run_Player_Mode_Function(PlayerSlot &slot)
+{
+    Switch_Loop_Handler(Player_Loop);
+    CurrFuncStruct = &slot.Scripts;
+    Func_RunFunction(Player_Mode_Function(slot.Vars[Player_Type], slot.Vars[Player_Movement_Mode], false));
+    Switch_Loop_Handler(Func_Loop);
 }
 
 } // namespace
@@ -144,7 +155,7 @@ void Init_Level()
             slot.Vars[Player_VPX] = slot.Vars[Player_X_Pos] - (Registers[REG_VIEW_WIDTH] >> 1);
             slot.Vars[Player_VPY] = slot.Vars[Player_Y_Pos] - (Registers[REG_VIEW_HEIGHT] >> 1);
             if (slot.Vars[Player_Type] >= 0 && slot.Vars[Player_Type] < Num_Player_Types && slot.Active)
-                Run_Player_Mode_Function();
+                Run_Player_Mode_Function(slot);
         }
         // The mode function may have made another player current.
         const int32_t q = Registers[REG_CURRENT_PLAYER];

@@ -1,5 +1,5 @@
-// Stand-ins for the player modes, the pause object, the selection and download
-// screens and network play until they are merged.
+// Stand-ins for the pause object, the selection and download screens and network play until
+// they are merged.
 #include "CommonIO/CommonIO.h"
 #include "brask/brask.h"
 #include "files/files.h"
@@ -10,11 +10,6 @@
 
 int16_t PauseStat = -1;
 int16_t PauseFunc = -1;
-
-void Run_Player_Mode_Function()
-{
-    QuitError("The player mode functions are not available in this build");
-}
 
 void Move_Pause_Object()
 {

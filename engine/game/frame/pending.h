@@ -9,10 +9,6 @@
 #include "game/load/gameload.h"
 #include "objects/passes/passes.h"
 
-// Objects and players (the move and draw passes and the boundary events: objects/passes/passes.h).
-// Runs the function of the current player's movement mode in its own scheduler.
-void Run_Player_Mode_Function();
-
 // Status objects: the pause object (-1 none) and the game's pause function (-1 none).
 extern int16_t PauseStat;
 extern int16_t PauseFunc;

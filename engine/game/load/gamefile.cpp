@@ -14,6 +14,7 @@
 #include "game/game.h"
 #include "game/load/loadtext.h"
 #include "objects/objects.h"
+#include "script/instructions/instructions.h"
 #include "script/script.h"
 #include "sound/sound.h"
 

@@ -155,25 +155,19 @@ template <class V, Change change, bool ByRegister>
 // conditional block.
 // ---------------------------------------------------------------------------
 
-// Bit 15 of a key operand: the index is into the running player's block, not the key table.
-constexpr uint32_t PLAYER_KEY_FLAG = 0x8000;
-
-// The byte a key operand names. Game data may name any index: one outside the key table, or
-// outside the running player's block (or with no such block), stops the script.
+// The byte a key operand names (bit 15, PLAYER_KEY_FLAG: an index into the running player's
+// block). Game data may name any index: one outside the key table, or outside the running
+// player's block (or with no such block), stops the script.
 inline uint8_t Key_Byte(int32_t word)
 {
     const uint32_t key = uint32_t(word);
-    if (key & PLAYER_KEY_FLAG) {
-        const uint32_t index = key & ~PLAYER_KEY_FLAG;
-        const uintptr_t block = uintptr_t(PlayerKeyTapTable), table = uintptr_t(key_table);
-        if (!PlayerKeyTapTable || !key_table || block < table ||
-            block - table + Num_KeyFlags_In_Map > Total_Keys || index >= Num_KeyFlags_In_Map) [[unlikely]]
-            TrapErrorf("Key flag %u is outside the running player's key map", index);
-        return PlayerKeyTapTable[index];
-    }
-    if (!key_table || key >= Total_Keys) [[unlikely]]
+    const uint8_t *flag = Key_Code_Flag(key);
+    if (!flag) [[unlikely]] {
+        if (key & PLAYER_KEY_FLAG)
+            TrapErrorf("Key flag %u is outside the running player's key map", key & ~PLAYER_KEY_FLAG);
         TrapErrorf("Key %u is outside the key table of %u bytes", key, unsigned(Total_Keys));
-    return key_table[key];
+    }
+    return *flag;
 }
 
 // Word 1 the key, word 2 the value (its low byte counts); word 3: the Else or EndIf, taken when

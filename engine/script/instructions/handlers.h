@@ -247,3 +247,7 @@ void Func_ForceLoad_Act();
 void Func_ForceLoad_Zone();
 void Func_Set_Screen_Mode();
 void Func_ExitProgram();
+// Set_Player with the slot and the character (low 8 bits each).
+void Func_Set_Player_Character();
+// Constants first..last (low 16 bits each) of the player in lock slot 3 := its character's.
+void Func_Restore_Chr_Constants();

@@ -10,23 +10,22 @@ using namespace operands;
 
 namespace {
 
-// The offset of hotspot N in a player's current frame: the frame of the first animation slot (0
-// without slots), list 1 for X when the sprite is drawn mirrored (InvertMirror XOR X_Dir), list 1
-// for Y when it is drawn flipped (InvertFlip XOR Y_Dir). The frame and N are checked.
+// The offset of hotspot N in a player's current frame, list 1 for X when the sprite is drawn
+// mirrored, list 1 for Y when it is drawn flipped. The frame and N are checked.
 struct Hotspot {
     int32_t x, y;
 };
 
 Hotspot Player_Hotspot(const PlayerSlot *player, int32_t n)
 {
-    const AniFuncStruct &animation = player->Ani_Scripts;
-    int32_t frame = animation.SlotCount > 0 && animation.Frames ? animation.Frames[0] : 0;
-    if (!player->Frames || frame < 0 || frame >= player->Num_Frames)
+    const SpriteFrame *current = Player_Current_Frame(*player);
+    const int32_t frame = Player_Frame_Number(*player);
+    if (!current)
         TrapErrorf("Character %d has no Frame %d (it has %d Frames)", player->Type, frame, player->Num_Frames);
-    const SpriteFrame &sprite = player->Frames[frame];
+    const SpriteFrame &sprite = *current;
     const int32_t *vars = player->Vars;
-    bool mirrored = (vars[Player_InvertMirror] ^ vars[Player_X_Dir]) != 0;
-    bool flipped = (vars[Player_InvertFlip] ^ vars[Player_Y_Dir]) != 0;
+    const bool mirrored = Player_Mirrored(*player);
+    const bool flipped = Player_Flipped(*player);
     const int32_t(*xList)[2] = mirrored ? sprite.Hotspots_Mirrored : sprite.Hotspots;
     const int32_t(*yList)[2] = flipped ? sprite.Hotspots_Mirrored : sprite.Hotspots;
     if (n < 0 || n >= sprite.Num_Hotspots || !xList || !yList)

@@ -101,6 +101,18 @@ void BinaryToString(char *dest, int32_t value, int32_t width);
 void Text_Path(uint32_t number, const char *text, char *out, size_t size);
 
 // ---------------------------------------------------------------------------
+// Characters in the player slots.
+// ---------------------------------------------------------------------------
+
+// Makes `type` the character of slot `slot` (a slot not below NumPlayerStructs is ignored): the
+// bottom edge of frame 0 stays on its row, the character's constants, frames and animation list
+// are copied, its first animation starts, the player's scripts are emptied (a running one stops
+// after its current instruction) and the character's init function (constant 0) runs at once with
+// the player loop. A type at or above Num_Player_Types only sets Type and Player_Type. The current
+// player (by slot), the schedulers and the loop handler are as they were afterwards.
+void Set_Player(uint8_t slot, uint8_t type);
+
+// ---------------------------------------------------------------------------
 // State reset
 // ---------------------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include "script/script.h"
 #include "sound/sound.h"
 
+#include "character_fixture.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -396,6 +397,39 @@ TEST_F(FrameLoop, InitLevelPlacesViewsAndJumpsTheBoundsToTheirTargets)
     }
     EXPECT_EQ(Registers[REG_CURRENT_PLAYER], 0);
     EXPECT_EQ(Registers[REG_LEVEL_STATE], 1);
+}
+
+// Level start runs the Before function of each active player's movement mode once, in the
+// player's scripts with the player loop; the game functions' loop is back afterwards.
+TEST_F(FrameLoop, InitLevelRunsTheModesBeforeFunctionOfActivePlayers)
+{
+    CharacterWorld characters;
+    characters.functions.Add("before0", {{CHR_TRACE, 1}});
+    characters.functions.Add("after0", {{CHR_TRACE, 2}});
+    characters.functions.Add("before1", {{CHR_TRACE, 3}});
+    HandBuiltCharacter &chr = characters.Character();
+    chr.Mode(0, 1);
+    chr.Mode(2, 1);
+    characters.Install();
+    for (PlayerSlot &slot : Players) {
+        slot.Type = 0;
+        characters.Attach(slot);
+    }
+    Players[0].Vars[Player_Movement_Mode] = 1;
+    // The act's initial function marks slot 0 active, as spawning its player object does.
+    constexpr int32_t MARK_ACTIVE = 1002;
+    GameFuncs[MARK_ACTIVE] = [] { Players[0].Active = 1; };
+    HandBuiltFunctions act;
+    act.Add("act", {{MARK_ACTIVE}});
+    GameFuncData.Entries = act.Entries();
+    GameFuncData.Game_Count = GameFuncData.Total_Count = act.Count();
+    ActInitInitFunc = 0;
+    Registers[REG_ZONE_TO_RUN] = Registers[REG_ZONE_LOADED] = 2;
+    Registers[REG_ACT_TO_RUN] = Registers[REG_ACT_LOADED] = 1;
+    Registers[REG_LEVEL_STATE] = 0;
+    Init_Level();
+    EXPECT_EQ(Character_Log(), "30P");
+    EXPECT_EQ(GameFuncs[28], Func_Loop);
 }
 
 TEST_F(FrameLoop, SoundWaitModeReturnsToTheLevel)

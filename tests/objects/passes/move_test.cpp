@@ -736,20 +736,6 @@ TEST(MovePassDeathTest, PartsNotBuiltStopTheProgramNamingThemselves)
         {"Move_Titlecard", [](MoveWorld &w) { w.Add(OBJ_PLAYER_STATUS, 0, 0); }},
         {"Obj_Move_Projectile", [](MoveWorld &w) { w.Add(1, 0, 0, MoverFuncs[2]); }},
         {"Obj_Move_Projectile_Floor_Path2", [](MoveWorld &w) { w.Add(1, 0, 0, MoverFuncs[5]); }},
-        {"Player_Mode_Function", [](MoveWorld &w) { Give_Values(w.Add(OBJ_PLAYER_MOVER, 0, 0), 14); }},
-        {"Check_Player_Key_Events", [](MoveWorld &w) {
-             Give_Values(w.Add(OBJ_PLAYER_MOVER, 0, 0), 14);
-             Move_Calls.Player_Mode_Function = Fake_Mode_Function;
-         }},
-        {"Update_Player_Standing", [](MoveWorld &w) {
-             Give_Values(w.Add(OBJ_PLAYER_MOVER, 0, 0), 14);
-             Players[0].Vars[Player_Freeze] = 1;
-         }},
-        {"Update_Player_Debug", [](MoveWorld &w) {
-             Give_Values(w.Add(OBJ_PLAYER_MOVER, 0, 0), 14);
-             Players[0].Vars[Player_Freeze] = 1;
-             Players[0].Vars[Player_Path_Mode] = 8;
-         }},
         {"Check_Boundary_Events", [](MoveWorld &w) {
              Give_Values(w.Add(OBJ_PLAYER_MOVER, 0, 0), 14);
              Players[0].Vars[Player_Freeze] = 2;
@@ -758,10 +744,6 @@ TEST(MovePassDeathTest, PartsNotBuiltStopTheProgramNamingThemselves)
         {"Move_Player_Standing_Ceiling", [](MoveWorld &) {
              Players[1].Active = 1;
              Players[1].Vars[Player_Path_Mode] = 2;
-         }},
-        {"Move_Player_Debug", [](MoveWorld &) {
-             Players[1].Active = 1;
-             Players[1].Vars[Player_Path_Mode] = 4;
          }},
     };
     for (const Case &c : cases) {
