@@ -1,4 +1,5 @@
-// The joystick devices: opened at start-up, calibrated for two seconds, drained every frame.
+// The joystick devices: opened at start-up, calibrated for two seconds when one opened, drained
+// every frame.
 #include "linux/joysticks.h"
 
 #include "linux/pace.h"
@@ -84,6 +85,10 @@ void Joystick_Init()
     }
 
     dwCurrTick = dwLastTick = PaceTime.Ticks();
+    // With no device open there is nothing to calibrate: waiting would only freeze the window
+    // and lose the keys pressed meanwhile.
+    if (JoystickCount == 0)
+        return;
     do {
         for (JoystickDevice &device : Joysticks) {
             if (device.fd < 0)

@@ -141,8 +141,18 @@ void Check_Keys_SDL()
     Fold_Raw_Keys();
 }
 
+bool Menu_Is_Open()
+{
+    GtkWidget *grab = gtk_grab_get_current();
+    return grab && GTK_IS_MENU_SHELL(grab);
+}
+
 gint Key_Snooper(GtkWidget *, GdkEventKey *event, gpointer)
 {
+    // A key pressed while a menu is open is the menu's (Escape closes it, and must not also end
+    // the program); a release still counts, so that no key stays down for the engine.
+    if (event->type == GDK_KEY_PRESS && Menu_Is_Open())
+        return 0;
     if (event->type == GDK_KEY_PRESS)
         Set_Raw_Key(GDK_Key_To_Scan_Code(event->keyval), 1);
     else if (event->type == GDK_KEY_RELEASE)

@@ -26,8 +26,11 @@ void Record_SDL_Key(SDLKey sym, bool down);
 void Fold_Raw_Keys();
 // Takes SDL's waiting events (a quit event ends the process with status 0), then folds the keys.
 void Check_Keys_SDL();
-// The GTK key snooper: records key presses and releases of every GTK window of the program;
-// returns 0 so that the widgets and the menu accelerators still see the event.
+// True while one of the program's menus is open (it holds GTK's grab).
+bool Menu_Is_Open();
+// The GTK key snooper: records key presses and releases of every GTK window of the program,
+// except presses while a menu is open, which belong to the menu; returns 0 so that the widgets
+// and the menu accelerators still see the event.
 gint Key_Snooper(GtkWidget *widget, GdkEventKey *event, gpointer data);
 
 // No key down.

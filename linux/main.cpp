@@ -91,7 +91,7 @@ int Lin_Main(int argc, char **argv)
         SDL_Quit();
         return -1;
     }
-    // Two seconds, with or without a joystick; sound is already playing.
+    // Two seconds when a joystick opened, none without one; sound is already playing.
     Joystick_Init();
     gtk_main();
     Lin_Shutdown();

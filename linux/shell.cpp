@@ -118,6 +118,9 @@ void Create_Shell_Window(ShellWindow *record, const char *title, GtkItemFactoryE
                            gtk_item_factory_get_widget(record->item_factory, "<menu>"), FALSE,
                            FALSE, 0);
         gtk_window_add_accel_group(GTK_WINDOW(window), record->accel_group);
+        // F10 is the engine's (the frame-rate counter): the toolkit's key that opens the menu
+        // bar is switched off.
+        g_object_set(gtk_widget_get_settings(window), "gtk-menu-bar-accel", nullptr, nullptr);
     }
     gtk_widget_set_size_request(record->socket, 320, 240);
     gtk_box_pack_start(GTK_BOX(record->box), record->socket, TRUE, FALSE, 0);

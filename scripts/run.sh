@@ -2,7 +2,8 @@
 # Installs what the build needs, builds the Linux program optimised with the engine's data folder,
 # the bundled games (demo, tutorial) and the headless runner (build/run/tools/yarvheadless), and
 # starts the program on the demo in the run folder. Arguments are passed on to the program (for
-# example -nomusic, or -warp 0 1 0 0 0 to skip the title).
+# example -nomusic, or -warp 0 1 0 0 0 to skip the title). Where no sound device opens it says so
+# in one line and runs the program without sound.
 #
 # YARV_BUILD_DIR=<build folder>: start the program of a build folder as it was built (its run
 # folder, its YARVlin), without installing or building anything; the process tests use it.
@@ -20,7 +21,8 @@ else
   bash scripts/deps.sh
   build=$PWD/build/run
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DYARV_TESTS=OFF -DYARV_BENCH=OFF
-  cmake --build "$build" -j"$(nproc)" --target YARVlin yarv_data demo_game tutorial_game yarvheadless
+  cmake --build "$build" -j"$(nproc)" --target YARVlin yarvsoundcheck yarv_data demo_game tutorial_game \
+    yarvheadless
 fi
 
 run=$build/run
@@ -29,6 +31,13 @@ program=$build/linux/YARVlin
 if [ ! -x "$program" ]; then
   echo "run.sh: the program YARVlin is not built in $build" >&2
   exit 1
+fi
+# A machine where no sound device opens plays without sound (SDL's dummy audio driver) rather
+# than ending with "Couldn't start mixer!"; a driver chosen by the caller is kept.
+check=$build/linux/yarvsoundcheck
+if [ -z "${SDL_AUDIODRIVER:-}" ] && [ -x "$check" ] && ! ASAN_OPTIONS=detect_leaks=0 "$check" >/dev/null 2>&1; then
+  echo "run.sh: no sound device opens: running without sound" >&2
+  export SDL_AUDIODRIVER=dummy
 fi
 cd "$run"
 exec "$program" -game demo "$@"

@@ -12,6 +12,8 @@
 #include "script/script.h"
 #include "game_copy.h"
 #include "testsupport.h"
+#include "packbuild.h"
+#include "base/sys.h"
 
 #include <gtest/gtest.h>
 
@@ -74,10 +76,10 @@ TEST(DemoGame, CompilesOnlyInstructionsThatHaveHandlers)
     EXPECT_STREQ(Null_Window_Title, "Marblekite Demo");
 }
 
-TEST(DemoGame, KeyScriptRunsTheTitleAndTheLevel)
+// The keys held on each frame: the hot keys on the title, each held for two frames (their
+// messages show in the demo's font), Enter, then the level's keys and Escape.
+std::map<int, std::vector<uint8_t>> Key_Script()
 {
-    DemoRun demo;
-    // The hot keys on the title, each held for two frames: their messages show in the demo's font.
     std::map<int, std::vector<uint8_t>> keys;
     for (auto [frame, key] : std::map<int, uint8_t>{{100, KEY_F6}, {110, KEY_F5}, {120, KEY_F7}, {130, KEY_F7},
                                                     {140, KEY_F10}, {150, KEY_F10}, {TITLE_ENDED, KEY_ENTER},
@@ -87,10 +89,23 @@ TEST(DemoGame, KeyScriptRunsTheTitleAndTheLevel)
         keys[frame] = {KEY_RIGHT};
     for (int frame = DOWN_FROM; frame <= DOWN_TO; frame++)
         keys[frame] = {KEY_DOWN};
-    ASSERT_TRUE(Headless_Start(demo.game.c_str()));
-    SetFatalHook(Throw_Fatal);
+    return keys;
+}
+
+// Queues the key script for a started game.
+void Queue_Key_Script()
+{
+    std::map<int, std::vector<uint8_t>> keys = Key_Script();
     for (int frame = 1; frame <= FRAMES; frame++)
         Null_Queue_Keys(keys.count(frame) ? keys[frame] : std::vector<uint8_t>{});
+}
+
+TEST(DemoGame, KeyScriptRunsTheTitleAndTheLevel)
+{
+    DemoRun demo;
+    ASSERT_TRUE(Headless_Start(demo.game.c_str()));
+    SetFatalHook(Throw_Fatal);
+    Queue_Key_Script();
 
     std::set<std::string> messages;
     std::map<int, int32_t> view_x, view_y, water_line;
@@ -223,6 +238,66 @@ TEST(DemoGame, SpriteFilesReadBack)
             Sprite_Delete(&f);
         }
         EXPECT_EQ(indices, sprite.indices);
+    }
+}
+
+// What a headless run under the key script shows: per frame the render buffer's hash and the
+// messages on screen; the fatal report that ended it, if one did.
+struct Shown {
+    std::vector<uint64_t> hashes;
+    std::vector<std::vector<std::string>> messages;
+    std::string fault;
+};
+
+Shown Run_Key_Script(const std::string &game)
+{
+    Shown shown;
+    if (!Headless_Start(game.c_str()))
+        return {{}, {}, "the game did not start"};
+    SetFatalHook(Throw_Fatal);
+    Queue_Key_Script();
+    try {
+        for (int frame = 1; frame <= FRAMES && GameRunning; frame++) {
+            Run_Frame();
+            shown.hashes.push_back(Render_Buffer_Hash());
+            std::vector<std::string> lines;
+            for (int line = 0; line < MESSAGE_LINES; line++)
+                if (MessageTimer[line])
+                    lines.push_back(MessageStrings[line]);
+            shown.messages.push_back(lines);
+        }
+    } catch (const std::runtime_error &fatal) {
+        shown.fault = fatal.what();
+    }
+    SetFatalHook(nullptr);
+    return shown;
+}
+
+// The demo shipped as "ver" and "game.ypk" alone runs as its folder does.
+TEST(DemoGame, PackedItRunsAsItsFolderDoes)
+{
+    char start[4096];
+    ASSERT_TRUE(SysGetWorkingFolder(start, sizeof start));
+    DemoRun demo;
+    const Shown folder = Run_Key_Script(demo.game);
+    ASSERT_EQ(folder.fault, "");
+    ASSERT_EQ(folder.hashes.size(), size_t(FRAMES));
+
+    TempDir packed_dir;
+    const std::string packed = packed_dir.path + "/demo";
+    std::filesystem::create_directories(packed);
+    ASSERT_EQ(BuildPack(DEMO_GAME, packed + "/game.ypk"), "");
+    std::filesystem::copy(std::string(DEMO_GAME) + "/ver", packed + "/ver");
+    if (std::filesystem::exists(demo.data))
+        std::filesystem::copy(demo.data, packed_dir.path + "/data", std::filesystem::copy_options::recursive);
+    Reset_Engine_State();
+    ASSERT_TRUE(SysChangeFolder(start));
+    const Shown archive = Run_Key_Script(packed);
+    EXPECT_EQ(archive.fault, "");
+    ASSERT_EQ(archive.hashes.size(), folder.hashes.size());
+    for (size_t frame = 0; frame < folder.hashes.size(); frame++) {
+        ASSERT_EQ(archive.hashes[frame], folder.hashes[frame]) << "frame " << frame + 1;
+        ASSERT_EQ(archive.messages[frame], folder.messages[frame]) << "frame " << frame + 1;
     }
 }
 

@@ -161,13 +161,14 @@ TEST_F(JoystickFixture, CalibrationTakesTheAxisRangesOfTwoSecondsAndWidensThem)
     EXPECT_EQ(Unread(), 0u);
 }
 
-TEST_F(JoystickFixture, WithoutDevicesTheCalibrationStillTakesTwoSeconds)
+TEST_F(JoystickFixture, WithoutDevicesThereIsNoCalibrationWait)
 {
     Joystick_Paths[0] = Joystick_Paths[1];
     now = 5000;
     Joystick_Init();
-    EXPECT_EQ(sleeps, JOYSTICK_CALIBRATION_MS);
-    EXPECT_EQ(dwCurrTick, 7000u);
+    EXPECT_EQ(sleeps, 0u);
+    EXPECT_EQ(dwCurrTick, 5000u);
+    EXPECT_EQ(dwLastTick, 5000u);
     EXPECT_EQ(JoystickCount, 0);
     EXPECT_EQ(Joysticks[0].fd, -1);
     EXPECT_EQ(Joysticks[1].fd, -1);

@@ -9,6 +9,7 @@
 #include "x_windows.h"
 #include "xvfb_server.h"
 
+#include "linux/front.h"
 #include "linux/main.h"
 
 #include "game/frame/frame.h"
@@ -155,6 +156,24 @@ Window Find_Sized(Display *display, Window window, int width, int height)
     return found;
 }
 
+// Whether a menu of the program is shown: GTK's menus are override-redirect windows at the top
+// level.
+bool Menu_Shown(Display *display)
+{
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    bool shown = false;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        for (unsigned i = 0; i < count && !shown; i++) {
+            XWindowAttributes a;
+            shown = XGetWindowAttributes(display, children[i], &a) && a.override_redirect &&
+                    a.map_state == IsViewable;
+        }
+    if (children)
+        XFree(children);
+    return shown;
+}
+
 class ProgramTest : public testing::Test {
 public:
     XvfbServer server{24};
@@ -193,6 +212,31 @@ public:
         Window window = 0;
         Eventually([&] { return !program.Running() || (window = Find_Titled(display, GAME_TITLE)) != 0; });
         return window;
+    }
+
+    // The frame the game's level draws, worked out headless (the render buffer and palette then
+    // hold it for Compare_With_Reference).
+    void Headless_Level_Frame()
+    {
+        ASSERT_TRUE(Headless_Start(run.Sub("game").c_str()));
+        for (int frame = 0; frame < 40; frame++)
+            Run_Frame();
+        ASSERT_EQ(Registers[REG_LEVEL_STATE], 1);
+    }
+
+    // Whether the window's socket comes to show that frame at this size and scaling; the first
+    // difference goes to *difference.
+    bool Shows_Frame(Window window, int width, int height, int scaling, std::string *difference)
+    {
+        WindowPicture picture;
+        *difference = "no " + std::to_string(width) + "x" + std::to_string(height) + " window";
+        return Eventually([&] {
+            const Window socket = Find_Sized(display, window, width, height);
+            if (!socket || !Read_Window(display, socket, width, height, &picture))
+                return false;
+            *difference = Compare_With_Reference(picture, 0, scaling);
+            return difference->empty();
+        });
     }
 
     // Presses and releases a key (with a modifier held first when given), the window focused.
@@ -313,6 +357,97 @@ TEST_F(ProgramTest, TheScriptsEndOfTheProgramEndsItWith0)
     const std::unique_ptr<Program> program = Start_Game("#1554\n");
     EXPECT_EQ(program->Wait(), 0);
     EXPECT_EQ(program->Errors(), "");
+}
+
+// Video > Windowed Size > Double (chosen with the keyboard) shows the game's frame doubled in a
+// 640 x 480 socket.
+TEST_F(ProgramTest, DoubleDoublesThePicture)
+{
+    const std::unique_ptr<Program> program = Start_Game(Still_Picture);
+    const Window window = Game_Window(*program);
+    ASSERT_NE(window, 0u) << program->Errors();
+    Headless_Level_Frame();
+    std::string difference;
+    ASSERT_TRUE(Shows_Frame(window, 320, 240, 0, &difference)) << difference;
+
+    Key(window, XK_v, XK_Alt_L, 50ms);
+    std::this_thread::sleep_for(300ms);
+    Key(window, XK_s, NoSymbol, 50ms);
+    std::this_thread::sleep_for(300ms);
+    Key(window, XK_d, NoSymbol, 50ms);
+    EXPECT_TRUE(Shows_Frame(window, 640, 480, 1, &difference)) << difference;
+    Close(window);
+    EXPECT_EQ(program->Wait(), 0);
+}
+
+// Keys of the menus against the engine's: F10 is the engine's alone (its frame-rate flag, which
+// this game's frame draws as a rectangle of colour 0 or 1), and Escape pressed to close an open
+// menu closes it and nothing else.
+TEST_F(ProgramTest, F10AndEscapeWithMenus)
+{
+    // Held keys send one press each: a repeat would be another press.
+    XAutoRepeatOff(display);
+    // The still picture, first a rectangle in colour r10 = frame-rate flag (register 248, bit 0).
+    const std::string body = std::string(Still_Picture).substr(std::string("@Top\n").size());
+    const std::unique_ptr<Program> program =
+        Start_Game("@Top\n#474: r10: r248: 1\n#1566: 200: 200: 240: 230: r10\n" + body);
+    const Window window = Game_Window(*program);
+    ASSERT_NE(window, 0u) << program->Errors();
+    Headless_Level_Frame();
+    std::string difference;
+    ASSERT_TRUE(Shows_Frame(window, 320, 240, 0, &difference)) << difference;
+
+    for (int press = 1; press <= 2; press++) {
+        SCOPED_TRACE(press);
+        Key(window, XK_F10, NoSymbol, 300ms);
+        Registers[248] ^= 1;   // the headless frame with the flag as the program now has it
+        Run_Frame();
+        EXPECT_TRUE(Shows_Frame(window, 320, 240, 0, &difference)) << difference;
+        EXPECT_FALSE(Menu_Shown(display)) << "F10 opened a menu";
+    }
+
+    Key(window, XK_f, XK_Alt_L, 50ms);
+    ASSERT_TRUE(Eventually([&] { return Menu_Shown(display); })) << "Alt+F shows the File menu";
+    Key(window, XK_Escape, NoSymbol, 300ms);
+    EXPECT_TRUE(Eventually([&] { return !Menu_Shown(display); })) << "Escape closes the menu";
+    // A few frames later the program still runs and shows its frame.
+    EXPECT_TRUE(Shows_Frame(window, 320, 240, 0, &difference)) << difference;
+    EXPECT_TRUE(program->Running());
+    XAutoRepeatOn(display);
+    Close(window);
+    EXPECT_EQ(program->Wait(), 0);
+    EXPECT_EQ(program->Errors(), "");
+}
+
+// A key pressed as soon as the window shows, and held, reaches the game's first level frame: the
+// game ends the program when it finds Space held.
+TEST_F(ProgramTest, AKeyHeldFromStartUpReachesTheGame)
+{
+    XAutoRepeatOff(display);
+    const std::unique_ptr<Program> program = Start_Game("@Top\n#323: 185: 1\n#1554\n~EndIf\n#79\n#847: @Top\n");
+    Window window = 0;
+    ASSERT_TRUE(Eventually([&] {
+        XWindowAttributes a;
+        window = Find_Titled(display, Product_Title);
+        if (!window)
+            window = Find_Titled(display, GAME_TITLE);
+        return window && XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable;
+    })) << program->Errors();
+    ASSERT_TRUE(Eventually([&] {
+        Window focus;
+        int revert;
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        XSync(display, False);
+        XGetInputFocus(display, &focus, &revert);
+        return focus == window;
+    }));
+    const KeyCode space = XKeysymToKeycode(display, XK_space);
+    XTestFakeKeyEvent(display, space, True, CurrentTime);
+    XSync(display, False);
+    EXPECT_EQ(program->Wait(), 0) << "the game never saw Space held";
+    XTestFakeKeyEvent(display, space, False, CurrentTime);
+    XAutoRepeatOn(display);
+    XSync(display, False);
 }
 
 } // namespace

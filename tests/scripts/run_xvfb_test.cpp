@@ -32,10 +32,11 @@ using namespace std::chrono_literals;
 constexpr const char *DEMO_TITLE = "Marblekite Demo";
 
 // scripts/run.sh started from the source folder with the display (none when empty), the build
-// folder to use and SDL's dummy audio; standard error kept in a file.
+// folder to use and SDL's dummy audio (or no audio driver chosen); standard error kept in a file.
 class RunScript {
 public:
-    RunScript(const std::string &display, const TempDir &dir) : errors_(dir.Sub("stderr.txt"))
+    RunScript(const std::string &display, const TempDir &dir, bool dummy_audio = true)
+        : errors_(dir.Sub("stderr.txt"))
     {
         pid_ = fork();
         if (pid_ != 0)
@@ -47,7 +48,10 @@ public:
         else
             setenv("DISPLAY", display.c_str(), 1);
         setenv("YARV_BUILD_DIR", YARV_BUILD_DIR, 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (dummy_audio)
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         unsetenv("SDL_WINDOWID");
         Child_Output_To(errors_);
@@ -104,6 +108,31 @@ std::vector<uint32_t> Grab(Display *display, Window window)
     return pixels;
 }
 
+// The demo's window once it shows, else 0.
+Window Demo_Window(Display *display)
+{
+    Window window = 0;
+    for (auto end = std::chrono::steady_clock::now() + 30s; !window && std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(100ms);
+        window = Find_Titled(display, DEMO_TITLE);
+    }
+    return window;
+}
+
+// Escape is seen only when a frame finds it held: it is kept down until the program has gone (a
+// short press can fall between two frames of a busy machine). The run's exit status.
+int Escape_Ends(Display *display, Window window, RunScript &run)
+{
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
+    XTestFakeKeyEvent(display, escape, True, CurrentTime);
+    XSync(display, False);
+    const int status = run.Wait(15s);
+    XTestFakeKeyEvent(display, escape, False, CurrentTime);
+    XSync(display, False);
+    return status;
+}
+
 TEST(RunScript, DemoWindowMovesAndEscapeEndsIt)
 {
     XvfbServer server(24);
@@ -113,11 +142,7 @@ TEST(RunScript, DemoWindowMovesAndEscapeEndsIt)
     Display *display = XOpenDisplay(server.Display().c_str());
     ASSERT_NE(display, nullptr);
 
-    Window window = 0;
-    for (auto end = std::chrono::steady_clock::now() + 30s; !window && std::chrono::steady_clock::now() < end;) {
-        std::this_thread::sleep_for(100ms);
-        window = Find_Titled(display, DEMO_TITLE);
-    }
+    const Window window = Demo_Window(display);
     ASSERT_NE(window, Window(0)) << "no window named \"" << DEMO_TITLE << "\"; the script's errors: " << run.Errors();
 
     // The title's stripes drift (and in the level the water line moves): a second later the
@@ -130,16 +155,30 @@ TEST(RunScript, DemoWindowMovesAndEscapeEndsIt)
     ASSERT_EQ(first.size(), second.size());
     EXPECT_NE(first, second);
 
-    XSetInputFocus(display, window, RevertToParent, CurrentTime);
-    const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
-    // Escape is seen only when a frame finds it held: keep it down until the program has gone
-    // (a short press can fall between two frames of a busy machine).
-    XTestFakeKeyEvent(display, escape, True, CurrentTime);
-    XSync(display, False);
-    EXPECT_EQ(run.Wait(15s), 0);
-    XTestFakeKeyEvent(display, escape, False, CurrentTime);
-    XSync(display, False);
+    EXPECT_EQ(Escape_Ends(display, window, run), 0);
     EXPECT_EQ(run.Errors(), "");
+    XCloseDisplay(display);
+}
+
+// With no audio driver chosen, on a machine where no sound device opens, the script says so in
+// one line and the demo runs without sound.
+TEST(RunScript, WithoutASoundDeviceTheDemoRunsSilently)
+{
+    const std::string check = std::string(YARVSOUNDCHECK) + " >/dev/null 2>&1";
+    unsetenv("SDL_AUDIODRIVER");   // the check asks as the script does
+    if (std::system(check.c_str()) == 0)
+        GTEST_SKIP() << "a sound device opens on this machine";
+    XvfbServer server(24);
+    ASSERT_FALSE(server.Display().empty());
+    TempDir dir;
+    RunScript run(server.Display(), dir, false);
+    Display *display = XOpenDisplay(server.Display().c_str());
+    ASSERT_NE(display, nullptr);
+
+    const Window window = Demo_Window(display);
+    ASSERT_NE(window, Window(0)) << "no window named \"" << DEMO_TITLE << "\"; the script's errors: " << run.Errors();
+    EXPECT_EQ(Escape_Ends(display, window, run), 0);
+    EXPECT_EQ(run.Errors(), "run.sh: no sound device opens: running without sound\n");
     XCloseDisplay(display);
 }
 #endif

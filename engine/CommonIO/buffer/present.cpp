@@ -83,32 +83,33 @@ int64_t View_Bytes(const ConverterMember &m)
 // One call of the member with the destinations at these offsets of the packed frame (rows of
 // the member's output width), skipped when its output would not lie wholly inside the frame
 // buffer. A frame buffer with rows of its own pitch takes each packed row at the same row and
-// column of its own, so the passes must start at row starts there.
-void Convert_Pass(const ConverterMember &m, int64_t upper, int64_t lower)
+// column of its own, so the passes must start at row starts there. False when it was skipped.
+bool Convert_Pass(const ConverterMember &m, int64_t upper, int64_t lower)
 {
     if (!ScreenBuffer || m.Start(upper, lower) < 0)
-        return;
+        return false;
     const int64_t packed = m.Pitch();
     // The rows of a doubled pair are written side by side and must not overlap.
     const bool pair = m.kind == ConverterKind::Double;
     if (pair && (lower - upper < packed && upper - lower < packed))
-        return;
+        return false;
     const int64_t pitch = ScreenPitch != 0 ? ScreenPitch : packed;
     if (pitch < packed)
-        return;
+        return false;
     if (pitch != packed && (upper % packed != 0 || (pair && lower % packed != 0)))
-        return;
+        return false;
     const auto at = [packed, pitch](int64_t offset) {
         return offset / packed * pitch + offset % packed;
     };
     // The last row written ends the pass.
     if (at(m.End(upper, lower) - packed) + packed > ScreenBufferSize)
-        return;
+        return false;
     DestBB = ScreenBuffer + at(upper);
     DestBB2 = ScreenBuffer + at(lower);
     DestPitch = int32_t(pitch);
     m.convert();
     DestPitch = 0;
+    return true;
 }
 
 } // namespace
@@ -220,13 +221,15 @@ void Show_Buffer()
     const bool readable = m && double_buffer &&
                           (rereads ? View_Bytes(*m) : advance * views) <= int64_t(BufferSize);
 
-    if (readable)
-        Convert_Pass(*m, upper, lower);
+    const bool first = readable && Convert_Pass(*m, upper, lower);
     if (!two_views)
         return;
     Select_View_Palette(1);
     if (readable) {
-        SrcDB = double_buffer + advance;   // view 1, also after a skipped first pass
+        // The second pass reads on where the first left the source cursor; a first pass that
+        // was skipped for its output moved nothing, so view 1 is found by its place.
+        if (!first)
+            SrcDB = double_buffer + advance;
         Convert_Pass(*m, upper + second, lower + second);
     }
 }

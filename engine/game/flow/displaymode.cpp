@@ -39,10 +39,12 @@ const char *const GamePalettePictures[] = {"/palettes/global.tga", "/palettes/gl
 const char *const EnginePalettePictures[] = {"/art/globpal.pcx", "/art/globpal.tga"};
 
 // Reads of the engine's own data folder: names are taken beneath it, with no archive in between,
-// so that a running game's folder confinement does not refuse the engine's files.
+// so that a running game's folder confinement does not refuse the engine's files. The read source
+// goes back with the archive: closing the last plain file made the source the plain files, as it
+// is with no archive, and a game's archive left open must be read from again.
 class DataFolderReads {
 public:
-    DataFolderReads() : nopack_(NoPack)
+    DataFolderReads() : nopack_(NoPack), fileextern_(FileExtern)
     {
         memcpy(game_, GameFolder, sizeof game_);
         snprintf(GameFolder, sizeof GameFolder, "%s", DataFolder);
@@ -52,6 +54,7 @@ public:
     {
         memcpy(GameFolder, game_, sizeof game_);
         NoPack = nopack_;
+        FileExtern = fileextern_;
     }
     DataFolderReads(const DataFolderReads &) = delete;
     DataFolderReads &operator=(const DataFolderReads &) = delete;
@@ -59,6 +62,7 @@ public:
 private:
     char game_[sizeof GameFolder];
     uint8_t nopack_;
+    uint8_t fileextern_;
 };
 
 // Loads the first picture of the list that exists into the scratch picture and the current bank.

@@ -359,6 +359,25 @@ TEST_F(Presentation, ASecondViewThatDoesNotFitIsLeftOut)
     EXPECT_EQ(Registers[REG_PALETTE_BANK], 1);
 }
 
+// A filter the converters do not know converts nothing, and the source cursor stays where the
+// passes left it: at the render buffer, the first pass having moved nothing.
+TEST_F(Presentation, AnUnknownFilterLeavesTheFrameAndTheSourceCursor)
+{
+    for (uint8_t scaling : {0, 1}) {
+        SCOPED_TRACE(int(scaling));
+        Mode(2, 32, 0, 320);
+        FullScreen = 0;
+        videodouble = scaling;
+        TVBlur = 5;
+        Render(640, 480, 1);
+        Screen(scaling ? 640 * 960 * 4 : 320 * 480 * 4);   // room for both views
+        Present();
+        EXPECT_TRUE(screen == expected);
+        EXPECT_EQ(SrcDB, double_buffer);
+        EXPECT_EQ(Registers[REG_PALETTE_BANK], 1);
+    }
+}
+
 TEST_F(Presentation, PaddedRowsTakeEachPackedRowAtTheSameRowAndColumn)
 {
     // Each frame is converted packed, then into rows padded to a pitch of their own that end

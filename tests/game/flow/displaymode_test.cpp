@@ -1,5 +1,6 @@
 #include "CommonIO/CommonIO.h"
 #include "databytes.h"
+#include "files/files.h"
 #include "base/base.h"
 #include "game_fixture.h"
 #include "game/flow/flow.h"
@@ -233,6 +234,34 @@ TEST(GlobalPalette, WithoutAPictureTheCurrentColoursStay)
     EXPECT_EQ(LastMessage(), "Can't find global palette file");
     EXPECT_EQ((RGB{GlobalRed[200], GlobalGreen[200], GlobalBlue[200]}), (RGB{7, 8, 9}));
     EXPECT_EQ(Target(200), (RGB{7, 8, 9}));
+}
+
+// A game read from its archive alone, without a palette picture of its own, takes the data
+// folder's and then goes on reading its archive: its folders and files are the archive's.
+TEST(GlobalPalette, AfterTheDataFoldersPictureTheGamesArchiveIsReadAgain)
+{
+    GameFolderFixture fx;
+    GameRegisters registers;
+    fx.root.Write("src/zone00/zone.def", "Acts: 0\n");
+    fx.BuildArchiveFrom("src");
+    fx.Enter();
+    snprintf(DataFolder, sizeof DataFolder, "%s/data", fx.root.path.c_str());
+    fx.root.Write("data/art/globpal.pcx", Pcx(4));
+    ASSERT_EQ(OpenPack("game.ypk"), 1);
+    SetPalettePtr(0);
+    Initialize_Art();
+    EXPECT_EQ((RGB{GlobalRed[9], GlobalGreen[9], GlobalBlue[9]}), Picture(9, 4));
+
+    ASSERT_EQ(packchdir("zone00"), 1);
+    char folder[512];
+    packgetcwd(folder, sizeof folder);
+    EXPECT_STREQ(folder, "/zone00");
+    ASSERT_EQ(packopen("zone.def"), 1);
+    char text[8] = {};
+    EXPECT_EQ(packread(text, 1, 7), 7u);
+    EXPECT_STREQ(text, "Acts: 0");
+    packclose();
+    ClosePack();
 }
 
 } // namespace

@@ -203,6 +203,54 @@ TEST_F(ZoneLoad, BothFormsOfAZoneLoadTheSameActs)
     EXPECT_EQ(WorkingFolder(), std::string(GameFolder));
 }
 
+// A game shipped as its archive alone (no loose files): zone and act folders and every file in
+// them are found inside the archive, and load as the folders do.
+TEST_F(ZoneLoad, AnArchiveAloneLoadsTheZonesAsItsFoldersDo)
+{
+    for (const Files &zone : {DefinedZone(), FolderZone()}) {
+        GameFolderFixture loose;
+        Begin(loose);
+        Write(loose, Game());
+        Write(loose, zone);
+        Read_Game_File();
+        Go(3, 0);
+        const LoadedAct loose0 = Snapshot();
+        Registers[REG_ACT_TO_RUN] = 1;
+        Read_Act_Data();
+        const LoadedAct loose1 = Snapshot();
+
+        GameFolderFixture packed;
+        Begin(packed);
+        for (const Files &files : {Game(), zone})
+            for (const auto &[name, text] : files)
+                packed.root.Write("src/" + name, text);
+        packed.BuildArchiveFrom("src");
+        ASSERT_EQ(OpenPack("game.ypk"), 1);
+        Read_Game_File();
+        Go(3, 0);
+        EXPECT_EQ(Snapshot(), loose0);
+        Registers[REG_ACT_TO_RUN] = 1;
+        Read_Act_Data();
+        EXPECT_EQ(Snapshot(), loose1);
+        EXPECT_EQ(WorkingFolder(), std::string(GameFolder));
+        EXPECT_STREQ(pcurrdir, "/") << "the load ends in the archive's root";
+        ClosePack();
+    }
+    // A zone the archive lacks is reported as a missing folder is.
+    EXPECT_EXIT(
+        {
+            GameFolderFixture packed;
+            Begin(packed);
+            for (const auto &[name, text] : Game())
+                packed.root.Write("src/" + name, text);
+            packed.BuildArchiveFrom("src");
+            OpenPack("game.ypk");
+            Read_Game_File();
+            Go(3, 0);
+        },
+        testing::ExitedWithCode(1), FatalMessage("Can't open zone folder \"zone03\""));
+}
+
 TEST_F(ZoneLoad, FoldersAreNamedByNumberOrByTheZoneList)
 {
     struct {
