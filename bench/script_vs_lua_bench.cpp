@@ -240,15 +240,18 @@ const char *const NO_LUA = "Lua 5.4 was not found when this was built (Debian li
 // The loops.
 // ---------------------------------------------------------------------------
 
-void Report(benchmark::State &state, double engine, double lua, double per)
+// The ratios engine / Lua by wall clock and by thread CPU time, of the totals: every iteration runs
+// each side once.
+void Report(benchmark::State &state, const Times &engine, const Times &lua, double per)
 {
-    state.counters["engine_ns"] = benchmark::Counter(engine * 1e9 / per, benchmark::Counter::kAvgIterations);
+    state.counters["engine_ns"] = benchmark::Counter(engine.wall * 1e9 / per, benchmark::Counter::kAvgIterations);
     if (!HAVE_LUA) {
         state.SetLabel(NO_LUA);
         return;
     }
-    state.counters["lua_ns"] = benchmark::Counter(lua * 1e9 / per, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = engine / lua;
+    state.counters["lua_ns"] = benchmark::Counter(lua.wall * 1e9 / per, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = engine.wall / lua.wall;
+    state.counters["cpu_ratio"] = engine.cpu / lua.cpu;
 }
 
 // Lua's time on these loops swings by up to 2x with where its heap blocks fall relative to each
@@ -257,9 +260,9 @@ void Report(benchmark::State &state, double engine, double lua, double per)
 constexpr size_t LUA_LAYOUTS[] = {0, 1024, 2048, 3072};
 
 #ifdef YARV_HAVE_LUA
-double Best_Lua_Run(benchmark::State &state, Lua &lua, const std::string &chunk)
+Times Best_Lua_Run(benchmark::State &state, Lua &lua, const std::string &chunk)
 {
-    double best = 0;
+    Times best{0, 0};
     for (size_t layout : LUA_LAYOUTS) {
         // A block of this size taken just before the chunk is compiled moves the chunk's code.
         std::unique_ptr<char[]> shift(new char[layout + 1]);
@@ -268,10 +271,12 @@ double Best_Lua_Run(benchmark::State &state, Lua &lua, const std::string &chunk)
         if (!lua.Load(chunk, error))
             state.SkipWithError(error.c_str());
         bool ran = false;
-        const double t = Timed([&] { ran = lua.Run(error); });
+        Times t;
+        t.Add([&] { ran = lua.Run(error); });
         if (!ran)
             state.SkipWithError(error.c_str());
-        best = best == 0 ? t : std::min(best, t);
+        best.wall = best.wall == 0 ? t.wall : std::min(best.wall, t.wall);
+        best.cpu = best.cpu == 0 ? t.cpu : std::min(best.cpu, t.cpu);
     }
     return best;
 }
@@ -288,16 +293,17 @@ void BM_Loop(benchmark::State &state, const Loop *loop, std::string Loop::*lua_t
 #else
     (void)lua_text;
 #endif
-    double engineTime = 0, luaTime = 0;
+    Times engineTime, luaTime;
     for (auto _ : state) {
-        engineTime += Timed([&] { engine.Run(); });
+        engineTime.Add([&] { engine.Run(); });
         if (engine.Variable(loop->counter) != ROUNDS)
             state.SkipWithError("the script loop did not count its rounds");
 #ifdef YARV_HAVE_LUA
-        luaTime += Best_Lua_Run(state, lua, chunk);
+        const Times best = Best_Lua_Run(state, lua, chunk);
+        luaTime.wall += best.wall;
+        luaTime.cpu += best.cpu;
 #endif
     }
-    // The ratio of the totals: every iteration runs each side once.
     Report(state, engineTime, luaTime, double(ROUNDS));
 }
 BENCHMARK_CAPTURE(BM_Loop, AddAndCompare, &AddAndCompare, &Loop::lua)
@@ -348,16 +354,18 @@ void BM_CallChain(benchmark::State &state)
     Lua lua;
     const std::string chunk = std::string(LUA_PROLOGUE) + LUA_CALL_CHAIN;
 #endif
-    double engineTime = 0, luaTime = 0;
+    Times engineTime, luaTime;
     size_t allocations = 0;
     for (auto _ : state) {
         const size_t before = Allocations;
-        engineTime += Timed([&] { engine.Run(); });
+        engineTime.Add([&] { engine.Run(); });
         allocations += Allocations - before;
         if (engine.Variable("i") != CALL_ROUNDS || engine.Variable("y") != CALL_ROUNDS)
             state.SkipWithError("the call chain did not run once per round");
 #ifdef YARV_HAVE_LUA
-        luaTime += Best_Lua_Run(state, lua, chunk);
+        const Times best = Best_Lua_Run(state, lua, chunk);
+        luaTime.wall += best.wall;
+        luaTime.cpu += best.cpu;
 #endif
     }
     Report(state, engineTime, luaTime, double(CALL_ROUNDS));
@@ -392,27 +400,29 @@ void BM_CompileLoopStatements(benchmark::State &state)
     Lua lua;
     const std::string chunk = std::string(LUA_PROLOGUE) + Repeated(&Loop::lua, copies);
 #endif
-    double engineTime = 0, luaTime = 0;
+    Times engineTime, luaTime;
     for (auto _ : state) {
         // The previous compile's records are dropped first, untimed, as Lua's are.
         engine.Free();
-        engineTime += Timed([&] { engine.Compile(script); });
+        engineTime.Add([&] { engine.Compile(script); });
         if (engine.entries[0].Count != uint32_t(copies * 3 * 7 + 1))
             state.SkipWithError("unexpected instruction count");
 #ifdef YARV_HAVE_LUA
         std::string error;
         bool loaded = false;
-        luaTime += Timed([&] { loaded = lua.Load(chunk, error); });
+        luaTime.Add([&] { loaded = lua.Load(chunk, error); });
         if (!loaded)
             state.SkipWithError(error.c_str());
         lua.Drop();
 #endif
     }
+    // Lines per second of thread CPU time, steady on a loaded machine.
     state.counters["engine_Mlines_per_s"] =
-        benchmark::Counter(lines * double(state.iterations()) / engineTime / 1e6);
+        benchmark::Counter(lines * double(state.iterations()) / engineTime.cpu / 1e6);
     if (HAVE_LUA) {
-        state.counters["lua_Mlines_per_s"] = benchmark::Counter(lines * double(state.iterations()) / luaTime / 1e6);
-        state.counters["ratio"] = engineTime / luaTime;
+        state.counters["lua_Mlines_per_s"] = benchmark::Counter(lines * double(state.iterations()) / luaTime.cpu / 1e6);
+        state.counters["ratio"] = engineTime.wall / luaTime.wall;
+        state.counters["cpu_ratio"] = engineTime.cpu / luaTime.cpu;
     } else {
         state.SetLabel(NO_LUA);
     }
