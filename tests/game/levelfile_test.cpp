@@ -33,6 +33,31 @@ protected:
         fx.Write("level.lev", bytes);
         Load_Level("level.lev");
     }
+    // Loads the one-plane `file` (in the archive as `packed` too) with and without the wide steps,
+    // from a plain file and from the archive: the map comes back equal and saves to the same bytes.
+    void ExpectLoadsOnEveryPath(const std::string &file, const char *packed, const std::vector<uint16_t> &map)
+    {
+        const bool wide = Level_Map_Wide_Steps;
+        for (bool steps : {wide, false}) {
+            SCOPED_TRACE(steps ? "wide steps" : "plain steps");
+            Level_Map_Wide_Steps = steps;
+            for (bool archive : {false, true}) {
+                SCOPED_TRACE(archive ? "archive" : "plain");
+                Blankify_Level();
+                if (archive) {
+                    ASSERT_EQ(OpenPack("game.ypk"), 1);
+                    Load_Level(packed);
+                    ClosePack();
+                } else {
+                    Load(file);
+                }
+                ASSERT_EQ(Num_Tile_Planes, 1);
+                EXPECT_TRUE(std::equal(map.begin(), map.end(), Tile_Plane[0].map));
+                EXPECT_EQ(Saved(), file);
+            }
+        }
+        Level_Map_Wide_Steps = wide;
+    }
 };
 
 // One plane of each kind with tables, flags and palette offsets set.
@@ -373,24 +398,11 @@ TEST_F(LevelFile, ShortRunGroupsDecodeAlikeOnEveryPath)
     ASSERT_EQ((uint8_t)past_end[last_run] & 0x80, 0x80);
     past_end[last_run + 1] = (char)((uint8_t)past_end[last_run + 1] + 1);
 
+    ExpectLoadsOnEveryPath(file, "groups.lev", map);
     const bool wide = Level_Map_Wide_Steps;
     for (bool steps : {wide, false}) {
         SCOPED_TRACE(steps ? "wide steps" : "plain steps");
         Level_Map_Wide_Steps = steps;
-        for (bool archive : {false, true}) {
-            SCOPED_TRACE(archive ? "archive" : "plain");
-            Blankify_Level();
-            if (archive) {
-                ASSERT_EQ(OpenPack("game.ypk"), 1);
-                Load_Level("groups.lev");
-                ClosePack();
-            } else {
-                Load(file);
-            }
-            ASSERT_EQ(Num_Tile_Planes, 1);
-            EXPECT_TRUE(std::equal(map.begin(), map.end(), Tile_Plane[0].map));
-            EXPECT_EQ(Saved(), file);
-        }
         for (const std::string &bytes : {past_end, file.substr(0, 65536 + 7), file.substr(0, file.size() - 9)}) {
             SCOPED_TRACE(bytes.size());
             Load(bytes);
@@ -535,29 +547,12 @@ TEST_F(LevelFile, MixedRunMapsRoundTripOnEveryPath)
             Level_Map_Wide_Steps = steps;
             saved.push_back(Saved());
         }
+        Level_Map_Wide_Steps = wide;
         EXPECT_EQ(saved[0], saved[1]);
         const std::string &file = saved[0];
         fx.root.Write("src/mixed.lev", file);
         fx.BuildArchiveFrom("src");
-        for (bool steps : {wide, false}) {
-            SCOPED_TRACE(steps ? "wide steps" : "plain steps");
-            Level_Map_Wide_Steps = steps;
-            for (bool archive : {false, true}) {
-                SCOPED_TRACE(archive ? "archive" : "plain");
-                Blankify_Level();
-                if (archive) {
-                    ASSERT_EQ(OpenPack("game.ypk"), 1);
-                    Load_Level("mixed.lev");
-                    ClosePack();
-                } else {
-                    Load(file);
-                }
-                ASSERT_EQ(Num_Tile_Planes, 1);
-                EXPECT_TRUE(std::equal(map.begin(), map.end(), Tile_Plane[0].map));
-                EXPECT_EQ(Saved(), file);
-            }
-        }
-        Level_Map_Wide_Steps = wide;
+        ExpectLoadsOnEveryPath(file, "mixed.lev", map);
     }
 }
 
