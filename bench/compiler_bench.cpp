@@ -1,4 +1,5 @@
-// Compiling a 10,000-line script function, as a game load does for each of its functions.
+// Compiling script functions of 1,000, 10,000 and 50,000 lines, as a game load does for each of its
+// functions: the lines per second should not fall as the function grows.
 #include "files/compiler/compiler.h"
 #include "files/files.h"
 #include "script/script.h"
@@ -10,12 +11,12 @@
 
 namespace {
 
-// A function of 10,000 lines: comments, labels, local aliases, instruction aliases, tagged operands
-// and parenthesised operand lists, over a global alias table of a few thousand names.
-std::string ScriptSource()
+// A function of 10 lines a block: comments, labels, local aliases, instruction aliases, tagged
+// operands and parenthesised operand lists, over a global alias table of a few thousand names.
+std::string ScriptSource(int blocks)
 {
     std::string s = ".Alias Counter\n.Alias Speed R 12\n.Alias Owner O 3\n";
-    for (int i = 0; i < 1000; i++) {
+    for (int i = 0; i < blocks; i++) {
         std::string n = std::to_string(i);
         s += "; block " + n + ": move, count and compare\n";
         s += "@Step_" + n + "\n";
@@ -50,11 +51,12 @@ void FreeFunction(FuncEntry &entry)
     entry = FuncEntry{};
 }
 
-void BM_CompileTenThousandLines(benchmark::State &state)
+void BM_CompileFunction(benchmark::State &state)
 {
+    const int lines = int(state.range(0));
     SetUpAliases();
     NumPlayerConstants = 9;
-    const std::string source = ScriptSource();
+    const std::string source = ScriptSource(lines / 10);
     FuncEntry entry{};
     FuncMeta meta{1, 0, 0, 1, &entry, 1};
     CurrFuncMeta = &meta;
@@ -66,14 +68,15 @@ void BM_CompileTenThousandLines(benchmark::State &state)
         ReadFuncEntry(&f, &entry.Instructions, &entry);
         benchmark::DoNotOptimize(entry.Instructions);
         state.PauseTiming();
-        if (entry.Count != 1000 * 7 + 1)
+        if (entry.Count != uint32_t(lines / 10 * 7 + 1))
             state.SkipWithError("unexpected instruction count");
         bclose(&f);
         FreeFunction(entry);
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * 10000);
+    // Items are lines.
+    state.SetItemsProcessed(state.iterations() * lines);
 }
-BENCHMARK(BM_CompileTenThousandLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileFunction)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -70,6 +70,58 @@ std::string PlanesOfShortRuns()
     return d.s;
 }
 
+// One plane of 2048 x 2048 tiles (4M entries) coded as the engine codes it, run after run, each
+// run's tile differing from the one before; `next_run(n, random)` gives run n's length (1 to 16: a
+// run of one is a plain word, a run of two two plain words, a longer one a header and its tile).
+template <class NextRun>
+std::string PlaneOfMixedRuns(NextRun next_run)
+{
+    constexpr uint32_t WIDTH = 2048, HEIGHT = 2048;
+    DataBytes d;
+    d.raw("BLEV").b(4).b(1);
+    d.b(0).l(WIDTH).l(HEIGHT).w(0);
+    uint32_t random = 12345;
+    uint64_t cells = uint64_t(WIDTH) * HEIGHT;
+    for (uint32_t n = 0; cells; n++) {
+        random = random * 1103515245u + 12345u;
+        const uint64_t run = std::min<uint64_t>(next_run(n, random >> 16), cells);
+        const uint32_t tile = n % 20000;
+        if (run >= 3)
+            d.b(0x80).b(uint32_t(run - 2)).w(tile);
+        else
+            for (uint64_t i = 0; i < run; i++)
+                d.w(tile);
+        cells -= run;
+    }
+    d.w(0).w(340);
+    return d.s;
+}
+
+// Lone cells among short runs: every length from 1 to 16, in random order.
+std::string PlaneOfRunsOf1To16()
+{
+    return PlaneOfMixedRuns([](uint32_t, uint32_t random) { return 1 + random % 16; });
+}
+
+// Runs of 3 to 6 in random order.
+std::string PlaneOfRandomRunsOf3To6()
+{
+    return PlaneOfMixedRuns([](uint32_t, uint32_t random) { return 3 + random % 4; });
+}
+
+// Literal stretches of 1 to 40 plain words (runs of one) between runs of 2 to 16.
+std::string PlaneOfLiteralStretches()
+{
+    return PlaneOfMixedRuns([stretch = 0u](uint32_t, uint32_t random) mutable {
+        if (stretch == 0) {
+            stretch = 1 + random % 40;
+            return 2 + (random >> 8) % 15;
+        }
+        stretch--;
+        return 1u;
+    });
+}
+
 // 60,000 tiles of one or two frames, some animated, their solidity, two 256-entry palettes and
 // two prefab lists (9.9 MB), as the engine writes version 4.
 std::string LargeTileFile()
@@ -115,11 +167,15 @@ std::string LargeTileFile()
 struct Game {
     TempDir root;
     std::string big = PlaneWithoutRuns(), runs = PlanesOfShortRuns(), tiles = LargeTileFile();
+    std::string mixed = PlaneOfRunsOf1To16(), random = PlaneOfRandomRunsOf3To6(), literal = PlaneOfLiteralStretches();
 
     Game()
     {
         root.Write("game/big.lev", big);
         root.Write("game/runs.lev", runs);
+        root.Write("game/mixed.lev", mixed);
+        root.Write("game/random.lev", random);
+        root.Write("game/literal.lev", literal);
         root.Write("game/tiles.til", tiles);
         root.Write("src/packed/runs.lev", runs);
         root.Write("src/packed/tiles.til", tiles);
@@ -157,17 +213,6 @@ void Write_File(const char *name, const std::string &bytes)
     close(fd);
 }
 
-// Wall-clock and thread CPU time of each side, added up over the repetitions.
-struct Times {
-    double wall = 0, cpu = 0;
-
-    template <class F>
-    void Add(F &&f)
-    {
-        cpu += ThreadCpuTimed([&] { wall += Timed(f); });
-    }
-};
-
 // The ratios by wall clock and by thread CPU time (the steadier one while other work loads the
 // machine).
 void Report(benchmark::State &state, const Times &engine, const Times &system, size_t bytes)
@@ -190,6 +235,9 @@ struct DataFile {
 const DataFile LevelWithoutRuns{"big.lev", "big.lev", &Game::big, Load_Level, Save_Level};
 const DataFile LevelOfShortRuns{"runs.lev", "runs.lev", &Game::runs, Load_Level, Save_Level};
 const DataFile PackedLevelOfShortRuns{"packed/runs.lev", "runs.lev", &Game::runs, Load_Level, Save_Level};
+const DataFile LevelOfRunsOf1To16{"mixed.lev", "mixed.lev", &Game::mixed, Load_Level, Save_Level};
+const DataFile LevelOfRandomRunsOf3To6{"random.lev", "random.lev", &Game::random, Load_Level, Save_Level};
+const DataFile LevelOfLiteralStretches{"literal.lev", "literal.lev", &Game::literal, Load_Level, Save_Level};
 const DataFile TileFile{"tiles.til", "tiles.til", &Game::tiles, Load_Tiles, Save_Tiles};
 const DataFile PackedTileFile{"packed/tiles.til", "tiles.til", &Game::tiles, Load_Tiles, Save_Tiles};
 
@@ -209,14 +257,18 @@ void BM_Load(benchmark::State &state, const DataFile *file)
     Report(state, engine, system, bytes.size());
 }
 
-// Saves what was loaded from the file: the same bytes come back.
+// Saves what was loaded from the file: the same bytes come back. Both sides write a fresh file
+// (the one before is removed untimed): overwriting a large file costs the file system more than
+// the write itself, which would hide the coder.
 void BM_Save(benchmark::State &state, const DataFile *file)
 {
     const std::string &bytes = TheGame().*file->bytes;
     file->load(file->name);
     Times engine, system;
     for (auto _ : state) {
+        unlink("saved.bin");
         engine.Add([&] { file->save("saved.bin"); });
+        unlink("written.bin");
         system.Add([&] { Write_File("written.bin", bytes); });
     }
     if (ReadFileText(TheGame().root.Sub("game/saved.bin")) != bytes)
@@ -229,10 +281,16 @@ void BM_Save(benchmark::State &state, const DataFile *file)
 DATA_FILE_BENCHMARK(BM_Load, LevelWithoutRuns);
 DATA_FILE_BENCHMARK(BM_Load, LevelOfShortRuns);
 DATA_FILE_BENCHMARK(BM_Load, PackedLevelOfShortRuns);
+DATA_FILE_BENCHMARK(BM_Load, LevelOfRunsOf1To16);
+DATA_FILE_BENCHMARK(BM_Load, LevelOfRandomRunsOf3To6);
+DATA_FILE_BENCHMARK(BM_Load, LevelOfLiteralStretches);
 DATA_FILE_BENCHMARK(BM_Load, TileFile);
 DATA_FILE_BENCHMARK(BM_Load, PackedTileFile);
 DATA_FILE_BENCHMARK(BM_Save, LevelWithoutRuns);
 DATA_FILE_BENCHMARK(BM_Save, LevelOfShortRuns);
+DATA_FILE_BENCHMARK(BM_Save, LevelOfRunsOf1To16);
+DATA_FILE_BENCHMARK(BM_Save, LevelOfRandomRunsOf3To6);
+DATA_FILE_BENCHMARK(BM_Save, LevelOfLiteralStretches);
 DATA_FILE_BENCHMARK(BM_Save, TileFile);
 
 } // namespace

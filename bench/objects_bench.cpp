@@ -1,6 +1,7 @@
 // The move pass over 4,000 objects, each running a one-instruction mover script, beside stepping
 // the same 4,000 mover schedulers directly, timed in the same run. Allocations made through the
 // C allocator while either side runs are counted (the engine allocates only through it).
+#include "allocations.h"
 #include "handbuilt.h"
 #include "objects/objects.h"
 #include "objects/passes/passes.h"
@@ -12,31 +13,6 @@
 
 #include <cstddef>
 #include <cstdlib>
-
-namespace {
-size_t Allocations;
-}
-
-extern "C" {
-void *__real_malloc(size_t bytes);
-void *__real_calloc(size_t count, size_t size);
-void *__real_realloc(void *block, size_t bytes);
-void *__wrap_malloc(size_t bytes)
-{
-    Allocations++;
-    return __real_malloc(bytes);
-}
-void *__wrap_calloc(size_t count, size_t size)
-{
-    Allocations++;
-    return __real_calloc(count, size);
-}
-void *__wrap_realloc(void *block, size_t bytes)
-{
-    Allocations++;
-    return __real_realloc(block, bytes);
-}
-}
 
 namespace {
 

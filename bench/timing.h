@@ -22,3 +22,15 @@ double ThreadCpuTimed(F &&f)
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
     return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
 }
+
+// Wall-clock and thread CPU time of one side of a comparison, added up over the repetitions. On a
+// machine that other work loads, the CPU time is the steadier of the two.
+struct Times {
+    double wall = 0, cpu = 0;
+
+    template <class F>
+    void Add(F &&f)
+    {
+        cpu += ThreadCpuTimed([&] { wall += Timed(f); });
+    }
+};

@@ -11,15 +11,14 @@ namespace {
 
 void Set_Slot_Count(AniFuncStruct *a, size_t count)
 {
-    slots::Resize(a->SlotFunctions, count);
-    slots::Resize(a->SlotInstructions, count);
-    slots::Resize(a->DelayAccumulators, count);
-    slots::Resize(a->DelaySteps, count);
-    slots::Resize(a->DelayThresholds, count);
-    slots::Resize(a->Frames, count);
-    slots::Resize(a->XOffsets, count);
-    slots::Resize(a->YOffsets, count);
-    a->SlotCount = static_cast<uint8_t>(count);
+    slots::Set_Slot_Count(a, count, a->SlotFunctions, a->SlotInstructions, a->DelayAccumulators, a->DelaySteps,
+                          a->DelayThresholds, a->Frames, a->XOffsets, a->YOffsets);
+}
+
+void Release_Slots(AniFuncStruct *a)
+{
+    slots::Release_Slots(a, a->SlotFunctions, a->SlotInstructions, a->DelayAccumulators, a->DelaySteps,
+                         a->DelayThresholds, a->Frames, a->XOffsets, a->YOffsets);
 }
 
 // The values of a slot that has just been taken or freed.
@@ -113,6 +112,7 @@ void Ani_InitFuncStruct()
 {
     AniFuncStruct *a = Curr_Animation;
     a->SlotCount = 0;
+    a->SlotCapacity = 0;
     a->LoopCounterCount = 0;
     a->SlotFunctions = a->SlotInstructions = nullptr;
     a->DelayAccumulators = a->DelayThresholds = nullptr;
@@ -124,7 +124,7 @@ void Ani_InitFuncStruct()
 void Ani_DestroyFuncStruct()
 {
     AniFuncStruct *a = Curr_Animation;
-    Set_Slot_Count(a, 0);
+    Release_Slots(a);
     slots::Release(a->LoopCounters);
     a->LoopCounterCount = 0;
 }

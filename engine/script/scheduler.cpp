@@ -35,9 +35,12 @@ namespace {
 
 void Set_Slot_Count(FuncStruct *fs, size_t count)
 {
-    slots::Resize(fs->SlotFunctions, count);
-    slots::Resize(fs->SlotInstructions, count);
-    fs->SlotCount = static_cast<uint8_t>(count);
+    slots::Set_Slot_Count(fs, count, fs->SlotFunctions, fs->SlotInstructions);
+}
+
+void Release_Slots(FuncStruct *fs)
+{
+    slots::Release_Slots(fs, fs->SlotFunctions, fs->SlotInstructions);
 }
 
 // Takes a slot for the function (see slots::Choose_Slot) and points it at the first instruction.
@@ -58,15 +61,14 @@ int Take_Slot(FuncStruct *fs, uint16_t function)
 void Func_InitFuncStruct()
 {
     CurrFuncStruct->SlotCount = 0;
+    CurrFuncStruct->SlotCapacity = 0;
     CurrFuncStruct->SlotFunctions = nullptr;
     CurrFuncStruct->SlotInstructions = nullptr;
 }
 
 void Func_DestroyFuncStruct()
 {
-    slots::Release(CurrFuncStruct->SlotFunctions);
-    slots::Release(CurrFuncStruct->SlotInstructions);
-    CurrFuncStruct->SlotCount = 0;
+    Release_Slots(CurrFuncStruct);
 }
 
 void Func_ResizeFuncStruct(uint32_t count)
@@ -212,12 +214,10 @@ void Run_Queued_Game_Functions()
 
 void Reset_Script_Scheduler()
 {
-    slots::Release(GameFuncStruct.SlotFunctions);
-    slots::Release(GameFuncStruct.SlotInstructions);
-    GameFuncStruct = FuncStruct{};
-    slots::Release(Screen_Effect_FuncStruct.SlotFunctions);
-    slots::Release(Screen_Effect_FuncStruct.SlotInstructions);
-    Screen_Effect_FuncStruct = FuncStruct{};
+    for (FuncStruct *fs : {&GameFuncStruct, &Screen_Effect_FuncStruct}) {
+        Release_Slots(fs);
+        *fs = FuncStruct{};
+    }
     // Only the main thread runs this, with no audio thread posting.
     for (GameFunctionRequest &request : Requests)
         request = {};

@@ -266,6 +266,9 @@ struct FuncStruct {
     FuncEntry *FunctionList = nullptr;
     uint16_t FunctionCount = 0;
     uint8_t SlotCount = 0;
+    // Entries the slot arrays hold: they grow geometrically and are kept when slots are removed, so
+    // a nested run that appends a slot and drops it again allocates nothing once they have grown.
+    uint8_t SlotCapacity = 0;
 };
 
 // The scheduler that call, run, stop and the slot-relative instructions act on.

@@ -2,6 +2,7 @@
 // step loop. Included only by the schedulers' sources.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +27,33 @@ template <typename T> void Release(T *&array)
 {
     std::free(array);
     array = nullptr;
+}
+
+// Grows the scheduler's per-slot arrays (every one named) to hold `count` slots: geometrically, so
+// that a scheduler reaches its working size in a few steps.
+template <typename... T> [[gnu::noinline]] void Grow_Slots(FuncStruct *fs, size_t count, T *&...arrays)
+{
+    const size_t capacity =
+        std::clamp(size_t{fs->SlotCapacity} * 2, std::max<size_t>(count, 4), size_t{MAX_FUNC_SLOTS});
+    (Resize(arrays, capacity), ...);
+    fs->SlotCapacity = static_cast<uint8_t>(capacity);
+}
+
+// Sets the scheduler's slot count. The per-slot arrays grow to hold it and are kept when it falls,
+// so the append and drop of a nested run allocate nothing once the scheduler has grown;
+// Release_Slots frees them.
+template <typename... T> inline void Set_Slot_Count(FuncStruct *fs, size_t count, T *&...arrays)
+{
+    if (count > fs->SlotCapacity) [[unlikely]]
+        Grow_Slots(fs, count, arrays...);
+    fs->SlotCount = static_cast<uint8_t>(count);
+}
+
+template <typename... T> void Release_Slots(FuncStruct *fs, T *&...arrays)
+{
+    (Release(arrays), ...);
+    fs->SlotCount = 0;
+    fs->SlotCapacity = 0;
 }
 
 // The slot a call or run of the function uses: the function's own slot means nothing is done, as

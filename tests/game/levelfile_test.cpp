@@ -33,6 +33,31 @@ protected:
         fx.Write("level.lev", bytes);
         Load_Level("level.lev");
     }
+    // Loads the one-plane `file` (in the archive as `packed` too) with and without the wide steps,
+    // from a plain file and from the archive: the map comes back equal and saves to the same bytes.
+    void ExpectLoadsOnEveryPath(const std::string &file, const char *packed, const std::vector<uint16_t> &map)
+    {
+        const bool wide = Level_Map_Wide_Steps;
+        for (bool steps : {wide, false}) {
+            SCOPED_TRACE(steps ? "wide steps" : "plain steps");
+            Level_Map_Wide_Steps = steps;
+            for (bool archive : {false, true}) {
+                SCOPED_TRACE(archive ? "archive" : "plain");
+                Blankify_Level();
+                if (archive) {
+                    ASSERT_EQ(OpenPack("game.ypk"), 1);
+                    Load_Level(packed);
+                    ClosePack();
+                } else {
+                    Load(file);
+                }
+                ASSERT_EQ(Num_Tile_Planes, 1);
+                EXPECT_TRUE(std::equal(map.begin(), map.end(), Tile_Plane[0].map));
+                EXPECT_EQ(Saved(), file);
+            }
+        }
+        Level_Map_Wide_Steps = wide;
+    }
 };
 
 // One plane of each kind with tables, flags and palette offsets set.
@@ -373,24 +398,11 @@ TEST_F(LevelFile, ShortRunGroupsDecodeAlikeOnEveryPath)
     ASSERT_EQ((uint8_t)past_end[last_run] & 0x80, 0x80);
     past_end[last_run + 1] = (char)((uint8_t)past_end[last_run + 1] + 1);
 
+    ExpectLoadsOnEveryPath(file, "groups.lev", map);
     const bool wide = Level_Map_Wide_Steps;
     for (bool steps : {wide, false}) {
         SCOPED_TRACE(steps ? "wide steps" : "plain steps");
         Level_Map_Wide_Steps = steps;
-        for (bool archive : {false, true}) {
-            SCOPED_TRACE(archive ? "archive" : "plain");
-            Blankify_Level();
-            if (archive) {
-                ASSERT_EQ(OpenPack("game.ypk"), 1);
-                Load_Level("groups.lev");
-                ClosePack();
-            } else {
-                Load(file);
-            }
-            ASSERT_EQ(Num_Tile_Planes, 1);
-            EXPECT_TRUE(std::equal(map.begin(), map.end(), Tile_Plane[0].map));
-            EXPECT_EQ(Saved(), file);
-        }
         for (const std::string &bytes : {past_end, file.substr(0, 65536 + 7), file.substr(0, file.size() - 9)}) {
             SCOPED_TRACE(bytes.size());
             Load(bytes);
@@ -486,6 +498,61 @@ TEST_F(LevelFile, RunPairsDecodeAlikeOnEveryPath)
             }
         }
         Level_Map_Wide_Steps = wide;
+    }
+}
+
+// Run lengths in random order: `count` of them from `lowest` to `highest`.
+std::vector<uint32_t> RandomRuns(size_t count, uint32_t lowest, uint32_t highest)
+{
+    std::vector<uint32_t> runs;
+    uint32_t random = 12345;
+    for (size_t i = 0; i < count; i++) {
+        random = random * 1103515245u + 12345u;
+        runs.push_back(lowest + (random >> 16) % (highest - lowest + 1));
+    }
+    return runs;
+}
+
+// Maps that mix the shapes a coder and a decoder take apart: lone cells among runs of 1 to 16,
+// runs of 3 to 6 in random order, literal stretches between runs. Both coders write the same
+// bytes; they load back equal with and without the wide steps, from a plain file and from the
+// archive, and save again to the same bytes.
+TEST_F(LevelFile, MixedRunMapsRoundTripOnEveryPath)
+{
+    struct MixedCase {
+        const char *what;
+        std::vector<uint32_t> runs;
+        bool top; // every fifth run of two or more has the top bit in its tile
+    };
+    // Stretches of 1 to 40 plain words, each followed by a run of 2 to 16.
+    std::vector<uint32_t> literal;
+    const std::vector<uint32_t> stretches = RandomRuns(300, 1, 40), between = RandomRuns(300, 2, 16);
+    for (size_t i = 0; i < stretches.size(); i++) {
+        literal.insert(literal.end(), stretches[i], 1);
+        literal.push_back(between[i]);
+    }
+    const MixedCase cases[] = {
+        {"lone cells among runs of 1 to 16", RandomRuns(997, 1, 16), false},
+        {"lone cells among runs of 1 to 16, some with the top bit", RandomRuns(997, 1, 16), true},
+        {"runs of 3 to 6 in random order", RandomRuns(997, 3, 6), false},
+        {"literal stretches between runs", literal, true},
+    };
+    const bool wide = Level_Map_Wide_Steps;
+    for (const MixedCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint16_t> map = RunsInTurn(
+            1000, 300, c.runs, [&](uint64_t n, uint32_t run) { return c.top && run >= 2 && n % 5 == 0; });
+        std::vector<std::string> saved;
+        for (bool steps : {wide, false}) {
+            Level_Map_Wide_Steps = steps;
+            saved.push_back(Saved());
+        }
+        Level_Map_Wide_Steps = wide;
+        EXPECT_EQ(saved[0], saved[1]);
+        const std::string &file = saved[0];
+        fx.root.Write("src/mixed.lev", file);
+        fx.BuildArchiveFrom("src");
+        ExpectLoadsOnEveryPath(file, "mixed.lev", map);
     }
 }
 

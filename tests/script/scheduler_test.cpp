@@ -24,6 +24,7 @@ enum : int32_t {
     STOP_ALL = 1004,
     JUMP = 1005,    // word 1: stored as the slot's instruction index, no yield
     FAULT = 1006,   // a run-time fault
+    PROBE = 1007,   // notes where the scheduler's slot arrays are
     END_FRAME = 79,
     LOOP = 28,      // word 1 target, word 2 counter register, word 3 count
 };
@@ -34,6 +35,13 @@ void Stop_Handler() { Func_StopFunction(static_cast<uint16_t>(ThisFunc[1])); }
 void Jump_Handler() { CurrFuncStruct->SlotInstructions[CurrFuncID] = static_cast<uint16_t>(ThisFunc[1]); }
 void Fault_Handler() { TrapError("Division by 0"); }
 
+std::vector<const void *> Probes;
+void Probe_Handler()
+{
+    Probes.push_back(CurrFuncStruct->SlotFunctions);
+    Probes.push_back(CurrFuncStruct->SlotInstructions);
+}
+
 struct Scheduler : testing::Test, HandBuiltRun {
     Scheduler()
         : HandBuiltRun({{TRACE, Trace_Handler},
@@ -42,9 +50,11 @@ struct Scheduler : testing::Test, HandBuiltRun {
                         {STOP, Stop_Handler},
                         {STOP_ALL, Func_Stop_All_Funcs},
                         {JUMP, Jump_Handler},
-                        {FAULT, Fault_Handler}})
+                        {FAULT, Fault_Handler},
+                        {PROBE, Probe_Handler}})
     {
         Trace.clear();
+        Probes.clear();
         Frame = 0;
         InitRam();
     }
@@ -190,6 +200,29 @@ TEST_F(Scheduler, NestedCallsReturnIntoEachCallerAtTheRightIndex)
     EXPECT_EQ(Trace, (Strings{"1:1", "1:10", "1:20", "1:11", "1:2", "1:20", "1:3"}));
     EXPECT_EQ(fs.SlotCount, 1);
     EXPECT_EQ(CurrFuncID, 1) << "the pass ended after slot 0";
+}
+
+// A nested run appends a slot and drops it again on return: the arrays it grew on the first round
+// are kept and reused, so later rounds neither move nor grow them.
+TEST_F(Scheduler, ANestedRunInALoopKeepsOneSlotArray)
+{
+    functions.Add("Loop", {{RUN, 1}, {LOOP, 0, 300, 4}, {END_FRAME}});
+    functions.Add("Middle", {{RUN, 2}});
+    functions.Add("Inner", {{TRACE, 20}, {PROBE}});
+    Num_Registers = 100;
+    Resize_Registers();
+    Start({0});
+    Pass();
+    ASSERT_EQ(Probes.size(), 2u);
+    const uint8_t capacity = fs.SlotCapacity;
+    EXPECT_GE(capacity, 3) << "room for the loop and both nested runs";
+    for (int i = 0; i < 4; i++)
+        Pass();
+    EXPECT_EQ(Trace, (Strings{"1:20", "2:20", "3:20", "4:20", "5:20"}));
+    EXPECT_EQ(fs.SlotCount, 1) << "each nested slot was removed on return";
+    EXPECT_EQ(fs.SlotCapacity, capacity);
+    for (size_t i = 2; i < Probes.size(); i++)
+        EXPECT_EQ(Probes[i], Probes[i % 2]) << "round " << i / 2 + 1;
 }
 
 // A nested run that stops the function of a slot executing further up the chain: that outer run
