@@ -64,6 +64,40 @@ void SysForgetRoot();
 // SysOpenBeneath uses it when the kernel has no openat2, and for links with an absolute target,
 // which openat2 refuses even when they name a place inside the root.
 int SysOpenBeneathByWalk(const char *root, const char *relative, SysAccess access, bool links = true);
+// A file saved whole beneath a root: written to a temporary file in the same folder and renamed
+// over the file it replaces only after the whole write and the close succeeded, so a save that
+// fails (a full disk, a refused map) leaves the old file byte for byte and no temporary file.
+// The file replaced must be a regular file with no other link to it: a link (symbolic, or a hard
+// link that may lead to a file outside the root) is refused, as are its folders' links out of
+// the root.
+class SysSave {
+public:
+    SysSave() = default;
+    ~SysSave() { Abandon(); }
+    SysSave(const SysSave &) = delete;
+    SysSave &operator=(const SysSave &) = delete;
+
+    // Opens the temporary file beside `relative` beneath `root` for writing. False with errno:
+    // those of SysOpenBeneath for the folders, ELOOP when the file is a symbolic link, EINVAL
+    // when it is not a regular file (or names a folder), EMLINK when it has more than one link.
+    bool Begin(const char *root, const char *relative, bool links = true);
+    // The stream to write to (null before Begin succeeds).
+    FILE *File() const { return file; }
+    // The file being replaced, as a descriptor to compare with (-1 when it did not exist).
+    int Replaced() const { return replaced; }
+    // Flushes and closes the temporary file and renames it into place; false (the temporary file
+    // removed, the old file untouched) when a write, the close or the rename failed.
+    bool Commit();
+    // Closes and removes the temporary file; the old file stays as it was.
+    void Abandon();
+
+private:
+    int folder = -1;
+    int replaced = -1;
+    FILE *file = nullptr;
+    std::string name, temp;
+};
+
 // A stream over a descriptor from SysOpenBeneath: "rb", or "wb", which empties the file first.
 // The descriptor belongs to the stream; it is closed when no stream can be made (null).
 FILE *SysStreamFrom(int fd, const char *mode);

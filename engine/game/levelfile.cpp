@@ -836,17 +836,7 @@ bool Save_Level_Real(uint8_t no_magic, FILE *out)
 
 void Save_Level(const char *name)
 {
-    FILE *file = OpenGameFileForWriting(name);
-    if (!file) {
-        AddMessagef("Can't save %s", name);
-        return;
-    }
-    const bool coded = Save_Level_Real(0, file);
-    if (!Data_Close(file) || !coded) {
-        AddMessagef("Can't save %s", name);
-        return;
-    }
-    AddMessagef("Saved %s", name);
+    Save_Data_File(name, [](FILE *file) { return Save_Level_Real(0, file); });
 }
 
 void Blankify_Level()

@@ -274,7 +274,8 @@ TEST_F(LevelFile, MapRunsCodeAndDecode)
 }
 
 // A lone number of 32768 or more has no coding (alone it would read back as a run header): the
-// save says it failed, and what was written reads as a damaged file, never as a different map.
+// save says it failed and leaves the file it would have replaced as it was; what the coder wrote
+// reads as a damaged file, never as a different map.
 TEST_F(LevelFile, SaveRefusesALoneTopBitNumber)
 {
     struct LoneCase {
@@ -293,19 +294,25 @@ TEST_F(LevelFile, SaveRefusesALoneTopBitNumber)
         LE_InsertLayer(0, 20, 1, 0);
         LE_InsertLayer(0, (int)c.width, 1, 0);
         std::copy(c.map.begin(), c.map.end(), Tile_Plane[1].map);
-        FILE *f = fopen(fx.root.Sub("real.lev").c_str(), "wb");
+        FILE *f = fopen((fx.game + "/cut.lev").c_str(), "wb");
         EXPECT_FALSE(Save_Level_Real(0, f));
         fclose(f);
+        fx.Write("lone.lev", "THE PREVIOUS LEVEL");
         Save_Level("lone.lev");
         EXPECT_EQ(LastMessage(), "Can't save lone.lev");
-        Load_Level("lone.lev");
-        EXPECT_EQ(LastMessage(), "Bad level file lone.lev");
+        EXPECT_EQ(ReadFileText(fx.game + "/lone.lev"), "THE PREVIOUS LEVEL");
+        EXPECT_EQ(SaveLeftovers(fx.game), std::vector<std::string>{});
+        Load_Level("cut.lev");
+        EXPECT_EQ(LastMessage(), "Bad level file cut.lev");
     }
 }
 
-// A save the disk cannot take (here a file size limit) is reported as not saved.
+// A save the disk cannot take (here a file size limit) is reported as not saved, and the file it
+// would have replaced stays as it was.
 TEST_F(LevelFile, SaveReportsAFailedWrite)
 {
+    fx.Write("full.lev", "THE PREVIOUS LEVEL");
+    fx.Write("full.til", "THE PREVIOUS TILES");
     struct rlimit was;
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
     void (*const was_signal)(int) = signal(SIGXFSZ, SIG_IGN);
@@ -320,6 +327,9 @@ TEST_F(LevelFile, SaveReportsAFailedWrite)
     signal(SIGXFSZ, was_signal);
     EXPECT_EQ(level, "Can't save full.lev");
     EXPECT_EQ(tiles, "Can't save full.til");
+    EXPECT_EQ(ReadFileText(fx.game + "/full.lev"), "THE PREVIOUS LEVEL");
+    EXPECT_EQ(ReadFileText(fx.game + "/full.til"), "THE PREVIOUS TILES");
+    EXPECT_EQ(SaveLeftovers(fx.game), std::vector<std::string>{});
     Save_Level("room.lev");
     EXPECT_EQ(LastMessage(), "Saved room.lev");
 }

@@ -37,3 +37,12 @@ std::string ReadFileText(const std::string &path)
     all << in.rdbuf();
     return all.str();
 }
+
+std::vector<std::string> SaveLeftovers(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const std::filesystem::directory_entry &e : std::filesystem::directory_iterator(folder))
+        if (e.path().filename().string().rfind(".save-", 0) == 0)
+            names.push_back(e.path().filename().string());
+    return names;
+}

@@ -136,7 +136,8 @@ void Read_KeyMap_File(const char *path)
 
 void Save_KeyMap_File(const char *path)
 {
-    FILE *f = OpenGameFileForWriting(path);
+    SysSave save;
+    FILE *f = OpenGameFileForWriting(path, save);
     if (!f)
         return;
     fprintf(f, ";;;;;;;;;;;;\n;Keymap File\n;;;;;;;;;;;;\n\n");
@@ -153,7 +154,7 @@ void Save_KeyMap_File(const char *path)
                 fprintf(f, "           Key %2u: %3u\n", k, KeyMap[m][e][k]);
         }
     }
-    fclose(f);
+    save.Commit();
 }
 
 void Clear_KeyMap()
