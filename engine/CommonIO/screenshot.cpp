@@ -1,4 +1,5 @@
 #include "CommonIO/CommonIO.h"
+#include "base/sys.h"
 
 #include "files/pack.h"
 

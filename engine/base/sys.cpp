@@ -35,7 +35,7 @@ struct KeptRoot {
     std::string real;
     int fd = -1;
 };
-constexpr size_t MAX_KEPT_ROOTS = 4;
+constexpr size_t MAX_KEPT_ROOTS = 8;
 std::vector<KeptRoot> KeptRoots;
 
 } // namespace

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "base/sys.h"
+class SysSave;
 
 // ---------------------------------------------------------------------------
 // Pack archive: the byte-level read layer under every loader.

@@ -1,4 +1,5 @@
 #include "game/datafile.h"
+#include "base/sys.h"
 
 #include "base/base.h"
 #include "files/files.h"

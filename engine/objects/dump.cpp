@@ -1,6 +1,7 @@
 // The debug list of the object table, "objlist.txt".
 
 #include "objects/objects.h"
+#include "base/sys.h"
 
 #include <cstdio>
 

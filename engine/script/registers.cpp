@@ -1,5 +1,6 @@
 // The register file: the engine's reserved registers, then the game's own.
 #include "script/script.h"
+#include "base/sys.h"
 #include "files/files.h"
 #include "base/base.h"
 #include "script/reset.h"

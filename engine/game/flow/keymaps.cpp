@@ -1,5 +1,6 @@
 // Key maps: named control entries bound to keys, folded into flag bytes after the raw key planes.
 #include "game/flow/flow.h"
+#include "base/sys.h"
 
 #include "files/files.h"
 #include "game/flow/reset.h"
