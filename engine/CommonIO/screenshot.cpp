@@ -1,4 +1,5 @@
 #include "CommonIO/CommonIO.h"
+#include "base/sys.h"
 
 #include "files/pack.h"
 
@@ -110,11 +111,12 @@ void Save_TGA_Size(int number, int width, int height)
 
     char name[32];
     snprintf(name, sizeof name, "sh%06d.tga", number);
-    FILE *f = OpenGameFileForWriting(name);
+    SysSave save;
+    FILE *f = OpenGameFileForWriting(name, save);
     if (!f)
         return;
     fwrite(out.data(), 1, out.size(), f);
-    fclose(f);
+    save.Commit();
 }
 
 void PCX_Save_Sized(int number, int width, int height)

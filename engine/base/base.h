@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // ---------------------------------------------------------------------------
 // Folders and start-up settings.
@@ -54,6 +55,10 @@ void AddMessagef(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // the default hook is none, so the process exits with the status. A hook installed by a test or a
 // tool may unwind (throw) instead; a hook that returns still ends in the exit.
 using FatalHook = void (*)(int status);
+// Writes a fatal report's text to a terminal stream: its text comes from game data, so a control
+// byte other than a newline or a tab (an escape sequence's start, a bell) goes out as "\xNN" and
+// cannot act on the terminal.
+void PutReportText(const char *text, FILE *out);
 // Installs a hook (null for none) and returns the one it replaces.
 FatalHook SetFatalHook(FatalHook hook);
 [[noreturn]] void FatalExit(int status);

@@ -22,14 +22,28 @@ void FatalExit(int status)
     SysExit(status);
 }
 
+void PutReportText(const char *text, FILE *out)
+{
+    for (const unsigned char *c = (const unsigned char *)text; *c; c++) {
+        if ((*c < 0x20 && *c != '\n' && *c != '\t') || *c == 0x7F)
+            fprintf(out, "\\x%02X", *c);
+        else
+            fputc(*c, out);
+    }
+}
+
 // Without the definition-file layer there is no file to name: the report in the form QuitError
 // gives when no script is being read.
 static void PlainOutOfMemory(const char *message)
 {
     char cwd[512];
     SysGetWorkingFolder(cwd, sizeof cwd);
-    fprintf(stderr, "Script Error\n\nCurrent script:\nNone\n\nCurrent Working Directory:\n%s\n\nError:\n%s\n\n\n", cwd,
-            message);
+    char report[1024];
+    snprintf(report, sizeof report, "Current script:\nNone\n\nCurrent Working Directory:\n%s\n\nError:\n%s\n", cwd,
+             message);
+    fputs("Script Error\n\n", stderr);
+    PutReportText(report, stderr);
+    fputs("\n\n", stderr);
     fflush(stderr);
     FatalExit(1);
 }

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/random.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
@@ -21,12 +22,21 @@ namespace {
 // the system once. Empty: not known.
 std::string KnownWorkingFolder;
 
-// The descriptor of the last root a confined open resolved beneath, and that root as it was
-// named. Only the lookup of the root itself is saved: every open is still resolved beneath it by
-// the kernel (or the walk), so a link swapped in later is refused as before. A different root
-// replaces it; SetGameFolder and Reset_Base let it go.
-int KeptRootFd = -1;
-std::string KeptRoot;
+// The roots confined opens resolved beneath: each as it was named, its descriptor, and the real
+// path of the folder the descriptor holds (for links with an absolute target). Only the lookup of
+// a root itself is saved: every open is still resolved beneath it by the kernel (or the walk), so
+// a link swapped in later is refused as before. A root is looked up by its name once, until
+// SetGameFolder or Reset_Base lets every one go: a game folder renamed while the engine runs, and
+// a link to elsewhere put at its name, is never followed, even when another root (the engine's
+// data folder) was asked for in between. The few roots the engine names fit; the oldest goes when
+// a new one does not.
+struct KeptRoot {
+    std::string name;
+    std::string real;
+    int fd = -1;
+};
+constexpr size_t MAX_KEPT_ROOTS = 8;
+std::vector<KeptRoot> KeptRoots;
 
 } // namespace
 
@@ -144,6 +154,9 @@ int Checked(int fd, SysAccess access, uint64_t *size = nullptr)
         return S_ISDIR(st.st_mode) ? fd : Fail(fd, ENOTDIR);
     if (!S_ISREG(st.st_mode) || st.st_size < 0)
         return Fail(fd, EINVAL);
+    // A file written in place must have no other name: a hard link may lead anywhere.
+    if (access == SysAccess::Write && st.st_nlink > 1)
+        return Fail(fd, EMLINK);
     if (size) {
         *size = (uint64_t)st.st_size;
         return fd;
@@ -192,14 +205,19 @@ bool PushSteps(std::vector<std::string> &steps, const char *path)
 
 } // namespace
 
+static const KeptRoot *KeptRootFor(const char *root);
+
+// Walks from the kept descriptor of the root, never from its name: a root renamed and replaced by
+// a link since it was first opened is not looked up again.
 static int Walk(const char *root, const char *relative, SysAccess access, bool links, uint64_t *size)
 {
-    char realroot[PATH_MAX];
-    if (!realpath(root[0] ? root : "/", realroot))
+    const KeptRoot *kept = KeptRootFor(root);
+    if (!kept)
         return -1;
-    const size_t rootlength = strcmp(realroot, "/") == 0 ? 0 : strlen(realroot);
+    const char *const realroot = kept->real.c_str();
+    const size_t rootlength = kept->real == "/" ? 0 : kept->real.size();
     FolderStack folders;
-    int rootfd = OpenRoot(realroot);
+    int rootfd = fcntl(kept->fd, F_DUPFD_CLOEXEC, 0);
     if (rootfd < 0)
         return -1;
     folders.fds.push_back(rootfd);
@@ -274,32 +292,46 @@ int SysOpenBeneathByWalk(const char *root, const char *relative, SysAccess acces
 
 void SysForgetRoot()
 {
-    if (KeptRootFd >= 0)
-        close(KeptRootFd);
-    KeptRootFd = -1;
-    KeptRoot.clear();
+    for (const KeptRoot &kept : KeptRoots)
+        close(kept.fd);
+    KeptRoots.clear();
 }
 
-// The root's descriptor, opened once and kept while the same root is asked for.
-[[maybe_unused]] static int KeptRootFor(const char *root)
+// The root's record, its folder opened and its real path read once, kept until SysForgetRoot.
+// Null (with errno) when the root cannot be opened.
+static const KeptRoot *KeptRootFor(const char *root)
 {
-    if (KeptRootFd >= 0 && KeptRoot == root)
-        return KeptRootFd;
-    int fd = OpenRoot(root);
+    for (const KeptRoot &kept : KeptRoots)
+        if (kept.name == root)
+            return &kept;
+    const int fd = OpenRoot(root);
     if (fd < 0)
-        return -1;
-    SysForgetRoot();
-    KeptRootFd = fd;
-    KeptRoot = root;
-    return fd;
+        return nullptr;
+    // The real path of the folder just opened, not of the name, which may change in between.
+    char real[PATH_MAX];
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = readlink(self.c_str(), real, sizeof real - 1);
+    if (n > 0 && real[0] == '/') {
+        real[n] = 0;
+    } else if (!realpath(root[0] ? root : "/", real)) {
+        Fail(fd, errno);
+        return nullptr;
+    }
+    if (KeptRoots.size() >= MAX_KEPT_ROOTS) {
+        close(KeptRoots.front().fd);
+        KeptRoots.erase(KeptRoots.begin());
+    }
+    KeptRoots.push_back(KeptRoot{root, real, fd});
+    return &KeptRoots.back();
 }
 
 static int OpenBeneath(const char *root, const char *relative, SysAccess access, bool links, uint64_t *size)
 {
 #if defined(SYS_openat2) && defined(RESOLVE_BENEATH)
-    const int rootfd = KeptRootFor(root);
-    if (rootfd < 0)
+    const KeptRoot *kept = KeptRootFor(root);
+    if (!kept)
         return -1;
+    const int rootfd = kept->fd;
     struct open_how how;
     memset(&how, 0, sizeof how);
     how.flags = (uint64_t)OpenFlags(access);
@@ -353,6 +385,109 @@ SysLoad SysLoadFileBeneath(const char *root, const char *relative, std::string &
     }
     close(fd);
     return read ? SysLoad::Loaded : SysLoad::Unreadable;
+}
+
+bool SysSave::Begin(const char *root, const char *relative, bool links)
+{
+    Abandon();
+    // The folder that holds the file, confined as every open; the file's own step is taken here.
+    const char *slash = strrchr(relative, '/');
+    const std::string parent = slash ? std::string(relative, slash) : std::string();
+    name = slash ? slash + 1 : relative;
+    if (name.empty() || name == "." || name == "..") {
+        errno = EINVAL;
+        return false;
+    }
+    folder = SysOpenBeneath(root, parent.c_str(), SysAccess::Folder, links);
+    if (folder < 0)
+        return false;
+    // The file it replaces, looked at without following it; the rename replaces this entry
+    // itself, so nothing it pointed to is ever written.
+    replaced = openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (replaced >= 0) {
+        struct stat st;
+        int error = 0;
+        if (fstat(replaced, &st) != 0)
+            error = errno;
+        else if (S_ISLNK(st.st_mode))
+            error = ELOOP;
+        else if (!S_ISREG(st.st_mode))
+            error = EINVAL;
+        else if (st.st_nlink > 1)
+            error = EMLINK;
+        if (error) {
+            Abandon();
+            errno = error;
+            return false;
+        }
+    } else if (errno != ENOENT) {
+        const int error = errno;
+        Abandon();
+        errno = error;
+        return false;
+    }
+    // A name of its own beside the file: hidden, unlikely to be anyone's, never an existing file.
+    for (int tries = 0; tries < 16 && !file; tries++) {
+        uint64_t random = 0;
+        if (getrandom(&random, sizeof random, 0) != (ssize_t)sizeof random)
+            random = ((uint64_t)getpid() << 20) ^ (uint64_t)tries ^ (uint64_t)(uintptr_t)this;
+        char suffix[32];
+        snprintf(suffix, sizeof suffix, ".save-%012llx", (unsigned long long)(random & 0xFFFFFFFFFFFFull));
+        temp = suffix;
+        const int fd = openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            break;
+        }
+        file = fdopen(fd, "wb");
+        if (!file) {
+            close(fd);
+            unlinkat(folder, temp.c_str(), 0);
+            break;
+        }
+    }
+    if (!file) {
+        const int error = errno;
+        temp.clear();
+        Abandon();
+        errno = error;
+        return false;
+    }
+    if (replaced >= 0) {
+        // The saved file keeps the permissions of the one it replaces.
+        struct stat st;
+        if (fstat(replaced, &st) == 0)
+            fchmod(fileno(file), st.st_mode & 07777);
+    }
+    return true;
+}
+
+bool SysSave::Commit()
+{
+    if (!file)
+        return false;
+    const bool written = fflush(file) == 0 && !ferror(file);
+    const bool closed = fclose(file) == 0;
+    file = nullptr;
+    const bool saved = written && closed && renameat(folder, temp.c_str(), folder, name.c_str()) == 0;
+    if (saved)
+        temp.clear();
+    Abandon();
+    return saved;
+}
+
+void SysSave::Abandon()
+{
+    if (file)
+        fclose(file);
+    file = nullptr;
+    if (!temp.empty() && folder >= 0)
+        unlinkat(folder, temp.c_str(), 0);
+    temp.clear();
+    SysClose(replaced);
+    SysClose(folder);
+    replaced = folder = -1;
 }
 
 FILE *SysStreamFrom(int fd, const char *mode)

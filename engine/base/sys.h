@@ -36,7 +36,8 @@ bool SysCpuHasAvx512Bytes();
 
 enum class SysAccess {
     Read,   // an existing regular file, for reading
-    Write,  // a regular file for writing, created when missing; a link as its last step is refused
+    Write,  // a regular file for writing, created when missing; a link as its last step is refused,
+            // and so is a file with more than one link (a hard link may lead anywhere)
     Folder, // an existing folder, to change into
 };
 
@@ -44,7 +45,8 @@ enum class SysAccess {
 // file system's root). With `links` false no link is followed at all. Returns a descriptor, or
 // -1 with errno: EXDEV when a step or a link leads out of the root, ELOOP for a refused link,
 // EINVAL for a file that is not a regular file, ENOTDIR for a Folder that is not one, ENXIO for a
-// FIFO opened for writing that nobody reads; the other errors of open.
+// FIFO opened for writing that nobody reads, EMLINK for a file to write that has other links; the
+// other errors of open. Game files are saved with SysSave rather than written in place.
 int SysOpenBeneath(const char *root, const char *relative, SysAccess access, bool links = true);
 // The same for reading a regular file whole, with its size at the open to *size. The descriptor
 // may still be non-blocking: read it with SysReadAll.
@@ -56,14 +58,50 @@ enum class SysLoad { Absent, Unreadable, Loaded };
 // link out of the root, not a regular file); Unreadable when it is larger than `most` bytes or a
 // read fails.
 SysLoad SysLoadFileBeneath(const char *root, const char *relative, std::string &out, size_t most);
-// The descriptor of the root is kept open while the same root (by name) is asked for, so a run of
-// opens looks the root up once; this lets it go, for a root that may now name another folder
-// (SetGameFolder calls it).
+// A root's descriptor (and the real path of the folder it holds) is kept once a root is first asked
+// for by its name, beside the other roots asked for (the game folder, the data folder), so that a
+// root renamed and replaced while the engine runs is never looked up by its name again; this lets
+// every one go, for a root that may now name another folder (SetGameFolder calls it).
 void SysForgetRoot();
-// The same by walking the path one step at a time with O_NOFOLLOW, following links by hand.
-// SysOpenBeneath uses it when the kernel has no openat2, and for links with an absolute target,
-// which openat2 refuses even when they name a place inside the root.
+// The same by walking the path one step at a time with O_NOFOLLOW, following links by hand, from
+// the root's kept descriptor. SysOpenBeneath uses it when the kernel has no openat2, and for links
+// with an absolute target, which openat2 refuses even when they name a place inside the root (the
+// root as it was when its descriptor was kept).
 int SysOpenBeneathByWalk(const char *root, const char *relative, SysAccess access, bool links = true);
+// A file saved whole beneath a root: written to a temporary file in the same folder and renamed
+// over the file it replaces only after the whole write and the close succeeded, so a save that
+// fails (a full disk, a refused map) leaves the old file byte for byte and no temporary file.
+// The file replaced must be a regular file with no other link to it: a link (symbolic, or a hard
+// link that may lead to a file outside the root) is refused, as are its folders' links out of
+// the root.
+class SysSave {
+public:
+    SysSave() = default;
+    ~SysSave() { Abandon(); }
+    SysSave(const SysSave &) = delete;
+    SysSave &operator=(const SysSave &) = delete;
+
+    // Opens the temporary file beside `relative` beneath `root` for writing. False with errno:
+    // those of SysOpenBeneath for the folders, ELOOP when the file is a symbolic link, EINVAL
+    // when it is not a regular file (or names a folder), EMLINK when it has more than one link.
+    bool Begin(const char *root, const char *relative, bool links = true);
+    // The stream to write to (null before Begin succeeds).
+    FILE *File() const { return file; }
+    // The file being replaced, as a descriptor to compare with (-1 when it did not exist).
+    int Replaced() const { return replaced; }
+    // Flushes and closes the temporary file and renames it into place; false (the temporary file
+    // removed, the old file untouched) when a write, the close or the rename failed.
+    bool Commit();
+    // Closes and removes the temporary file; the old file stays as it was.
+    void Abandon();
+
+private:
+    int folder = -1;
+    int replaced = -1;
+    FILE *file = nullptr;
+    std::string name, temp;
+};
+
 // A stream over a descriptor from SysOpenBeneath: "rb", or "wb", which empties the file first.
 // The descriptor belongs to the stream; it is closed when no stream can be made (null).
 FILE *SysStreamFrom(int fd, const char *mode);

@@ -341,7 +341,8 @@ void Clear_Act_Aliases()
     RemoveEntries([](uint8_t scope) { return scope > 1; });
 }
 
-void Load_Variables(const char *path, uint32_t *count, uint32_t base, uint8_t kind, uint8_t scope, NameLists *lists)
+void Load_Variables(const char *path, uint32_t *count, uint32_t base, uint8_t kind, uint8_t scope, NameLists *lists,
+                    uint32_t most)
 {
     BFile own{};
     BFile *f = &own;
@@ -359,6 +360,8 @@ void Load_Variables(const char *path, uint32_t *count, uint32_t base, uint8_t ki
         lines = CountParamLines(f);
         bseek(f, at, SEEK_SET);
     }
+    if (lines > most)
+        QuitErrorf("%u names listed in \"%s\", more than %u", lines, path ? path : f->name ? f->name : "", most);
     *count = base + lines;
     const bool keepNames = !PackBuffer && lists;
     if (keepNames)

@@ -31,6 +31,14 @@ extern uint8_t *PackBuffer;
 extern uint32_t NumPlayerConstants;
 extern uint32_t NumPlayerVars;
 
+// The most game registers, player constants and player variables a game may ask for, each far
+// above what a real game uses: the counts size memory (the register file, every player slot's
+// value block), so a count read from game data is checked against them before anything is
+// allocated.
+constexpr uint32_t MAX_GAME_REGISTERS = 1u << 20;
+constexpr uint32_t MAX_PLAYER_CONSTANTS = 1u << 16;
+constexpr uint32_t MAX_PLAYER_VARS = 1u << 16;
+
 inline uint8_t AliasKind(const char *record) { return (uint8_t)record[std::strlen(record) + 1]; }
 inline uint8_t AliasScope(const char *record) { return (uint8_t)record[std::strlen(record) + 2]; }
 
@@ -76,6 +84,8 @@ extern NameLists Names_PlayerConstants;
 extern NameLists Names_PlayerVars;
 
 // Reads a name-list file (or, with no path, the rest of CurrentScript): every word on line i names
-// number i; the count becomes base + the number of lines.
-void Load_Variables(const char *path, uint32_t *count, uint32_t base, uint8_t kind, uint8_t scope, NameLists *lists);
+// number i; the count becomes base + the number of lines. More than `most` lines is a fatal fault
+// of the file, found before anything is sized.
+void Load_Variables(const char *path, uint32_t *count, uint32_t base, uint8_t kind, uint8_t scope, NameLists *lists,
+                    uint32_t most = UINT32_MAX);
 void AddName(NameList *entry, int32_t value);

@@ -145,6 +145,20 @@ int bopen2(const char *path, BFile *f)
     return 1;
 }
 
+int bopenBeneath(const char *root, const char *path, BFile *f)
+{
+    ResetRecord(f);
+    uint64_t bytes = 0;
+    const int fd = SysOpenFileBeneath(root, path, &bytes);
+    if (fd < 0 || !LoadPlain(path, fd, bytes, f))
+        return 0;
+    char folder[512];
+    WorkingFolderText(folder, sizeof folder, false);
+    f->name = CopyText(path);
+    f->folder = CopyText(folder);
+    return 1;
+}
+
 int bopenE(const char *path, BFile *f)
 {
     if (!bopen(path, f))

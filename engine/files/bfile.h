@@ -31,6 +31,10 @@ int bopen(const char *path, BFile *f);
 int bopen2(const char *path, BFile *f);
 int bopen3(const char *path, BFile *f);
 int bopenE(const char *path, BFile *f);
+// Reads the plain file `path` beneath the folder `root` as bopen2 does, through the confined open
+// of game data (no link out of the folder, regular files only); 0 when it does not open there.
+// For a file of a game folder read before the game is set up (its "ver" file).
+int bopenBeneath(const char *root, const char *path, BFile *f);
 uint8_t *CreateBFile(BFile *f, uint32_t size);
 uint8_t *ResizeBFile(BFile *f, uint32_t size);
 void bclose(BFile *f);

@@ -397,6 +397,16 @@ bool ResolveDataPath(const char *raw, char *out, size_t outsize)
     return NormalisePath(full.c_str(), out, outsize) && PathInGameFolder(out);
 }
 
+// An absolute, normalised path inside the game folder, relative to it ("" for the folder itself).
+static const char *GameRelative(const char *game, const char *resolved)
+{
+    const size_t n = strcmp(game, "/") == 0 ? 0 : strlen(game);
+    const char *relative = resolved + n;
+    while (*relative == '/')
+        relative++;
+    return relative;
+}
+
 // Opens an absolute, normalised path inside the game folder beneath the game folder, so that no
 // link in the folder leads out of it (the file system's root when no game folder is set). A file
 // opened for reading gives its size to *size when asked for.
@@ -407,10 +417,7 @@ static int OpenResolved(const char *resolved, SysAccess access, uint64_t *size =
         errno = ENAMETOOLONG;
         return -1;
     }
-    const size_t n = strcmp(game, "/") == 0 ? 0 : strlen(game);
-    const char *relative = resolved + n;
-    while (*relative == '/')
-        relative++;
+    const char *relative = GameRelative(game, resolved);
     if (size && access == SysAccess::Read)
         return SysOpenFileBeneath(game, relative, size);
     return SysOpenBeneath(game, relative, access);
@@ -762,20 +769,25 @@ void packclose()
     PositionPack(PackFileCurr);
 }
 
-FILE *OpenGameFileForWriting(const char *path)
+FILE *OpenGameFileForWriting(const char *path, SysSave &save)
 {
-    int fd = OpenGameData(path, SysAccess::Write);
-    if (fd < 0)
+    char resolved[PATH_MAX];
+    const char *game = GameFolder[0] ? NormalisedGameFolder() : "";
+    if (!path || !path[0] || !game || !ResolveDataPath(path, resolved, sizeof resolved))
         return nullptr;
-    // Emptying the open archive or a file being read would pull the data from under the reader.
-    bool reading = SysSameFile(fd, Pack) || SysSameFile(fd, Pack_FAT) || SysSameFile(fd, ExternFile);
-    for (int i = 0; i < NumOldExternFiles && !reading; i++)
+    if (!save.Begin(game, GameRelative(game, resolved)))
+        return nullptr;
+    // Replacing the open archive or a file being read would change the data under the reader (and
+    // under a later reopen by name).
+    const int fd = save.Replaced();
+    bool reading = fd >= 0 && (SysSameFile(fd, Pack) || SysSameFile(fd, Pack_FAT) || SysSameFile(fd, ExternFile));
+    for (int i = 0; i < NumOldExternFiles && fd >= 0 && !reading; i++)
         reading = SysSameFile(fd, OldExternFiles[i]);
     if (reading) {
-        SysClose(fd);
+        save.Abandon();
         return nullptr;
     }
-    return SysStreamFrom(fd, "wb");
+    return save.File();
 }
 
 // ---------------------------------------------------------------------------

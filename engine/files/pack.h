@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+class SysSave;
+
 // ---------------------------------------------------------------------------
 // Pack archive: the byte-level read layer under every loader.
 // ---------------------------------------------------------------------------
@@ -78,7 +80,9 @@ bool PathInGameFolder(const char *abspath);
 // for the game folder) to an absolute, normalised path; false when it leaves the game folder.
 // Readers and writers of plain files both go through it.
 bool ResolveDataPath(const char *path, char *out, size_t outsize);
-// Opens a file named by game data or a script for writing ("wb"), inside the game folder only:
-// never through a link, never a special file, never the open archive or a file being read. Null
-// when it is refused or cannot be created.
-FILE *OpenGameFileForWriting(const char *path);
+// Begins the save of a file named by game data or a script, inside the game folder only: never
+// through a link, never over a special file, a file with other links, the open archive or a file
+// being read. The caller writes to save.File() and ends with save.Commit(), which puts the file in
+// place only when every write succeeded (else the old file stays). Null when it is refused or
+// cannot be created.
+FILE *OpenGameFileForWriting(const char *path, SysSave &save);

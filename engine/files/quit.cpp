@@ -39,7 +39,7 @@ void QuitError(const char *message)
     }
     DumpScript();
     fputs("Script Error\n\n", stderr);
-    fputs(report, stderr);
+    PutReportText(report, stderr);
     fputs("\n\n", stderr);
     fflush(stderr);
     FatalExit(1);
@@ -69,15 +69,16 @@ void DumpScript()
     // the game's own text, and the game may have left links behind.
     if (!MainFolder[0])
         return;
-    FILE *out = SysStreamFrom(SysOpenBeneath(MainFolder, "dump/DUMP.def", SysAccess::Write, false), "wb");
-    if (!out)
+    SysSave save;
+    if (!save.Begin(MainFolder, "dump/DUMP.def", false))
         return;
+    FILE *out = save.File();
     fputs(pcurrdir, out);
     fwrite("\n\r\n\r", 1, 4, out);
     brewind(f);
     for (uint32_t i = 0; i < f->size; i++)
         fputc(bgetc(f), out);
-    fclose(out);
+    save.Commit();
 }
 
 void ErrorMessage(const char *message)

@@ -1,5 +1,7 @@
 #include "game/datafile.h"
+#include "base/sys.h"
 
+#include "base/base.h"
 #include "files/files.h"
 
 #include <algorithm>
@@ -26,10 +28,15 @@ void Data_Flush_Full(DataWriter &w)
     memmove(w.block.get(), w.block.get() + DATA_WRITE_BLOCK, w.used);
 }
 
-bool Data_Close(FILE *file)
+void Save_Data_File(const char *name, bool (*write)(FILE *file))
 {
-    const bool written = !ferror(file);
-    return fclose(file) == 0 && written;
+    SysSave save;
+    FILE *file = OpenGameFileForWriting(name, save);
+    if (!file || !write(file) || !save.Commit()) {
+        AddMessagef("Can't save %s", name);
+        return;
+    }
+    AddMessagef("Saved %s", name);
 }
 
 void Put_Bytes(DataWriter &w, const uint8_t *bytes, size_t count)

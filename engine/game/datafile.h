@@ -36,9 +36,10 @@ void Data_Flush(DataWriter &w);
 // own buffer out of the way.
 void Data_Flush_Full(DataWriter &w);
 
-// Closes a file the writers wrote to (their blocks already flushed); false when a write or the
-// close failed, so a full disk is not reported as a saved file.
-bool Data_Close(FILE *file);
+// Saves the game file `name` through `write` (false: it refused the data): "Saved <name>" on
+// screen, else "Can't save <name>". The file is replaced only when the whole write and its close
+// succeeded, so a refused map or a full disk leaves the old file as it was.
+void Save_Data_File(const char *name, bool (*write)(FILE *file));
 
 inline void Put_Byte(DataWriter &w, uint32_t value)
 {

@@ -746,6 +746,37 @@ bool Encode_Map(DataWriter &file, const uint16_t *map, uint64_t cells)
     return true;
 }
 
+// Whether Encode_Map codes the map: false when it holds a lone number with the top bit. The coder
+// never takes such a number into eight plain words, so every block of equal top-bit numbers is
+// coded from its start in runs of at most the longest run, and one is left alone exactly when the
+// block's length leaves a remainder of one. Maps without the top bit anywhere (nearly all) cost
+// one pass of wide ORs.
+bool Map_Codable(const uint16_t *map, uint64_t cells)
+{
+    constexpr uint64_t STRIDE = 64;
+    for (uint64_t at = 0; at < cells;) {
+        if (!(map[at] & 0x8000)) {
+            for (; at + STRIDE <= cells; at += STRIDE) {
+                uint16_t any = 0;
+                for (uint64_t k = 0; k < STRIDE; k++)
+                    any |= map[at + k];
+                if (any & 0x8000)
+                    break;
+            }
+            while (at < cells && !(map[at] & 0x8000))
+                at++;
+            continue;
+        }
+        uint64_t end = at + 1;
+        while (end < cells && map[end] == map[at])
+            end++;
+        if ((end - at) % LONGEST_RUN == 1)
+            return false;
+        at = end;
+    }
+    return true;
+}
+
 } // namespace
 
 void Load_Level_Real(uint8_t no_magic)
@@ -836,17 +867,13 @@ bool Save_Level_Real(uint8_t no_magic, FILE *out)
 
 void Save_Level(const char *name)
 {
-    FILE *file = OpenGameFileForWriting(name);
-    if (!file) {
-        AddMessagef("Can't save %s", name);
-        return;
-    }
-    const bool coded = Save_Level_Real(0, file);
-    if (!Data_Close(file) || !coded) {
-        AddMessagef("Can't save %s", name);
-        return;
-    }
-    AddMessagef("Saved %s", name);
+    // A map the coding cannot hold is refused before anything is written.
+    for (int i = 0; i < Num_Tile_Planes; i++)
+        if (!Map_Codable(Tile_Plane[i].map, (uint64_t)Tile_Plane[i].width * Tile_Plane[i].height)) {
+            AddMessagef("Can't save %s", name);
+            return;
+        }
+    Save_Data_File(name, [](FILE *file) { return Save_Level_Real(0, file); });
 }
 
 void Blankify_Level()

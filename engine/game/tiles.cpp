@@ -255,15 +255,8 @@ void Load_Tiles(const char *name)
 
 void Save_Tiles(const char *name)
 {
-    FILE *file = OpenGameFileForWriting(name);
-    if (!file) {
-        AddMessagef("Can't save %s", name);
-        return;
-    }
-    Save_Tiles_Real(0, file);
-    if (!Data_Close(file)) {
-        AddMessagef("Can't save %s", name);
-        return;
-    }
-    AddMessagef("Saved %s", name);
+    Save_Data_File(name, [](FILE *file) {
+        Save_Tiles_Real(0, file);
+        return true;
+    });
 }

@@ -1,6 +1,7 @@
 // The debug list of the object table, "objlist.txt".
 
 #include "objects/objects.h"
+#include "base/sys.h"
 
 #include <cstdio>
 
@@ -17,7 +18,8 @@ void Dump_Objects()
     if (!NoPack)
         return;
     // Into the game folder itself, wherever the working folder has been moved to.
-    FILE *out = OpenGameFileForWriting(GameFolder[0] ? "/objlist.txt" : "objlist.txt");
+    SysSave save;
+    FILE *out = OpenGameFileForWriting(GameFolder[0] ? "/objlist.txt" : "objlist.txt", save);
     if (!out) {
         AddMessage(DUMP_FAILED);
         return;
@@ -32,8 +34,7 @@ void Dump_Objects()
             fprintf(out, " %7d", v[k]);
         fputc('\n', out);
     }
-    const bool failed = ferror(out) != 0;
-    if (fclose(out) != 0 || failed)
+    if (!save.Commit())
         AddMessage(DUMP_FAILED);
 }
 

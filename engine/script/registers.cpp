@@ -1,5 +1,6 @@
 // The register file: the engine's reserved registers, then the game's own.
 #include "script/script.h"
+#include "base/sys.h"
 #include "files/files.h"
 #include "base/base.h"
 #include "script/reset.h"
@@ -100,7 +101,8 @@ void Dump_Registers()
     if (!NoPack)
         return;
     // Into the game folder itself, wherever the working folder has been moved to.
-    FILE *out = OpenGameFileForWriting(GameFolder[0] ? "/reglist.txt" : "reglist.txt");
+    SysSave save;
+    FILE *out = OpenGameFileForWriting(GameFolder[0] ? "/reglist.txt" : "reglist.txt", save);
     if (!out)
         return;
     fprintf(out, "Num User Registers: %d\n\n", int32_t(Num_Registers));
@@ -111,7 +113,7 @@ void Dump_Registers()
     fprintf(out, "\nUser Registers:\n\n");
     for (uint32_t n = 0; n < Num_Registers && NUM_RESERVED_REGISTERS + n < AllocatedRegisters; n++)
         fprintf(out, "%5d - %d\n", int32_t(n), Registers[NUM_RESERVED_REGISTERS + n]);
-    fclose(out);
+    save.Commit();
 }
 
 int32_t *Clear_Variables(int32_t *value)

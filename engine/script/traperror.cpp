@@ -43,7 +43,7 @@ void TrapError(const char *message)
     snprintf(report, sizeof report, "Function:\n%s\n%s\n\nApproximate Line Number:\n%s\n\nError:\n%s\n",
              name, path, line, message);
     fputs("Exception\n\n", stderr);
-    fputs(report, stderr);
+    PutReportText(report, stderr);
     fputs("\n\n", stderr);
     fflush(stderr);
 

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -204,6 +205,132 @@ TEST(KeptRoot, StillNamesTheFolderItWasWhenTheRootIsSwappedForALinkOut)
     fs::create_directory_symlink(dir.Sub("outside"), game);
     EXPECT_EQ(ReadBeneath(game, "secret.txt"), "(not found)");
     EXPECT_EQ(ReadBeneath(game, "file.txt"), "INSIDE");
+}
+
+TEST(KeptRoot, AnAbsoluteLinkAfterTheRootIsSwappedForALinkOutStaysInTheKeptFolder)
+{
+    // The kernel refuses a link with an absolute target; the walk then takes it, from the kept
+    // descriptor, even after another root was opened in between.
+    for (const Opener &opener : {Opener{"Kernel", SysOpenBeneath}, Opener{"Walk", SysOpenBeneathByWalk}}) {
+        SCOPED_TRACE(opener.name);
+        TempDir dir;
+        const std::string game = dir.Sub("game");
+        dir.Write("game/file.txt", "INSIDE");
+        dir.Write("game/sub/inner.txt", "SUB");
+        dir.Write("outside/file.txt", "OUTSIDE");
+        dir.Write("outside/sub/inner.txt", "OUTSIDE SUB");
+        dir.Write("data/other.txt", "DATA");
+        fs::create_symlink(game + "/file.txt", game + "/abs_link");
+        fs::create_directory_symlink(game + "/sub", game + "/abs_dir");
+        fs::create_symlink(dir.Sub("outside/file.txt"), game + "/abs_out");
+        fs::create_directory_symlink(dir.Sub("outside/sub"), game + "/abs_out_dir");
+        SysForgetRoot();
+        auto read = [&](const char *relative) {
+            return ReadToEnd(opener.open(game.c_str(), relative, SysAccess::Read, true));
+        };
+        EXPECT_EQ(read("abs_link"), "INSIDE");
+        fs::rename(game, dir.Sub("game_moved"));
+        fs::create_directory_symlink(dir.Sub("outside"), game);
+        EXPECT_EQ(ReadBeneath(dir.Sub("data"), "other.txt"), "DATA");
+        for (const char *path : {"abs_link", "abs_dir/inner.txt", "file.txt", "abs_out", "abs_out_dir/inner.txt"}) {
+            const std::string content = read(path);
+            EXPECT_TRUE(content == "INSIDE" || content == "SUB" || content == "(not found)") << path << ": " << content;
+        }
+        int folder = opener.open(game.c_str(), "abs_dir", SysAccess::Folder, true);
+        EXPECT_GE(folder, 0);
+        struct stat st, inside;
+        ASSERT_EQ(stat(dir.Sub("game_moved/sub").c_str(), &inside), 0);
+        if (folder >= 0) {
+            ASSERT_EQ(fstat(folder, &st), 0);
+            EXPECT_EQ(st.st_ino, inside.st_ino) << "the folder the link named when the root was kept";
+            close(folder);
+        }
+        SysForgetRoot();
+    }
+}
+
+// A file saved with SysSave: the bytes written, and whether Commit said it was saved.
+struct Saved {
+    bool begun = false, committed = false;
+    int error = 0;
+};
+
+Saved SaveBeneath(const std::string &root, const char *relative, const std::string &bytes)
+{
+    Saved result;
+    SysSave save;
+    errno = 0;
+    result.begun = save.Begin(root.c_str(), relative);
+    result.error = result.begun ? 0 : errno;
+    if (result.begun) {
+        fputs(bytes.c_str(), save.File());
+        result.committed = save.Commit();
+    }
+    return result;
+}
+
+TEST(Save, ReplacesOnlyARegularFileWithOneLinkAndNeverWritesThroughOne)
+{
+    TempDir dir;
+    const std::string game = dir.Sub("game");
+    dir.Write("outside/secret.txt", "SECRET");
+    dir.Write("game/old.txt", "OLD");
+    dir.Write("game/keep.txt", "KEEP");
+    dir.Write("game/sub/x.txt", "X");
+    fs::create_hard_link(dir.Sub("outside/secret.txt"), game + "/hard_out");
+    fs::create_hard_link(game + "/keep.txt", game + "/hard_in");
+    fs::create_symlink("keep.txt", game + "/sym_in");
+    fs::create_symlink("../outside", game + "/dir_out");
+    ASSERT_EQ(mkfifo((game + "/fifo").c_str(), 0600), 0);
+    struct Case {
+        const char *path;
+        int error; // 0: saved
+    };
+    const Case cases[] = {
+        {"new.txt", 0},     {"old.txt", 0},        {"sub/x.txt", 0},        {"hard_out", EMLINK},
+        {"hard_in", EMLINK}, {"sym_in", ELOOP},     {"fifo", EINVAL},        {"sub", EINVAL},
+        {"dir_out/new.txt", EXDEV}, {"", EINVAL}, {"sub/..", EINVAL},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        const Saved saved = SaveBeneath(game, c.path, "NEW");
+        EXPECT_EQ(saved.begun, c.error == 0);
+        EXPECT_EQ(saved.error, c.error) << strerror(saved.error);
+        EXPECT_EQ(saved.committed, c.error == 0);
+        if (!c.error) {
+            EXPECT_EQ(ReadFileText(game + "/" + c.path), "NEW");
+        }
+    }
+    EXPECT_EQ(ReadFileText(dir.Sub("outside/secret.txt")), "SECRET");
+    EXPECT_EQ(ReadFileText(game + "/keep.txt"), "KEEP");
+    EXPECT_EQ(fs::hard_link_count(game + "/hard_out"), 2u);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(game + "/sym_in")));
+    EXPECT_FALSE(fs::exists(dir.Sub("outside/new.txt")));
+    EXPECT_EQ(SaveLeftovers(game), std::vector<std::string>{});
+    EXPECT_EQ(SaveLeftovers(game + "/sub"), std::vector<std::string>{});
+}
+
+TEST(Save, AnAbandonedSaveLeavesTheOldFileAndNoTemporaryFile)
+{
+    TempDir dir;
+    const std::string game = dir.Sub("game");
+    dir.Write("game/old.txt", "OLD");
+    ASSERT_EQ(chmod((game + "/old.txt").c_str(), 0640), 0);
+    {
+        SysSave save;
+        ASSERT_TRUE(save.Begin(game.c_str(), "old.txt"));
+        fputs("HALF", save.File());
+        fflush(save.File());
+        EXPECT_EQ(ReadFileText(game + "/old.txt"), "OLD") << "nothing replaced before the commit";
+        // Going out of scope without a commit abandons it.
+    }
+    EXPECT_EQ(ReadFileText(game + "/old.txt"), "OLD");
+    EXPECT_EQ(SaveLeftovers(game), std::vector<std::string>{});
+    // A commit keeps the permissions of the file it replaces.
+    EXPECT_TRUE(SaveBeneath(game, "old.txt", "NEW").committed);
+    EXPECT_EQ(ReadFileText(game + "/old.txt"), "NEW");
+    EXPECT_EQ(fs::status(game + "/old.txt").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST(KeptRoot, FollowsTheRootByNameAcrossAGameSwitch)

@@ -8,6 +8,9 @@
 #include "packfixture.h"
 #include "script/script.h"
 #include "sound/sound.h"
+#include "CommonIO/CommonIO.h"
+#include "game/flow/flow.h"
+#include "objects/objects.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -381,6 +385,96 @@ TEST_F(Confinement, RegisterDumpNeverWritesThroughALink)
     EXPECT_EQ(ReadFileText(fx.game + "/real.txt"), "INSIDE");
     Dump_Registers();
     EXPECT_EQ(ReadFileText(fx.game + "/reglist.txt").substr(0, 20), "Num User Registers: ");
+}
+
+// Every writer of game files, each with the file it writes (below the game folder).
+struct GameWriter {
+    const char *what;
+    const char *file;
+    void (*write)();
+};
+
+const GameWriter gameWriters[] = {
+    {"Save_Level", "saved.lev", [] { Save_Level("saved.lev"); }},
+    {"Save_Tiles", "saved.til", [] { Save_Tiles("saved.til"); }},
+    {"Dump_Registers", "reglist.txt", Dump_Registers},
+    {"Save_KeyMap_File", "keymap.def", [] { Save_KeyMap_File("keymap.def"); }},
+    {"Dump_Objects", "objlist.txt",
+     [] {
+         Init_Object_Pointers();
+         Dump_Objects();
+     }},
+    {"screenshot", "sh000007.tga",
+     [] {
+         static uint8_t pixels[16];
+         double_buffer = pixels;
+         BufferSize = sizeof pixels;
+         Save_TGA_Size(7, 4, 4);
+         double_buffer = nullptr;
+         BufferSize = 0;
+     }},
+};
+
+TEST_F(Confinement, NoWriterWritesThroughAHardLink)
+{
+    NoPack = 1;
+    fx.Write("keep.txt", "KEEP");
+    for (const GameWriter &w : gameWriters) {
+        SCOPED_TRACE(w.what);
+        const std::string file = fx.game + "/" + w.file;
+        // A hard link to a file outside, and one to a file inside: the writer refuses both.
+        for (const std::string &target : {outside + "/secret.txt", fx.game + "/keep.txt"}) {
+            SCOPED_TRACE(target);
+            fs::create_hard_link(target, file);
+            w.write();
+            EXPECT_EQ(ReadFileText(file), target == outside + "/secret.txt" ? "SECRET" : "KEEP");
+            EXPECT_EQ(fs::hard_link_count(file), 2u);
+            fs::remove(file);
+        }
+        // Without the link the same writer saves.
+        w.write();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+        EXPECT_GT(fs::file_size(file), 0u);
+        EXPECT_EQ(SaveLeftovers(fx.game), std::vector<std::string>{});
+    }
+    EXPECT_EQ(ReadFileText(fx.game + "/keep.txt"), "KEEP");
+}
+
+TEST_F(Confinement, AGameFolderSwappedForALinkOutIsNeverFollowed)
+{
+    // Beside the game folder's own files, the same names outside, for a read or a save to find.
+    fx.root.Write("outside/real.txt", "OUTSIDE");
+    fx.root.Write("outside/sub/inner.txt", "OUTSIDE SUB");
+    Link("abs_sub", fx.game + "/sub");
+    EXPECT_EQ(ReadByAll("/real.txt"), "INSIDE");
+    before = Snapshot(outside);
+    // While the engine runs, the game folder moves away and a link to outside takes its name.
+    const std::string moved = fx.root.Sub("moved");
+    fs::remove(moved);
+    fs::rename(fx.game, moved);
+    fs::create_directory_symlink(outside, fx.game);
+    ASSERT_TRUE(SysChangeFolder(fx.root.path.c_str()));
+    // Another root asked for in between does not make the game folder looked up again.
+    std::string data;
+    EXPECT_EQ(SysLoadFileBeneath(program.c_str(), "dump", data, 16), SysLoad::Absent);
+    // A link with an absolute target outside names a place inside the root's name now: it still
+    // leads out of the folder the game was opened from.
+    for (const char *path : {"/real.txt", "/abs_in_link", "/abs_sub/inner.txt", "/sub/inner.txt", "/abs_file_link",
+                             "/abs_dir_link/inner.txt"}) {
+        const std::string content = ReadByAll(path);
+        EXPECT_TRUE(content == "INSIDE" || content == "SUB INNER" || content == "(not found)") << path << ": " << content;
+    }
+    Save_Level("/abs_dir_link/planted.lev");
+    EXPECT_EQ(LastMessage(), "Can't save /abs_dir_link/planted.lev");
+    Save_Level("/abs_sub/planted.lev");
+    Save_Level("/planted.lev");
+    Dump_Registers();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(outside + "/planted.lev")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(outside + "/sub/planted.lev")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(outside + "/reglist.txt")));
+    // They went to the folder the game was opened from, under its new name.
+    EXPECT_TRUE(fs::is_regular_file(moved + "/sub/planted.lev"));
+    EXPECT_TRUE(fs::is_regular_file(moved + "/planted.lev"));
 }
 
 // The fatal report's dump of the current file, with MainFolder's "dump" folder set up by `prepare`.

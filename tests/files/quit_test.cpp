@@ -1,3 +1,4 @@
+#include "fatal_pattern.h"
 #include "files/files.h"
 #include "game/game.h"
 #include "packfixture.h"
@@ -54,6 +55,22 @@ TEST_F(FatalReport, NamesTheFileAndDumpsItWhole)
                         fx.game + "/zone\n\nApproximate Line Number:\n7\n\nError:\nCan't find alias:\n\"Foo\"\n\n\n"));
     EXPECT_EQ(ReadFileText(main + "/dump/DUMP.def"), "\n\r\n\rName: Zone\r\nMore: 1\n")
         << "no archive was opened: the folder text is empty";
+}
+
+// Text from game data cannot act on the terminal the report goes to: control bytes other than a
+// newline or a tab are shown as "\xNN". The dump keeps the file as it is.
+TEST_F(FatalReport, ControlBytesFromAFileAreEscapedOnTheTerminalOnly)
+{
+    const std::string text = "Zone: Evil\x1b[2J\x07" "Bell\tTab\x7f\n";
+    fx.Write("evil.def", text);
+    AddAlias("Known", 1, 0, 0);
+    BFile f;
+    ASSERT_EQ(bopen("evil.def", &f), 1);
+    char value[512];
+    EXPECT_EXIT(Read_Def_String(&f, value), testing::ExitedWithCode(1),
+                "Current script:\nevil\\.def\n.*" + FatalMessage("Can't find alias:\n\"Evil\\x1B[2J\\x07Bell\tTab\\x7F\""));
+    EXPECT_EQ(ReadFileText(main + "/dump/DUMP.def"), "\n\r\n\r" + text);
+    bclose(&f);
 }
 
 TEST_F(FatalReport, AStreamedArchiveFileIsDumpedUnscrambled)

@@ -298,39 +298,72 @@ TEST_F(LevelFile, MapRunsCodeAndDecode)
     }
 }
 
+// 1, 2, ... n: plain numbers, no two neighbours equal.
+std::vector<uint16_t> Ascending(uint16_t n)
+{
+    std::vector<uint16_t> numbers(n);
+    for (uint16_t i = 0; i < n; i++)
+        numbers[i] = uint16_t(i + 1);
+    return numbers;
+}
+
 // A lone number of 32768 or more has no coding (alone it would read back as a run header): the
-// save says it failed, and what was written reads as a damaged file, never as a different map.
+// save says it failed and leaves the file it would have replaced as it was; what the coder wrote
+// reads as a damaged file, never as a different map.
 TEST_F(LevelFile, SaveRefusesALoneTopBitNumber)
 {
     struct LoneCase {
         const char *what;
         uint32_t width;
         std::vector<uint16_t> map; // of the second plane; the first is plain
+        bool lone = true;
+        uint32_t height = 1;
+        uint16_t rest = 0; // the cells after `map`
     };
+    // The longest run a header holds is 32769 entries: one more leaves a lone number behind it.
+    // A plane of 256 x 129 (or 257) cells after 254 or 253 plain numbers holds one block of equal
+    // top-bit numbers of the length named.
+    const std::vector<uint16_t> plain254 = Ascending(254), plain253 = Ascending(253);
     const LoneCase cases[] = {
         {"among eight plain words", 12, {1, 2, 3, 0x8000, 4, 5, 6, 7, 8, 9, 10, 11}},
         {"at the map's end", 3, {1, 2, 0xFFFF}},
         {"after a run", 5, {4, 4, 4, 0xC000, 4}},
+        {"after a longest run (32770)", 256, plain254, true, 129, 0x8001},
+        {"a run of two after a longest run (32771)", 256, plain253, false, 129, 0x8001},
+        {"two longest runs (65538)", 256, plain254, false, 257, 0x8001},
+        {"after two longest runs (65539)", 256, plain253, true, 257, 0x8001},
     };
     for (const LoneCase &c : cases) {
         SCOPED_TRACE(c.what);
         Free_Tile_Planes();
         LE_InsertLayer(0, 20, 1, 0);
-        LE_InsertLayer(0, (int)c.width, 1, 0);
+        LE_InsertLayer(1, (int)c.width, (int)c.height, 0);
+        ASSERT_EQ(Num_Tile_Planes, 2);
+        std::fill(Tile_Plane[1].map, Tile_Plane[1].map + c.width * c.height, c.rest);
         std::copy(c.map.begin(), c.map.end(), Tile_Plane[1].map);
-        FILE *f = fopen(fx.root.Sub("real.lev").c_str(), "wb");
-        EXPECT_FALSE(Save_Level_Real(0, f));
+        FILE *f = fopen((fx.game + "/cut.lev").c_str(), "wb");
+        EXPECT_EQ(Save_Level_Real(0, f), !c.lone);
         fclose(f);
+        fx.Write("lone.lev", "THE PREVIOUS LEVEL");
         Save_Level("lone.lev");
+        EXPECT_EQ(SaveLeftovers(fx.game), std::vector<std::string>{});
+        if (!c.lone) {
+            EXPECT_EQ(LastMessage(), "Saved lone.lev");
+            continue;
+        }
         EXPECT_EQ(LastMessage(), "Can't save lone.lev");
-        Load_Level("lone.lev");
-        EXPECT_EQ(LastMessage(), "Bad level file lone.lev");
+        EXPECT_EQ(ReadFileText(fx.game + "/lone.lev"), "THE PREVIOUS LEVEL");
+        Load_Level("cut.lev");
+        EXPECT_EQ(LastMessage(), "Bad level file cut.lev");
     }
 }
 
-// A save the disk cannot take (here a file size limit) is reported as not saved.
+// A save the disk cannot take (here a file size limit) is reported as not saved, and the file it
+// would have replaced stays as it was.
 TEST_F(LevelFile, SaveReportsAFailedWrite)
 {
+    fx.Write("full.lev", "THE PREVIOUS LEVEL");
+    fx.Write("full.til", "THE PREVIOUS TILES");
     struct rlimit was;
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
     void (*const was_signal)(int) = signal(SIGXFSZ, SIG_IGN);
@@ -345,6 +378,9 @@ TEST_F(LevelFile, SaveReportsAFailedWrite)
     signal(SIGXFSZ, was_signal);
     EXPECT_EQ(level, "Can't save full.lev");
     EXPECT_EQ(tiles, "Can't save full.til");
+    EXPECT_EQ(ReadFileText(fx.game + "/full.lev"), "THE PREVIOUS LEVEL");
+    EXPECT_EQ(ReadFileText(fx.game + "/full.til"), "THE PREVIOUS TILES");
+    EXPECT_EQ(SaveLeftovers(fx.game), std::vector<std::string>{});
     Save_Level("room.lev");
     EXPECT_EQ(LastMessage(), "Saved room.lev");
 }
@@ -607,6 +643,9 @@ TEST_F(LevelFile, WideAndStepCodersWriteTheSameBytes)
             FILE *f = fopen(fx.root.Sub("real.lev").c_str(), "wb");
             EXPECT_EQ(Save_Level_Real(0, f), !c.lone);
             fclose(f);
+            // The check a save makes before it writes anything agrees with the coder.
+            Save_Level("coded.lev");
+            EXPECT_EQ(LastMessage(), c.lone ? "Can't save coded.lev" : "Saved coded.lev");
             saved.push_back(Saved());
         }
         Level_Map_Wide_Steps = wide;

@@ -50,3 +50,12 @@ int Test_Rounds(int normal)
     const long rounds = normal * percent / 100;
     return rounds < 1 ? 1 : int(rounds);
 }
+
+std::vector<std::string> SaveLeftovers(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const std::filesystem::directory_entry &e : std::filesystem::directory_iterator(folder))
+        if (e.path().filename().string().rfind(".save-", 0) == 0)
+            names.push_back(e.path().filename().string());
+    return names;
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A fresh temporary folder, removed when the object goes away.
 struct TempDir {
@@ -17,6 +18,10 @@ struct TempDir {
 
 // Reads a whole file; empty when it cannot be read.
 std::string ReadFileText(const std::string &path);
+
+// The temporary files of saves left in a folder (a save writes ".save-" files beside the file it
+// replaces); none once every save has ended.
+std::vector<std::string> SaveLeftovers(const std::string &folder);
 
 // Every subsystem's state back to its start-up values. Each test program's main runs it before
 // every test; a test that points an engine pointer at memory of its own puts it back to null

@@ -1,5 +1,6 @@
 // Key maps: named control entries bound to keys, folded into flag bytes after the raw key planes.
 #include "game/flow/flow.h"
+#include "base/sys.h"
 
 #include "files/files.h"
 #include "game/flow/reset.h"
@@ -136,7 +137,8 @@ void Read_KeyMap_File(const char *path)
 
 void Save_KeyMap_File(const char *path)
 {
-    FILE *f = OpenGameFileForWriting(path);
+    SysSave save;
+    FILE *f = OpenGameFileForWriting(path, save);
     if (!f)
         return;
     fprintf(f, ";;;;;;;;;;;;\n;Keymap File\n;;;;;;;;;;;;\n\n");
@@ -153,7 +155,7 @@ void Save_KeyMap_File(const char *path)
                 fprintf(f, "           Key %2u: %3u\n", k, KeyMap[m][e][k]);
         }
     }
-    fclose(f);
+    save.Commit();
 }
 
 void Clear_KeyMap()

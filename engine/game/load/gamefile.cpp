@@ -174,11 +174,12 @@ void Read_Game_Sounds(BFile *def)
 // own counts, to which the built-in ones are added.
 void Size_Players(BFile *def)
 {
-    constexpr int32_t most = INT32_MAX - int32_t(NUM_BUILTIN_PLAYER_VARS);
     if (NumPlayerConstants == 0)
-        NumPlayerConstants = NUM_BUILTIN_PLAYER_CONSTANTS + uint32_t(Read_Count_Field(def, most, "Player Constants"));
+        NumPlayerConstants = NUM_BUILTIN_PLAYER_CONSTANTS +
+                             uint32_t(Read_Count_Field(def, int32_t(MAX_PLAYER_CONSTANTS), "Player Constants"));
     if (NumPlayerVars == 0)
-        NumPlayerVars = NUM_BUILTIN_PLAYER_VARS + uint32_t(Read_Count_Field(def, most, "Player Variables"));
+        NumPlayerVars =
+            NUM_BUILTIN_PLAYER_VARS + uint32_t(Read_Count_Field(def, int32_t(MAX_PLAYER_VARS), "Player Variables"));
     Allocate_Players();
 }
 
@@ -283,10 +284,12 @@ void Read_Game_Names()
     Read_Font_Aliases(0);
     PreRead_Music_File(0);
     PreRead_SFX_File(0);
-    Load_Variables("vars.lst", &Num_Registers, NUM_RESERVED_REGISTERS, 2, 0, &Names_Registers);
+    Load_Variables("vars.lst", &Num_Registers, NUM_RESERVED_REGISTERS, 2, 0, &Names_Registers,
+                   MAX_GAME_REGISTERS - NUM_RESERVED_REGISTERS);
     Load_Variables("chars/consts.lst", &NumPlayerConstants, NUM_BUILTIN_PLAYER_CONSTANTS, 4, 0,
-                   &Names_PlayerConstants);
-    Load_Variables("chars/vars.lst", &NumPlayerVars, NUM_BUILTIN_PLAYER_VARS, 6, 0, &Names_PlayerVars);
+                   &Names_PlayerConstants, MAX_PLAYER_CONSTANTS);
+    Load_Variables("chars/vars.lst", &NumPlayerVars, NUM_BUILTIN_PLAYER_VARS, 6, 0, &Names_PlayerVars,
+                   MAX_PLAYER_VARS);
     Read_Game_Func_Aliases();
     PreRead_Object_Types(0);
     PreRead_Chars();
@@ -315,7 +318,7 @@ void Read_Game_File()
     Start_Char_1 = Read_Start_Field(&def);
     Start_Char_2 = Read_Start_Field(&def);
     if (Num_Registers == 0)
-        Num_Registers = uint32_t(Read_Count_Field(&def, INT32_MAX, "Game Registers"));
+        Num_Registers = uint32_t(Read_Count_Field(&def, int32_t(MAX_GAME_REGISTERS), "Game Registers"));
     Resize_Registers();
     Apply_Register_Presets();
 

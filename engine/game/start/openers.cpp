@@ -7,6 +7,7 @@
 #include "game/start/start.h"
 #include "net/net.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -137,9 +138,11 @@ bool Read_Ver_File(const char *folder)
     // Without a folder holding "ver", the installed-game entry of the folder's last name. The
     // entries are always looked for in the program folder's "gdf", even when the folder itself
     // is missing.
-    const bool entered = SysChangeFolder(folder);
-    FILE *ver = entered ? SysOpenRegularFile("ver") : nullptr;
-    if (!ver) {
+    // "ver" is game data like any other file of the folder: it is read only from inside it.
+    char here[PATH_MAX];
+    BFile f;
+    const bool found = SysChangeFolder(folder) && SysGetWorkingFolder(here, sizeof here) && bopenBeneath(here, "ver", &f);
+    if (!found) {
         std::string name = folder;
         while (!name.empty() && (name.back() == '/' || name.back() == '\\'))
             name.pop_back();
@@ -150,12 +153,8 @@ bool Read_Ver_File(const char *folder)
         SysChangeFolder(MainFolder);
         return Read_Game_Info((name.substr(start) + ".gdf").c_str());
     }
-    fclose(ver);
     SetGameFolder(".");
 
-    BFile f;
-    if (!bopen2("ver", &f))
-        QuitError("File \"ver\" not found");
     Entry_Value value;
     Read_Value(&f, value);
     Keep_Title(value);

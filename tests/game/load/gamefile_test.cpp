@@ -20,6 +20,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -463,7 +464,21 @@ struct StopCase {
     std::string message;
 };
 
-void ExpectLoadsStop(const std::vector<StopCase> &cases)
+// Peak memory of this process so far, in kilobytes.
+long PeakKilobytes()
+{
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The peak memory a load began with, in the child that runs it; its fatal report checks it.
+long PeakAtStart;
+long MostGrowthKilobytes;
+
+// Each case's load must stop with its report; with `most_megabytes`, its peak memory may grow
+// by no more than that until the report (a growth beyond ends the child with status 2).
+void ExpectLoadsStop(const std::vector<StopCase> &cases, long most_megabytes = 0)
 {
     for (const StopCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -475,7 +490,18 @@ void ExpectLoadsStop(const std::vector<StopCase> &cases)
             if (!text.empty())
                 game.Write(name, text);
         game.Enter();
-        EXPECT_EXIT(Read_Game_File(), testing::ExitedWithCode(1), FatalMessage(c.message));
+        MostGrowthKilobytes = most_megabytes * 1024;
+        EXPECT_EXIT(
+            {
+                PeakAtStart = PeakKilobytes();
+                if (MostGrowthKilobytes)
+                    SetFatalHook([](int) {
+                        if (PeakKilobytes() - PeakAtStart > MostGrowthKilobytes)
+                            _exit(2);
+                    });
+                Read_Game_File();
+            },
+            testing::ExitedWithCode(1), FatalMessage(c.message));
     }
 }
 
@@ -518,7 +544,7 @@ TEST_F(GameLoad, FaultsInTheGameStopTheLoad)
         {"256 zones", "", "", {{"zones.lst", zones}}, "256 Zones listed, more than 255"},
         {"256 characters", "Characters: 0", "Characters: 256", {}, "256 Characters: a count of 0 to 255 was expected"},
         {"a negative register count", "Registers: 3", "Registers: -1", {},
-         "-1 Game Registers: a count of 0 to 2147483647 was expected"},
+         "-1 Game Registers: a count of 0 to 1048576 was expected"},
         {"65536 texts", "Texts: 0", "Texts: 65536", {}, "65536 Texts: a count of 0 to 65535 was expected"},
         {"a path field whose folder is missing", "Fonts: NONE", "Fonts: nowhere/fonts.def", {},
          "File \"nowhere/fonts.def\" not found"},
@@ -528,6 +554,30 @@ TEST_F(GameLoad, FaultsInTheGameStopTheLoad)
     });
     strcpy(GameFolder, (fx.game + "/gone").c_str());
     EXPECT_EXIT(Read_Game_File(), testing::ExitedWithCode(1), FatalMessage("Can't open game folder:\n" + fx.game + "/gone"));
+}
+
+// Counts that size memory stop the load before anything of that size is asked for: the process's
+// peak memory when the report comes stays near where it began.
+TEST_F(GameLoad, HugeCountsStopTheLoadWithoutAHugeAllocation)
+{
+    // Name lists one name longer than their limits (a line counts by its ':').
+    std::string registers, constants;
+    for (uint32_t i = 0; i <= MAX_GAME_REGISTERS - 256; i++)
+        registers += ":\n";
+    for (uint32_t i = 0; i <= MAX_PLAYER_CONSTANTS; i++)
+        constants += ":\n";
+    ExpectLoadsStop({
+        {"600000000 registers", "Registers: 3", "Registers: 600000000", {},
+         "600000000 Game Registers: a count of 0 to 1048576 was expected"},
+        {"500000000 player constants", "Constants: 0", "Constants: 500000000", {},
+         "500000000 Player Constants: a count of 0 to 65536 was expected"},
+        {"500000000 player variables", "Variables: 0", "Variables: 500000000", {},
+         "500000000 Player Variables: a count of 0 to 65536 was expected"},
+        {"a register list too long", "", "", {{"vars.lst", registers}},
+         "1048321 names listed in \"vars.lst\", more than 1048320"},
+        {"a player constant list too long", "", "", {{"chars/consts.lst", constants}},
+         "65537 names listed in \"chars/consts.lst\", more than 65536"},
+    }, 64);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -84,6 +85,33 @@ TEST_F(Openers, AFolderOpensFromItsVerOrElseFromTheEntryOfItsName)
     EXPECT_STREQ(GameFullName, "Else");
     EXPECT_STREQ(CMDLN_GameName, "elsewhere");
     EXPECT_EQ(std::string(GameFolder), dir.path + "/other");
+}
+
+// "ver" is a file of the game folder like any other: a link to a file outside is not read (the
+// folder's entry in "gdf" then names the game), a link that stays inside is.
+TEST_F(Openers, AVerLinkedOutOfTheFolderIsNotRead)
+{
+    dir.Write("outside/ver", Ver("Taken From Outside", 190102));
+    dir.Write("gdf/mine.gdf", Gdf("From The Entry", "../mine", 190102));
+    dir.Write("mine/game.def", "\n");
+    dir.Write("mine/real_ver", Ver("Mine", 190102));
+    struct Case {
+        const char *target;
+        const char *title;
+    };
+    const Case cases[] = {
+        {"../outside/ver", "From The Entry"},
+        {"", "From The Entry"}, // the absolute path of the file outside
+        {"real_ver", "Mine"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.target);
+        std::filesystem::remove(dir.Sub("mine/ver"));
+        std::filesystem::create_symlink(c.target[0] ? c.target : dir.Sub("outside/ver"), dir.Sub("mine/ver"));
+        EXPECT_TRUE(Read_Ver_File("mine"));
+        EXPECT_STREQ(GameFullName, c.title);
+        EXPECT_EQ(std::string(GameFolder), dir.path + "/mine");
+    }
 }
 
 TEST_F(Openers, VersionsAreCheckedOnlyOnTheInstalledGamesList)
