@@ -6,6 +6,8 @@
 #include "CommonIO/CommonIO.h"
 #include "script/script.h"
 
+#include <vector>
+
 // ---------------------------------------------------------------------------
 // Object table and object records.
 // ---------------------------------------------------------------------------
@@ -153,19 +155,20 @@ void Sort_Objects();
 // True when the record is in the used part of Object and not dead.
 bool Object_Is_Live(const ObjectRecord *object);
 
-// The object-type loaders are not built yet. Each does what it does when the folder has no object
-// types (no "objects" listings, no "objects.def", nothing to clear), and otherwise ends the load
+// The scope passes over the object-type files are not built yet. Each does what it does when the
+// folder has no object types (no "objects" listings, no "objects.def", nothing to clear), and otherwise ends the load
 // with "<name> is not available in this build". Scopes: 0 game, 1 zone, 2 act.
 void PreRead_Object_Types(uint8_t scope);
 // Called only for a name other than "NONE".
 void Read_Object_File(const char *name, uint8_t scope);
-// Every scope's object types and behaviour scripts dropped.
+// Every scope's sprite sets, behaviour scripts and object types dropped; all their counts 0.
 void Clear_Game_Objects();
-// The zone's and act's, or the act's object types and behaviour scripts dropped.
+// The zone's and act's, or the act's sprite sets, behaviour scripts and object types dropped; the
+// totals become those of the scopes kept.
 void Clear_Zone_Objects();
 void Clear_Act_Objects();
-// The object types of every bank, and whether a type is placeable in the player's debug mode (its
-// flag P). No type can be loaded yet: there are none.
+// The loaded object types of every bank, and whether a type is placeable in the player's debug
+// mode (its flag P).
 uint32_t Num_Object_Types();
 bool Object_Type_Debug_Placeable(uint32_t type);
 
@@ -262,6 +265,35 @@ extern EnemyDef *EnemyDefs;
 extern uint16_t Num_EnemyDefs;
 // The type of an object's code, or none for a special, negative or unloaded code.
 const EnemyDef *Object_Type(int32_t code);
+// Makes EnemyDefs `count` entries long: entries from `count` on are released with every array
+// they own, new ones are empty (all zero). Num_EnemyDefs becomes `count`.
+void Resize_Object_Types(uint32_t count);
+// Releases every array the entry owns and leaves it empty.
+void Free_Object_Type(EnemyDef &type);
+
+// ---------------------------------------------------------------------------
+// Sprite sets of the object types: the game's, then the zone's, then the act's.
+// ---------------------------------------------------------------------------
+
+// The four tables stay Num_Art_Pointers long. Entry i of ObjectArt is set i's owned frame array of
+// Num_Art_Frames[i] frames; its name (owned by the alias table) and its owned file name are null
+// for a set that records none (a bank file's sets and the blank set).
+extern std::vector<SpriteFrame *> ObjectArt;
+extern std::vector<uint16_t> Num_Art_Frames;
+extern std::vector<const char *> ObjectArtNames;
+extern std::vector<char *> ObjectArtFileNames;
+// Sets per scope, which scope letters of sprite-set references add, and in all.
+extern uint16_t Num_Game_Art_Pointers;
+extern uint16_t Num_Zone_Art_Pointers;
+extern uint16_t Num_Act_Art_Pointers;
+extern uint16_t Num_Art_Pointers;
+// Scope 0 makes the game count and the total n; scope 1 and 2 set their own count to n and add n
+// to the total. The tables follow the total (sets past it released, new entries empty); a total
+// past 65535 is fatal. Returns the scope's first set: 0, the game count, game + zone.
+uint32_t Set_Art_Count(uint8_t scope, uint32_t n);
+// Releases the sets from `first` on (each frame, the frame array, the file name) and shortens the
+// tables and Num_Art_Pointers to `first`.
+void Release_Art_Sets(uint32_t first);
 
 // ---------------------------------------------------------------------------
 // Status-object definitions: the game's, then the current zone's, then the current act's.
@@ -351,10 +383,6 @@ extern StatusObjectDef *Status_Objects;
 extern uint16_t NumStatusObjects;
 extern uint16_t NumActStatusObjects;
 
-// Sprite sets of the object types in the game and zone banks, which scope letters of sprite-set
-// references add; 0 until the sprite-set loader is built.
-extern uint16_t Num_Game_Art_Pointers;
-extern uint16_t Num_Zone_Art_Pointers;
 
 // Frees everything the definition owns (frames, texts, triggers, compiled and recorded scripts)
 // and leaves it empty.

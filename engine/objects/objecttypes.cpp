@@ -1,5 +1,5 @@
-// Object types: stand-ins for the type loaders until they are built. A game that declares object
-// types stops with a clear report; one without them loads.
+// Object types: stand-ins for the scope passes over the type files until they are built. A game
+// that declares object types stops with a clear report; one without them loads.
 #include "objects/objects.h"
 
 #include "files/files.h"
@@ -35,43 +35,3 @@ void PreRead_Object_Types(uint8_t)
 }
 
 void Read_Object_File(const char *, uint8_t) { QuitNotAvailable("Read_Object_File"); }
-
-namespace {
-
-template <void (*Clear)(FuncMeta *)>
-void Clear_Behaviour_Lists()
-{
-    for (FuncMeta *list : {&MoverFuncsData, &DrawerFuncsData, &CollisionFuncsData, &ProjectileCollisionFuncsData,
-                           &AnimationFuncsData, &DBPlaceFuncsData, &DBDrawFuncsData})
-        Clear(list);
-}
-
-} // namespace
-
-void Clear_Game_Objects()
-{
-    Clear_Behaviour_Lists<Clear_Game_Funcs>();
-    Num_Game_EnemyDefs = 0;
-    Num_Zone_EnemyDefs = 0;
-}
-
-void Clear_Zone_Objects()
-{
-    Clear_Behaviour_Lists<Clear_Zone_Funcs>();
-    Num_Zone_EnemyDefs = 0;
-}
-
-void Clear_Act_Objects()
-{
-    Clear_Behaviour_Lists<Clear_Act_Funcs>();
-}
-
-uint32_t Num_Object_Types()
-{
-    return 0;
-}
-
-bool Object_Type_Debug_Placeable(uint32_t)
-{
-    return false;
-}

@@ -12,8 +12,6 @@
 StatusObjectDef *Status_Objects;
 uint16_t NumStatusObjects;
 uint16_t NumActStatusObjects;
-uint16_t Num_Game_Art_Pointers;
-uint16_t Num_Zone_Art_Pointers;
 
 namespace {
 
@@ -122,6 +120,4 @@ void Reset_Objects_StatusDefs()
     NumActStatusObjects = 0;
     NumGameStatusObjects = 0;
     NumZoneStatusObjects = 0;
-    Num_Game_Art_Pointers = 0;
-    Num_Zone_Art_Pointers = 0;
 }

@@ -16,6 +16,32 @@ constexpr uint8_t SCOPE_GAME = 0;
 constexpr uint8_t SCOPE_ZONE = 1;
 constexpr uint8_t SCOPE_ACT = 2;
 
+// The name of a definition file for reports ("" when it has none).
+const char *File_Name(const BFile *file);
+
+// ---------------------------------------------------------------------------
+// Sprite sets and object type entries (the tables: objects/objects.h).
+// ---------------------------------------------------------------------------
+
+// Every set of the listing (name/file pairs) in the current folder: each packed sprite file (two
+// unused bytes, a big-endian frame count, the body) becomes the scope's next set. No listing: the
+// scope has no sets. A listed file that does not open is fatal ("<file> not found").
+void Load_SPR_Obj_List(const char *name, uint8_t scope);
+// An old sprite bank file: a big-endian set count, then per set a frame count and a body; each
+// set becomes alias "Sprite_%03d" (kind 24) of its number. A file that does not open posts three
+// messages and gives the scope one blank 1 x 1 set.
+void Load_SPR_Obj(const char *name, uint8_t scope);
+// The `count` inline sets of "objects.def" at the file's read position, cut from pictures (a
+// picture is loaded again only when the name changes); each named "Sprite_%03d" with its number.
+void Read_Object_Sprite_Sets(BFile *file, uint16_t count, uint8_t scope);
+// Reads one type entry at the read position into EnemyDefs[type], which must exist. Counts must be
+// numbers as written; callback indexes, set numbers and "r"/"R" registers of spawn strings are
+// checked; a fault ends the load naming the file and the field.
+void Read_Object_Entry(BFile *file, uint32_t type);
+// Steps over one entry, registering the names behind each spawn string k as object-value
+// aliases (kind 8, value k) in the scope and keeping them in EnemyDefs[type].Spawn_Names.
+void PreRead_Object_Entry(BFile *file, uint32_t type, uint8_t scope);
+
 // The index of the scope's first definition: 0, the game count, game + zone.
 uint32_t First_Status_Object(uint8_t scope);
 

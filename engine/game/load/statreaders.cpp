@@ -18,10 +18,6 @@ namespace {
 // Value texts are read into a buffer of this size.
 constexpr size_t VALUE_BUFFER = 512;
 
-const char *File_Name(const BFile *file)
-{
-    return file && file->name ? file->name : "";
-}
 
 // Reads the next value plainly, then substitutes an alias as the token reader does, so that a
 // reference may first be tested for a letter that is no alias ("n").
@@ -176,6 +172,11 @@ void Check_Part(uint8_t index, uint8_t part, uint8_t StatusObjectDef::*count, co
 }
 
 } // namespace
+
+const char *File_Name(const BFile *file)
+{
+    return file && file->name ? file->name : "";
+}
 
 // ---------------------------------------------------------------------------
 // Shared reading.
