@@ -14,4 +14,7 @@ void Request_Silence()
 void Reset_Sound()
 {
     musvol = mustarg = sfxvol = sfxtarg = 64;
+    Default_Sound_File.clear();
+    Default_Sound_File.shrink_to_fit();
+    Default_Sound_Found = false;
 }

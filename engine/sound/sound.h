@@ -7,6 +7,7 @@
 // The on-screen message list (MessageStrings, MessageTimer, AddMessage, AddMessagef) is in
 // base/base.h, where both the game thread and the audio thread reach it.
 #include "base/base.h"
+#include "sound/wave.h"
 
 // The mixer's volume products: bytemult[a][b] = a * b, built once at start-up.
 extern uint16_t bytemult[256][256];
