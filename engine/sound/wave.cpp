@@ -1,5 +1,6 @@
 // Wave files to signed 8-bit samples.
 #include "sound/wave.h"
+#include "sound/sound.h"
 
 #include "base/base.h"
 #include "base/sys.h"
@@ -74,6 +75,20 @@ SoundSample Format_Of(const WaveHeader &h)
     return s;
 }
 
+// The default sound's bytes read into a header (never a second try at the file).
+int Parse_Default_Sound(WaveHeader &h)
+{
+    if (!Default_Sound_Found)
+        return 0;
+    char name[300];
+    snprintf(name, sizeof name, "%s/%s", DataFolder, DEFAULT_SOUND);
+    WaveHeader found;
+    if (!Parse_Wave(name, (const uint8_t *)Default_Sound_File.data(), Default_Sound_File.size(), found))
+        return 0;
+    h = std::move(found);
+    return 1;
+}
+
 } // namespace
 
 int Parse_Wave(const char *name, const uint8_t *bytes, size_t size, WaveHeader &h)
@@ -134,15 +149,7 @@ int OpenWave(const char *path, WaveHeader &h)
         return 1;
     }
     AddMessagef("Can't open %s", path);
-    if (!Default_Sound_Found)
-        return 0;
-    char name[300];
-    snprintf(name, sizeof name, "%s/%s", DataFolder, DEFAULT_SOUND);
-    WaveHeader found;
-    if (!Parse_Wave(name, (const uint8_t *)Default_Sound_File.data(), Default_Sound_File.size(), found))
-        return 0;
-    h = std::move(found);
-    return 1;
+    return Parse_Default_Sound(h);
 }
 
 bool Load_Default_Sound()
@@ -156,6 +163,15 @@ bool Load_Default_Sound()
         AddMessagef("Can't open %s/%s", DataFolder, DEFAULT_SOUND);
     }
     return Default_Sound_Found;
+}
+
+void Load_SFX()
+{
+    if (!Load_Default_Sound())
+        return;
+    WaveHeader h;
+    if (Parse_Default_Sound(h))
+        Stereo_Sample(h, SFX, nullptr);
 }
 
 uint32_t Wave_Frames(uint32_t size, uint16_t channels, uint16_t bits)
@@ -214,6 +230,12 @@ int Load_Wave(const char *path, SoundSample &sample, int8_t **end)
     WaveHeader h;
     if (!OpenWave(path, h))
         return 0;
+    Stereo_Sample(h, sample, end);
+    return 1;
+}
+
+void Stereo_Sample(const WaveHeader &h, SoundSample &sample, int8_t **end)
+{
     SoundSample s = Format_Of(h);
     s.length = h.size;
     SetWaveLen(s);
@@ -224,7 +246,6 @@ int Load_Wave(const char *path, SoundSample &sample, int8_t **end)
     sample = s;
     if (end)
         *end = sample.end;
-    return 1;
 }
 
 int Load_Wave_Mono(const char *path1, const char *path2, const char *path3, SoundSample &sample)

@@ -61,12 +61,16 @@ int Load_Wave(const char *path, SoundSample &sample, int8_t **end = nullptr);
 // Loads a sound effect from one to three files (a start, a part that loops, a tail); path2 and
 // path3 may be null. The later files are read in the first's format and play at its rate.
 int Load_Wave_Mono(const char *path1, const char *path2, const char *path3, SoundSample &sample);
+// A stereo sample from a wave file's header and data.
+void Stereo_Sample(const WaveHeader &header, SoundSample &sample, int8_t **end);
 // Frees a sample's data and empties it; only for a sample the mixer cannot be playing.
 void Free_Sound_Sample(SoundSample &sample);
 
 // The default sound's file, read once at start-up from "sfx/sfx000.wav" of the data folder: a
 // missing wave file plays as it. Shows "Can't open %s" when it is missing; false then.
 bool Load_Default_Sound();
+// Load_Default_Sound, then SFX made from it (start-up).
+void Load_SFX();
 // Its bytes, and whether it was found.
 extern std::string Default_Sound_File;
 extern bool Default_Sound_Found;
