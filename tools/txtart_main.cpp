@@ -1,4 +1,5 @@
 // Writes a picture drawn as text (tools/txtart.h) as a TGA or an icon, by the output's extension.
+#include "tool_source.h"
 #include "txtart.h"
 
 #include <cstdio>
@@ -22,16 +23,12 @@ int main(int argc, char **argv)
         fprintf(stderr, "usage: %s SOURCE.txt OUTPUT.tga|OUTPUT.ico\n", argv[0]);
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
-        fprintf(stderr, "%s: cannot read \"%s\"\n", argv[0], argv[1]);
+    std::string source;
+    if (!Read_Tool_Source(argv[0], argv[1], source))
         return 1;
-    }
-    std::stringstream source;
-    source << in.rdbuf();
     TextArt art;
     std::string error;
-    if (!Parse_Text_Art(source.str(), &art, &error)) {
+    if (!Parse_Text_Art(source, &art, &error)) {
         fprintf(stderr, "%s: %s: %s\n", argv[0], argv[1], error.c_str());
         return 1;
     }

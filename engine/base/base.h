@@ -1,6 +1,7 @@
 // The base layer: what every subsystem may use. It includes no other subsystem.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -29,7 +30,9 @@ extern uint8_t MainDrive;
 // The game named by "-game" (one path component, emptied once used) and "-nomusic": the mixer
 // then plays sound effects only.
 extern char CMDLN_GameName[50];
-extern uint8_t PauseMusic;
+extern std::atomic<uint8_t> PauseMusic;
+// Sound effects paused by a script (new effects are then accepted even during a jingle).
+extern std::atomic<uint8_t> PauseSFX;
 
 // ---------------------------------------------------------------------------
 // On-screen messages.

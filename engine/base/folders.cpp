@@ -13,7 +13,8 @@ char GameName[512];
 char GameFullName[64];
 uint8_t MainDrive;
 char CMDLN_GameName[50];
-uint8_t PauseMusic;
+std::atomic<uint8_t> PauseMusic{0};
+std::atomic<uint8_t> PauseSFX{0};
 
 void SetGameFolder(const char *path)
 {

@@ -18,6 +18,7 @@ void Reset_Base()
     MainDrive = 0;
     memset(CMDLN_GameName, 0, sizeof CMDLN_GameName);
     PauseMusic = 0;
+    PauseSFX = 0;
 
     SetFatalHook(nullptr);
 

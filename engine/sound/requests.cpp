@@ -1,17 +1,288 @@
-// The volumes and requests that the game thread hands to the mixer.
+// The game thread's side of the sound requests: the batch being filled and the posters.
 #include "sound/sound.h"
+
+#include "files/quit.h"
+#include "script/script.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 std::atomic<uint8_t> musvol{64};
 std::atomic<uint8_t> mustarg{64};
 std::atomic<uint8_t> sfxvol{64};
 std::atomic<uint8_t> sfxtarg{64};
 
+std::vector<MusicEntry> Music;
+std::vector<SoundSample> Sound_Effects;
+uint32_t NumMusics;
+uint32_t NumSFX;
+SoundSample SFX;
+SoundSample snd;
+uint16_t PlayingMusicID;
+
+std::deque<SoundBatch *> Sound_Outgoing;
+size_t Sound_Handed;
+std::atomic<uint32_t> Channel_Playing[SOUND_CHANNELS];
+
+namespace {
+
+// Register 248's bit for music last started as a tracker module.
+constexpr int32_t DISPLAY_TRACKER_MUSIC = 1 << 1;
+
+SoundBatch *Filling;
+uint64_t Last_Serial;
+// Batches back from the audio side, for reuse.
+std::vector<SoundBatch *> Pool;
+
+SoundBatch &Touch()
+{
+    SoundBatch &b = Sound_Filling();
+    b.touched = true;
+    return b;
+}
+
+bool Queued_In(const SoundBatch &b, int32_t number, int entries)
+{
+    return std::find(b.Snd_Incoming, b.Snd_Incoming + entries, number) != b.Snd_Incoming + entries;
+}
+
+// Whether a stop for `number` may do something: the sound plays on an effect channel, is queued
+// in a batch the audio side has not given back, or sits in one of the filling batch's 16 slots.
+bool Playing_Or_Queued(int32_t number)
+{
+    for (int ch = 1; ch < SOUND_CHANNELS; ch++) {
+        if (Channel_Playing[ch].load(std::memory_order_acquire) == (uint32_t)number + 1)
+            return true;
+    }
+    for (const SoundBatch *b : Sound_Outgoing) {
+        if (Queued_In(*b, number, b->Snd_NumIncoming))
+            return true;
+    }
+    return Queued_In(*Filling, number, SOUND_QUEUE);
+}
+
+void Pause_Channels(int first, int last, int8_t value)
+{
+    SoundBatch &b = Touch();
+    for (int ch = first; ch <= last; ch++)
+        b.paused[ch] = value;
+}
+
+} // namespace
+
+SoundBatch::SoundBatch()
+{
+    Clear();
+}
+
+void SoundBatch::Clear()
+{
+    serial = 0;
+    touched = false;
+    release = 0;
+    retired.clear();
+    std::fill(std::begin(paused), std::end(paused), -1);
+    clear_music_frames = clear_music_id = clear_jingle_flags = 0;
+    Snd_Add = 0;
+    // Slots never filled hold no sound number.
+    std::fill(std::begin(Snd_Incoming), std::end(Snd_Incoming), -1);
+    Snd_NumIncoming = 0;
+    Snd_NumStopping = 0;
+    Overpower_Incoming = NO_JINGLE;
+    Music_Incoming.reset();
+    MusicN_Incoming.reset();
+}
+
+SoundBatch &Sound_Filling()
+{
+    if (!Filling)
+        Filling = new SoundBatch;
+    return *Filling;
+}
+
+void Close_Sound_Batch()
+{
+    SoundBatch &b = Sound_Filling();
+    if (!b.touched)
+        return;
+    b.serial = ++Last_Serial;
+    Sound_Outgoing.push_back(&b);
+    if (Pool.empty()) {
+        Filling = new SoundBatch;
+    } else {
+        Filling = Pool.back();
+        Pool.pop_back();
+    }
+}
+
+void Recycle_Sound_Batch(SoundBatch *b)
+{
+    for (void *block : b->retired)
+        free(block);
+    b->Clear();
+    Pool.push_back(b);
+}
+
+void Play_Sound(int32_t number, uint8_t loop)
+{
+    Play_Sound_Pitch(number, loop, 0);
+}
+
+void Play_Sound_Pitch(int32_t number, uint8_t loop, int32_t rate)
+{
+    if ((uint32_t)number >= NumSFX || (size_t)number >= Sound_Effects.size())
+        return;
+    SoundBatch &b = Sound_Filling();
+    if (b.Snd_NumIncoming >= SOUND_QUEUE)
+        return;
+    const SoundSample &s = Sound_Effects[number];
+    const int n = b.Snd_NumIncoming++;
+    b.Snd_Incoming[n] = number;
+    b.Snd_IncomingR[n] = loop;
+    b.Snd_IncomingF[n] = rate ? (int32_t)std::min((uint32_t)rate, MAX_SOUND_RATE) : 0;
+    b.Incoming_Effect[n] = {s.data, s.loop_start, s.end, s.tail_end, std::min(s.rate, MAX_SOUND_RATE)};
+    b.Snd_Add = 1;
+    b.touched = true;
+}
+
+void Stop_Sound(int32_t number)
+{
+    SoundBatch &b = Sound_Filling();
+    if (number < 0 || std::find(b.Snd_Stopping, b.Snd_Stopping + b.Snd_NumStopping, number) !=
+                          b.Snd_Stopping + b.Snd_NumStopping)
+        return;
+    // Sounds queued in batches not yet back could make more distinct numbers than the list holds.
+    if (b.Snd_NumStopping >= SOUND_STOPS || !Playing_Or_Queued(number))
+        return;
+    b.Snd_Stopping[b.Snd_NumStopping++] = number;
+    b.Snd_Add = 1;
+    b.touched = true;
+}
+
+void Play_Sound_Overpower(int32_t number)
+{
+    if ((uint32_t)number >= NumMusics || (size_t)number >= Music.size()) {
+        AddMessagef("Invalid Music ID: %d", number);
+        return;
+    }
+    const MusicEntry &m = Music[number];
+    if (m.type == 4)
+        QuitError("Ogg Vorbis jingles are not available in this build");
+    if (m.type != 0)
+        AddMessagef("Music type %d can't be played as jingle", m.type);
+    SoundBatch &b = Touch();
+    b.Overpower_Incoming = number;
+    b.Overpower_Type = m.type;
+    b.Overpower_Sample = m.first;
+    b.Overpower_Sample.rate = std::min(m.first.rate, MAX_SOUND_RATE);
+    b.Overpower_MusicID = PlayingMusicID;
+    b.Snd_Add = 1;
+    for (int ch = 1; ch < SOUND_CHANNELS; ch++) {
+        if (const uint32_t playing = Channel_Playing[ch].load(std::memory_order_acquire))
+            Stop_Sound((int32_t)(playing - 1));
+    }
+}
+
+void Play_Music(const SoundSample *sample)
+{
+    SoundBatch &b = Touch();
+    SoundSample s = *sample;
+    s.rate = std::min(s.rate, MAX_SOUND_RATE);
+    b.Music_Incoming = s;
+    b.MusicN_Incoming = s;
+    b.Music_ID = PlayingMusicID;
+    if (Registers)
+        Registers[REG_DISPLAY_FLAGS] &= ~DISPLAY_TRACKER_MUSIC;
+    b.Snd_Add = 1;
+}
+
+void Next_Music(const SoundSample *sample)
+{
+    SoundBatch &b = Touch();
+    b.MusicN_Incoming = *sample;
+    b.Snd_Add = 1;
+}
+
+void Pause_Musics()
+{
+    Pause_Channels(0, 0, 1);
+}
+
+void Resume_Musics()
+{
+    Pause_Channels(0, 0, 0);
+}
+
+void Pause_SFX()
+{
+    Pause_Channels(1, SOUND_CHANNELS - 1, 1);
+}
+
+void Resume_SFX()
+{
+    Pause_Channels(1, SOUND_CHANNELS - 1, 0);
+}
+
+void Clear_Music_Frames()
+{
+    Touch().clear_music_frames = 1;
+}
+
+void Clear_Music_Id()
+{
+    Touch().clear_music_id = 1;
+}
+
+void Retire_Sound_Memory(uint8_t release, void *const *blocks, size_t count)
+{
+    Close_Sound_Batch();
+    SoundBatch &b = Touch();
+    // A second retirement before anything else was posted joins this release.
+    b.release |= release;
+    b.retired.insert(b.retired.end(), blocks, blocks + count);
+}
+
 void Request_Silence()
 {
-    // No mixer is built yet, so nothing plays: there is nothing to silence.
+    SoundBatch &b = Touch();
+    b.clear_jingle_flags = 1;
+    b.clear_music_id = 1;
+    Play_Music(&SFX);
+    for (uint32_t n = 0; n < NumSFX; n++)
+        Stop_Sound((int32_t)n);
 }
 
 void Reset_Sound()
 {
     musvol = mustarg = sfxvol = sfxtarg = 64;
+    for (SoundBatch *b : Sound_Outgoing) {
+        Recycle_Sound_Batch(b);
+    }
+    Sound_Outgoing.clear();
+    Sound_Handed = 0;
+    if (Filling)
+        Recycle_Sound_Batch(Filling);
+    Filling = nullptr;
+    for (SoundBatch *b : Pool)
+        delete b;
+    Pool.clear();
+    Last_Serial = 0;
+    for (auto &c : Channel_Playing)
+        c = 0;
+
+    for (SoundSample &s : Sound_Effects)
+        Free_Sound_Sample(s);
+    Sound_Effects.clear();
+    for (MusicEntry &m : Music) {
+        Free_Sound_Sample(m.first);
+        Free_Sound_Sample(m.second);
+    }
+    Music.clear();
+    NumMusics = NumSFX = 0;
+    Free_Sound_Sample(SFX);
+    snd = SoundSample{};
+    PlayingMusicID = 0;
+    Default_Sound_File.clear();
+    Default_Sound_File.shrink_to_fit();
+    Default_Sound_Found = false;
 }

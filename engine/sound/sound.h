@@ -3,10 +3,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
 
 // The on-screen message list (MessageStrings, MessageTimer, AddMessage, AddMessagef) is in
 // base/base.h, where both the game thread and the audio thread reach it.
 #include "base/base.h"
+#include "sound/wave.h"
 
 // The mixer's volume products: bytemult[a][b] = a * b, built once at start-up.
 extern uint16_t bytemult[256][256];
@@ -26,8 +30,132 @@ extern std::atomic<uint8_t> sfxtarg;
 // Asks the mixer to stop the music, the jingle and every sound effect and to play the default
 // sound as music, as a level change needs.
 void Request_Silence();
-// Puts the volumes back at 64.
+// Puts the volumes, the request batches, the tables and the default sound back to their start-up
+// state (no audio thread may be running).
 void Reset_Sound();
+
+// ---------------------------------------------------------------------------
+// Sound effects, music entries and the default sound.
+// ---------------------------------------------------------------------------
+
+struct XMSong; // a tracker module in memory
+struct BFile;
+
+struct MusicEntry {
+    uint8_t type = 0; // 0-2 wave, 3 tracker, 4-6 Ogg Vorbis, above 6 silence
+    SoundSample first;
+    SoundSample second;
+    XMSong *song = nullptr;
+    BFile *ogg_first = nullptr;
+    BFile *ogg_second = nullptr;
+};
+
+// Every bank's entries, game first, then zone and act; the counts say how many are in use.
+extern std::vector<MusicEntry> Music;
+extern std::vector<SoundSample> Sound_Effects;
+extern uint32_t NumMusics;
+extern uint32_t NumSFX;
+// The default sound (posted as music to silence the music) and the empty sample.
+extern SoundSample SFX;
+extern SoundSample snd;
+// Music entry number of the music playing now (65535 for temporary music).
+extern uint16_t PlayingMusicID;
+
+// ---------------------------------------------------------------------------
+// Requests from the game thread. The game thread fills a batch; once a frame Service_Audio hands
+// it to the audio side, which applies every batch, whole and in order, at the start of its
+// callback and hands it back. A batch holds exactly the request state the mixer applies, and the
+// few channel writes the game thread makes (pause bytes, channel 0's counts, the jingle flags).
+// ---------------------------------------------------------------------------
+
+constexpr int SOUND_CHANNELS = 16;
+constexpr int SOUND_QUEUE = 16;
+constexpr int SOUND_STOPS = 32;
+constexpr int32_t NO_JINGLE = 65535;
+
+// A queued sound: its effect as it was when the sound was posted (the audio side never reads the
+// tables, so they may change at will on the game thread).
+struct QueuedSound {
+    const int8_t *data = nullptr;
+    const int8_t *loop_start = nullptr;
+    const int8_t *end = nullptr;
+    const int8_t *tail_end = nullptr;
+    uint32_t rate = 0;
+};
+
+// What a release at the start of a batch lets go of.
+constexpr uint8_t RELEASE_MUSIC = 1; // channel 0 idle, the following part and the jingle's copy gone
+constexpr uint8_t RELEASE_SFX = 2;   // channels 1-15 free
+
+struct SoundBatch {
+    uint64_t serial = 0; // 1, 2, ... in the order the batches are handed over
+    bool touched = false;
+    uint8_t release = 0;
+    std::vector<void *> retired; // freed when the batch comes back
+
+    // Channel writes, applied after the release and before the requests; -1 = left as it is.
+    int8_t paused[SOUND_CHANNELS];
+    uint8_t clear_music_frames = 0;
+    uint8_t clear_music_id = 0;
+    uint8_t clear_jingle_flags = 0;
+
+    uint8_t Snd_Add = 0;
+    int32_t Snd_Incoming[SOUND_QUEUE];
+    int32_t Snd_IncomingR[SOUND_QUEUE];
+    int32_t Snd_IncomingF[SOUND_QUEUE];
+    QueuedSound Incoming_Effect[SOUND_QUEUE];
+    uint8_t Snd_NumIncoming = 0;
+    int32_t Snd_Stopping[SOUND_STOPS];
+    uint8_t Snd_NumStopping = 0;
+    int32_t Overpower_Incoming = NO_JINGLE;
+    uint8_t Overpower_Type = 0;
+    SoundSample Overpower_Sample;
+    uint16_t Overpower_MusicID = 0;
+    std::optional<SoundSample> Music_Incoming;
+    std::optional<SoundSample> MusicN_Incoming;
+    uint16_t Music_ID = 0; // channel 0's sound id for Music_Incoming
+
+    SoundBatch();
+    // Back to an empty batch (the retired blocks must have been freed).
+    void Clear();
+};
+
+// The batch being filled, and the closed ones not yet back from the audio side, oldest first:
+// the first Sound_Handed of them have been handed over. Game thread only.
+SoundBatch &Sound_Filling();
+extern std::deque<SoundBatch *> Sound_Outgoing;
+extern size_t Sound_Handed;
+// Closes the batch being filled (when anything was posted into it) and starts a new one.
+void Close_Sound_Batch();
+// A batch that came back: its retired blocks freed, the batch kept for reuse.
+void Recycle_Sound_Batch(SoundBatch *batch);
+
+// What the audio side publishes after each callback: per channel the sound id + 1 of the effect
+// it plays, 0 when free. The game thread reads only these.
+extern std::atomic<uint32_t> Channel_Playing[SOUND_CHANNELS];
+
+// Queue a sound effect (loop byte 0 once, 1 loop) at its own rate or at `rate` Hz. At most 16 a
+// batch; a number not below NumSFX is dropped.
+void Play_Sound(int32_t number, uint8_t loop);
+void Play_Sound_Pitch(int32_t number, uint8_t loop, int32_t rate);
+// Stops a sound that is playing or queued.
+void Stop_Sound(int32_t number);
+// Plays music entry `number` as a jingle, holding effects off and stopping those playing.
+void Play_Sound_Overpower(int32_t number);
+// Wave music: `sample` from its start, followed by itself; Next_Music changes what follows.
+void Play_Music(const SoundSample *sample);
+void Next_Music(const SoundSample *sample);
+void Pause_Musics();
+void Resume_Musics();
+void Pause_SFX();
+void Resume_SFX();
+// Channel 0's frames left or sound id cleared, as the music starters need.
+void Clear_Music_Frames();
+void Clear_Music_Id();
+// Hands memory the mixer may still read over to be freed once it has let go: the batch being
+// filled is closed, and the next one starts with a release of `release` (RELEASE_MUSIC,
+// RELEASE_SFX) and carries the blocks (malloc'ed), freed when the audio side gives it back.
+void Retire_Sound_Memory(uint8_t release, void *const *blocks, size_t count);
 
 // ---------------------------------------------------------------------------
 // Music and sound-effect listings (stand-ins).

@@ -19,6 +19,7 @@
 #include "objects/passes/passes.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
+#include "sound/mixer/mixer.h"
 #include "sound/sound.h"
 
 void Reset_Engine_State()
@@ -35,6 +36,7 @@ void Reset_Engine_State()
     Reset_Brask();
     Reset_Objects();
     Reset_Net();
+    Reset_Sound_Mixer();
     Reset_Sound();
     Reset_Scrollers();
     Reset_Game();

@@ -6,6 +6,7 @@
 #include "game/frame/pending.h"
 #include "game/start/start.h"
 #include "script/script.h"
+#include "sound/mixer/mixer.h"
 
 namespace {
 
@@ -55,4 +56,6 @@ void Run_Frame()
         MainLoop();
     }
     TestHotKeys();
+    // The frame's sound requests go to the audio side.
+    Service_Audio();
 }

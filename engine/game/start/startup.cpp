@@ -12,6 +12,7 @@
 #include "game/start/start.h"
 #include "objects/objects.h"
 #include "script/script.h"
+#include "sound/mixer/mixer.h"
 #include "sound/sound.h"
 
 #include <cstdio>
@@ -110,6 +111,11 @@ void Initialize_Everything()
     key_table = (uint8_t *)CheckedZalloc(Total_Keys, 1, "the key table");
 
     Record_Folders();
+
+    // The audio side at rest (no output runs yet), and the default sound from the data folder.
+    ClearSound();
+    SndChannels[0].frames_left = 0;
+    Load_SFX();
 
     Set_Draw_Mode(0);
     target_fps = 60;

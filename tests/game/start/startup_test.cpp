@@ -10,12 +10,17 @@
 #include "net/net.h"
 #include "packbuild.h"
 #include "script/script.h"
+#include "game_fixture.h"
+#include "soundart.h"
+#include "sound/mixer/mixer.h"
 #include "sound/sound.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -185,6 +190,38 @@ TEST_F(StartUp, LeavingARunningLevelReturnsToTheSelectionState)
     EXPECT_EQ(DBTabSelection, -2);
     EXPECT_EQ(DBMenuSelection, 0);
     EXPECT_EQ(NumFonts, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartUp, TheDefaultSoundIsReadOnce)
+{
+    dir.Write("data/sfx/sfx000.wav", Wave_File_Bytes({2, 16, 44100}, std::vector<int32_t>(6, 0x0300)));
+    Initialize_Everything();
+    EXPECT_EQ(SFX.length, 3u);
+    EXPECT_EQ(SFX.data[5], 3);
+    EXPECT_EQ(NotePitch[7040], 8363);
+    EXPECT_EQ(SndChannels[0].frames_left, 0u);
+}
+
+TEST_F(StartUp, WithoutTheDefaultSoundOneMessage)
+{
+    Initialize_Everything();
+    EXPECT_EQ(SFX.data, nullptr);
+    const std::string missing = "Can't open " + dir.path + "/data/sfx/sfx000.wav";
+    int lines = 0, exact = 0;
+    for (const char *line : MessageStrings) {
+        lines += strstr(line, "sfx000.wav") != nullptr;
+        exact += line == missing;
+    }
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(exact, 1);
+    // A missing sound then loads nothing, with no second try at the default sound.
+    SoundSample s;
+    EXPECT_EQ(Load_Wave("x.wav", s), 0);
+    EXPECT_EQ(LastMessage(), "Can't open x.wav");
 }
 
 } // namespace

@@ -1,0 +1,144 @@
+// The sixteen channels and the appliers of the requests.
+#include "sound/mixer/mixer.h"
+
+#include <cmath>
+
+SoundChannel SndChannels[SOUND_CHANNELS];
+const int8_t *Music_Ptr;
+uint32_t Music_Len;
+PausedChannel PausedMusic;
+const int8_t *Paused_Rep_Ptr;
+uint32_t Paused_Rep_Len;
+uint8_t Killed_SFX;
+uint8_t dont_play_sounds;
+uint16_t JingleMusicID;
+uint8_t Snd_Add;
+std::optional<SoundSample> Held_Music;
+std::optional<SoundSample> Held_MusicN;
+uint16_t Held_Music_ID;
+int32_t NotePitch[NOTE_PITCHES];
+
+namespace {
+
+constexpr uint32_t PHASE_START = 44100;
+
+// Effects from nothing, or of no length, start nothing.
+bool Has_Samples(const QueuedSound &e)
+{
+    return e.data && (e.tail_end ? e.tail_end : e.end) > e.data;
+}
+
+void Start_Effect(const QueuedSound &e, int32_t number, uint8_t loop, uint32_t rate)
+{
+    if ((dont_play_sounds && !PauseSFX.load(std::memory_order_relaxed)) || !Has_Samples(e))
+        return;
+    SoundChannel *c = nullptr;
+    for (int ch = 1; ch < SOUND_CHANNELS && !c; ch++) {
+        if (SndChannels[ch].sound_id == (uint32_t)number && !SndChannels[ch].paused)
+            c = &SndChannels[ch];
+    }
+    for (int ch = 1; ch < SOUND_CHANNELS && !c; ch++) {
+        if (!SndChannels[ch].position) {
+            c = &SndChannels[ch];
+            c->paused = 0;
+        }
+    }
+    if (!c)
+        return;
+    c->position = e.data;
+    c->loop_start = e.loop_start;
+    c->end = e.end;
+    c->tail_end = e.tail_end;
+    c->sound_id = (uint32_t)number;
+    c->loop = loop;
+    c->phase = PHASE_START;
+    c->rate = rate;
+}
+
+} // namespace
+
+void ClearSound()
+{
+    SoundBatch &b = Sound_Filling();
+    b.Snd_Add = 0;
+    b.Snd_NumIncoming = 0;
+    b.Snd_NumStopping = 0;
+    b.Music_Incoming.reset();
+    b.MusicN_Incoming.reset();
+    b.Overpower_Incoming = NO_JINGLE;
+    Snd_Add = 0;
+    Held_Music.reset();
+    Held_MusicN.reset();
+    snd = SoundSample{};
+    for (SoundChannel &c : SndChannels) {
+        c.sound_id = 0;
+        c.frames_left = 0;
+    }
+    for (int k = 0; k < NOTE_PITCHES; k++) {
+        const float t = (float)(4608 - (7680 - (k - 3968))) / 768.0f;
+        NotePitch[k] = (int32_t)(8363.0f * (float)std::pow(2.0, (double)t));
+    }
+}
+
+void Play_Sound_(const QueuedSound &effect, int32_t number, uint8_t loop)
+{
+    Start_Effect(effect, number, loop, effect.rate);
+}
+
+void Play_Sound_Pitch_(const QueuedSound &effect, int32_t number, uint8_t loop, uint32_t rate)
+{
+    Start_Effect(effect, number, loop, rate);
+}
+
+void Stop_Sound_(int32_t number)
+{
+    // The sound id is what matters (a stop does not look at the paused byte).
+    for (int ch = 1; ch < SOUND_CHANNELS; ch++) {
+        SoundChannel &c = SndChannels[ch];
+        if (c.sound_id == (uint32_t)number) {
+            c.position = nullptr;
+            c.frames_left = 0;
+            c.sound_id = 0;
+            c.loop = 0;
+            return;
+        }
+    }
+}
+
+void Play_Music_(const SoundSample &s, uint16_t id)
+{
+    SoundChannel &c = SndChannels[0];
+    c.position = s.data;
+    c.frames_left = s.length;
+    c.rate = s.rate;
+    c.phase = PHASE_START;
+    c.sound_id = id;
+    c.paused = 0;
+    Music_Ptr = s.data;
+    Music_Len = s.length;
+}
+
+void Next_Music_(const SoundSample &s)
+{
+    Music_Ptr = s.data;
+    Music_Len = s.length;
+}
+
+void Play_Sound_Overpower_(const SoundBatch &b)
+{
+    JingleMusicID = (uint16_t)b.Overpower_Incoming;
+    if (!Killed_SFX) {
+        // A jingle during a jingle keeps the music from before the first.
+        const SoundChannel &c = SndChannels[0];
+        PausedMusic = {c.position, c.frames_left, c.rate, c.phase};
+        Paused_Rep_Ptr = Music_Ptr;
+        Paused_Rep_Len = Music_Len;
+    }
+    // Types other than 0 were reported when posted; channel 0 is left as it is.
+    if (b.Overpower_Type == 0) {
+        Play_Music_(b.Overpower_Sample, b.Overpower_MusicID);
+        Next_Music_(snd);
+    }
+    Killed_SFX = 1;
+    dont_play_sounds = 1;
+}
