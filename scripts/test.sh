@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds (with AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test; the
-# benchmarks are compiled (never run) in a plain unoptimised build of their own, so they cannot rot.
-# Ends with the time each step took.
+# benchmarks are compiled (never run) against the same engine libraries, so they cannot rot. Ends with
+# the time each step took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -19,13 +19,12 @@ configure() {
   cmake -G Ninja -S . -B "$folder" "$@"
 }
 
-configure build/test -DCMAKE_BUILD_TYPE=Debug -DYARV_SANITIZE=ON -DYARV_BENCH=OFF
-configure build/benchcheck -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O0 -DYARV_TESTS=OFF
+configure build/test -DCMAKE_BUILD_TYPE=Debug -DYARV_SANITIZE=ON
 bash scripts/check_layers.sh build/test
 step configure
 cmake --build build/test -j"$jobs"
 step build
-cmake --build build/benchcheck -j"$jobs" --target benchmarks
+cmake --build build/test -j"$jobs" --target benchmarks
 step "benchmarks compiled"
 export ASAN_OPTIONS=detect_leaks=0
 (cd build/test && ctest --output-on-failure -j"$jobs")

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""Splits the test sources of one test program into unity batches whose file-local names stay apart.
+"""Splits the sources of one library or test program into unity batches whose file-local names stay
+apart.
 
-A unity batch is compiled as one translation unit, so the file-scope helpers of one source (its
-anonymous namespace, its static functions and constants, its macros) meet those of the others. Two
-sources are put in one batch only when that cannot change either: neither defines a file-scope name
+A unity batch is compiled as one translation unit, so what each source keeps to itself (its
+anonymous namespace, its static functions, its constants and types, its macros) meets the others.
+Two sources are put in one batch only when that cannot change either: neither has a file-local name
 or a macro that the other so much as mentions (so no local helper can stand in for another's, or
-for a shared one), and both open the same namespaces with `using namespace`. Each batch then compiles to what its sources compile to alone.
+for a shared one), and both open the same namespaces with `using namespace`. Names with external
+linkage are one entity in every source and may be shared. Each batch then compiles to what its
+sources compile to alone.
 
-Usage: test_batches.py MAX_BATCH SOURCE... ; prints one line per source: the batch number, then the
+Usage: unity_batches.py MAX_BATCH SOURCE... ; prints one line per source: the batch number, then the
 source.
 """
 import re
@@ -30,13 +33,14 @@ def strip(src):
     return re.sub(r'^\s*#[^\n]*(?:\\\n[^\n]*)*', '', src, flags=re.M), directives
 
 
-def declared_name(statement):
-    """The name a file-scope statement (the text before its '{' or ';') declares, if any."""
+def declared_name(statement, in_anonymous):
+    """The file-local name a file-scope statement (the text before its '{' or ';') declares, if
+    any: anything in an anonymous namespace, a static, a constant or a type."""
     text = ' '.join(statement.split())
     text = re.sub(r'^template\s*<.*?>\s*', '', text)
     if not text or text.startswith(('using namespace', 'extern', 'friend ')):
         return None
-    m = re.match(r'(?:class|struct|union|enum(?:\s+class|\s+struct)?)\s+(?:\[\[.*?\]\]\s*)?(\w+)', text)
+    m = re.match(r'(?:typedef\s+)?(?:class|struct|union|enum(?:\s+class|\s+struct)?)\s+(?:\[\[.*?\]\]\s*)?(\w+)', text)
     if m:
         return m.group(1) if m.group(1) not in ('final',) else None
     if re.match(r'enum\b', text):
@@ -44,6 +48,13 @@ def declared_name(statement):
     m = re.match(r'using\s+(\w+)\s*=\s*(.*)$', text)
     if m:  # an alias: the same alias of the same type may stand in both sources
         return m.group(1) + '=' + m.group(2).replace(' ', '')
+    m = re.match(r'typedef\b.*?(\w+)\s*(\[[^\]]*\])*$', text)
+    if m:
+        return m.group(1)
+    words = set(re.findall(r'\w+', text.split('=')[0].split('(')[0]))
+    if not (in_anonymous or 'static' in words or (
+            words & {'const', 'constexpr'} and '(' not in text.split('=')[0])):
+        return None  # external linkage: the same entity in every source
     head = text.split('=')[0]
     m = re.search(r'(\w+)\s*\(', head)  # a function: the name before its parameter list
     if m:
@@ -75,7 +86,7 @@ def scan(path):
                     names.add(name.group(1))
             else:
                 kind = 'body'
-                name = declared_name(head) if at_file_scope else None
+                name = declared_name(head, 'anon' in stack) if at_file_scope else None
                 if name:
                     names.add(name)
             stack.append(kind)
@@ -90,7 +101,7 @@ def scan(path):
                 if used:
                     usings.add(used.group(1))
                 else:
-                    name = declared_name(statement)
+                    name = declared_name(statement, 'anon' in stack)
                     if name:
                         names.add(name)
             statement = ''
