@@ -209,10 +209,12 @@ void Read_Sprite_Sets(EntryReader &r, EnemyDef &type)
         Read_Def_String(r.file, r.text);
         if (r.text[0] == 'p' || r.text[0] == 'P') {
             const int32_t character = GetStringValue(r.text + 1);
-            if (character < 0 || character >= int32_t(Num_Player_Types))
+            if (character < 0 || character >= int32_t(Num_Player_Types) || !Player_Info)
                 r.Fail("sprite set", (std::string("\"") + r.text + "\" names no loaded character").c_str());
-            // The characters' frame arrays come with the character records.
-            QuitNotAvailable("Player_Info");
+            // A character's set is its frame array, borrowed as the other sets are.
+            type.Sprite_Sets[k] = Player_Info[character].Frames;
+            type.Sprite_Set_Sizes[k] = Player_Info[character].Num_Frames;
+            continue;
         }
         const int64_t set = EntryReader::Scoped_Text(r.text, Num_Game_Art_Pointers, Num_Zone_Art_Pointers);
         if (set < 0 || set >= int64_t(Num_Art_Pointers))

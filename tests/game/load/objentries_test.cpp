@@ -204,6 +204,30 @@ TEST_F(ObjectEntries, SpriteSetsTakeTheFrameArrays)
     EXPECT_EQ(std::vector<uint16_t>(type.Sprite_Set_Sizes, type.Sprite_Set_Sizes + 3), (std::vector<uint16_t>{1, 3, 2}));
 }
 
+TEST_F(ObjectEntries, CharacterSetsTakeTheCharactersFrames)
+{
+    Sets(1);
+    SpriteFrame frames[2][3] = {};
+    CharacterType characters[2] = {};
+    characters[0].Frames = frames[0];
+    characters[0].Num_Frames = 3;
+    characters[1].Frames = frames[1];
+    characters[1].Num_Frames = 2;
+    Player_Info = characters;
+    Num_Player_Types = 2;
+    Entry e;
+    e.sets = {"p1", "0", "P0"};
+    const EnemyDef &type = Read({e});
+    ASSERT_EQ(type.Num_Sprite_Sets, 3);
+    EXPECT_EQ(type.Sprite_Sets[0], frames[1]);
+    EXPECT_EQ(type.Sprite_Sets[1], ObjectArt[0]);
+    EXPECT_EQ(type.Sprite_Sets[2], frames[0]);
+    EXPECT_EQ(std::vector<uint16_t>(type.Sprite_Set_Sizes, type.Sprite_Set_Sizes + 3), (std::vector<uint16_t>{2, 1, 3}));
+    // The records are the test's own: the reset must not free them.
+    Player_Info = nullptr;
+    Num_Player_Types = 0;
+}
+
 TEST_F(ObjectEntries, ValueListForms)
 {
     Counts(MoverFuncsData, 5, 2);
@@ -256,7 +280,6 @@ TEST_F(ObjectEntries, RefusedEntries)
     Add([](Entry &e) { e.spawns = {"r512"}; }, 0, file + "spawn string \"r512\" names no register of the game");
     Add([](Entry &e) { e.sets = {"p0"}; }, 0, file + "sprite set \"p0\" names no loaded character");
     Add([](Entry &e) { e.sets = {"P2"}; }, 2, file + "sprite set \"P2\" names no loaded character");
-    Add([](Entry &e) { e.sets = {"p1"}; }, 2, "Player_Info is not available in this build");
     Add([](Entry &e) { e.spawns = {" \t "}; }, 0, "No spawn string listed");
     Add([](Entry &e) { e.spawns = {"_Missing"}; }, 0, "Can't find alias:\n\"_Missing\"");
     for (const Case &c : cases) {
