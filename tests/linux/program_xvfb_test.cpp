@@ -433,18 +433,43 @@ TEST_F(ProgramTest, AKeyHeldFromStartUpReachesTheGame)
             window = Find_Titled(display, GAME_TITLE);
         return window && XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable;
     })) << program->Errors();
-    ASSERT_TRUE(Eventually([&] {
-        Window focus;
-        int revert;
-        XSetInputFocus(display, window, RevertToParent, CurrentTime);
-        XSync(display, False);
-        XGetInputFocus(display, &focus, &revert);
-        return focus == window;
-    }));
+    // With no window manager the focus can move while the program maps its windows (the shell,
+    // then SDL's window inside it); a press made in between goes to whichever had the focus. So the
+    // key is pressed again, never released, until the game ends, as a held key repeats.
     const KeyCode space = XKeysymToKeycode(display, XK_space);
-    XTestFakeKeyEvent(display, space, True, CurrentTime);
-    XSync(display, False);
-    EXPECT_EQ(program->Wait(), 0) << "the game never saw Space held";
+    int status = -1;
+    for (int round = 0; round < 10 && status == -1; round++) {
+        ASSERT_TRUE(Eventually([&] {
+            // The window is looked up anew: the shell may be titled after the game meanwhile.
+            window = Find_Titled(display, GAME_TITLE);
+            if (!window)
+                window = Find_Titled(display, Product_Title);
+            if (!window)
+                return false;
+            Window focus;
+            int revert;
+            XSetInputFocus(display, window, RevertToParent, CurrentTime);
+            XSync(display, False);
+            XGetInputFocus(display, &focus, &revert);
+            // The program's own windows inside the shell (SDL's) may take the focus from it.
+            for (Window w = focus; w != None && w != PointerRoot;) {
+                if (w == window)
+                    return true;
+                Window root, parent, *children = nullptr;
+                unsigned count = 0;
+                if (!XQueryTree(display, w, &root, &parent, &children, &count))
+                    return false;
+                if (children)
+                    XFree(children);
+                w = parent == root ? None : parent;
+            }
+            return false;
+        }));
+        XTestFakeKeyEvent(display, space, True, CurrentTime);
+        XSync(display, False);
+        status = program->Wait(1500ms);
+    }
+    EXPECT_EQ(status, 0) << "the game never saw Space held";
     XTestFakeKeyEvent(display, space, False, CurrentTime);
     XAutoRepeatOn(display);
     XSync(display, False);
