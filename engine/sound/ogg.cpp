@@ -34,7 +34,7 @@ public:
     {
         return stb_vorbis_get_frame_float(decoder_, &channels, &samples);
     }
-    void Rewind() override { stb_vorbis_seek_start(decoder_); }
+    void Seek_Start() override { stb_vorbis_seek_start(decoder_); }
 
 private:
     stb_vorbis *decoder_;

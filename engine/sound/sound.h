@@ -52,8 +52,14 @@ public:
     // Decodes the next packet: its frame count (0 at the stream's end, or for a packet that
     // cannot be decoded or yields no samples), its channel count and one sample array per channel.
     virtual int Next_Block(int &channels, float **&samples) = 0;
-    // Back to the first frame.
-    virtual void Rewind() = 0;
+    // Back to the first frame, the block being played dropped.
+    void Rewind()
+    {
+        Seek_Start();
+        block_frames = block_position = 0;
+    }
+    // The decoder's own rewind.
+    virtual void Seek_Start() = 0;
 
     // The block being played (audio thread): see the fetch in the mixer.
     float **block = nullptr;

@@ -362,7 +362,7 @@ public:
         samples = pointers_;
         return (int)b.size();
     }
-    void Rewind() override
+    void Seek_Start() override
     {
         next_ = 0;
         rewinds++;

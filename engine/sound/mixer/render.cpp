@@ -115,7 +115,6 @@ uint32_t Ogg_Music_Frame(const Volumes &v)
         if (VorbisCpy) {
             Vorbis = VorbisCpy;
             Vorbis->Rewind();
-            Vorbis->block_frames = Vorbis->block_position = 0;
             Let_Go_Ogg(ended);
             if (!stb_vorbis_get_samples_byte_interleaved(Vorbis, frame))
                 return 0;
