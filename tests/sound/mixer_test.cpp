@@ -434,6 +434,17 @@ TEST_F(OggRenderers, OnceEndsInSilenceAndAFailedPacketEndsTheStream)
     EXPECT_EQ(Vorbis, nullptr);
 }
 
+TEST_F(OggRenderers, PausedMusicLeavesTheDecoderWhereItWas)
+{
+    const int effect = Add_Effect(Whole_Effect({1, 1, 1, 1}, 22050));
+    Play(effect, 1);
+    Vorbis = VorbisIn = VorbisCpy = new FakeOgg({{B(2), B(3)}}, 2);
+    PauseMusic = 1;
+    EXPECT_EQ(Lefts(Render(3)), (std::vector<int>{64, 64, 64})) << "the effect plays on";
+    PauseMusic = 0;
+    EXPECT_EQ(Lefts(Render(2)), (std::vector<int>{192, 256}));
+}
+
 TEST_F(OggRenderers, OneChannelPlaysOnBothSides)
 {
     Vorbis = VorbisIn = new FakeOgg({{B(3), B(-2)}}, 1);
