@@ -6,7 +6,7 @@
 #include "script/script.h"
 
 #define STB_VORBIS_HEADER_ONLY
-#include "stb_vorbis.h"
+#include <stb_vorbis.h>
 
 #include <memory>
 
