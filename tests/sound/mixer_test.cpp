@@ -123,8 +123,9 @@ TEST_F(Mixer, EffectsStepByTheirRate)
         const Frames out = Render((uint32_t)c.left.size());
         EXPECT_EQ(Lefts(out), c.left);
         for (size_t i = 0; i < out.size(); i++) {
-            if (out[i].first >= 0)
+            if (out[i].first >= 0) {
                 EXPECT_EQ(out[i].second, out[i].first) << "frame " << i;
+            }
         }
         EXPECT_EQ(SndChannels[1].position, nullptr) << "the channel is free again";
         EXPECT_EQ(SndChannels[1].sound_id, 0u);

@@ -163,7 +163,7 @@ TEST(OggMusic, ASilentStreamWrittenByHandHasExactlyItsFrames)
 TEST(OggMusic, ADamagedImageIsReportedWhenPostedAndStaysSilent)
 {
     std::string bytes = Ogg_Vorbis_Bytes(Tone(4410, 100, 0.5f, 2), 2, RATE, 0.5f);
-    bytes[29] ^= 0x55; // inside the identification header's "vorbis"
+    bytes[29] ^= 0x55; // inside the identification header: its page's checksum fails
     Image damaged(bytes);
     Play_Ogg(&damaged.file);
     const std::regex code("vorbis_open_memory error: [1-9][0-9]*");
@@ -181,6 +181,51 @@ TEST(OggMusic, ADamagedImageIsReportedWhenPostedAndStaysSilent)
     BFile empty;
     Play_Ogg(&empty);
     EXPECT_TRUE(std::regex_search(LastMessage(), std::regex("vorbis_open_memory error: [1-9]"))) << LastMessage();
+}
+
+// The decoder reads pages without their checksums and sizes its memory by header fields it does not
+// check: such images are refused before it sees them, with its own codes.
+TEST(OggMusic, ImagesTheDecoderCannotTrustAreRefused)
+{
+    const std::string good = Silent_Vorbis_Stream(SilentVorbis{});
+    std::string flipped = good;
+    flipped[good.size() - 1] ^= 1; // an audio packet's byte: the last page's checksum fails
+    SilentVorbis huge_vendor, huge_codebook, many_entries;
+    huge_vendor.vendor_length = 0x7FFFFFFF;
+    huge_codebook.codebook_entries = 1 << 20;
+    huge_codebook.codebook_dimensions = 1 << 15;
+    many_entries.codebook_entries = 1 << 12; // a real (if odd) codebook: the decoder decides
+    const struct Case {
+        const char *what;
+        std::string bytes;
+        int code; // 21 invalid stream, 20 invalid setup, 10 unexpected end, 30 no capture pattern
+    } cases[] = {
+        {"a byte changed", flipped, 21},
+        {"cut inside a page", good.substr(0, good.size() - 1), 10},
+        {"bytes after the last page", good + "x", 10},
+        {"not Ogg", "RIFF" + good.substr(4), 30},
+        {"a vendor longer than the header", Silent_Vorbis_Stream(huge_vendor), 20},
+        {"a codebook too large for the decoder", Silent_Vorbis_Stream(huge_codebook), 20},
+    };
+    for (const Case &c : cases) {
+        int error = 0;
+        OggStream *stream = Open_Ogg_Stream((const uint8_t *)c.bytes.data(), (uint32_t)c.bytes.size(), error);
+        EXPECT_EQ(stream, nullptr) << c.what;
+        EXPECT_EQ(error, c.code) << c.what;
+        delete stream;
+    }
+    int error = -1;
+    OggStream *stream = Open_Ogg_Stream((const uint8_t *)good.data(), (uint32_t)good.size(), error);
+    EXPECT_NE(stream, nullptr) << error;
+    delete stream;
+    const std::string odd = Silent_Vorbis_Stream(many_entries);
+    stream = Open_Ogg_Stream((const uint8_t *)odd.data(), (uint32_t)odd.size(), error);
+    EXPECT_EQ(error, stream ? 0 : 20) << "refused only by the decoder";
+    delete stream;
+
+    Image hostile(Silent_Vorbis_Stream(huge_vendor));
+    Play_Ogg(&hostile.file);
+    EXPECT_EQ(std::string(MessageStrings[MESSAGE_LINES - 2]), "vorbis_open_memory error: 20");
 }
 
 TEST(OggMusic, AnOggJingleInterruptsTheMusicAndGivesItBack)

@@ -88,12 +88,12 @@ std::string Identification(const SilentVorbis &s)
     return w.bytes_;
 }
 
-std::string Comments()
+std::string Comments(const SilentVorbis &s)
 {
     BitWriter w;
     w.Put(3, 8);
     w.Text("vorbis");
-    w.Put(4, 32);
+    w.Put(s.vendor_length, 32);
     w.Text("test");
     w.Put(0, 32);
     w.Put(1, 1);
@@ -108,12 +108,21 @@ std::string Setup(const SilentVorbis &s)
     // One codebook: one dimension, two entries of length 1, no lookup.
     w.Put(0, 8);
     w.Put(0x564342, 24);
-    w.Put(1, 16);
-    w.Put(2, 24);
-    w.Put(0, 1); // not ordered
-    w.Put(0, 1); // not sparse
-    w.Put(0, 5);
-    w.Put(0, 5);
+    w.Put(s.codebook_dimensions, 16);
+    w.Put(s.codebook_entries, 24);
+    if (s.codebook_entries == 2) {
+        w.Put(0, 1); // not ordered
+        w.Put(0, 1); // not sparse
+        w.Put(0, 5);
+        w.Put(0, 5);
+    } else {
+        w.Put(1, 1); // ordered: one run of length 1 for every entry
+        w.Put(0, 5);
+        int bits = 0;
+        for (uint32_t n = s.codebook_entries; n; n >>= 1)
+            bits++;
+        w.Put(s.codebook_entries, bits);
+    }
     w.Put(0, 4);
     // One time-domain placeholder.
     w.Put(0, 6);
@@ -173,7 +182,7 @@ int64_t Silent_Vorbis_Frames(const SilentVorbis &s)
 std::string Silent_Vorbis_Stream(const SilentVorbis &s)
 {
     std::string out = Page({Identification(s)}, 2, 0, 0);
-    out += Page({Comments()}, 0, 0, 1);
+    out += Page({Comments(s)}, 0, 0, 1);
     out += Page({Setup(s)}, 0, 0, 2);
     out += Page(std::vector<std::string>(size_t(s.packets), Silent_Packet(s.channels)), 4, Silent_Vorbis_Frames(s), 3);
     return out;
