@@ -310,7 +310,7 @@ void Func_Switch_Palette()
     const int32_t palette = Reg_Or_Const(ThisFunc[1]) & 0xFF;
     ShowOperand show(Reg_Or_Const(ThisFunc[2]));
     KeptBankSelection kept;
-    const bool known = palette < Num_Palettes;
+    const bool known = Level_Palette(palette) != nullptr;
     const uint8_t first = uint8_t(kept.Bank()) < PALETTE_BANKS ? uint8_t(kept.Bank()) : 0;
     for (uint8_t bank : {first, uint8_t(first ^ 1)}) {
         Select_Bank(bank);
@@ -331,7 +331,7 @@ void Func_Switch_Palette_OneScreen()
     KeptBankSelection kept;
     Select_Bank(uint8_t(bank));
     Switch_Palette(palette);
-    if (palette < Num_Palettes && kept.Bank() == bank)
+    if (Level_Palette(palette) && kept.Bank() == bank)
         kept.Level_Switched(palette);
 }
 
