@@ -52,7 +52,10 @@ std::string Write_Hud_Game(const std::string &folder)
     files.Write("fonts/art/glyphs.pcx", Pcx(22, 1, std::vector<uint8_t>(22, 1)));
     files.Write("fonts/digits.fnt", DigitsFont("art/glyphs.pcx"));
     files.Write("fonts.lst", "Names: Numerals\nFile: fonts/digits.fnt\n");
-    files.Write("stats/types.lst", "Name: Hud\nFolder: hud\n");
+    // "Hud" is status object 1, behind an empty one.
+    files.Write("stats/types.lst", "Name: Blank\nFolder: blank\nName: Hud\nFolder: hud\n");
+    for (const char *list : {"counters.lst", "windows.lst", "text.lst", "sprites.lst", "select.lst", "objects.lst"})
+        files.Write(std::string("stats/blank/") + list, "");
     const std::string hud = "stats/hud/";
     files.Write(hud + "counters.lst", "Name: shown\n");
     files.Write(hud + "windows.lst", DefPairs({{"panel", "panel.txt"}, {"inner", "inner.txt"}}));
@@ -73,7 +76,7 @@ std::string Write_Hud_Game(const std::string &folder)
     // initial function spawns the status object.
     Edit(root + "/game.def", "Fonts: NONE\n", "");
     Edit(root + "/game.def", "Status objects: 0\n", "");
-    Edit(root + "/game.def", "#1520: 2\n", "#1520: 2\n#36: 9998: 0: 0: 10: 0: 0: 1: 0\n");
+    Edit(root + "/game.def", "#1520: 2\n", "#1520: 2\n#36: 9998: 0: 0: 10: 0: 0: 1: Hud\n");
     return root;
 }
 
@@ -82,7 +85,7 @@ TEST(StatusObjectGame, TheActSpawnsItsLiveCopyPlacedAndSizedByTheDefinition)
     TempDir dir;
     const std::string game = Write_Hud_Game(dir.path);
     ASSERT_TRUE(Headless_Start(game.c_str()));
-    ASSERT_EQ(NumStatusObjects, 1);
+    ASSERT_EQ(NumStatusObjects, 2);
     for (int frame = 0; frame < 40 && Registers[REG_LEVEL_STATE] == 0; frame++)
         Run_Frame();
     ASSERT_EQ(Registers[REG_LEVEL_STATE], 1);
@@ -98,6 +101,7 @@ TEST(StatusObjectGame, TheActSpawnsItsLiveCopyPlacedAndSizedByTheDefinition)
     const int32_t height = Registers[REG_VIEW_HEIGHT];
     ASSERT_GT(width, 100);
 
+    EXPECT_EQ(s->Definition, 1);
     ASSERT_EQ(s->NumWindows, 4);
     EXPECT_EQ(s->CurrentWindow, 2);
     EXPECT_EQ(s->Windows[1].Right, width - 1);
