@@ -101,21 +101,32 @@ void Plain_Loop()
     delete[] state.Windows;
 }
 
+// Each side runs this many times between two clock readings, so that reading the clocks weighs
+// nothing beside what is timed.
+constexpr int BATCH = 64;
+
+template <void (*F)()> void Batch()
+{
+    for (int i = 0; i < BATCH; i++)
+        F();
+}
+
 void BM_SpawnStatusObjectBesidePlainLoop(benchmark::State &state)
 {
     static Hud hud;   // one engine for every run
     Spawn_And_Clear();
     Times spawn, plain;
     for (auto _ : state) {
-        spawn.Add(Spawn_And_Clear);
-        plain.Add(Plain_Loop);
+        spawn.Add(Batch<Spawn_And_Clear>);
+        plain.Add(Batch<Plain_Loop>);
     }
     if (Num_Live_Stat_Objects() != 0)
         state.SkipWithError("clearing the record left its live state behind");
-    state.counters["spawn_us"] = benchmark::Counter(spawn.cpu * 1e6, benchmark::Counter::kAvgIterations);
-    state.counters["plain_us"] = benchmark::Counter(plain.cpu * 1e6, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = spawn.cpu / plain.cpu;
-    state.counters["ratio_wall"] = spawn.wall / plain.wall;
+    const double runs = double(state.iterations()) * BATCH;
+    state.counters["spawn_us"] = spawn.wall * 1e6 / runs;
+    state.counters["plain_us"] = plain.wall * 1e6 / runs;
+    state.counters["ratio"] = spawn.wall / plain.wall;
+    state.counters["ratio_cpu"] = spawn.cpu / plain.cpu;
 }
 BENCHMARK(BM_SpawnStatusObjectBesidePlainLoop)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 

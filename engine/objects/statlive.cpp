@@ -36,7 +36,11 @@ void Free_Entry(uint32_t slot)
     AniFuncStruct *animation = Curr_Animation;
     FuncStruct *scripts = CurrFuncStruct;
     for (uint32_t i = 0; state.Items && i < state.NumItems; i++) {
-        Curr_Animation = &state.Items[i].Animation;
+        // Most items never had a slot: nothing to give back.
+        AniFuncStruct &a = state.Items[i].Animation;
+        if (a.SlotCapacity == 0 && !a.LoopCounters)
+            continue;
+        Curr_Animation = &a;
         Ani_DestroyFuncStruct();
     }
     delete[] state.Items;
