@@ -180,14 +180,17 @@ bool Object_Type_Debug_Placeable(uint32_t type);
 void Resize_Object_Values(ObjectRecord &record, uint16_t count);
 
 // Puts a record back for reuse: 13 values with type, position, priority, sprite set and flags 0,
-// no scripts, no links, no reset copy. Its allocations other than the values are released.
+// no scripts, no links, no reset copy. Its allocations other than the values are released, and
+// the live status state it owns is freed whatever its values say.
 void Reset_Object_Record(ObjectRecord &record);
-// Empties both tables: every record of Object and ResetObject reset, no used, dead, spawned or
-// reset objects, empty collision lists. Pending priority requests stay; their objects are dead.
+// Empties both tables: every record of Object and ResetObject reset (the live status state of each
+// status object freed first), no used, dead, spawned or reset objects, empty collision lists.
+// Pending priority requests stay; their objects are dead.
 void Clear_Objects();
 // Resets every record of Object whose code is below 9000 (the special objects stay), sorts the
 // used part by priority and shortens it by the records reset in it; a kept object of priority 0 or
-// less can end up past the used part. Every reset copy is reset too.
+// less can end up past the used part, and then loses its live status state. Every reset copy is
+// reset too.
 void Clear_External_Objects();
 
 // Per view (player) and per wrapped copy of the world (CollisionArea 0-8), the objects the last
