@@ -102,18 +102,21 @@ void Shift(PlayerSlot &player, PassBoxes &boxes, uint32_t dx, uint32_t dy)
 }
 
 // The type of an object's code when it is an ordinary loaded one (1 to the count - 1): a dead
-// object, a special code or a type that is not loaded has no collision behaviour.
-const EnemyDef *Ordinary_Type(int32_t code)
+// object, a special code or a type that is not loaded has no collision behaviour. In line, since
+// the pass asks twice for every object it visits.
+inline const EnemyDef *Ordinary_Type(int32_t code)
 {
-    return code > 0 ? Object_Type(code) : nullptr;
+    return code > 0 && code < int32_t(Num_EnemyDefs) && EnemyDefs ? &EnemyDefs[code] : nullptr;
 }
 
 // Every object of the area's list, the count read again after each: the callback of its type, then
 // the collision script of the type it names afterwards.
 void Visit_Area(uint32_t view, uint32_t area)
 {
-    for (uint32_t i = 0; i < NumCollisionObjects[view][area]; i++) {
-        ObjectRecord *object = CollisionObject[view][area][i];
+    ObjectRecord *const *const list = CollisionObject[view][area];
+    const uint16_t &count = NumCollisionObjects[view][area];
+    for (uint32_t i = 0; i < count; i++) {
+        ObjectRecord *object = list[i];
         if (!object || !object->Values)
             continue;
         const EnemyDef *type = Ordinary_Type(object->Values[ObjValue_Type]);
