@@ -59,6 +59,14 @@ void Func_ProcessObjectAni();
 void Func_DrawLine();
 void Func_DrawRect();
 
+// Collision tests: the current or another player's collision pass, the current or the locked
+// object's projectile collision pass, and the abort of the boundary event running the function.
+void Func_Current_Player_Test_Collisions();
+void Func_Other_Player_Test_Collisions();
+void Func_Current_Projectile_Test_Collisions();
+void Func_Locked_Projectile_Test_Collisions();
+void Func_Abort_Boundary_Event();
+
 // ---------------------------------------------------------------------------
 // Assignment and arithmetic.
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The handler tables of the three kinds of script context, built at compile time from the rows of
 // the instruction numbering: they refer to every handler, so they sit with the handlers.
 
+#include "objects/behaviours/behaviours.h"
 #include "script/instructions/handlers.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
@@ -79,4 +80,5 @@ void Reset_Instructions()
         bound = 0;
     Object_Midpoint_X = 0;
     Object_Midpoint_Y = 0;
+    Collision_Calls = Collision_Test_Calls{Projectile_Collisions};
 }

@@ -116,9 +116,21 @@ uint32_t Text_Operand();
 void Set_Player(uint8_t slot, uint8_t type);
 
 // ---------------------------------------------------------------------------
+// Collision tests.
+// ---------------------------------------------------------------------------
+
+// What the collision-test instructions call in other parts, through pointers that tests point at
+// recording fakes. Each starts at the function of the same name.
+struct Collision_Test_Calls {
+    void (*Projectile_Collisions)();
+};
+extern Collision_Test_Calls Collision_Calls;
+
+// ---------------------------------------------------------------------------
 // State reset
 // ---------------------------------------------------------------------------
 
 // Puts all state of the instruction handlers back to its start-up values: the loop entry of
-// GameFuncs (and every other entry) as built, the lock slots and the projectile object cleared.
+// GameFuncs (and every other entry) as built, the lock slots and the projectile object cleared,
+// every call of Collision_Calls at its function.
 void Reset_Instructions();
