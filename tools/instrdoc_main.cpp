@@ -99,10 +99,10 @@ const std::map<std::string, const char *> ReaderText = {
                                            "register"},
     {"FuncRead_SpawnObject", "object type, X, Y, three registers or constants, the count k of extra "
                              "values, then k constants"},
-    {"FuncRead_Set_Palette_Range", "first entry, bank, count, then count colours of three components "
+    {"FuncRead_Set_Palette_Range", "the mode (0-11: which colour sets), first entry, count, then count colours of three components "
                                    "(d-tagged: times 4, w-tagged: as written)"},
-    {"FuncRead_Set_PaletteAlpha_Range", "first entry, bank, count, then one colour of three components"},
-    {"FuncRead_Dim_Palette_Range", "first entry, bank, count, then the amount (register or constant)"},
+    {"FuncRead_Set_PaletteAlpha_Range", "the mode, first entry, count, then the grey level as a colour of three components (the first counts)"},
+    {"FuncRead_Dim_Palette_Range", "the mode, first entry, count, then the level, 128 for no change (register or constant)"},
     {"FuncRead_Change_Player_Animations", "the count, then that many triples: animation number, second "
                                           "value, constant"},
     {"StatRead_SetPos", "item, mode, then two (modes 0-3) or three (modes 4-7) coordinates; registers "

@@ -78,6 +78,7 @@ struct PlayerSlot {
     int32_t World_Mid_X = 0, World_Mid_Y = 0;
     int32_t World_X = 0, World_Y = 0;
     int32_t World_Left = 0, World_Right = 0, World_Top = 0, World_Bottom = 0;
+    // The running collision pass's lists (owned by the pass, none outside it).
     HitBox *Attack = nullptr;
     HitBox *Hurt = nullptr;
     uint8_t Num_Attack = 0;
@@ -109,6 +110,9 @@ void Allocate_Players();
 // Makes slot p current (p below NumPlayerStructs): REG_CURRENT_PLAYER, the three pointers and the
 // tile-test frame.
 void Make_Player_Current(uint32_t p);
+// The slot to make current again after addressing another player: that of CurrPlayer_Ptr (a script
+// may have written any number into register 9), register 9 before any player was made current.
+uint32_t Kept_Current_Player();
 
 // True once the slot has its block of values with at least the built-in constants and variables.
 bool Player_Has_Values(const PlayerSlot &slot);
@@ -167,6 +171,8 @@ int32_t Player_Frame_Number(const PlayerSlot &slot);
 // The frame the slot shows, or null when the number is not below Num_Frames (negatives included)
 // or the slot has no frames. Every user of a player's frame goes through here.
 const SpriteFrame *Player_Current_Frame(const PlayerSlot &slot);
+// The same lookup for any frame number, such as the one another animation slot shows.
+const SpriteFrame *Player_Frame_At(const PlayerSlot &slot, int32_t frame);
 // Mirrored (InvertMirror XOR X_Dir) and flipped (InvertFlip XOR Y_Dir).
 bool Player_Mirrored(const PlayerSlot &slot);
 bool Player_Flipped(const PlayerSlot &slot);
@@ -228,6 +234,24 @@ void Read_Player_Data(uint8_t type);
 void Read_Player_File(const char *path, uint8_t type);
 // -1 removes every character and empties PlayerFuncsData.
 void Remove_Characters(int16_t which);
+
+// ---------------------------------------------------------------------------
+// Player-object collision.
+// ---------------------------------------------------------------------------
+
+// A pass keeps at most this many attack boxes and this many hurt boxes (the counts are bytes).
+constexpr uint32_t MAX_PLAYER_BOXES = 255;
+
+// The collision pass of the current player: its world box, attack and hurt boxes in world pixels,
+// then every object the last draw of the player's view (1 only for player 1 in split screen) listed,
+// area by area in the order 4, 3, 5, 2, 1, 0, 6, 7, 8, with the boxes shifted into that wrapped
+// copy of the world. Each object of an ordinary type runs its type's collision callback, then, if
+// it still names an ordinary type, that type's collision script in CollideObject. Afterwards the
+// current object is as before, Player_Collision_Area is 4, the world fields are unshifted and the
+// slot's Attack and Hurt are what they were before the pass (none outside every pass); each pass
+// has its own lists, so a nested pass leaves the outer one's intact. CurrFuncStruct is left at
+// CollideObject.
+void Player_Collisions();
 
 // (player declarations go here)
 

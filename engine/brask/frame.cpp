@@ -13,12 +13,16 @@ int32_t Player_Frame_Number(const PlayerSlot &slot)
     return animation.SlotCount > 0 && animation.Frames ? animation.Frames[0] : 0;
 }
 
-const SpriteFrame *Player_Current_Frame(const PlayerSlot &slot)
+const SpriteFrame *Player_Frame_At(const PlayerSlot &slot, int32_t frame)
 {
-    const int32_t frame = Player_Frame_Number(slot);
     if (!slot.Frames || frame < 0 || frame >= slot.Num_Frames)
         return nullptr;
     return &slot.Frames[frame];
+}
+
+const SpriteFrame *Player_Current_Frame(const PlayerSlot &slot)
+{
+    return Player_Frame_At(slot, Player_Frame_Number(slot));
 }
 
 bool Player_Mirrored(const PlayerSlot &slot)

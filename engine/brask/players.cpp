@@ -79,8 +79,6 @@ int32_t Plane_Pixel_Height(uint8_t plane)
 void Release_Player_Slot(PlayerSlot &slot)
 {
     std::free(slot.Constants);
-    std::free(slot.Attack);
-    std::free(slot.Hurt);
     std::free(slot.Ani_List);
     slot.Constants = slot.Vars = nullptr;
     slot.Attack = slot.Hurt = nullptr;
@@ -119,8 +117,6 @@ void Allocate_Players()
         std::free(slot.Constants);
         slot.Constants = static_cast<int32_t *>(CheckedZalloc(words ? words : 1, sizeof(int32_t), "player values"));
         slot.Vars = slot.Constants + NumPlayerConstants;
-        std::free(slot.Attack);
-        std::free(slot.Hurt);
         slot.Attack = nullptr;
         slot.Hurt = nullptr;
         slot.Num_Attack = 0;
@@ -160,4 +156,9 @@ void Make_Player_Current(uint32_t p)
         TileTest_WrapY1 = 0;
         TileTest_WrapY2 = TileTest_YSize = Plane_Pixel_Height(testplane);
     }
+}
+
+uint32_t Kept_Current_Player()
+{
+    return CurrPlayer_Ptr ? uint32_t(CurrPlayer_Ptr - Players) : uint32_t(Registers[REG_CURRENT_PLAYER]);
 }

@@ -23,4 +23,5 @@ void Reset_Brask()
     TileTest_WrapX1 = TileTest_WrapX2 = TileTest_XSize = 0;
     TileTest_WrapY1 = TileTest_WrapY2 = TileTest_YSize = 0;
     Reset_Brask_Movers();
+    Reset_Brask_Collisions();
 }

@@ -8,3 +8,6 @@ void Reset_Brask_Movers();
 // (players.cpp). Leaves the interpreter's current schedulers on the slot's.
 struct PlayerSlot;
 void Release_Player_Slot(PlayerSlot &slot);
+
+// No pass's attack and hurt lists kept (collisions.cpp).
+void Reset_Brask_Collisions();

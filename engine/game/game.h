@@ -218,6 +218,10 @@ struct BoundaryEventRecord {
 // The current act's boundary events.
 extern BoundaryEventRecord *BoundaryEvent;
 extern uint16_t NumBoundaryEvents;
+// Set by the script instruction that aborts a boundary event; the boundary check clears it before
+// running an event's functions and, when a function set it, neither marks the functions as run
+// nor records the event as the player's last.
+extern uint8_t BoundaryIgnoreFlag;
 
 // True when the two events' rectangles share a pixel.
 bool Boundary_Events_Overlap(const BoundaryEventRecord &a, const BoundaryEventRecord &b);

@@ -243,6 +243,79 @@ __attribute__((target("avx2"))) void Decode_Plain_Words(const uint8_t *&p, const
 }
 #endif
 
+#if defined(LEVEL_MAP_AVX2)
+// Entries a window of Decode_Mixed_Words may touch: four runs of 16 and one store of 16 past them.
+constexpr size_t MIXED_WINDOW_CELLS = 4 * 16 + 16;
+
+// Plain words and runs of up to 16 in any mix, eight words (16 bytes) a window while 32 bytes and
+// MIXED_WINDOW_CELLS entries are left; moves `p` and `o` on. The window is read without a branch
+// per word: a word with the top bit is a header whose tile is the next word (for the last word, the
+// first of the next window, which then counts as a tile word), any other word is a plain entry.
+// Each word stores sixteen copies of its tile at its place in the output, in order, so a run's
+// extra copies are written over by what follows (a tile word stores at the place of the entry
+// after its run). Windows always move on by 16 bytes, so reading the next one never waits for this
+// one. Stops at a window of another shape (a run over 16, a tile with the top bit).
+__attribute__((target("avx2"))) void Decode_Mixed_Words(const uint8_t *&p, const uint8_t *in_end, uint16_t *&o,
+                                                         const uint16_t *out_end)
+{
+    const __m128i swap = _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+    const __m128i low15 = _mm_set1_epi16(0x7FFF), two = _mm_set1_epi16(2), one = _mm_set1_epi16(1);
+    const __m128i sixteen = _mm_set1_epi16(16);
+    const uint8_t *i = p;
+    uint16_t *w = o;
+    int carried = 0; // the last window ended with a header: this one starts with its tile
+    while (in_end - i >= 32 && (size_t)(out_end - w) >= MIXED_WINDOW_CELLS) {
+        const __m128i words = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i *)i), swap);
+        const __m128i head = _mm_srai_epi16(words, 15);
+        const int heads = _mm_movemask_epi8(head);
+        if ((heads | carried) == 0) {
+            _mm_storeu_si128((__m128i *)w, words);
+            w += 8;
+            i += 16;
+            continue;
+        }
+        const __m128i tile_word = _mm_or_si128(_mm_slli_si128(head, 2), _mm_cvtsi32_si128(-carried & 0xFFFF));
+        if (!_mm_testz_si128(head, tile_word))
+            break;
+        const __m128i next = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i *)(i + 2)), swap);
+        const __m128i tiles = _mm_blendv_epi8(words, next, head);
+        __m128i len = _mm_blendv_epi8(one, _mm_add_epi16(_mm_and_si128(words, low15), two), head);
+        len = _mm_andnot_si128(tile_word, len);
+        // Lengths are unsigned: the longest run's is 0x8001.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_min_epu16(len, sixteen), len)) != 0xFFFF)
+            break;
+        __m128i end = _mm_add_epi16(len, _mm_slli_si128(len, 2));
+        end = _mm_add_epi16(end, _mm_slli_si128(end, 4));
+        end = _mm_add_epi16(end, _mm_slli_si128(end, 8));
+        alignas(16) uint16_t at[8], tile[8];
+        _mm_store_si128((__m128i *)at, _mm_sub_epi16(end, len));
+        _mm_store_si128((__m128i *)tile, tiles);
+        for (int k = 0; k < 8; k++)
+            _mm256_storeu_si256((__m256i *)(w + at[k]), _mm256_set1_epi16((short)tile[k]));
+        w += (uint16_t)_mm_extract_epi16(end, 7);
+        i += 16;
+        carried = heads >> 15;
+    }
+    // A stop at a window that starts with the tile of a run already written: the tile is used.
+    p = i + 2 * carried;
+    o = w;
+}
+
+// The wide decoders in turn while one of them moves on.
+__attribute__((target("avx2"))) void Decode_Wide(const uint8_t *&p, const uint8_t *in_end, uint16_t *&o,
+                                                 const uint16_t *out_end)
+{
+    for (const uint8_t *before = nullptr; p != before && p < in_end;) {
+        before = p;
+        if (*p & 0x80)
+            Decode_Run_Groups(p, in_end, o, out_end);
+        else
+            Decode_Plain_Words(p, in_end, o, out_end);
+        Decode_Mixed_Words(p, in_end, o, out_end);
+    }
+}
+#endif
+
 // Steps of Decode_Fast taken after a group of another shape before groups are tried again.
 constexpr size_t STEPS_BETWEEN_GROUPS = 4;
 
@@ -258,12 +331,8 @@ bool Decode_Fast(const uint8_t *&in, const uint8_t *in_end, uint16_t *&out, uint
     const bool groups = Level_Map_Wide_Steps;
     for (size_t steps; ok;) {
 #if defined(LEVEL_MAP_AVX2)
-        if (groups && p < in_end) {
-            if (*p & 0x80)
-                Decode_Run_Groups(p, in_end, o, out_end);
-            else
-                Decode_Plain_Words(p, in_end, o, out_end);
-        }
+        if (groups)
+            Decode_Wide(p, in_end, o, out_end);
 #endif
         steps = std::min((size_t)(in_end - p) / FAST_STEP_BYTES, (size_t)(out_end - o) / FAST_STEP_CELLS);
         if (steps == 0)
@@ -599,7 +668,9 @@ inline bool Eight_Plain_Words(const uint16_t *map, uint8_t *out)
 // the tile.
 inline void Put_Run(uint8_t *&out, uint32_t run, uint32_t tile)
 {
-    const uint32_t first = run >= 3 || (tile & 0x8000) ? 0x8000 | (run - 2) : tile;
+    // Chosen by a mask, not a branch: in maps of mixed runs the kind of the next run is a guess.
+    const uint32_t header = -(uint32_t)((run >= 3) | (tile >> 15));
+    const uint32_t first = ((0x8000 | (run - 2)) & header) | (tile & ~header);
     const uint32_t words = __builtin_bswap32(tile | first << 16);
     memcpy(out, &words, 4);
     out += run == 1 ? 2 : 4;
@@ -678,6 +749,16 @@ __attribute__((target("avx2,bmi"))) void Encode_Windows(const uint16_t *map, uin
         plain &= plain >> 1;
         plain &= plain >> 2;
         plain &= plain >> 4;
+        if (!plain) {
+            // No eight plain words start here: every run goes out alike, without a branch per run.
+            do {
+                const uint64_t end = base + (uint64_t)std::countr_zero(left);
+                Put_Run(out, (uint32_t)(end + 1 - start), map[end]);
+                start = end + 1;
+                left &= left - 1;
+            } while (left);
+            continue;
+        }
         do {
             const uint64_t from = start - base;
             if (start >= base && (plain >> from & 1)) {

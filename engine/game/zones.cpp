@@ -19,6 +19,7 @@ uint16_t *DebugListing;
 uint8_t Num_Debug_Objects;
 BoundaryEventRecord *BoundaryEvent;
 uint16_t NumBoundaryEvents;
+uint8_t BoundaryIgnoreFlag;
 
 bool Boundary_Events_Overlap(const BoundaryEventRecord &a, const BoundaryEventRecord &b)
 {
@@ -130,4 +131,5 @@ void Reset_Game_Zones()
     ActInitInitFunc = 0;
     Clear_Debug_List();
     Free_Boundary_Events(BoundaryEvent, NumBoundaryEvents);
+    BoundaryIgnoreFlag = 0;
 }

@@ -22,6 +22,10 @@ void Clear_External_Objects()
     }
     Sort_Objects();
     Registers[REG_OBJECTS_IN_USE] = int32_t(used - Num_Of_Dead_Objects);
+    // A kept object of priority 0 or less can end past the used part: it has left the table, and
+    // its live status state with it.
+    for (uint32_t i = used - Num_Of_Dead_Objects; i < used; i++)
+        Release_Stat_Object(*Object[i]);
     Num_Of_Dead_Objects = 0;
     Num_Of_Reset_Objects = 0;
     for (ObjectRecord *record : ResetObject)

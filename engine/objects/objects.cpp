@@ -70,6 +70,8 @@ void Resize_Object_Values(ObjectRecord &record, uint16_t count)
 
 void Reset_Object_Record(ObjectRecord &record)
 {
+    // The live status state belongs to the record, whatever its values say by now.
+    Release_Stat_Object(record);
     Resize_Object_Values(record, NUM_OBJECT_BASE_VALUES);
     // Ink, alpha, palette offset, angle and scales stay: a spawn sets them again.
     for (uint16_t i : {ObjValue_Type, ObjValue_X_Pos, ObjValue_Y_Pos, ObjValue_Prior, ObjValue_SprSet, ObjValue_Flags})
@@ -235,6 +237,8 @@ void Free_Table(ObjectRecord *(&table)[NUM_OBJECTS])
 
 void Reset_Objects()
 {
+    // The live states name their owners, so they go while the records still exist.
+    Reset_Objects_StatusLive();
     Reset_Objects_StatusDefs();
     Free_Table(Object);
     Free_Table(ResetObject);

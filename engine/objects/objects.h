@@ -103,6 +103,9 @@ struct ObjectRecord {
     // Fixed identity of the record among the records of Object, given at start-up and never
     // changed by reordering; script handles are made from it.
     uint16_t Record_Index = 0;
+    // The live status-object state the record owns (an entry of the status-object pool), 0xFFFF
+    // none. Ownership lives here, not in the script-writable values 0 and 13.
+    uint16_t Live_Status = 0xFFFF;
 };
 
 // The used part (Registers[REG_OBJECTS_IN_USE] entries) in priority order, then the free records.
@@ -177,14 +180,17 @@ bool Object_Type_Debug_Placeable(uint32_t type);
 void Resize_Object_Values(ObjectRecord &record, uint16_t count);
 
 // Puts a record back for reuse: 13 values with type, position, priority, sprite set and flags 0,
-// no scripts, no links, no reset copy. Its allocations other than the values are released.
+// no scripts, no links, no reset copy. Its allocations other than the values are released, and
+// the live status state it owns is freed whatever its values say.
 void Reset_Object_Record(ObjectRecord &record);
-// Empties both tables: every record of Object and ResetObject reset, no used, dead, spawned or
-// reset objects, empty collision lists. Pending priority requests stay; their objects are dead.
+// Empties both tables: every record of Object and ResetObject reset (the live status state of each
+// status object freed first), no used, dead, spawned or reset objects, empty collision lists.
+// Pending priority requests stay; their objects are dead.
 void Clear_Objects();
 // Resets every record of Object whose code is below 9000 (the special objects stay), sorts the
 // used part by priority and shortens it by the records reset in it; a kept object of priority 0 or
-// less can end up past the used part. Every reset copy is reset too.
+// less can end up past the used part, and then loses its live status state. Every reset copy is
+// reset too.
 void Clear_External_Objects();
 
 // Per view (player) and per wrapped copy of the world (CollisionArea 0-8), the objects the last
@@ -400,7 +406,133 @@ int32_t Get_String_Pixel_Length(const char *text, uint32_t font);
 // text and the font must exist (Read_Stat_Object checks them).
 void Set_Fixed_Object_Size(StatItemDef *item);
 
-// (object declarations go here)
+// The live window a window byte of a definition names: -2 (254) the camera window 0, -1 (255) the
+// screen window 1, n the defined window n + 2 (in 8 bits).
+uint8_t Live_Window(int32_t written);
+
+// ---------------------------------------------------------------------------
+// Live status objects: the state an object of code 9995, 9998, 9002 or 9003 owns.
+// ---------------------------------------------------------------------------
+
+// A defined window's live index is n + 2 in 8 bits, and the bytes 254 and 255 name the top
+// windows: a definition holds at most this many windows.
+constexpr uint32_t MAX_STAT_WINDOWS = 254;
+// Live windows 0 (contents scroll with the view camera) and 1 (fixed to the screen).
+constexpr uint8_t STAT_LIVE_CAMERA_WINDOW = 0;
+constexpr uint8_t STAT_LIVE_SCREEN_WINDOW = 1;
+constexpr uint8_t STAT_FIRST_DEFINED_WINDOW = 2;
+// Anchor codes of positions and window edges.
+constexpr int32_t STAT_ANCHOR_BEYOND_FAR = -5;  // just outside the far edge
+constexpr int32_t STAT_ANCHOR_FAR = -4;         // against the far edge, inside
+constexpr int32_t STAT_ANCHOR_CENTRE = -3;
+constexpr int32_t STAT_ANCHOR_NEAR = -2;        // against the near edge, inside
+constexpr int32_t STAT_ANCHOR_BEFORE_NEAR = -1; // just outside the near edge
+// Text and number items are this tall.
+constexpr uint16_t STAT_TEXT_HEIGHT = 16;
+
+struct ActiveStatWindow {
+    uint8_t Parent;            // live index of the parent; a top window is its own parent
+    uint8_t Active;            // drawn when non-zero (top windows always)
+    int32_t X, Y;              // origin in the parent's scrolled coordinates
+    int32_t OriginX, OriginY;  // screen position of the origin, set when drawn
+    int16_t Left, Top, Right, Bottom;               // in the window's own coordinates, inclusive
+    int16_t DestLeft, DestRight, DestTop, DestBottom; // the rectangle it resizes toward
+    int32_t SizeSpeedX, SizeSpeedY;
+    int32_t Reserved1[2];
+    int16_t ClipLeft, ClipTop, ClipRight, ClipBottom; // screen clip, set when drawn
+    int32_t ScrollX, ScrollY;
+    int32_t DrawScrollX, DrawScrollY;
+    uint8_t NumChildItems, NumChildWindows;
+    uint8_t *ChildItems;       // items placed in the window, in creation order
+    uint8_t *ChildWindows;     // windows whose parent this is, in creation order
+    int32_t DestX, DestY;      // the position it moves toward
+    int32_t Reserved2[2];
+    int32_t SpeedX, SpeedY;
+    uint8_t Counter;           // variable counted up when a move or resize arrives
+    uint8_t Selection;         // the window's current selection
+};
+
+struct ActiveStatItem {
+    uint8_t Window;            // live window
+    uint8_t Active;            // drawn only when exactly 1
+    int32_t X, Y;              // relative to the window's origin
+    uint8_t Kind;
+    uint16_t Source, Number;
+    int32_t Font_Anim;
+    uint16_t Width, HalfWidth, Height, HalfHeight;
+    uint16_t Frame;
+    int32_t Value;
+    int32_t DestX, DestY;
+    int32_t Reserved[2];
+    int32_t SpeedX, SpeedY;
+    uint8_t Counter;
+    uint8_t Index;             // the item's own index, also its definition item's
+    AniFuncStruct Animation;   // kinds 0-9; the others keep it empty
+};
+
+struct ActiveStatObj {
+    ActiveStatItem *Items;     // one per definition item
+    ActiveStatWindow *Windows; // NumWindows + 2: camera, screen, then the defined windows
+    int32_t *Variables;
+    uint8_t CurrentWindow;     // live index of the focused window
+    uint8_t Definition;        // index into Status_Objects
+    uint8_t SelectionsActive;  // key triggers are tested only while non-zero
+    FuncStruct Scripts;        // the status object's own scripts
+    // The array lengths, kept with the arrays so that freeing never reads a definition.
+    uint8_t NumItems;
+    uint16_t NumWindows;
+    uint16_t NumVariables;
+};
+
+// Value 13 of a status object holds a handle of its live state, never an address: this tag with
+// the pool entry's index in the low bits (in the style of the object and player handles).
+constexpr uint32_t STAT_HANDLE_TAG = 0x40000000u;
+
+// Takes a pool entry for the record, which owns it from now on (a state it owned before is freed
+// first), sets Definition and returns the handle to store in value 13. The entry's arrays are
+// empty until Init_Stat_Object builds them.
+int32_t New_Stat_Object(ObjectRecord &owner, uint8_t definition);
+// The live state value 13 of the record names, when the record has that value and owns that
+// state; otherwise none, and every status-object path does nothing for the object.
+ActiveStatObj *Stat_Object_Of(const ObjectRecord *record);
+// Frees the live state of the current object (CurrObj, value 13), when it owns it.
+void Destroy_Stat_Object();
+// Frees whatever live state the record owns, whatever its values say.
+void Release_Stat_Object(ObjectRecord &record);
+// Every live status object built from definition `first` or a later one is freed and its object
+// dies (value 0 = 0); for definitions about to be cleared while objects stay.
+void Kill_Stat_Objects_From(uint32_t first);
+// Live states held now (for checks that nothing is left behind).
+uint32_t Num_Live_Stat_Objects();
+
+// Context of the status-object passes and instructions: the definition being run or drawn, the
+// item being moved, drawn or addressed and its definition item, the window being drawn or
+// addressed and its parent, and a second item of a relative positioning instruction.
+extern StatusObjectDef *SourceObject;
+extern ActiveStatItem *ActiveObj;
+extern StatItemDef *FixedObjO;
+extern ActiveStatWindow *ThisWindow;
+extern ActiveStatWindow *ParentWindow;
+extern ActiveStatItem *SecondObj;
+
+// The anchor rule on one axis: a thing whose extent runs from low to high (exclusive) of its own
+// origin, placed in a window with the inclusive edges near-far. Codes -5..-1 anchor it (see the
+// constants), any other value stands. Computed in 64 bits; the caller stores it at its width.
+int64_t Stat_Anchor(int32_t code, int64_t near, int64_t far, int64_t low, int64_t high);
+// The simpler rule of a defined window's edges against its parent's edges near-far.
+int64_t Stat_Edge(int32_t code, int64_t near, int64_t far);
+// The anchor rule against window `window` of the current object's live state, horizontally and
+// vertically; a code that is no anchor, or a window or state that does not exist, gives the code.
+int32_t Stat_GetX(int32_t code, uint8_t window, int32_t low, int32_t high);
+int32_t Stat_GetY(int32_t code, uint8_t window, int32_t low, int32_t high);
+
+// Sizes a live item at creation: kinds 0 and 10 copy the definition's size, 11 measures script
+// text Number in font Font_Anim, 12-15 take glyph 0 of font Font_Anim (texts and numbers 16 tall);
+// every other kind is 0 x 0. What the item shows that does not exist gives 0 x 0.
+void Set_Active_Object_Size(const StatItemDef *definition, ActiveStatItem *item);
+// Sizes a live item again after a change: kind 0 from frame Frame of its sprite list, 10 and 11
+// measured again, 12-15 glyph 0; other kinds keep their size. Missing parts give 0 x 0.
+void ReSet_Active_Object_Size(ActiveStatItem *item);
 
 // ---------------------------------------------------------------------------
 // State reset
@@ -408,6 +540,7 @@ void Set_Fixed_Object_Size(StatItemDef *item);
 
 // Puts all state of this subsystem back to its start-up values: every record of both tables freed
 // (Init_Object_Pointers makes them again), ObjectNone empty, the priority queue freed, counters
-// and current pointers cleared, the status-object definitions freed.
+// and current pointers cleared, the live status objects and the status-object definitions freed.
 void Reset_Objects();
 void Reset_Objects_StatusDefs();
+void Reset_Objects_StatusLive();

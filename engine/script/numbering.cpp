@@ -66,8 +66,10 @@ constinit const InstructionNameTable FuncLoaderNames = BuildReaderNames();
 // Until the instruction library sets them, every instruction reports that it is not available.
 static constinit const InstructionTable NoGameHandlers = FallbackTable(Func_NotAvailable);
 static constinit const InstructionTable NoAniHandlers = FallbackTable(Ani_NotAvailable);
+static constinit const InstructionTable NoStatHandlers = FallbackTable(Stat_NotAvailable);
 const InstructionHandler *Default_Game_Handlers = NoGameHandlers.data();
 const InstructionHandler *Default_Ani_Handlers = NoAniHandlers.data();
+const InstructionHandler *Default_Stat_Handlers = NoStatHandlers.data();
 
 void Func_DoNothing()
 {

@@ -223,6 +223,8 @@ extern const InstructionNameTable FuncLoaderNames;
 // then every entry stops the script with the not-available report.
 extern const InstructionHandler *Default_Game_Handlers;
 extern const InstructionHandler *Default_Ani_Handlers;
+// The same for the status objects' script schedulers: MultiScriptFuncs once installed.
+extern const InstructionHandler *Default_Stat_Handlers;
 
 // The empty handler: ids without behaviour, structure markers, and ids a table does not serve.
 void Func_DoNothing();

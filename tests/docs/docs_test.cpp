@@ -1,5 +1,6 @@
 // The documentation's examples are files of the tree: every block a document quotes from a file is
 // that file as it stands, and the script examples compile and do what their comments say.
+#include "CommonIO/CommonIO.h"
 #include "compile_fixture.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,28 @@ TEST_F(ScriptExamples, SwitchPicksTheCaseOrTheDefault)
         Registers[R + 1] = choice;
         EXPECT_EQ(Trace("switch.txt", 1, 2), std::vector<int32_t>{result});
     }
+}
+
+TEST_F(ScriptExamples, PaletteExampleSetsDimsBlackensAndWaitsForTheFade)
+{
+    Compile(Read(Source / "docs/examples/palette.txt"));
+    CompiledRun run(entries);
+    auto live = [](int i) { return std::vector<int>{GetPalette[i * 3], GetPalette[i * 3 + 1], GetPalette[i * 3 + 2]}; };
+    run.Pass();
+    EXPECT_EQ(live(1), (std::vector<int>{255, 128, 0}));
+    EXPECT_EQ(live(2), (std::vector<int>{0, 32, 63})) << "dimmed on screen by the targets' rule";
+    EXPECT_EQ(OldPalBlue[2], 200) << "the target stays";
+    run.Pass();
+    EXPECT_EQ(live(1), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(PalFade, 1);
+    // The frame loop fades while the game stands; the script goes on once the fade is done.
+    int frames = 0;
+    while (PalFade && frames++ < 64)
+        Target_Fade();
+    run.Pass();
+    EXPECT_EQ(Registers[R + 0], 1);
+    EXPECT_EQ(live(1), (std::vector<int>{255, 128, 0}));
+    EXPECT_EQ(live(2), (std::vector<int>{0, 64, 200}));
 }
 
 } // namespace

@@ -239,6 +239,79 @@ TEST(DemoGame, TheTunePlaysThroughTheMixer)
     bclose(&tune);
 }
 
+// The mean of the red, green and blue bytes of the frame drawn (the 32-bit render buffer).
+double Mean_Brightness()
+{
+    uint64_t sum = 0;
+    for (uint32_t i = 0; i + 4 <= BufferSize; i += 4)
+        sum += double_buffer[i] + double_buffer[i + 1] + double_buffer[i + 2];
+    return double(sum) / (3.0 * (BufferSize / 4));
+}
+
+// The first frame from `from` on whose fade request is clear.
+int Fade_Ended(const std::map<int, int8_t> &fade, int from)
+{
+    for (auto it = fade.lower_bound(from); it != fade.end(); ++it)
+        if (it->second == 0)
+            return it->first;
+    return FRAMES + 1;
+}
+
+// Draining flashes the screen white and fades back while the game stands, then the level is dimmed
+// until flooding fades it back: the frames drawn before, during and after.
+TEST(DemoGame, DrainingFlashesFadesAndDimsTheLevel)
+{
+    DemoRun demo;
+    ASSERT_TRUE(Headless_Start(demo.game.c_str()));
+    SetFatalHook(Throw_Fatal);
+    Queue_Key_Script();
+    std::map<int, double> mean;
+    std::map<int, int8_t> fade;
+    std::map<int, int32_t> water_line;
+    try {
+        for (int frame = 1; frame <= FRAMES && GameRunning; frame++) {
+            Run_Frame();
+            if (frame >= LEVEL_RUNNING) {
+                ASSERT_EQ(ColorMode, 1);
+                mean[frame] = Mean_Brightness();
+                fade[frame] = PalFade;
+                water_line[frame] = Registers[REG_WATER_LINE];
+            }
+        }
+    } catch (const std::runtime_error &fatal) {
+        FAIL() << fatal.what();
+    }
+    SetFatalHook(nullptr);
+
+    const double before = mean[DRAIN - 1];
+    EXPECT_EQ(fade[DRAIN - 1], 0);
+    EXPECT_GT(mean[DRAIN], 250) << "white at once";
+    EXPECT_EQ(fade[DRAIN], 1);
+    const int drained = Fade_Ended(fade, DRAIN);
+    ASSERT_GT(drained, DRAIN + 8) << "the fade back takes frames";
+    ASSERT_LT(drained, FLOOD);
+    for (int frame = DRAIN + 1; frame < drained; frame++)
+        ASSERT_LE(mean[frame], mean[frame - 1]) << "frame " << frame;
+    EXPECT_LT(mean[drained - 1], 0.5 * mean[DRAIN]);
+    // Once the fade is done the script dims the level: darker than the same view just before.
+    const double undimmed = mean[drained];
+    for (int frame = drained + 1; frame < FLOOD; frame++)
+        ASSERT_LT(mean[frame], 0.85 * undimmed) << "frame " << frame;
+
+    // Flooding fades the colours back up to the level palette's, the game standing meanwhile.
+    EXPECT_EQ(fade[FLOOD], 1);
+    const int flooded = Fade_Ended(fade, FLOOD);
+    ASSERT_LT(flooded, FRAMES - 10);
+    for (int frame = FLOOD + 1; frame < flooded; frame++)
+        ASSERT_EQ(water_line[frame], water_line[FLOOD]) << "frame " << frame;
+    EXPECT_GT(mean[flooded + 2], 1.15 * mean[FLOOD - 1]);
+    EXPECT_NEAR(mean[flooded + 2], before, 0.1 * before) << "as bright as before the drain";
+    std::set<int32_t> lines;
+    for (int frame = flooded + 1; frame < FRAMES; frame++)
+        lines.insert(water_line[frame]);
+    EXPECT_GE(lines.size(), 3u) << "the water moves again";
+}
+
 TEST(DemoGame, SpriteFilesReadBack)
 {
     DemoRun demo;

@@ -24,10 +24,11 @@ bool One_View_Mode(int32_t mode)
 
 bool Two_View_Mode(int32_t mode) { return mode == 2 || mode == 6 || mode == 26; }
 
-void Set_Global_Colour(int index)
+void Set_Global_Colour(int index, bool live)
 {
     const uint8_t colour[3] = {GlobalRed[index], GlobalGreen[index], GlobalBlue[index]};
-    Set_Palette_Register(index, colour);
+    if (live)
+        Set_Palette_Register(index, colour);
     OldPalRed[index] = colour[0];
     OldPalGreen[index] = colour[1];
     OldPalBlue[index] = colour[2];
@@ -135,7 +136,7 @@ void Switch_Palette(int32_t number)
         Waterize_Palette();
 }
 
-void Restore_Global_Colors()
+void Restore_Global_Colors(int32_t show)
 {
     const uint8_t bank = (uint8_t)Registers[REG_PALETTE_BANK];
     Registers[REG_PALETTE_BANK] = 0;
@@ -145,13 +146,13 @@ void Restore_Global_Colors()
     const uint16_t count = palette ? palette->count : 64;
     if (count == 256) {
         for (int i = 0; i < 256; i++)
-            Set_Global_Colour(i);
+            Set_Global_Colour(i, show != 0);
     } else {
         for (int i = 64; i < 128; i++)
-            Set_Global_Colour(i);
+            Set_Global_Colour(i, show != 0);
         if (count == 128)
             for (int i = 192; i < 256; i++)
-                Set_Global_Colour(i);
+                Set_Global_Colour(i, show != 0);
     }
     Registers[REG_PALETTE_BANK] = bank;
     SetPalettePtr(bank);

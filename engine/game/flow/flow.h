@@ -53,8 +53,9 @@ extern uint8_t GlobalBlue[256];
 void Do_Set_Screen_Mode();
 // Makes level palette (low 8 bits of the number) the current bank's; a palette not loaded does nothing.
 void Switch_Palette(int32_t number);
-// Puts the global colours back into bank 0 around the current level palette's registers.
-void Restore_Global_Colors();
+// Puts the global colours back into bank 0 around the current level palette's registers: into the
+// targets, and into the live colours too unless show is 0.
+void Restore_Global_Colors(int32_t show = 1);
 // Loads the global palette picture from the game or the engine's data folder.
 void Initialize_Art();
 // The game and screen-effect schedulers take the game's function list again. Growing the list may

@@ -57,10 +57,14 @@ void Read_StatObj_Aliases(uint8_t scope);
 void Read_StatObj_File(uint8_t scope);
 // Reads the single-file script at the path (current folder) into definition `index`, which the
 // caller has made room for; its parts get no names and its functions are numbered from 0.
+// Every definition of either form is then checked for what a live copy relies on (at most 254
+// windows, each window's parent a top window or an earlier one, items in windows that exist); a
+// fault ends the load naming the status object.
 void Read_TitleCard_Script(const char *path, uint8_t scope, uint8_t index);
 
 // Free every definition (and every live object), the zone's and act's, or the act's; the zone
-// and act clears kill the live objects only while no level runs.
+// and act clears empty the object table only while no level runs, and otherwise free the live
+// status objects built from the definitions they drop (their objects die).
 void Clear_All_Status_Objects();
 void Clear_Zone_Status_Objects();
 void Clear_Act_Status_Objects();

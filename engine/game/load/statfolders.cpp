@@ -164,6 +164,29 @@ void Check_Definition(uint32_t index)
         QuitErrorf("Status object %u read, but the table holds %u", index, unsigned(NumStatusObjects));
 }
 
+// What building a live copy relies on: windows that fit the live window numbers, each window's
+// parent made before it, each item's window present.
+void Check_Definition_References(uint32_t index)
+{
+    const StatusObjectDef &def = Status_Objects[index];
+    if (def.NumWindows > MAX_STAT_WINDOWS)
+        QuitErrorf("Status object %u has %u windows, at most %u can be shown", index, unsigned(def.NumWindows),
+                   MAX_STAT_WINDOWS);
+    for (uint32_t n = 0; n < def.NumWindows; n++) {
+        const uint8_t parent = def.Windows[n].Parent;
+        if (parent != STAT_CAMERA_WINDOW && parent != STAT_SCREEN_WINDOW && parent >= n)
+            QuitErrorf("Window %u of status object %u has parent window %u, which is neither a top window nor "
+                       "an earlier window",
+                       n, index, parent);
+    }
+    for (uint32_t j = 0; j < def.NumItems; j++) {
+        const uint8_t window = def.Items[j].Window;
+        if (window != STAT_CAMERA_WINDOW && window != STAT_SCREEN_WINDOW && window >= def.NumWindows)
+            QuitErrorf("Item %u of status object %u is placed in window %u, which status object %u does not have", j,
+                       index, window, index);
+    }
+}
+
 // Runs `entry` for each entry of "stats/types.lst" from the "stats" folder with the entry's name
 // and folder values; returns to the folder it started in. False when there is no listing.
 template <typename Entry> bool For_Each_Listed_Object(Entry entry)
@@ -238,10 +261,12 @@ void Read_StatObj_File(uint8_t scope)
             Read_Def_String_NoAlias(&list, text);
             if (!packchdir(text))
                 QuitErrorf("Folder \"%s\" not found", text);
-            if (File_Exists("legacy.def"))
+            if (File_Exists("legacy.def")) {
                 Read_TitleCard_Script("legacy.def", scope, uint8_t(index));
-            else
+            } else {
                 Read_Folder_Definition(uint8_t(index));
+                Check_Definition_References(index);
+            }
             packchdir(stats);
         }
     });
@@ -291,6 +316,7 @@ void Read_TitleCard_Script(const char *path, uint8_t scope, uint8_t index)
 
     Load_FuncsList_Old(&file, &def.Scripts, scope, 0);
     bclose(&file);
+    Check_Definition_References(index);
 }
 
 // ---------------------------------------------------------------------------
@@ -308,18 +334,22 @@ void Clear_All_Status_Objects()
 
 namespace {
 
-// Live objects may show any definition; while a level runs they stay and the level goes on.
-void Clear_Objects_Unless_Level_Runs()
+// Live objects may show any definition. While a level runs the table stays and the level goes
+// on, but no live status object may outlive its definition: those built from the definitions
+// about to go (from `kept` on) are freed and their objects die.
+void Clear_Objects_Unless_Level_Runs(uint32_t kept)
 {
     if (!Registers || Registers[REG_LEVEL_STATE] == 0)
         Clear_Objects();
+    else
+        Kill_Stat_Objects_From(kept);
 }
 
 } // namespace
 
 void Clear_Zone_Status_Objects()
 {
-    Clear_Objects_Unless_Level_Runs();
+    Clear_Objects_Unless_Level_Runs(NumGameStatusObjects);
     Resize_Status_Objects(NumGameStatusObjects);
     NumZoneStatusObjects = 0;
     NumActStatusObjects = 0;
@@ -327,7 +357,7 @@ void Clear_Zone_Status_Objects()
 
 void Clear_Act_Status_Objects()
 {
-    Clear_Objects_Unless_Level_Runs();
+    Clear_Objects_Unless_Level_Runs(uint32_t(NumGameStatusObjects) + NumZoneStatusObjects);
     Resize_Status_Objects(uint32_t(NumGameStatusObjects) + NumZoneStatusObjects);
     NumActStatusObjects = 0;
 }

@@ -14,8 +14,6 @@ struct StatReadForm {
     char LastImage[PATH_BUFFER_SIZE] = {};
 };
 
-// The low byte of a window written -2, -1 or n, as the live window it names: 0, 1 or n + 2.
-uint8_t Live_Window(int32_t written);
 // The next value as a number, with or without alias substitution.
 int32_t Read_Stat_Number(BFile *file, bool alias);
 // A count of `what` from 0 to `most`, else fatal.

@@ -182,16 +182,6 @@ const char *File_Name(const BFile *file)
 // Shared reading.
 // ---------------------------------------------------------------------------
 
-uint8_t Live_Window(int32_t written)
-{
-    const uint8_t stored = uint8_t(written);
-    if (stored == STAT_CAMERA_WINDOW)
-        return 0;
-    if (stored == STAT_SCREEN_WINDOW)
-        return 1;
-    return uint8_t(stored + 2);
-}
-
 int32_t Read_Stat_Number(BFile *file, bool alias)
 {
     char text[VALUE_BUFFER];

@@ -323,6 +323,8 @@ void Move_Objects()
         if (object->Values[ObjValue_Type] == 0) {
             Num_Of_Dead_Objects++;
             Unlink_Dead(object);
+            // Leaving the table, it no longer holds a live status state.
+            Release_Stat_Object(*object);
         } else if (Num_Of_Dead_Objects) {
             const uint32_t down = i - Num_Of_Dead_Objects;
             Place(Object[down], i);

@@ -10,8 +10,8 @@
 // One step of every player and object, in priority order, once per level frame: the ground movers
 // of the players whose object stepped last frame; each object's mover and mover scripts (player
 // objects: the player's mode functions, scripts, key rules, animation, camera and boundary
-// events); then the dead removed, the new objects filed by priority and the queued priority
-// changes applied. Left Ctrl + Q writes "objlist.txt".
+// events); then the dead removed (with the live status state each owned), the new objects filed
+// by priority and the queued priority changes applied. Left Ctrl + Q writes "objlist.txt".
 void Move_Objects();
 
 // Stand-ins for parts this build does not have yet; each stops the program with its name.

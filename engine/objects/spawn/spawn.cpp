@@ -94,7 +94,6 @@ void SpawnObject(int32_t type, int32_t x, int32_t y, int32_t priority, int32_t a
             o.Values[ObjValue_Type] = 0;
             return;
         }
-        QuitError("Init_Stat_Object is not available in this build");
     }
 
     // Special codes have no type to take a default priority from.
@@ -114,6 +113,12 @@ void SpawnObject(int32_t type, int32_t x, int32_t y, int32_t priority, int32_t a
         o.Values[13] = first;
         o.Values[14] = o.Values[15] = second;
         Tile_Plane[first].visible[0] = Tile_Plane[first].visible[1] = uint8_t(second);
+        break;
+    case OBJ_STATUS:
+    case OBJ_PLAYER_STATUS:
+    case OBJ_STATUS_UNDRAWN:
+    case OBJ_PLAYER_STATUS_UNDRAWN:
+        Spawn_Stat_Object(o, type, first, second);
         break;
     default:
         break;

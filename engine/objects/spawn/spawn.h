@@ -15,7 +15,20 @@ constexpr int32_t SPAWN_DEFAULT_PRIORITY = 0xFFFF;
 // Refused with a message, changing nothing (SpawnedObject included): a full table, a player object
 // or drawer naming no slot, a plane that does not exist (two messages), a status-object definition
 // that is not loaded (the report of what is loaded).
-// Not available in this build (the program stops, naming what is missing): ordinary types 0-8999
-// and status objects of a loaded definition.
+// Not available in this build (the program stops, naming what is missing): ordinary types 0-8999.
 void SpawnObject(int32_t type, int32_t x, int32_t y, int32_t priority, int32_t argument, int32_t flags,
                  const int32_t *params, uint32_t num_params);
+
+struct ObjectRecord;
+
+// The status branch of SpawnObject for a loaded definition: 15 values for 9995 and 9003 (value 14
+// the player whose view shows it), 14 for 9998 and 9002; value 13 the handle of a new live state
+// built by Init_Stat_Object; its script scheduler dispatching through the status handlers over the
+// definition's scripts, with script 0 scheduled (it first runs in the next status-object pass).
+void Spawn_Stat_Object(ObjectRecord &record, int32_t type, int32_t definition, int32_t player);
+// Builds the live state of Object[index] (value 13 names it, Definition set): the variables, the
+// camera and screen windows at the view's size, the defined windows with their edges and positions
+// placed against their parents, the items sized and placed in their windows with their start
+// animations, every child list; the scripts are left alone. CurrObj is Object[index] meanwhile.
+// An object without a state of its own, or a state already built, is left as it is.
+void Init_Stat_Object(uint32_t index);

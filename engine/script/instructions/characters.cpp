@@ -49,9 +49,7 @@ void Set_Player(uint8_t slot, uint8_t type)
 {
     if (slot >= NumPlayerStructs)
         return;
-    // The current player is kept by its slot: a script may have written any number into register 9.
-    const uint32_t kept_player =
-        CurrPlayer_Ptr ? uint32_t(CurrPlayer_Ptr - Players) : uint32_t(Registers[REG_CURRENT_PLAYER]);
+    const uint32_t kept_player = Kept_Current_Player();
     FuncStruct *const kept_scripts = CurrFuncStruct;
     FuncStruct *const kept_running = RunningFuncStruct;
     AniFuncStruct *const kept_animation = Curr_Animation;

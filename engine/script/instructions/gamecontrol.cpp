@@ -29,10 +29,6 @@ void Text_Path(uint32_t number, const char *text, char *out, size_t size)
         TrapErrorf("The path of text %u is longer than %zu characters", number, size - 1);
 }
 
-namespace {
-
-// The text named by the text operand of word 1; the handlers use its low 16 bits, which must name
-// a text.
 uint32_t Text_Operand()
 {
     const uint32_t number = uint32_t(Reg_Or_Const(ThisFunc[1])) & 0xFFFF;
@@ -40,6 +36,8 @@ uint32_t Text_Operand()
         TrapErrorf("Text ID %u is out of range", number);
     return number;
 }
+
+namespace {
 
 template <void (*Load)(const char *)>
 void Load_By_Text()

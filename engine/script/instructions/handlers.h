@@ -59,6 +59,14 @@ void Func_ProcessObjectAni();
 void Func_DrawLine();
 void Func_DrawRect();
 
+// Collision tests: the current or another player's collision pass, the current or the locked
+// object's projectile collision pass, and the abort of the boundary event running the function.
+void Func_Current_Player_Test_Collisions();
+void Func_Other_Player_Test_Collisions();
+void Func_Current_Projectile_Test_Collisions();
+void Func_Locked_Projectile_Test_Collisions();
+void Func_Abort_Boundary_Event();
+
 // ---------------------------------------------------------------------------
 // Assignment and arithmetic.
 // ---------------------------------------------------------------------------
@@ -251,3 +259,22 @@ void Func_ExitProgram();
 void Func_Set_Player_Character();
 // Constants first..last (low 16 bits each) of the player in lock slot 3 := its character's.
 void Func_Restore_Chr_Constants();
+
+// ---------------------------------------------------------------------------
+// Palettes.
+// ---------------------------------------------------------------------------
+
+// Ranges of entries in the colour sets the mode (word 1: 0-11) chooses: set to given colours, set
+// from registers, blended toward a grey level, dimmed.
+void Func_Set_Palette_Range();
+void Func_Set_Palette_Index_Reg();
+void Func_Set_PaletteAlpha_Range();
+void Func_Dim_Palette_Range();
+// Effects 4-9 on both banks at once; otherwise a fade request (a freezing one ends the turn).
+void Func_Palette_Effect();
+// A level palette made current in both banks or in one; show 0 leaves the screen to a fade.
+void Func_Switch_Palette();
+void Func_Switch_Palette_OneScreen();
+// The global palette back into bank 0, and a new global palette from a picture.
+void Func_Restore_Global_Palette();
+void Func_Load_New_Global_Palette();

@@ -1,6 +1,7 @@
 // The handler tables of the three kinds of script context, built at compile time from the rows of
 // the instruction numbering: they refer to every handler, so they sit with the handlers.
 
+#include "objects/behaviours/behaviours.h"
 #include "script/instructions/handlers.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
@@ -51,7 +52,8 @@ constinit const InstructionTable MultiScriptFuncs = BuildHandlers(STATUS);
 
 // New schedulers (object records, the animation runs) dispatch through these from start-up on.
 static const bool HandlerTablesInstalled =
-    (Default_Game_Handlers = GameFuncs.data(), Default_Ani_Handlers = AniFuncs.data(), true);
+    (Default_Game_Handlers = GameFuncs.data(), Default_Ani_Handlers = AniFuncs.data(),
+     Default_Stat_Handlers = MultiScriptFuncs.data(), true);
 
 InstructionHandler Switch_Loop_Handler(InstructionHandler handler)
 {
@@ -78,4 +80,5 @@ void Reset_Instructions()
         bound = 0;
     Object_Midpoint_X = 0;
     Object_Midpoint_Y = 0;
+    Collision_Calls = Collision_Test_Calls{Projectile_Collisions};
 }

@@ -99,6 +99,9 @@ void BinaryToString(char *dest, int32_t value, int32_t width);
 // loaded zone's folder, an act text inside the act's folder, a game text, or any text that begins
 // with "zone", from the game folder. `out` holds `size` bytes; a longer path stops the script.
 void Text_Path(uint32_t number, const char *text, char *out, size_t size);
+// The text named by the text operand of word 1 (register or constant): its low 16 bits, which must
+// name a text, else the script stops.
+uint32_t Text_Operand();
 
 // ---------------------------------------------------------------------------
 // Characters in the player slots.
@@ -113,9 +116,21 @@ void Text_Path(uint32_t number, const char *text, char *out, size_t size);
 void Set_Player(uint8_t slot, uint8_t type);
 
 // ---------------------------------------------------------------------------
+// Collision tests.
+// ---------------------------------------------------------------------------
+
+// What the collision-test instructions call in other parts, through pointers that tests point at
+// recording fakes. Each starts at the function of the same name.
+struct Collision_Test_Calls {
+    void (*Projectile_Collisions)();
+};
+extern Collision_Test_Calls Collision_Calls;
+
+// ---------------------------------------------------------------------------
 // State reset
 // ---------------------------------------------------------------------------
 
 // Puts all state of the instruction handlers back to its start-up values: the loop entry of
-// GameFuncs (and every other entry) as built, the lock slots and the projectile object cleared.
+// GameFuncs (and every other entry) as built, the lock slots and the projectile object cleared,
+// every call of Collision_Calls at its function.
 void Reset_Instructions();

@@ -355,4 +355,57 @@ TEST_F(StatFolders, LimitsAndFoldersOutsideTheGameAreFatal)
                 FatalMessage("Folder \"../../../outside\" not found"));
 }
 
+// What a live copy relies on is checked once the definition is read, in either form.
+TEST_F(StatFolders, WindowsAndItemsThatALiveCopyCannotPlaceEndTheLoad)
+{
+    const auto window = [](const std::string &parent) {
+        return DefValues({parent, "0", "0", "0", "0", "9", "9", "1", "0", "0", "0", "0"});
+    };
+    std::string many;
+    for (int i = 0; i < 255; i++)
+        many += "Name: w" + std::to_string(i) + "\nFile: top.txt\n";
+    struct Case {
+        const char *name;
+        Files files;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"255 windows", {{"windows.lst", many}, {"top.txt", window("-1")}},
+         "Status object 1 has 255 windows, at most 254 can be shown"},
+        {"a later parent",
+         {{"windows.lst", DefPairs({{"a", "a.txt"}, {"b", "b.txt"}})}, {"a.txt", window("1")}, {"b.txt", window("-2")}},
+         "Window 0 of status object 1 has parent window 1, which is neither a top window nor an earlier window"},
+        {"its own parent", {{"windows.lst", DefPairs({{"a", "a.txt"}})}, {"a.txt", window("0")}},
+         "Window 0 of status object 1 has parent window 0, which is neither a top window nor an earlier window"},
+        {"an item in a window that is not there",
+         {{"windows.lst", DefPairs({{"a", "a.txt"}})}, {"a.txt", window("-1")},
+          {"objects.lst", DefPairs({{"ok", "ok.txt"}, {"lost", "lost.txt"}})},
+          {"ok.txt", DefValues({"5", "0", "1", "0", "0", "0"})}, {"lost.txt", DefValues({"5", "0", "1", "1", "0", "0"})}},
+         "Item 1 of status object 1 is placed in window 1, which status object 1 does not have"},
+        {"the same in a single file",
+         {{"legacy.def", DefValues({"0", "-1", "0", "0", "0", "0", "1", "5", "0", "1", "3", "0", "0", "0"})}},
+         "Item 0 of status object 1 is placed in window 3, which status object 1 does not have"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                WriteObject("", "good", {{"windows.lst", DefPairs({{"a", "a.txt"}, {"b", "b.txt"}})},
+                                         {"a.txt", window("-2")}, {"b.txt", window("0")},
+                                         {"objects.lst", DefPairs({{"i", "i.txt"}})},
+                                         {"i.txt", DefValues({"5", "0", "1", "1", "0", "0"})}});
+                WriteObject("", "bad", c.files);
+                Types("", {{"Good", "good"}, {"Bad", "bad"}});
+                Load("", SCOPE_GAME);
+            },
+            testing::ExitedWithCode(1), FatalMessage(c.message));
+    }
+    // The good one alone loads.
+    WriteObject("", "good", {{"windows.lst", DefPairs({{"a", "a.txt"}, {"b", "b.txt"}})}, {"a.txt", window("-2")},
+                             {"b.txt", window("0")}});
+    Types("", {{"Good", "good"}});
+    Load("", SCOPE_GAME);
+    EXPECT_EQ(NumStatusObjects, 1);
+}
+
 } // namespace

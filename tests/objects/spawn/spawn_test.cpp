@@ -188,7 +188,7 @@ TEST(SpawnObject, AStatusObjectNotLoadedReportsWhatIsLoaded)
     }
 }
 
-TEST(SpawnObjectDeathTest, OrdinaryTypesAndLoadedStatusObjectsAreNotAvailable)
+TEST(SpawnObjectDeathTest, OrdinaryTypesAreNotAvailable)
 {
     EXPECT_EXIT(
         {
@@ -196,14 +196,6 @@ TEST(SpawnObjectDeathTest, OrdinaryTypesAndLoadedStatusObjectsAreNotAvailable)
             SpawnWorld::Spawn(3, {});
         },
         testing::ExitedWithCode(1), FatalMessage("Spawning object type 3 is not available in this build"));
-    EXPECT_EXIT(
-        {
-            SpawnWorld world;
-            Resize_Status_Objects(1);
-            NumGameStatusObjects = 1;
-            SpawnWorld::Spawn(OBJ_STATUS, {0});
-        },
-        testing::ExitedWithCode(1), FatalMessage("Init_Stat_Object is not available in this build"));
 }
 
 } // namespace
