@@ -7,13 +7,18 @@
 // callback. It is opened without an obtained format, so SDL converts to exactly this one.
 extern SDL_AudioSpec AudioSpec;
 
-// Starts SDL's audio subsystem, opens the device and starts it playing. 0 when sound runs; -2
-// when the subsystem cannot start; -3 when the device cannot be opened. (A device of another
-// sample format cannot make it fail: SDL converts.)
+// Starts SDL's audio subsystem, opens the device with the mixer as its callback and starts it
+// playing; from then on the mixer runs on SDL's audio thread. 0 when sound runs; -2 when the
+// subsystem cannot start; -3 when the device cannot be opened. (A device of another sample format
+// cannot make it fail: SDL converts.) The first start registers an exit step that closes the
+// device, so that no callback runs while the process ends, whatever ends it.
 int Start_Audio_SDL();
-// Pauses the device. Nothing calls it; SDL_Quit ends the output at shutdown.
+// Pauses the device.
 void Stop_Audio_SDL();
+// Closes the device (the callback has returned and is not called again); the game thread applies
+// the sound requests itself from then on. Nothing when it is not open.
+void Close_Audio_SDL();
 
-// The device's callback until the mixer is built: nothing in this build can ask for sound, so
-// it writes `length` bytes of silence.
-void Render_Silence(void *userdata, Uint8 *stream, int length);
+// The SDL form of the mixer, the device's callback: renders length / 4 frames into the stream and
+// sets the one to three bytes of a length that is not a multiple of 4 to 0.
+void RenderAudio(void *userdata, Uint8 *stream, int length);

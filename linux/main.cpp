@@ -47,6 +47,8 @@ void Install_Lin_Hooks()
 
 void Lin_Shutdown()
 {
+    // The mixer stops before anything it reads is torn down.
+    Close_Audio_SDL();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
     unsetenv("SDL_WINDOWID");

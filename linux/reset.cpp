@@ -1,3 +1,4 @@
+#include "linux/audio.h"
 #include "linux/front.h"
 #include "linux/joysticks.h"
 #include "linux/keys.h"
@@ -8,6 +9,7 @@
 
 void Reset_Linux()
 {
+    Close_Audio_SDL();
     windowsize = 0;
     fullscreensize = 1;
     MenuBarShown = 1;

@@ -4,7 +4,8 @@ set -euo pipefail
 # The Linux front end: GTK 2, classic SDL 1.2 (not the sdl12-compat layer) and Xlib; its tests open
 # windows on their own Xvfb servers and feed input through XTest.
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev liblua5.4-dev
-  libgtk2.0-dev libsdl1.2-dev libx11-dev libxtst-dev xvfb xauth ninja-build lld python3)
+  libgtk2.0-dev libsdl1.2-dev libx11-dev libxtst-dev xvfb xauth ninja-build lld python3
+  libstb-dev libvorbis-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -1,4 +1,6 @@
-// Writes a wave file from a sound description (tools/soundart.h, docs/sound-files.md).
+// Writes a wave file, or an Ogg Vorbis file for an output named ".ogg", from a sound description
+// (tools/soundart.h, docs/sound-files.md).
+#include "oggart.h"
 #include "soundart.h"
 #include "tool_source.h"
 
@@ -7,10 +9,17 @@
 #include <sstream>
 #include <string>
 
+namespace {
+
+// The encoder's variable-bit-rate quality (-0.1 to 1): about 128 kbit/s for stereo at 44100 Hz.
+constexpr float OGG_QUALITY = 0.4f;
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     if (argc != 3) {
-        fprintf(stderr, "usage: %s SOURCE.txt OUTPUT.wav\n", argv[0]);
+        fprintf(stderr, "usage: %s SOURCE.txt OUTPUT.wav|OUTPUT.ogg\n", argv[0]);
         return 2;
     }
     std::string source;
@@ -23,7 +32,15 @@ int main(int argc, char **argv)
         fprintf(stderr, "%s: %s: %s\n", argv[0], argv[1], error.c_str());
         return 1;
     }
-    const std::string bytes = Wave_File_Bytes(format, values);
+    const std::string output = argv[2];
+    const bool ogg = output.size() > 4 && output.compare(output.size() - 4, 4, ".ogg") == 0;
+    const std::string bytes = ogg ? Ogg_Vorbis_Bytes(Float_Samples(values, format.bits), format.channels,
+                                                     int(format.rate), OGG_QUALITY)
+                                  : Wave_File_Bytes(format, values);
+    if (bytes.empty()) {
+        fprintf(stderr, "%s: %s: the Ogg Vorbis encoder takes no sound at %u Hz\n", argv[0], argv[1], format.rate);
+        return 1;
+    }
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
     if (!out) {

@@ -1,6 +1,7 @@
 // The game thread's side of the sound requests: the batch being filled and the posters.
 #include "sound/sound.h"
 
+#include "files/bfile.h"
 #include "files/quit.h"
 #include "script/script.h"
 
@@ -91,6 +92,19 @@ void SoundBatch::Clear()
     Overpower_Incoming = NO_JINGLE;
     Music_Incoming.reset();
     MusicN_Incoming.reset();
+    Clear_Ogg_Requests();
+    Snd_OggStop = 0;
+    delete Overpower_Ogg;
+    Overpower_Ogg = nullptr;
+}
+
+void SoundBatch::Clear_Ogg_Requests()
+{
+    // Decoders of a batch never applied (or of requests replaced before it was handed over).
+    delete Ogg_Stream;
+    delete OggN_Stream;
+    Ogg_Stream = OggN_Stream = nullptr;
+    Snd_OggAdd = Ogg_Incoming = Ogg_Failed = OggN_Incoming = OggN_Same = 0;
 }
 
 SoundBatch &Sound_Filling()
@@ -166,11 +180,16 @@ void Play_Sound_Overpower(int32_t number)
         return;
     }
     const MusicEntry &m = Music[number];
-    if (m.type == 4)
-        QuitError("Ogg Vorbis jingles are not available in this build");
-    if (m.type != 0)
+    if (m.type != 0 && m.type != 4)
         AddMessagef("Music type %d can't be played as jingle", m.type);
     SoundBatch &b = Touch();
+    delete b.Overpower_Ogg;
+    b.Overpower_Ogg = nullptr;
+    if (m.type == 4 && m.ogg_first) {
+        // A jingle's failed open is not reported: it then plays as no jingle music at all.
+        int error = 0;
+        b.Overpower_Ogg = Open_Ogg_Stream(m.ogg_first->data, m.ogg_first->size, error);
+    }
     b.Overpower_Incoming = number;
     b.Overpower_Type = m.type;
     b.Overpower_Sample = m.first;
@@ -190,6 +209,7 @@ void Play_Music(const SoundSample *sample)
     s.rate = std::min(s.rate, MAX_SOUND_RATE);
     b.Music_Incoming = s;
     b.MusicN_Incoming = s;
+    b.Clear_Ogg_Requests();
     b.Music_ID = PlayingMusicID;
     if (Registers)
         Registers[REG_DISPLAY_FLAGS] &= ~DISPLAY_TRACKER_MUSIC;
@@ -247,6 +267,8 @@ void Request_Silence()
     SoundBatch &b = Touch();
     b.clear_jingle_flags = 1;
     b.clear_music_id = 1;
+    OggPlaying = OggPlayingN = nullptr;
+    KillOgg();
     Play_Music(&SFX);
     for (uint32_t n = 0; n < NumSFX; n++)
         Stop_Sound((int32_t)n);
@@ -266,6 +288,8 @@ void Reset_Sound()
     for (SoundBatch *b : Pool)
         delete b;
     Pool.clear();
+    Close_Retired_Ogg_Streams();
+    OggPlaying = OggPlayingN = nullptr;
     Last_Serial = 0;
     for (auto &c : Channel_Playing)
         c = 0;

@@ -41,6 +41,40 @@ void Reset_Sound();
 struct XMSong; // a tracker module in memory
 struct BFile;
 
+// ---------------------------------------------------------------------------
+// Ogg Vorbis streams. A decoder is opened (and closed) on the game thread; the audio thread only
+// takes its blocks of decoded samples and rewinds it, which allocate nothing.
+// ---------------------------------------------------------------------------
+
+class OggStream {
+public:
+    virtual ~OggStream() = default;
+    // Decodes the next packet: its frame count (0 at the stream's end, or for a packet that
+    // cannot be decoded or yields no samples), its channel count and one sample array per channel.
+    virtual int Next_Block(int &channels, float **&samples) = 0;
+    // Back to the first frame, the block being played dropped.
+    void Rewind()
+    {
+        Seek_Start();
+        block_frames = block_position = 0;
+    }
+    // The decoder's own rewind.
+    virtual void Seek_Start() = 0;
+
+    // The block being played (audio thread): see the fetch in the mixer.
+    float **block = nullptr;
+    int block_channels = 0;
+    int block_frames = 0;
+    int block_position = 0;
+    // Link of the list of streams the audio side has let go of.
+    OggStream *next_retired = nullptr;
+};
+
+// A decoder on an Ogg Vorbis image in memory (which must outlive it), with a working-memory block
+// of its own, grown and the open retried while the decoder reports too little memory. Null with
+// the decoder's error code in `error` (0 when it reported none).
+OggStream *Open_Ogg_Stream(const uint8_t *data, uint32_t size, int &error);
+
 struct MusicEntry {
     uint8_t type = 0; // 0-2 wave, 3 tracker, 4-6 Ogg Vorbis, above 6 silence
     SoundSample first;
@@ -115,9 +149,28 @@ struct SoundBatch {
     std::optional<SoundSample> MusicN_Incoming;
     uint16_t Music_ID = 0; // channel 0's sound id for Music_Incoming
 
+    // Ogg Vorbis requests, looked at whatever Snd_Add says: the stop first, then the music and the
+    // part that follows. The decoders were opened when posted; the audio side takes them (and
+    // sets these to null), and a batch recycled with one still in it closes it.
+    uint8_t Snd_OggStop = 0;
+    uint8_t Snd_OggAdd = 0;
+    uint8_t Ogg_Incoming = 0;    // Ogg music to start: Ogg_Stream (null when its open failed)
+    uint8_t Ogg_Failed = 0;      // its open reported an error code
+    uint8_t OggN_Incoming = 0;   // a following part: the first part's decoder, or OggN_Stream
+    uint8_t OggN_Same = 0;
+    OggStream *Ogg_Stream = nullptr;
+    OggStream *OggN_Stream = nullptr;
+    OggStream *Overpower_Ogg = nullptr; // an Ogg jingle's decoder (type 4)
+
     SoundBatch();
-    // Back to an empty batch (the retired blocks must have been freed).
+    ~SoundBatch() { Clear(); }
+    SoundBatch(const SoundBatch &) = delete;
+    SoundBatch &operator=(const SoundBatch &) = delete;
+    // Back to an empty batch (the retired blocks must have been freed); decoders still in it are
+    // closed.
     void Clear();
+    // The Ogg music requests dropped (a wave music request replaces them).
+    void Clear_Ogg_Requests();
 };
 
 // The batch being filled, and the closed ones not yet back from the audio side, oldest first:
@@ -145,6 +198,19 @@ void Play_Sound_Overpower(int32_t number);
 // Wave music: `sample` from its start, followed by itself; Next_Music changes what follows.
 void Play_Music(const SoundSample *sample);
 void Next_Music(const SoundSample *sample);
+// Ogg Vorbis music from a file image in memory, followed by itself; Next_Ogg changes what follows
+// (null: nothing, the music plays once); KillOgg stops it. The decoders are opened here: a failed
+// open shows its message at once.
+void Play_Ogg(BFile *file);
+void Next_Ogg(BFile *file);
+void KillOgg();
+// The images last posted as the first and the following Ogg part (game thread).
+extern BFile *OggPlaying;
+extern BFile *OggPlayingN;
+// A stream the audio side lets go of, pushed (lock-free, allocation-free) onto a list that the
+// game thread empties: Close_Retired_Ogg_Streams closes them (from Service_Audio).
+void Retire_Ogg_Stream(OggStream *stream);
+void Close_Retired_Ogg_Streams();
 void Pause_Musics();
 void Resume_Musics();
 void Pause_SFX();

@@ -10,6 +10,8 @@
 #include "game/start/start.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
+#include "sound/mixer/mixer.h"
+#include "sound/sound.h"
 #include "game_copy.h"
 #include "testsupport.h"
 #include "packbuild.h"
@@ -200,6 +202,41 @@ TEST(DemoGame, KeyScriptRunsTheTitleAndTheLevel)
         EXPECT_TRUE(expected.count(message)) << "unexpected message \"" << message << "\"";
     for (const char *hot : {"FrameSkip = 1", "FrameSkip = 0", "FrameLock Off", "FrameLock On"})
         EXPECT_TRUE(messages.count(hot)) << hot;
+}
+
+// The demo's Ogg Vorbis tune, read from the built game as the engine reads game files and played
+// once through the mixer: its first note is heard at its pitch and level, and it ends in silence.
+TEST(DemoGame, TheTunePlaysThroughTheMixer)
+{
+    DemoRun demo;
+    SetGameFolder(demo.game.c_str());
+    ASSERT_TRUE(SysChangeFolder(demo.game.c_str()));
+    BFile tune;
+    ASSERT_EQ(bopen("music/theme.ogg", &tune), 1);
+    Play_Ogg(&tune);
+    Next_Ogg(nullptr);
+    Service_Audio();
+    ASSERT_NE(Vorbis, nullptr) << MessageStrings[MESSAGE_LINES - 1];
+    constexpr uint32_t LENGTH = 79380, FIRST_NOTE = 8820;
+    std::vector<int16_t> sound(2 * (LENGTH + 2000));
+    Headless_Render_Audio(sound.data(), LENGTH + 2000);
+    std::vector<size_t> rising;
+    int peak = 0;
+    for (size_t i = 500; i < FIRST_NOTE - 500; i++) {
+        if (sound[2 * (i - 1)] < 0 && sound[2 * i] >= 0)
+            rising.push_back(i);
+        peak = std::max(peak, int(sound[2 * i]));
+    }
+    ASSERT_GE(rising.size(), 45u);
+    // Middle C: 168.56 samples a period at 44100 Hz; 0.35 of full scale is byte 44.8, at volume 64.
+    EXPECT_NEAR(double(rising.back() - rising.front()) / double(rising.size() - 1), 44100.0 / 261.63, 0.5);
+    EXPECT_NEAR(peak, 45 * 64, 4 * 64);
+    EXPECT_EQ(Vorbis, nullptr) << "played once";
+    for (size_t i = LENGTH + 100; i < LENGTH + 2000; i++)
+        ASSERT_EQ(sound[2 * i], 0) << "frame " << i;
+    KillOgg();
+    Service_Audio();
+    bclose(&tune);
 }
 
 // The mean of the red, green and blue bytes of the frame drawn (the 32-bit render buffer).

@@ -7,6 +7,7 @@
 #include "game/start/start.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
+#include "sound/sound.h"
 #include "game_copy.h"
 #include "testsupport.h"
 
@@ -14,6 +15,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -179,9 +182,50 @@ TEST(TutorialGame, HeadlessRunnerPrintsMessagesAndShotsTheRenderBuffer)
     PCX_Delete(&img);
 }
 
+TEST(TutorialGame, HeadlessRunnerWritesWhatTheGameSoundsLike)
+{
+    constexpr int FRAMES = 40;
+    TutorialRun run;
+    std::string outputs[2], files[2];
+    for (int i = 0; i < 2; i++) {
+        const std::string wav = run.game + "/sound" + std::to_string(i) + ".wav";
+        int status = -1;
+        outputs[i] = Run_Program(std::string(YARVHEADLESS) + " --audio " + wav + " " + run.game + " " +
+                                     std::to_string(FRAMES),
+                                 status);
+        ASSERT_EQ(status, 0) << outputs[i];
+        std::ifstream in(wav, std::ios::binary);
+        files[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+    EXPECT_EQ(files[0], files[1]);
+    // Per frame a ninth column: the hash of that frame's sound.
+    std::istringstream lines(outputs[0]);
+    int frames = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> columns{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+        if (columns.empty() || columns[0] == "message")
+            continue;
+        EXPECT_EQ(columns.size(), 9u) << line;
+        frames += columns[0] != "frame";
+    }
+    EXPECT_EQ(frames, FRAMES);
+
+    // 735 stereo frames of sound a frame, as the engine's own wave loader reads them.
+    ASSERT_TRUE(Headless_Start(run.game.c_str()));
+    SoundSample sound;
+    ASSERT_EQ(Load_Wave("sound0.wav", sound), 1);
+    EXPECT_EQ(sound.length, 735u * FRAMES);
+    EXPECT_EQ(sound.rate, 44100u);
+    EXPECT_EQ(sound.channels, 2);
+    EXPECT_EQ(sound.bits, 16);
+    Free_Sound_Sample(sound);
+}
+
 TEST(TutorialGame, HeadlessRunnerRefusesABadShotFrame)
 {
-    for (const char *arguments : {"--shot 0 x 5", "--shot x y 5", "--shot", "x"}) {
+    for (const char *arguments : {"--shot 0 x 5", "--shot x y 5", "--shot", "x", "--audio", "--audio out.wav 5"}) {
         SCOPED_TRACE(arguments);
         int status = -1;
         const std::string output = Run_Program(std::string(YARVHEADLESS) + " " + arguments, status);

@@ -1,9 +1,13 @@
+#include "oggart.h"
 #include "soundart.h"
+#include "sound/mixer/mixer.h"
 #include "sound/sound.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,6 +83,35 @@ TEST(SoundArt, WaveFilesParse)
     EXPECT_EQ(h.rate, 11025u);
     EXPECT_EQ(h.size, 3u);
     EXPECT_EQ(h.data[2], 30);
+}
+
+} // namespace
+
+namespace {
+
+TEST(OggArt, EncodedSamplesDecodeToTheirLength)
+{
+    EXPECT_EQ(Float_Samples({0, 128, 255}, 8), (std::vector<float>{-1.0f, 0.0f, 127.0f / 128}));
+    EXPECT_EQ(Float_Samples({-32768, 16384}, 16), (std::vector<float>{-1.0f, 0.5f}));
+    EXPECT_TRUE(Ogg_Vorbis_Bytes({0, 0, 0}, 3, 44100, 0.4f).empty());
+
+    for (int channels : {1, 2}) {
+        SCOPED_TRACE(channels);
+        std::vector<float> samples;
+        for (int i = 0; i < 3000 * channels; i++)
+            samples.push_back(0.25f * float(std::sin(i * 0.05)));
+        const std::string bytes = Ogg_Vorbis_Bytes(samples, channels, 22050, 0.4f);
+        ASSERT_EQ(bytes.substr(0, 4), "OggS");
+        EXPECT_EQ(Ogg_Vorbis_Bytes(samples, channels, 22050, 0.4f), bytes) << "the same samples, the same file";
+        int error = -1;
+        std::unique_ptr<OggStream> stream(Open_Ogg_Stream((const uint8_t *)bytes.data(), uint32_t(bytes.size()), error));
+        ASSERT_TRUE(stream) << error;
+        int16_t frame[2];
+        int frames = 0;
+        while (stb_vorbis_get_samples_byte_interleaved(stream.get(), frame))
+            frames++;
+        EXPECT_EQ(frames, 3000);
+    }
 }
 
 } // namespace

@@ -99,10 +99,12 @@ void Run_Game_Mode()
 
 void Slide_Volume(std::atomic<uint8_t> &volume, const std::atomic<uint8_t> &target)
 {
-    const uint8_t now = volume.load(std::memory_order_relaxed);
+    // The mixer sets the volumes to 0 at a jingle's end: a step from a value read before that is
+    // not stored over it (the step is then taken from 0 next time).
+    uint8_t now = volume.load(std::memory_order_relaxed);
     const uint8_t wanted = target.load(std::memory_order_relaxed);
     if (now != wanted)
-        volume.store(now < wanted ? now + 1 : now - 1, std::memory_order_relaxed);
+        volume.compare_exchange_strong(now, now < wanted ? now + 1 : now - 1, std::memory_order_relaxed);
 }
 
 } // namespace

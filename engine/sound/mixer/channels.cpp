@@ -1,6 +1,7 @@
 // The sixteen channels and the appliers of the requests.
 #include "sound/mixer/mixer.h"
 
+#include <algorithm>
 #include <cmath>
 
 SoundChannel SndChannels[SOUND_CHANNELS];
@@ -17,6 +18,12 @@ std::optional<SoundSample> Held_Music;
 std::optional<SoundSample> Held_MusicN;
 uint16_t Held_Music_ID;
 int32_t NotePitch[NOTE_PITCHES];
+OggStream *Vorbis;
+OggStream *VorbisIn;
+OggStream *VorbisCpy;
+OggStream *VorbJingle;
+XMSong *XMMusic;
+uint8_t XMPlaying;
 
 namespace {
 
@@ -124,8 +131,9 @@ void Next_Music_(const SoundSample &s)
     Music_Len = s.length;
 }
 
-void Play_Sound_Overpower_(const SoundBatch &b)
+void Play_Sound_Overpower_(SoundBatch &b)
 {
+    XMPlaying = 0;
     JingleMusicID = (uint16_t)b.Overpower_Incoming;
     if (!Killed_SFX) {
         // A jingle during a jingle keeps the music from before the first.
@@ -134,11 +142,57 @@ void Play_Sound_Overpower_(const SoundBatch &b)
         Paused_Rep_Ptr = Music_Ptr;
         Paused_Rep_Len = Music_Len;
     }
-    // Types other than 0 were reported when posted; channel 0 is left as it is.
+    // Types other than 0 and 4 were reported when posted; channel 0 is left as it is.
     if (b.Overpower_Type == 0) {
         Play_Music_(b.Overpower_Sample, b.Overpower_MusicID);
         Next_Music_(snd);
+    } else if (b.Overpower_Type == 4) {
+        OggStream *old = VorbJingle;
+        VorbJingle = b.Overpower_Ogg;
+        b.Overpower_Ogg = nullptr;
+        Let_Go_Ogg(old);
+        SndChannels[0].paused = 0;
     }
     Killed_SFX = 1;
     dont_play_sounds = 1;
+}
+
+void Let_Go_Ogg(OggStream *s)
+{
+    if (s && s != Vorbis && s != VorbisIn && s != VorbisCpy && s != VorbJingle)
+        Retire_Ogg_Stream(s);
+}
+
+void Let_Go_Ogg(std::initializer_list<OggStream *> streams)
+{
+    // A decoder held in two places is let go of once.
+    for (auto s = streams.begin(); s != streams.end(); ++s) {
+        if (std::find(streams.begin(), s, *s) == s)
+            Let_Go_Ogg(*s);
+    }
+}
+
+void Play_Ogg_(OggStream *stream, bool failed)
+{
+    OggStream *in = VorbisIn, *cpy = VorbisCpy, *playing = Vorbis;
+    // What followed the music before belongs to it; a following part comes with the request.
+    VorbisIn = Vorbis = stream;
+    VorbisCpy = nullptr;
+    Let_Go_Ogg({in, cpy, playing});
+    if (!failed)
+        SndChannels[0].paused = 0;
+}
+
+void Next_Ogg_(OggStream *stream, bool same)
+{
+    OggStream *old = VorbisCpy;
+    VorbisCpy = same ? VorbisIn : stream;
+    Let_Go_Ogg(old);
+}
+
+void KillOgg_()
+{
+    OggStream *in = VorbisIn, *cpy = VorbisCpy, *playing = Vorbis;
+    VorbisCpy = VorbisIn = Vorbis = nullptr;
+    Let_Go_Ogg({in, cpy, playing});
 }

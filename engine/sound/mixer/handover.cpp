@@ -63,6 +63,11 @@ void Release(uint8_t what)
         Held_Music.reset();
         Held_MusicN.reset();
         Killed_SFX = dont_play_sounds = 0;
+        // The decoders read the images being freed.
+        OggStream *jingle = VorbJingle;
+        VorbJingle = nullptr;
+        KillOgg_();
+        Let_Go_Ogg(jingle);
     }
     if (what & RELEASE_SFX) {
         for (int ch = 1; ch < SOUND_CHANNELS; ch++)
@@ -72,7 +77,7 @@ void Release(uint8_t what)
 
 // The request steps: the queued sounds, the jingle, the stops, then (no jingle playing) the held
 // wave music. `b` is null when only held requests are to be looked at.
-void Apply_Requests(const SoundBatch *b)
+void Apply_Requests(SoundBatch *b)
 {
     if (!Snd_Add)
         return;
@@ -102,7 +107,25 @@ void Apply_Requests(const SoundBatch *b)
     }
 }
 
-void Apply_Batch(const SoundBatch &b)
+// The Ogg requests, which do not wait for a jingle's end: the stop, then the music and the part
+// that follows (the audio side takes their decoders).
+void Apply_Ogg_Requests(SoundBatch &b)
+{
+    if (b.Snd_OggStop)
+        KillOgg_();
+    if (!b.Snd_OggAdd)
+        return;
+    if (b.Ogg_Incoming) {
+        Play_Ogg_(b.Ogg_Stream, b.Ogg_Failed);
+        b.Ogg_Stream = nullptr;
+    }
+    if (b.OggN_Incoming) {
+        Next_Ogg_(b.OggN_Stream, b.OggN_Same);
+        b.OggN_Stream = nullptr;
+    }
+}
+
+void Apply_Batch(SoundBatch &b)
 {
     Release(b.release);
     for (int ch = 0; ch < SOUND_CHANNELS; ch++) {
@@ -121,6 +144,7 @@ void Apply_Batch(const SoundBatch &b)
     }
     if (b.MusicN_Incoming)
         Held_MusicN = b.MusicN_Incoming;
+    Apply_Ogg_Requests(b);
     if (b.Snd_Add)
         Snd_Add = 1;
     Apply_Requests(&b);
@@ -168,6 +192,7 @@ void Service_Audio()
         Sound_Handed--;
         Recycle_Sound_Batch(b);
     }
+    Close_Retired_Ogg_Streams();
 }
 
 void Reset_Sound_Mixer()
@@ -189,4 +214,10 @@ void Reset_Sound_Mixer()
     Held_Music.reset();
     Held_MusicN.reset();
     Held_Music_ID = 0;
+    OggStream *jingle = VorbJingle;
+    VorbJingle = nullptr;
+    KillOgg_();
+    Let_Go_Ogg(jingle);
+    XMMusic = nullptr;
+    XMPlaying = 0;
 }

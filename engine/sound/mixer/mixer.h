@@ -6,7 +6,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+
+struct XMSong;
 
 // Channel 0 plays wave music (interleaved stereo bytes); channels 1-15 play effects (mono bytes).
 struct SoundChannel {
@@ -48,6 +51,16 @@ extern std::optional<SoundSample> Held_Music;
 extern std::optional<SoundSample> Held_MusicN;
 extern uint16_t Held_Music_ID;
 
+// The Ogg decoders: the one music is read from (none = no Ogg music), the first part's and the
+// following part's (the same decoder for music that loops as a whole), and a jingle's.
+extern OggStream *Vorbis;
+extern OggStream *VorbisIn;
+extern OggStream *VorbisCpy;
+extern OggStream *VorbJingle;
+// The tracker: a module loaded, and playing (nothing sets these until the tracker is built).
+extern XMSong *XMMusic;
+extern uint8_t XMPlaying;
+
 // The tracker's pitch table: Hz per pitch index; 7040 is 8363 Hz, 768 steps an octave.
 constexpr int NOTE_PITCHES = 12288;
 extern int32_t NotePitch[NOTE_PITCHES];
@@ -64,9 +77,20 @@ void ClearSound();
 void Play_Sound_(const QueuedSound &effect, int32_t number, uint8_t loop);
 void Play_Sound_Pitch_(const QueuedSound &effect, int32_t number, uint8_t loop, uint32_t rate);
 void Stop_Sound_(int32_t number);
-void Play_Sound_Overpower_(const SoundBatch &batch);
+// Takes the batch's Ogg jingle decoder.
+void Play_Sound_Overpower_(SoundBatch &batch);
 void Play_Music_(const SoundSample &sample, uint16_t id);
 void Next_Music_(const SoundSample &sample);
+// Ogg music: the first part's decoder (null when its open failed; `failed` when it reported an
+// error code, which leaves channel 0's pause as it is), the following part (the first part's
+// decoder when `same`), and the stop. Decoders no longer used are let go of (Retire_Ogg_Stream).
+void Play_Ogg_(OggStream *stream, bool failed);
+void Next_Ogg_(OggStream *stream, bool same);
+void KillOgg_();
+// Lets go of a decoder unless the audio side still holds it in one of its four places.
+void Let_Go_Ogg(OggStream *stream);
+// The same for several, each distinct decoder once.
+void Let_Go_Ogg(std::initializer_list<OggStream *> streams);
 
 // Audio thread, at the start of each callback: every batch handed over, in order, then the held
 // requests; the channels published; the batches handed back.
@@ -75,6 +99,49 @@ void Apply_Sound_Requests();
 void Publish_Sound_Channels();
 // Game thread, once a frame: the filled batch handed over, the batches back recycled.
 void Service_Audio();
+
+// ---------------------------------------------------------------------------
+// The mixer: 44100 Hz, signed 16-bit stereo, left then right.
+// ---------------------------------------------------------------------------
+
+constexpr uint32_t MIXER_RATE = 44100;
+
+// Applies the requests, then renders `frames` frames into `out` (2 values a frame), in pieces of
+// at most 65535 frames, each through the one renderer chosen for it. The audio thread's entry
+// point (the platform's output calls it); allocates, locks and prints nothing.
+void RenderAudio(int16_t *out, uint32_t frames);
+// The null output of headless runs: renders on the calling thread (no audio output may be running).
+void Headless_Render_Audio(int16_t *out, uint32_t frames);
+
+// The renderers: exactly `frames` frames each.
+void SU_SFXOnly(int16_t *out, uint16_t frames);
+void SU_WavMusic(int16_t *out, uint16_t frames);
+void SU_OggMusic(int16_t *out, uint16_t frames);
+void SU_OggJingle(int16_t *out, uint16_t frames);
+void SU_XMMusic(int16_t *out, uint16_t frames);
+// The renderer RenderAudio picks now.
+using Renderer = void (*)(int16_t *, uint16_t);
+Renderer Choose_Renderer();
+
+// A left and a right sum packed in one word: right * 65536 + (left modulo 65536).
+inline uint32_t Pack_Sums(int32_t left, int32_t right)
+{
+    return (uint32_t)right * 65536u + ((uint32_t)left & 0xFFFFu);
+}
+// One output frame from the music word and the packed effect sums: W = music + effects * volume,
+// its low half left, its high half right (sums wrap; a negative left sum carries into the right).
+inline void Output_Frame(int16_t *out, uint32_t music, uint32_t effects, uint32_t volume)
+{
+    const uint32_t w = music + effects * volume;
+    out[0] = (int16_t)(uint16_t)(w & 0xFFFFu);
+    out[1] = (int16_t)(uint16_t)(w >> 16);
+}
+// A float sample as the fetch gives it: round(x * 32768) (ties to even), then floor(/ 256),
+// limited to -128..127.
+int16_t Ogg_Sample_Byte(float x);
+// The next stereo frame of a decoder (a one-channel stream gives its channel on both sides): 1
+// with out[0] left and out[1] right, or 0 at the stream's end or a packet that cannot be decoded.
+int stb_vorbis_get_samples_byte_interleaved(OggStream *stream, int16_t out[2]);
 
 // Channels, hand-over queues and audio-side state back to the start (no audio thread running);
 // Reset_Sound then frees the batches.

@@ -13,11 +13,13 @@
 #include "objects/objects.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
+#include "sound/mixer/mixer.h"
 #include "sound/sound.h"
 
 #include "character_fixture.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -505,6 +507,46 @@ TEST_F(FrameLoop, VolumesSlideOnOddFrames)
     EXPECT_EQ(music, (std::vector<int>{10, 11, 11, 12, 12, 13, 13, 13}));
     EXPECT_EQ(effects, (std::vector<int>{40, 39, 39, 38, 38, 38, 38, 38}));
     EXPECT_EQ(Registers[REG_FRAME_COUNTER], 8);
+}
+
+TEST_F(FrameLoop, AfterAJingleBothVolumesRiseFromZero)
+{
+    const auto frames = [](uint32_t count, int8_t value) {
+        SoundSample s;
+        s.data = (int8_t *)malloc(2 * count);
+        memset(s.data, value, 2 * count);
+        s.length = count;
+        s.rate = 44100;
+        return s;
+    };
+    Music.resize(1);
+    Music[0].type = 0;
+    Music[0].first = frames(4, -10);
+    NumMusics = 1;
+    SoundSample music = frames(8, 10);
+    Play_Music(&music);
+    Run_Frame();
+    Play_Sound_Overpower(0);
+    Run_Frame();
+    // The jingle ends within a frame's sound, and the mixer sets both volumes to 0.
+    std::vector<int16_t> sound(2 * 735);
+    Headless_Render_Audio(sound.data(), 735);
+    EXPECT_EQ(sound[0], -640);
+    ASSERT_EQ(musvol, 0);
+    ASSERT_EQ(sfxvol, 0);
+    Registers[REG_FRAME_COUNTER] = 0;
+    std::vector<int> music_volumes, effect_volumes;
+    for (int frame = 0; frame < 130; frame++) {
+        MainLoop();
+        music_volumes.push_back(musvol);
+        effect_volumes.push_back(sfxvol);
+    }
+    // One unit every second frame, back to the targets.
+    for (int frame = 0; frame < 130; frame++) {
+        ASSERT_EQ(music_volumes[frame], std::min(64, (frame + 1) / 2)) << "frame " << frame;
+        ASSERT_EQ(effect_volumes[frame], music_volumes[frame]) << "frame " << frame;
+    }
+    Free_Sound_Sample(music);
 }
 
 TEST_F(FrameLoop, CtrlOEndsTheFrameAtOnce)
