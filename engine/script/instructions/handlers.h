@@ -132,6 +132,11 @@ void Func_Run_Function();
 void Func_Stop_Function();
 // The running slot takes the function of word 1 from its first instruction, next frame.
 void Func_Switch_Current_Function();
+// Stop the current object, or the object in lock slot 2: its mover, drawer and animation slots
+// go, its children die with it (type flag C) or are unlinked, its type becomes word 1 and its
+// mover the first built-in one.
+void Func_Stop_Current_Object();
+void Func_Stop_Locked_Object();
 
 #define YARV_DECLARE_CONTEXT_CONTROL(A, T, S) void Func_##A##_Function_##T##_##S();
 #define YARV_DECLARE_GAME_CONTROL(A) void Func_##A##_Game_Function();

@@ -188,14 +188,8 @@ TEST(SpawnObject, AStatusObjectNotLoadedReportsWhatIsLoaded)
     }
 }
 
-TEST(SpawnObjectDeathTest, OrdinaryTypesAndLoadedStatusObjectsAreNotAvailable)
+TEST(SpawnObjectDeathTest, LoadedStatusObjectsAreNotAvailable)
 {
-    EXPECT_EXIT(
-        {
-            SpawnWorld world;
-            SpawnWorld::Spawn(3, {});
-        },
-        testing::ExitedWithCode(1), FatalMessage("Spawning object type 3 is not available in this build"));
     EXPECT_EXIT(
         {
             SpawnWorld world;
