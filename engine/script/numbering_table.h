@@ -150,7 +150,7 @@ constexpr InstructionRow InstructionRows[] = {
     /*  136 */ {ENTRY(Func_If_Obj_NEqual_Obj), READ_ENTRY(FuncRead_If), 0x00},
     /*  137 */ {PENDING(Func_LockPlayer), READ_ENTRY(FuncRead_Default), 0x83},
     /*  138 */ {PENDING(Func_LockObject_By_Register), READ_ENTRY(FuncRead_Default), 0x83},
-    /*  139 */ {PENDING(Func_LockObject_Current), READ_ENTRY(FuncRead_Default), 0x02},
+    /*  139 */ {ENTRY(Func_LockObject_Current), READ_ENTRY(FuncRead_Default), 0x02},
     /*  140 */ {ENTRY(Func_Reg_Equ_Obj), READ_ENTRY(FuncRead_Default), 0x03},
     /*  141 */ {ENTRY(Func_Chr_Equ_Obj), READ_ENTRY(FuncRead_Default), 0x03},
     /*  142 */ {ENTRY(Func_Obj_Equ_Chr), READ_ENTRY(FuncRead_Default), 0x03},

@@ -31,6 +31,8 @@ void Func_LockPlayer_Curr_Obj();
 void Func_LockPlayer_Locked_Chr();
 void Func_LockPlayer_Locked_Obj();
 void Func_LockObject_Reg();
+// The slots word 1 selects := the current object (its own scripts write their values through it).
+void Func_LockObject_Current();
 void Func_LockObject_Curr_Chr();
 void Func_LockObject_Curr_Obj();
 void Func_LockObject_Locked_Chr();
