@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -292,6 +293,22 @@ TEST_F(ObjectFolder, NamesOutsideTheGameFolderAreNotFound)
                 FatalMessage("File \"outside.def\" not found"));
     fx.Write("objects/types.lst", DefPairs({{"Far", "../../outside.def"}}));
     EXPECT_EXIT(Load(0), testing::ExitedWithCode(1), FatalMessage("../../outside.def not found"));
+}
+
+TEST_F(ObjectFolder, EveryWordOfANameFieldIsAnAliasAndJoinsTheEntrysNameList)
+{
+    SpawnNameList lists[2] = {};
+    Tokens_To_Alias_Names("\t Speed  Pace\tRate ", 1, 8, 2, lists);
+    ASSERT_EQ(lists[1].Count, 3);
+    EXPECT_EQ(lists[0].Count, 0);
+    const char *const words[] = {"Speed", "Pace", "Rate"};
+    for (int w = 0; w < 3; w++) {
+        EXPECT_STREQ(lists[1].Names[w], words[w]);
+        EXPECT_EQ(Alias(words[w], 8), std::make_pair(1, 2));
+    }
+    std::free(lists[1].Names);
+    Tokens_To_Alias_Names("   ", 0, 8, 0, lists);
+    EXPECT_EQ(lists[0].Count, 0);
 }
 
 TEST_F(ObjectFolder, AmbiguousScriptReportPostsItsFourMessages)

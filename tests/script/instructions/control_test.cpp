@@ -282,9 +282,16 @@ TEST_F(Control, StoppingAnObjectKillsOrUnlinksItsChildren)
         Object[0]->Parent = parent;
         Object[1]->Parent = Object[3]; // listed, but another's child
 
-        LockedObject2 = parent;
+        // With C through the current object (1179), without through lock slot 2 (1180).
         CurrFuncStruct = &GameFuncStruct;
-        ScriptWorld::Run(Func_Stop_Locked_Object, {1180, 0});
+        if (flags) {
+            CurrObj = parent;
+            CurrObjValues = parent->Values;
+            ScriptWorld::Run(Func_Stop_Current_Object, {1179, 0});
+        } else {
+            LockedObject2 = parent;
+            ScriptWorld::Run(Func_Stop_Locked_Object, {1180, 0});
+        }
         EXPECT_EQ(parent->Values[ObjValue_Type], 0);
         EXPECT_EQ(parent->Mover_Callback, MoverFuncs[0]);
         EXPECT_EQ(parent->Mover_Scripts.SlotCount, 0);
