@@ -130,6 +130,8 @@ void BM_ScriptsAndSpritesDirectly(benchmark::State &state)
         abort();
     std::vector<FuncEntry> entries(folder.scripts.size());
     FuncMeta meta{uint16_t(entries.size()), 0, 0, uint16_t(entries.size()), entries.data(), uint32_t(entries.size())};
+    std::vector<SpriteFrame *> sets(folder.sprites.size());
+    std::vector<uint16_t> counts(folder.sprites.size());
     for (auto _ : state) {
         CurrFuncMeta = &meta;
         for (size_t s = 0; s < folder.scripts.size(); s++) {
@@ -140,19 +142,23 @@ void BM_ScriptsAndSpritesDirectly(benchmark::State &state)
             ReadFuncEntry(&f, &entries[s].Instructions, &entries[s]);
             bclose(&f);
         }
-        for (const std::string &sprite : folder.sprites) {
-            if (!packopen(sprite.c_str()))
+        // Kept until every file is read, as a load keeps them.
+        for (size_t k = 0; k < folder.sprites.size(); k++) {
+            const char *sprite = folder.sprites[k].c_str();
+            if (!packopen(sprite))
                 abort();
             packgetc();
             packgetc();
             const int high = packgetc();
-            const uint16_t count = uint16_t(high << 8 | packgetc());
-            SpriteFrame *frames = static_cast<SpriteFrame *>(CheckedZalloc(count, sizeof(SpriteFrame), "bench"));
-            Load_Spr_Data(frames, count, sprite.c_str());
+            counts[k] = uint16_t(high << 8 | packgetc());
+            sets[k] = static_cast<SpriteFrame *>(CheckedZalloc(counts[k], sizeof(SpriteFrame), "bench"));
+            Load_Spr_Data(sets[k], counts[k], sprite);
             packclose();
-            for (uint16_t f = 0; f < count; f++)
-                Sprite_Delete(&frames[f]);
-            std::free(frames);
+        }
+        for (size_t k = 0; k < sets.size(); k++) {
+            for (uint16_t f = 0; f < counts[k]; f++)
+                Sprite_Delete(&sets[k][f]);
+            std::free(sets[k]);
         }
         for (FuncEntry &entry : entries) {
             for (uint32_t i = 0; i < entry.Count; i++)

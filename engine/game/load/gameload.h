@@ -225,5 +225,3 @@ void Add_Register_Preset(uint8_t game, int32_t number, int32_t value);
 void Reset_GameLoad();
 // The zone definition's acts freed.
 void Reset_GameLoad_Zones();
-// The type files a name pass kept for its load pass closed.
-void Reset_GameLoad_Objects();

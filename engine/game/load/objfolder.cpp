@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "base/base.h"
 #include "files/compiler/compiler.h"
@@ -105,41 +104,6 @@ template <typename Load> void In_Objects_Folder(Load load)
     load();
 }
 
-// The type files the last name pass of the folder layout read, kept open for its load pass so that
-// each file is opened once per load: the scope and the folder they were read in, and per type
-// (from the scope's first) the file's name and its contents.
-struct Read_Type_Files {
-    uint8_t scope = 0;
-    std::string folder;
-    std::vector<std::string> names;
-    std::vector<BFile> files;
-
-    void Clear()
-    {
-        for (BFile &file : files)
-            bclose(&file);
-        files.clear();
-        names.clear();
-        folder.clear();
-    }
-    // The file the name pass read for type `k` of the scope under that name, rewound; else null.
-    BFile *Find(uint8_t in_scope, const std::string &in_folder, uint32_t k, const char *name)
-    {
-        if (in_scope != scope || in_folder != folder || k >= files.size() || names[k] != name || !files[k].data)
-            return nullptr;
-        brewind(&files[k]);
-        return &files[k];
-    }
-};
-Read_Type_Files Kept_Types;
-
-std::string Current_Folder()
-{
-    char folder[PATH_BUFFER_SIZE];
-    packgetcwd(folder, sizeof folder);
-    return folder;
-}
-
 // ---------------------------------------------------------------------------
 // Name pass.
 // ---------------------------------------------------------------------------
@@ -174,26 +138,17 @@ void PreRead_Type_List(uint8_t scope)
         return;
     const uint32_t count = CountParamLines(&list) / 2;
     const uint32_t first = Set_Type_Count(scope, count);
-    Kept_Types.Clear();
-    Kept_Types.scope = scope;
-    Kept_Types.folder = Current_Folder();
-    // Never moved while a file of it is being read.
-    Kept_Types.files.reserve(count);
     char text[FIELD_BUFFER];
     for (uint32_t i = first; i < first + count; i++) {
         Read_Def_String_NoAlias(&list, text);
         Tokens_To_Alias_Names(text, i, ALIAS_OBJECT_TYPE, scope, nullptr);
         Read_Def_String_NoAlias(&list, text);
-        Kept_Types.names.emplace_back(text);
-        Kept_Types.files.emplace_back();
-        // One that does not open is reported by the load pass. A file streamed from the archive
-        // holds the archive's one read position: it is opened again by the load pass.
-        BFile &type = Kept_Types.files.back();
+        BFile type{};
+        // One that does not open is reported by the load pass.
         if (!bopen(text, &type))
             continue;
         PreRead_Object_Entry(&type, i, scope);
-        if (type.streamed)
-            bclose(&type);
+        bclose(&type);
     }
     bclose(&list);
 }
@@ -267,15 +222,9 @@ void Read_Object_Folder(uint8_t scope)
         if (!bopen("types.lst", &list))
             QuitError("Error loading \"types.lst\". Path navigation problem?");
         char text[FIELD_BUFFER];
-        const std::string folder = Current_Folder();
-        const uint32_t first = First_Type(scope);
-        for (uint32_t i = first; i < Num_EnemyDefs; i++) {
+        for (uint32_t i = First_Type(scope); i < Num_EnemyDefs; i++) {
             Read_Def_String_NoAlias(&list, text);
             Read_Def_String_NoAlias(&list, text);
-            if (BFile *kept = Kept_Types.Find(scope, folder, i - first, text)) {
-                Read_Object_Entry(kept, i);
-                continue;
-            }
             BFile type{};
             if (!bopen(text, &type))
                 QuitErrorf("%s not found", text);
@@ -283,7 +232,6 @@ void Read_Object_Folder(uint8_t scope)
             bclose(&type);
         }
         bclose(&list);
-        Kept_Types.Clear();
     });
 }
 
@@ -398,11 +346,6 @@ void Tokens_To_Alias_Names(const char *text, uint32_t index, uint8_t kind, uint8
             CheckedRealloc(list.Names, (list.Count + 1u) * sizeof(const char *), "alias names"));
         list.Names[list.Count++] = name;
     }
-}
-
-void Reset_GameLoad_Objects()
-{
-    Kept_Types.Clear();
 }
 
 void BadScriptFunc(const char *kind, uint8_t scope, int32_t object, int32_t function)

@@ -8,7 +8,6 @@ void Reset_GameLoad()
 {
     Clear_Zones_List();
     Reset_GameLoad_Zones();
-    Reset_GameLoad_Objects();
     Start_Zone = Start_Act = Start_Char_1 = Start_Char_2 = 0;
     strcpy(Def_File_Extension, "def");
 
