@@ -273,3 +273,16 @@ void Reset_Objects()
     }
     CurrFuncStruct = scripts;
 }
+
+void Unlink_Children(ObjectRecord *object, bool kill)
+{
+    for (uint32_t c = 0; c < object->Num_Children; c++) {
+        ObjectRecord *child = object->Children[c];
+        if (!child)
+            continue;
+        if (kill)
+            child->Values[ObjValue_Type] = 0;
+        if (child->Parent == object)
+            child->Parent = nullptr;
+    }
+}

@@ -158,12 +158,6 @@ void Sort_Objects();
 // True when the record is in the used part of Object and not dead.
 bool Object_Is_Live(const ObjectRecord *object);
 
-// The scope passes over the object-type files are not built yet. Each does what it does when the
-// folder has no object types (no "objects" listings, no "objects.def", nothing to clear), and otherwise ends the load
-// with "<name> is not available in this build". Scopes: 0 game, 1 zone, 2 act.
-void PreRead_Object_Types(uint8_t scope);
-// Called only for a name other than "NONE".
-void Read_Object_File(const char *name, uint8_t scope);
 // Every scope's sprite sets, behaviour scripts and object types dropped; all their counts 0.
 void Clear_Game_Objects();
 // The zone's and act's, or the act's sprite sets, behaviour scripts and object types dropped; the
@@ -178,6 +172,10 @@ bool Object_Type_Debug_Placeable(uint32_t type);
 // Makes the record's value array `count` entries long (at least 13); entries it gains are 0. A
 // value array the record's current object pointer refers to must be taken again afterwards.
 void Resize_Object_Values(ObjectRecord &record, uint16_t count);
+
+// The children in the record's child slots lose it as their parent (those whose parent it is), and
+// die (type 0) when kill; the slots stay as they are.
+void Unlink_Children(ObjectRecord *object, bool kill);
 
 // Puts a record back for reuse: 13 values with type, position, priority, sprite set and flags 0,
 // no scripts, no links, no reset copy. Its allocations other than the values are released, and
@@ -269,6 +267,8 @@ struct EnemyDef {
 // The loaded types: the game's, then the zone's, then the act's.
 extern EnemyDef *EnemyDefs;
 extern uint16_t Num_EnemyDefs;
+// The act's types (the game's and zone's counts: files/tags.h).
+extern uint16_t Num_Act_EnemyDefs;
 // The type of an object's code, or none for a special, negative or unloaded code.
 const EnemyDef *Object_Type(int32_t code);
 // Makes EnemyDefs `count` entries long: entries from `count` on are released with every array
@@ -293,8 +293,8 @@ extern uint16_t Num_Game_Art_Pointers;
 extern uint16_t Num_Zone_Art_Pointers;
 extern uint16_t Num_Act_Art_Pointers;
 extern uint16_t Num_Art_Pointers;
-// Scope 0 makes the game count and the total n; scope 1 and 2 set their own count to n and add n
-// to the total. The tables follow the total (sets past it released, new entries empty); a total
+// Scope 0 makes the game count and the total n; scope 1 and 2 set their own count to n and the
+// total to their first set + n, so that setting it twice gives the same tables. The tables follow the total (sets past it released, new entries empty); a total
 // past 65535 is fatal. Returns the scope's first set: 0, the game count, game + zone.
 uint32_t Set_Art_Count(uint8_t scope, uint32_t n);
 // Releases the sets from `first` on (each frame, the frame array, the file name) and shortens the

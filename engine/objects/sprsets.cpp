@@ -55,13 +55,12 @@ void Clear_Behaviour_Lists()
 uint32_t Set_Art_Count(uint8_t scope, uint32_t n)
 {
     uint32_t first = 0;
-    uint32_t total = n;
-    if (scope != 0) {
+    if (scope != 0)
         first = scope == 1 ? Num_Game_Art_Pointers : uint32_t(Num_Game_Art_Pointers) + Num_Zone_Art_Pointers;
-        total = uint32_t(Num_Art_Pointers) + n;
-    }
+    // Counted from the scope's first set, so the name pass and the load pass may both set it.
+    const uint32_t total = first + n;
     if (n > UINT16_MAX || total > UINT16_MAX)
-        QuitErrorf("Too many sprite sets: %u more after %u", n, scope == 0 ? 0u : unsigned(Num_Art_Pointers));
+        QuitErrorf("Too many sprite sets: %u more after %u", n, first);
     switch (scope) {
     case 0: Num_Game_Art_Pointers = uint16_t(n); break;
     case 1: Num_Zone_Art_Pointers = uint16_t(n); break;
@@ -84,6 +83,7 @@ void Clear_Game_Objects()
     Num_Game_Art_Pointers = Num_Zone_Art_Pointers = Num_Act_Art_Pointers = 0;
     Num_Game_EnemyDefs = 0;
     Num_Zone_EnemyDefs = 0;
+    Num_Act_EnemyDefs = 0;
 }
 
 void Clear_Zone_Objects()
@@ -94,6 +94,7 @@ void Clear_Zone_Objects()
         Resize_Object_Types(Num_Game_EnemyDefs);
     Num_Zone_Art_Pointers = Num_Act_Art_Pointers = 0;
     Num_Zone_EnemyDefs = 0;
+    Num_Act_EnemyDefs = 0;
 }
 
 void Clear_Act_Objects()
@@ -104,4 +105,5 @@ void Clear_Act_Objects()
     if (Num_EnemyDefs > kept)
         Resize_Object_Types(kept);
     Num_Act_Art_Pointers = 0;
+    Num_Act_EnemyDefs = 0;
 }

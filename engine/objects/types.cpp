@@ -9,6 +9,7 @@
 
 EnemyDef *EnemyDefs;
 uint16_t Num_EnemyDefs;
+uint16_t Num_Act_EnemyDefs;
 
 const EnemyDef *Object_Type(int32_t code)
 {
@@ -67,6 +68,7 @@ bool Object_Type_Debug_Placeable(uint32_t type)
 void Reset_Objects_Types()
 {
     Resize_Object_Types(0);
+    Num_Act_EnemyDefs = 0;
     Release_Art_Sets(0);
     Num_Game_Art_Pointers = 0;
     Num_Zone_Art_Pointers = 0;

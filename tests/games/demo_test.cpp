@@ -8,6 +8,7 @@
 #include "game/frame/frame.h"
 #include "game/game.h"
 #include "game/start/start.h"
+#include "objects/objects.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
 #include "sound/mixer/mixer.h"
@@ -75,7 +76,28 @@ TEST(DemoGame, CompilesOnlyInstructionsThatHaveHandlers)
             EXPECT_FALSE(Handler_Is_Pending(GameFuncs[id])) << "instruction " << id << ": " << InstructionNames[id];
         }
     }
+    // The kite's mover and drawer scripts likewise.
+    ASSERT_EQ(MoverFuncsData.Total_Count, 1);
+    ASSERT_EQ(DrawerFuncsData.Total_Count, 1);
+    for (const FuncMeta *list : {&MoverFuncsData, &DrawerFuncsData}) {
+        const FuncEntry &entry = list->Entries[0];
+        SCOPED_TRACE(entry.Name);
+        for (uint32_t i = 0; i < entry.Count; i++)
+            EXPECT_FALSE(Handler_Is_Pending(GameFuncs[entry.Instructions[i][0]])) << InstructionNames[entry.Instructions[i][0]];
+    }
     EXPECT_STREQ(Null_Window_Title, "Marblekite Demo");
+}
+
+// The level's one object of the demo's own type: the kite, spawned by the level's initial function.
+const ObjectRecord *Kite()
+{
+    const ObjectRecord *kite = nullptr;
+    for (int32_t i = 0; i < Registers[REG_OBJECTS_IN_USE]; i++)
+        if (Object[i]->Values[ObjValue_Type] == 1) {
+            EXPECT_EQ(kite, nullptr) << "one kite";
+            kite = Object[i];
+        }
+    return kite;
 }
 
 // The keys held on each frame: the hot keys on the title, each held for two frames (their
@@ -114,6 +136,7 @@ TEST(DemoGame, KeyScriptRunsTheTitleAndTheLevel)
     std::set<uint32_t> star, water;
     std::map<int, int32_t> frame_rate_shown;
     std::map<std::string, int> first_shown;
+    std::map<int, int32_t> kite_x;
     int level_from = 0;
     try {
         for (int frame = 1; frame <= FRAMES && GameRunning; frame++) {
@@ -130,6 +153,9 @@ TEST(DemoGame, KeyScriptRunsTheTitleAndTheLevel)
                 water_line[frame] = Registers[REG_WATER_LINE];
                 star.insert(Palettes[7]);   // entry 7 cycles through three colours
                 water.insert(Palettes[28]); // entries 28-31 rotate
+                const ObjectRecord *kite = Kite();
+                ASSERT_NE(kite, nullptr) << "frame " << frame;
+                kite_x[frame] = kite->Values[ObjValue_X_Pos];
             }
             if (frame == FRAMES - 1) {
                 // The last level frame: many colours in the render buffer and in the frame shown.
@@ -149,6 +175,13 @@ TEST(DemoGame, KeyScriptRunsTheTitleAndTheLevel)
     EXPECT_EQ(Registers[REG_ZONE_LOADED], 0);
     EXPECT_EQ(Registers[REG_ACT_LOADED], 1) << "the title handed over to the level";
     EXPECT_EQ(Num_Tile_Planes, 4);
+
+    // The kite flies a pixel a frame to the right, whatever the view does, and comes home to
+    // X 120 after 480 pixels.
+    for (int frame = LEVEL_RUNNING + 1; frame < FRAMES; frame++) {
+        const int32_t step = kite_x[frame] - kite_x[frame - 1];
+        ASSERT_TRUE(step == 1 || (kite_x[frame] == 120 && kite_x[frame - 1] == 600)) << "frame " << frame;
+    }
 
     // Enter ended the title before its time.
     EXPECT_GT(level_from, TITLE_ENDED);

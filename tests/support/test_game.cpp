@@ -13,19 +13,22 @@ namespace {
 
 // Game function 0, every act's initial function: loads the tile set and the level, counts its
 // runs, shows a message and starts function 1. Function 1 counts level frames.
-const char *const Functions =
-    "Functions: 2\n"
-    "#34: 0\n"
-    "#33: 1\n"
-    "#53: R1: 1: R1\n"
-    "#1520: 2\n"
-    "#30: 1\n"
-    "# End\n"
-    "@Top\n"
-    "#53: R2: 1: R2\n"
-    "#79\n"
-    "#847: @Top\n"
-    "# End\n";
+std::string Functions(const std::string &act_lines)
+{
+    return "Functions: 2\n"
+           "#34: 0\n"
+           "#33: 1\n"
+           "#53: R1: 1: R1\n"
+           "#1520: 2\n"
+           "#30: 1\n" +
+           act_lines +
+           "# End\n"
+           "@Top\n"
+           "#53: R2: 1: R2\n"
+           "#79\n"
+           "#847: @Top\n"
+           "# End\n";
+}
 
 std::string Act_Entry()
 {
@@ -35,7 +38,7 @@ std::string Act_Entry()
 
 } // namespace
 
-std::string Write_Test_Game(const std::string &folder, const std::string &name)
+std::string Write_Test_Game(const std::string &folder, const std::string &name, const std::string &act_lines)
 {
     const std::string root = folder + "/" + name;
     std::filesystem::create_directories(root);
@@ -48,7 +51,7 @@ std::string Write_Test_Game(const std::string &folder, const std::string &name)
                                 TEST_GAME_MESSAGE +
                                 "\nMusic: NONE\nEffects: NONE\nConstants: 0\nVariables: 0\n"
                                 "Character functions: NONE\nCharacters: 0\nObject types: NONE\n"
-                                "Status objects: 0\n" + Functions);
+                                "Status objects: 0\n" + Functions(act_lines));
     files.Write("zone00/zone.def", "Fonts: NONE\nTexts: 0\nMusic: NONE\nSounds: NONE\nObject types: NONE\n"
                                    "Status objects: 0\nFunctions: 0\nActs: 2\n" +
                                        Act_Entry() + Act_Entry() + "Debug objects: 0\n");

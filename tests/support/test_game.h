@@ -11,5 +11,7 @@ constexpr int TEST_GAME_FRAMES = 2;     // level frames counted by the game's fr
 constexpr const char *TEST_GAME_MESSAGE = "Level ready";
 
 // Writes the game into folder/name (the folder becomes the program folder of a headless run) and
-// returns the game folder's path. Leaves every engine state as Reset_Engine_State does.
-std::string Write_Test_Game(const std::string &folder, const std::string &name = "game");
+// returns the game folder's path; `act_lines` (script lines) run at the end of every act's initial
+// function. Leaves every engine state as Reset_Engine_State does.
+std::string Write_Test_Game(const std::string &folder, const std::string &name = "game",
+                            const std::string &act_lines = "");

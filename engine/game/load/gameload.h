@@ -42,6 +42,32 @@ void Read_Object_Entry(BFile *file, uint32_t type);
 // aliases (kind 8, value k) in the scope and keeping them in EnemyDefs[type].Spawn_Names.
 void PreRead_Object_Entry(BFile *file, uint32_t type, uint8_t scope);
 
+// ---------------------------------------------------------------------------
+// A scope's objects folder ("objects": "types.lst", "sprites.lst", the seven script lists) and the
+// old single file "objects.def"; a listing found in the folder replaces the file's section.
+// ---------------------------------------------------------------------------
+
+struct SpawnNameList;
+
+// The name pass, in the scope's folder (0 game, 1 zone, 2 act): the seven script lists' names
+// (kinds 11-17), the sets of "sprites.lst" counted and named (kind 24, file names recorded), the
+// types of "types.lst" counted, named (kind 25, every word of a name field) and pre-read; without
+// "types.lst", the types and the sections the folder does not replace from "objects.def". A type
+// file that does not open is left to the load pass.
+void PreRead_Object_Types(uint8_t scope);
+// The load pass, in the scope's folder, after the name pass: with "objects/types.lst" the folder's
+// sets, the seven lists and every type file ("<file> not found" when one does not open); otherwise
+// the old layout file `name` ("NONE": nothing; a drive prefix and "\" separators are read; a file
+// that does not open is fatal, "File \"<name>\" not found"), each section taken from the folder
+// where its listing is there. A type count in the file other than the name pass's posts a message
+// and reads only the types both agree on; the others stay empty.
+void Read_Object_File(const char *name, uint8_t scope);
+// Registers every word of the text (split at spaces and tabs) as an alias of `kind` with value
+// `index` in the scope; with `lists`, each alias's name is also appended to lists[index].
+void Tokens_To_Alias_Names(const char *text, uint32_t index, uint8_t kind, uint8_t scope, SpawnNameList *lists);
+// Posts the four messages about a script reference that could belong to more than one scope.
+void BadScriptFunc(const char *kind, uint8_t scope, int32_t object, int32_t function);
+
 // The index of the scope's first definition: 0, the game count, game + zone.
 uint32_t First_Status_Object(uint8_t scope);
 

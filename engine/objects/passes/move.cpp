@@ -149,18 +149,22 @@ int32_t Offscreen_Rule(const ObjectRecord *object)
 // The object's child slots go; the children lose it as their parent, and die with it when kill.
 void Release_Children(ObjectRecord *object, bool kill)
 {
-    for (uint32_t c = 0; c < object->Num_Children; c++) {
-        ObjectRecord *child = object->Children[c];
-        if (!child)
-            continue;
-        if (kill)
-            child->Values[ObjValue_Type] = 0;
-        if (child->Parent == object)
-            child->Parent = nullptr;
-    }
+    Unlink_Children(object, kill);
     std::free(object->Children);
     object->Children = nullptr;
     object->Num_Children = 0;
+}
+
+// The object leaves its parent's child slots and has no parent any more.
+void Leave_Parent(ObjectRecord *object)
+{
+    if (ObjectRecord *parent = object->Parent) {
+        for (uint32_t c = 0; c < parent->Num_Children; c++) {
+            if (parent->Children[c] == object)
+                parent->Children[c] = nullptr;
+        }
+        object->Parent = nullptr;
+    }
 }
 
 // The once-only event of an object that has left the screen: back to its reset copy (its children
@@ -175,9 +179,10 @@ void Offscreen_Event(ObjectRecord *object, int32_t rule)
             object->Values[ObjValue_X_Pos] = -65535;
         } else {
             CopyObject(copy, object);
-            // Its former parent keeps it in its child slots.
+            // Out of its former parent's child slots too: once the record is reused, that parent
+            // would otherwise kill or unlink an unrelated object.
             Release_Children(object, true);
-            object->Parent = nullptr;
+            Leave_Parent(object);
             rule = Offscreen_Rule(object);
         }
     }
@@ -217,13 +222,7 @@ void Step_Ordinary_Object(ObjectRecord *object, const EnemyDef &type, int32_t fr
 // its type says they die with it.
 void Unlink_Dead(ObjectRecord *dead)
 {
-    if (ObjectRecord *parent = dead->Parent) {
-        for (uint32_t c = 0; c < parent->Num_Children; c++) {
-            if (parent->Children[c] == dead)
-                parent->Children[c] = nullptr;
-        }
-        dead->Parent = nullptr;
-    }
+    Leave_Parent(dead);
     if (dead->Num_Children == 0)
         return;
     const EnemyDef *type = Object_Type(dead->Spawn_Type);

@@ -3,6 +3,8 @@
 
 #include "objects/spawn/spawn.h"
 
+#include <cstdio>
+
 #include "base/base.h"
 #include "brask/brask.h"
 #include "files/files.h"
@@ -11,6 +13,9 @@
 #include "script/script.h"
 
 namespace {
+
+// Spawn strings are definition values, at most 511 characters.
+constexpr size_t SPAWN_STRING_BUFFER = 512;
 
 int32_t Parameter(const int32_t *params, uint32_t num_params, uint32_t n)
 {
@@ -61,6 +66,120 @@ void Fill_Record(ObjectRecord &o, uint32_t index, int32_t type, int32_t x, int32
     o.Spawn_Type = type;
 }
 
+
+// The value a spawn string gives an object at (x, y): "R"/"r" registers, "*" a parameter, "X"/"Y"
+// the position with an optional "+n"/"-n", else the number the text holds. After a prefix the
+// rest is read as decimal only.
+int32_t Spawn_String_Value(const char *spawn, int32_t x, int32_t y, const int32_t *params, uint32_t num_params)
+{
+    char text[SPAWN_STRING_BUFFER];
+    std::snprintf(text, sizeof text, "%s", spawn);
+    auto after = [&text](size_t prefix) {
+        for (size_t c = 0; c < prefix && text[c]; c++)
+            text[c] = ' ';
+        return GetStringValue(text);
+    };
+    switch (text[0]) {
+    case 'R':
+    case 'r': {
+        // Checked against the register file when the type was read.
+        const int64_t id = int64_t(after(1)) + (spawn[0] == 'R' ? NUM_RESERVED_REGISTERS : 0);
+        return id >= 0 && id < int64_t(NUM_RESERVED_REGISTERS) + Num_Registers ? Registers[id] : 0;
+    }
+    case '*': {
+        const int32_t n = after(1);
+        return n >= 0 ? Parameter(params, num_params, uint32_t(n)) : 0;
+    }
+    case 'X':
+    case 'Y': {
+        const int32_t base = text[0] == 'X' ? x : y;
+        if (text[1] != '+' && text[1] != '-')
+            return base;
+        const bool add = text[1] == '+';
+        const int64_t n = after(2);
+        // Wraps at 32 bits as script arithmetic does.
+        return int32_t(uint32_t(uint64_t(add ? int64_t(base) + n : int64_t(base) - n)));
+    }
+    default:
+        return GetStringValue(text);
+    }
+}
+
+// Every animation slot emptied, loop counters 0, then the type's first animation started.
+void Start_First_Animation(ObjectRecord &o, const EnemyDef &type)
+{
+    AniFuncStruct &a = o.Ani_Scripts;
+    for (uint32_t slot = 0; slot < a.SlotCount; slot++) {
+        a.SlotFunctions[slot] = FREE_SLOT;
+        a.SlotInstructions[slot] = 0;
+        a.Frames[slot] = 0;
+        a.DelayAccumulators[slot] = 0;
+        a.DelaySteps[slot] = 0;
+        a.DelayThresholds[slot] = 0;
+        a.XOffsets[slot] = NO_OFFSET;
+        a.YOffsets[slot] = NO_OFFSET;
+    }
+    for (uint32_t k = 0; k < a.LoopCounterCount; k++)
+        a.LoopCounters[k] = 0;
+    if (type.Num_Animations == 0 || type.Animations[0] >= a.FunctionCount)
+        return;
+    Curr_Animation = &a;
+    Ani_CallFunction_Offs(type.Animations[0], NO_OFFSET, NO_OFFSET);
+}
+
+// The scheduler's slots released (the running script stops after its instruction when it is this
+// scheduler's), then the type's script scheduled.
+void Restart_Scripts(FuncStruct &scheduler, uint16_t function)
+{
+    CurrFuncStruct = &scheduler;
+    Func_Stop_All_Funcs();
+    Func_CallFunction(function);
+}
+
+// An ordinary type: the type's mover, values from its spawn strings, first animation, mover and
+// drawer scripts, and a reset copy for rule 2. Refused with a message, changing nothing, for a
+// type that is not loaded or when every reset copy is in use.
+void Spawn_Ordinary(uint32_t index, int32_t code, int32_t x, int32_t y, int32_t priority, int32_t argument,
+                    int32_t flags, const int32_t *params, uint32_t num_params)
+{
+    const EnemyDef *type = Object_Type(code);
+    if (!type) {
+        AddMessagef("Spawn Object %d: no such object type (%u loaded)", code, unsigned(Num_EnemyDefs));
+        return;
+    }
+    const bool reset_copy = type->Offscreen_Rule == 2;
+    if (reset_copy && uint32_t(Num_Of_Reset_Objects) >= NUM_OBJECTS) {
+        AddMessagef("Spawn Object %d: all %u reset copies are in use", code, NUM_OBJECTS);
+        return;
+    }
+    if (priority == SPAWN_DEFAULT_PRIORITY)
+        priority = type->Priority;
+    ObjectRecord &o = *Object[index];
+    Fill_Record(o, index, code, x, y, priority, argument, flags);
+    o.Mover_Callback = type->Mover_Callback;
+    const uint32_t strings = type->Spawn_Strings ? type->Num_Spawn_Strings : 0;
+    Resize_Object_Values(o, uint16_t(NUM_OBJECT_BASE_VALUES + strings));
+    for (uint32_t s = 0; s < strings; s++)
+        o.Values[NUM_OBJECT_BASE_VALUES + s] = Spawn_String_Value(type->Spawn_Strings[s], x, y, params, num_params);
+
+    FuncStruct *const current = CurrFuncStruct;
+    AniFuncStruct *const animation = Curr_Animation;
+    Start_First_Animation(o, *type);
+    Restart_Scripts(o.Mover_Scripts, type->Mover_Script);
+    Restart_Scripts(o.Drawer_Scripts, type->Drawer_Script);
+    CurrFuncStruct = current;
+    Curr_Animation = animation;
+
+    if (reset_copy) {
+        CopyObject(&o, ResetObject[Num_Of_Reset_Objects]);
+        o.Reset_Index = uint16_t(Num_Of_Reset_Objects);
+        Num_Of_Reset_Objects++;
+    }
+    Registers[REG_OBJECTS_IN_USE] = int32_t(index + 1);
+    Num_Spawned_Objects++;
+    SpawnedObject = &o;
+}
+
 } // namespace
 
 void SpawnObject(int32_t type, int32_t x, int32_t y, int32_t priority, int32_t argument, int32_t flags,
@@ -72,8 +191,10 @@ void SpawnObject(int32_t type, int32_t x, int32_t y, int32_t priority, int32_t a
         AddMessagef("Spawn Object %d: all %u objects are in use", type, NUM_OBJECTS);
         return;
     }
-    if (uint32_t(type) < uint32_t(OBJ_SPECIAL_FIRST))
-        QuitErrorf("Spawning object type %d is not available in this build", type);
+    if (uint32_t(type) < uint32_t(OBJ_SPECIAL_FIRST)) {
+        Spawn_Ordinary(index, type, x, y, priority, argument, flags, params, num_params);
+        return;
+    }
 
     const int32_t first = Parameter(params, num_params, 0);
     const int32_t second = Parameter(params, num_params, 1);

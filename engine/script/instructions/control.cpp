@@ -3,6 +3,8 @@
 // scheduler's call, run and stop; what differs is which scheduler, which loop handler and, for a
 // locked record, which records are current while a nested run lasts.
 
+#include <cstdlib>
+
 #include "brask/brask.h"
 #include "objects/objects.h"
 #include "script/instructions/operands.h"
@@ -157,12 +159,24 @@ struct Source_Chr {
     }
 };
 
-// A value of the target object.
-struct Source_Obj {
+// The object forms' word 1 as their operand reader writes it: a flagged register, whose value is
+// read, or an object-script function number.
+using Source_Obj = Source_Reg;
+
+// Entry word 2 of value list word 1 of the target object's type; a type that is not loaded, or a
+// list or entry it does not have, stops the script.
+struct Source_OConst {
     static int32_t Value(const ObjectRecord *object)
     {
-        ObjsTest(ThisFunc[1], object);
-        return object->Values[uint32_t(ThisFunc[1])];
+        const int32_t code = object->Values[ObjValue_Type];
+        const uint32_t list = uint32_t(ThisFunc[1]);
+        const uint32_t entry = uint32_t(ThisFunc[2]);
+        const EnemyDef *type = Object_Type(code);
+        if (!type)
+            TrapErrorf("Object type %d is not loaded: value list %u, entry %u", code, list, entry);
+        if (list >= type->Num_Value_Lists || entry >= type->Value_List_Lengths[list])
+            TrapErrorf("Object type %d has no entry %u in value list %u", code, entry, list);
+        return type->Value_Lists[list][entry];
     }
 };
 
@@ -217,7 +231,43 @@ void Control_CharVar()
     Act_Here<action>(Function_Number(Source_Chr::Value(Current_Player())));
 }
 
+// The object's mover, drawer and animation slots go (a running one ends with this instruction);
+// its children die with it when its type has flag C, else they only lose it as their parent; its
+// type becomes word 1 and its mover the first built-in one.
+void Stop_Object(ObjectRecord *object)
+{
+    FuncStruct *const savedCurrent = CurrFuncStruct;
+    FuncStruct *const savedRunning = RunningFuncStruct;
+    const uint16_t savedID = CurrFuncID;
+    AniFuncStruct *const savedAnimation = Curr_Animation;
+    for (FuncStruct *scheduler : {&object->Mover_Scripts, &object->Drawer_Scripts}) {
+        CurrFuncStruct = scheduler;
+        Func_Stop_All_Funcs();
+    }
+    Curr_Animation = &object->Ani_Scripts;
+    Ani_Stop_All_Funcs();
+
+    const EnemyDef *type = Object_Type(object->Values[ObjValue_Type]);
+    const bool kill = type && (type->Type_Flags & TYPE_FLAG_CHILDREN_DIE);
+    Unlink_Children(object, kill);
+    if (kill) {
+        std::free(object->Children);
+        object->Children = nullptr;
+        object->Num_Children = 0;
+    }
+    object->Values[ObjValue_Type] = ThisFunc[1];
+    object->Mover_Callback = MoverFuncs[0];
+
+    CurrFuncStruct = savedCurrent;
+    RunningFuncStruct = savedRunning;
+    CurrFuncID = savedID;
+    Curr_Animation = savedAnimation;
+}
+
 } // namespace
+
+void Func_Stop_Current_Object() { Stop_Object(Current_Object()); }
+void Func_Stop_Locked_Object() { Stop_Object(Locked_Object<2>()); }
 
 void Func_Call_Function() { Act_Here<Action::Call>(Function_Number(Reg_Or_Const(ThisFunc[1]))); }
 void Func_Run_Function() { Act_Here<Action::Run>(Function_Number(Reg_Or_Const(ThisFunc[1]))); }

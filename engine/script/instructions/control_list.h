@@ -1,7 +1,7 @@
 // The function-control handlers that act on another context's scheduler, one row per handler, as
 // (action, target, source of the function number): Func_<action>_Function_<target>_<source>. Each
-// user supplies the row macro. The forms that need character or object-type definitions (the PList
-// and OConst sources) are not listed: this build has no such definitions yet.
+// user supplies the row macro. The forms that need character definitions (the PList source) are not
+// listed: this build has no such definitions yet.
 #pragma once
 
 #define CONTROL_ACTIONS(X, T, S) X(Call, T, S) X(Run, T, S) X(Stop, T, S)
@@ -13,8 +13,10 @@
     CONTROL_ACTIONS(X, LockedPlayer, Chr) \
     CONTROL_ACTIONS(X, CurrObject, Reg)  \
     CONTROL_ACTIONS(X, CurrObject, Obj)  \
+    CONTROL_ACTIONS(X, CurrObject, OConst) \
     CONTROL_ACTIONS(X, LockedObject, Reg) \
-    CONTROL_ACTIONS(X, LockedObject, Obj)
+    CONTROL_ACTIONS(X, LockedObject, Obj) \
+    CONTROL_ACTIONS(X, LockedObject, OConst)
 
 // Func_<action>_Game_Function: the game's scheduler, a register-or-constant number.
 #define GAME_CONTROL_HANDLERS(X) X(Call) X(Run) X(Stop)

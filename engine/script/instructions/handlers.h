@@ -31,6 +31,8 @@ void Func_LockPlayer_Curr_Obj();
 void Func_LockPlayer_Locked_Chr();
 void Func_LockPlayer_Locked_Obj();
 void Func_LockObject_Reg();
+// The slots word 1 selects := the current object (its own scripts write their values through it).
+void Func_LockObject_Current();
 void Func_LockObject_Curr_Chr();
 void Func_LockObject_Curr_Obj();
 void Func_LockObject_Locked_Chr();
@@ -140,6 +142,11 @@ void Func_Run_Function();
 void Func_Stop_Function();
 // The running slot takes the function of word 1 from its first instruction, next frame.
 void Func_Switch_Current_Function();
+// Stop the current object, or the object in lock slot 2: its mover, drawer and animation slots
+// go, its children die with it (type flag C) or are unlinked, its type becomes word 1 and its
+// mover the first built-in one.
+void Func_Stop_Current_Object();
+void Func_Stop_Locked_Object();
 
 #define YARV_DECLARE_CONTEXT_CONTROL(A, T, S) void Func_##A##_Function_##T##_##S();
 #define YARV_DECLARE_GAME_CONTROL(A) void Func_##A##_Game_Function();

@@ -229,6 +229,14 @@ void Func_LockObject_Curr_Obj() { Lock<ObjectRecord, Decode_Object_Handle, Objec
 void Func_LockObject_Locked_Chr() { Lock<ObjectRecord, Decode_Object_Handle, ObjectLocks, FromLockedPlayer>(); }
 void Func_LockObject_Locked_Obj() { Lock<ObjectRecord, Decode_Object_Handle, ObjectLocks, FromLockedObject>(); }
 
+void Func_LockObject_Current()
+{
+    const uint8_t slots = Lock_Selector_Slots(ThisFunc[1]);
+    for (int s = 0; s < 3; s++)
+        if (slots & (1 << s))
+            *ObjectLocks[s] = CurrObj;
+}
+
 void Func_CopyLock_Player() { CopyLock<PlayerSlot, PlayerLocks>(); }
 void Func_CopyLock_Object() { CopyLock<ObjectRecord, ObjectLocks>(); }
 void Func_SwapLock_Player() { SwapLock<PlayerSlot, PlayerLocks>(); }

@@ -524,10 +524,6 @@ TEST_F(GameLoad, WhatThisBuildCannotLoadStopsTheLoadNamingIt)
          "Read_Player_Data is not available in this build"},
         {"a character file", "Characters: 0", "Characters: 1\nPath: hero.def", {},
          "Read_Player_File is not available in this build"},
-        {"object types", "", "", {{"objects/types.lst", "Names: Ring\nFile: ring.def\n"}},
-         "PreRead_Object_Types is not available in this build"},
-        {"old object types", "Object types: NONE", "Object types: objects.def", {},
-         "Read_Object_File is not available in this build"},
         {"user tables", "", "", {{"tables.lst", "Names: Heights\nFile: h.bin\nType: 0\n"}},
          "PreRead_UserTable_Listing is not available in this build"},
         {"old user tables", "", "", {{"tables.def", "Count: 0\n"}}, "Read_UserTable_File is not available in this build"},
@@ -551,6 +547,10 @@ TEST_F(GameLoad, FaultsInTheGameStopTheLoad)
         {"a start zone that is no name", "Zone: 2", "Zone: Nowhere", {{"zones.lst", "Names: Cave\nFolder: cave\n"}},
          "Can't find alias:\n\"Nowhere\""},
         {"no key maps", "", "", {{"keymap.def", ""}}, "File \"keymap.def\" not found"},
+        {"a listed type file that is missing", "", "", {{"objects/types.lst", "Names: Ring\nFile: ring.def\n"}},
+         "ring.def not found"},
+        {"a missing old object file", "Object types: NONE", "Object types: objects.def", {},
+         "File \"objects.def\" not found"},
     });
     strcpy(GameFolder, (fx.game + "/gone").c_str());
     EXPECT_EXIT(Read_Game_File(), testing::ExitedWithCode(1), FatalMessage("Can't open game folder:\n" + fx.game + "/gone"));

@@ -341,6 +341,36 @@ TEST_F(ZoneLoad, WithoutObjectTypesTheZoneGivesTheDebugList)
     EXPECT_EQ(DebugListing, nullptr);
 }
 
+// The zone's own types from its objects folder (its definition then has no object field): those
+// marked P make the debug list, numbered after the game's types.
+TEST_F(ZoneLoad, TheZonesMarkedTypesMakeTheDebugList)
+{
+    std::string type = "Priority: 0\nValues: 0\nRule: 0\nFlags: FLAGS\n";
+    for (int b = 0; b < 6; b++)
+        type += "Behaviour: 0\nScript: 65535\n";
+    type += "Sets: 0\nAnimations: 0\nSounds: 0\nTypes: 0\nLists: 0\n";
+    auto flagged = [&type](const std::string &flags) {
+        std::string text = type;
+        return text.replace(text.find("FLAGS"), 5, flags);
+    };
+    std::string def = ZoneDef("Acts: 2\n" + Act0Entry() + Act1Entry, "Debug objects: 0\n");
+    def.erase(def.find("Objects: NONE\n"), 14);
+    Files zone = DefinedZone();
+    zone["zone03/zone.def"] = def;
+    zone["zone03/objects/types.lst"] =
+        "Names: Plain\nFile: plain.def\nNames: Ring\nFile: ring.def\nNames: Spike\nFile: spike.def\n";
+    zone["zone03/objects/plain.def"] = flagged("S");
+    zone["zone03/objects/ring.def"] = flagged("P");
+    zone["zone03/objects/spike.def"] = flagged("sp");
+    Load(zone);
+    EXPECT_EQ(Num_Game_EnemyDefs, 0);
+    ASSERT_EQ(Num_EnemyDefs, 3);
+    ASSERT_EQ(Num_Debug_Objects, 2);
+    EXPECT_EQ(DebugListing[0], 1);
+    EXPECT_EQ(DebugListing[1], 2);
+    EXPECT_EQ(EnemyDefs[2].Type_Flags, TYPE_FLAG_SAVED | TYPE_FLAG_DEBUG_PLACE);
+}
+
 TEST_F(ZoneLoad, AZoneDefinitionWithoutActFoldersStaysInTheZoneFolder)
 {
     Files zone = DefinedZone();

@@ -6,6 +6,7 @@
 #include "handbuilt.h"
 #include "game/game.h"
 #include "objects/objects.h"
+#include "objects/spawn/spawn.h"
 #include "packfixture.h"
 #include "script_fixture.h"
 #include "script/instructions/handlers.h"
@@ -408,8 +409,40 @@ TEST(OffscreenEvent, RestoresTheResetCopyAndKillsTheChildren)
     EXPECT_EQ(o->Parent, nullptr);
     // Deleted by its restored type's rule, its children killed: all three leave in this pass.
     EXPECT_EQ(MoveWorld::Table(), "1");
-    // Restored, it was no longer its former parent's child, whose slot still names it.
-    EXPECT_EQ(parent->Children[0], o);
+    // Restored, it also left its former parent's child slots.
+    EXPECT_EQ(parent->Children[0], nullptr);
+}
+
+// A restored child left its parent's slots: once its record is reused by a new spawn, the parent's
+// death (its type has flag C) leaves the new object alive.
+TEST(OffscreenEvent, ARestoredChildsReusedRecordSurvivesItsFormerParent)
+{
+    MoveWorld world;
+    EnemyDefs[1].Type_Flags = TYPE_FLAG_CHILDREN_DIE;
+    EnemyDefs[2].Offscreen_Rule = 2;
+    EnemyDefs[2].Mover_Callback = Log_Mover;
+    EnemyDefs[3].Mover_Callback = Log_Mover;
+    ObjectRecord *parent = world.Add(1, 9, 1);
+    SpawnObject(2, 0, 0, 5, 2, 0, nullptr, 0);
+    ObjectRecord *child = SpawnedObject;
+    ASSERT_EQ(Num_Of_Reset_Objects, 1);
+    Child_Slots(parent, {child});
+    MoveWorld::Frame();
+
+    child->CollisionArea = AREA_NONE;
+    child->Offscreen_Done = 0;
+    Move_Objects();
+    EXPECT_EQ(child->Values[ObjValue_Type], 2);
+    child->Values[ObjValue_Type] = 0;
+    MoveWorld::Frame();
+    ASSERT_EQ(MoveWorld::Table(), "1");
+
+    SpawnObject(3, 0, 0, 5, 3, 0, nullptr, 0);
+    ASSERT_EQ(SpawnedObject, child);
+    MoveWorld::Frame();
+    parent->Values[ObjValue_Type] = 0;
+    MoveWorld::Frame();
+    EXPECT_EQ(MoveWorld::Table(), "3");
 }
 
 TEST(OffscreenEvent, ParkingWaitsForTheNextEvent)

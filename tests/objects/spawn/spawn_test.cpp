@@ -2,7 +2,6 @@
 
 #include "base/base.h"
 #include "brask/brask.h"
-#include "fatal_pattern.h"
 #include "files/files.h"
 #include "game/game.h"
 #include "objects/objects.h"
@@ -186,16 +185,6 @@ TEST(SpawnObject, AStatusObjectNotLoadedReportsWhatIsLoaded)
             Resize_Status_Objects(0);
         }
     }
-}
-
-TEST(SpawnObjectDeathTest, OrdinaryTypesAreNotAvailable)
-{
-    EXPECT_EXIT(
-        {
-            SpawnWorld world;
-            SpawnWorld::Spawn(3, {});
-        },
-        testing::ExitedWithCode(1), FatalMessage("Spawning object type 3 is not available in this build"));
 }
 
 } // namespace

@@ -144,10 +144,10 @@ TEST_F(Control, CallsInTheCurrentAndLockedObjectAndTheLowSixteenBitsOfTheNumber)
     ASSERT_EQ(Object[2]->Mover_Scripts.SlotCount, 1);
     EXPECT_EQ(Object[2]->Mover_Scripts.SlotFunctions[0], 2);
 
-    // Value 11 of the current object names function 2.
-    Object[0]->Values[11] = 2;
+    // The object form's word 1 as its reader writes it: a flagged register holding function 2.
+    Registers[300] = 2;
     CurrFuncStruct = &GameFuncStruct;
-    ScriptWorld::Run(Func_Call_Function_CurrObject_Obj, {1153, 11});
+    ScriptWorld::Run(Func_Call_Function_CurrObject_Obj, {1153, int32_t(REGISTER_FLAG | 300)});
     ASSERT_EQ(current.SlotCount, 2);
     EXPECT_EQ(current.SlotFunctions[1], 2);
     EXPECT_EQ(CurrFuncStruct, &GameFuncStruct);
@@ -212,6 +212,112 @@ TEST_F(Control, GameFormsUseTheGameSchedulerAndTheRegisterLoop)
     EXPECT_EQ(CurrFuncStruct, &Object[1]->Mover_Scripts);
 }
 
+// Object type 1 (the world's objects' type) with value lists {}, {5, 6, 7}.
+void Type_With_Lists(uint8_t flags = 0)
+{
+    Resize_Object_Types(2);
+    EnemyDef &type = EnemyDefs[1];
+    type.Type_Flags = flags;
+    type.Num_Value_Lists = 2;
+    type.Value_List_Lengths = static_cast<uint16_t *>(CheckedZalloc(2, sizeof(uint16_t), "test"));
+    type.Value_Lists = static_cast<int32_t **>(CheckedZalloc(2, sizeof(int32_t *), "test"));
+    type.Value_List_Lengths[1] = 3;
+    type.Value_Lists[1] = static_cast<int32_t *>(CheckedZalloc(3, sizeof(int32_t), "test"));
+    for (int32_t e = 0; e < 3; e++)
+        type.Value_Lists[1][e] = 5 + e;
+}
+
+// The object forms compiled from source: a mover script's name or a register for _Obj, "r5" (the
+// register's value) or a constant for _Reg, an entry of the type's value list for OConst.
+TEST_F(Control, ObjectFormsTakeTheirNumberAsCompiled)
+{
+    AddAlias("Stroll", 2, 11, 0);
+    Registers[5] = 1;
+    Registers[R + 3] = 3;
+    Load({"#1153: Stroll\n#1153: R3\n#1152: r5\n#1161: 3\n", "", "", ""});
+    Call(GameFuncStruct, 0);
+    Frame(GameFuncStruct);
+    const FuncStruct &current = Object[0]->Mover_Scripts;
+    ASSERT_EQ(current.SlotCount, 3);
+    EXPECT_EQ(current.SlotFunctions[0], 2);
+    EXPECT_EQ(current.SlotFunctions[1], 3);
+    EXPECT_EQ(current.SlotFunctions[2], 1);
+    ASSERT_EQ(Object[2]->Mover_Scripts.SlotCount, 1);
+    EXPECT_EQ(Object[2]->Mover_Scripts.SlotFunctions[0], 3);
+
+    // Entry 2 of value list 1 of the objects' type names function 3, entry 1 function 2.
+    Type_With_Lists();
+    EnemyDefs[1].Value_Lists[1][2] = 3;
+    EnemyDefs[1].Value_Lists[1][1] = 2;
+    Load({"#1163: 1: 1\n#1160: 1: 2\n", "", "", ""});
+    Call(GameFuncStruct, 0);
+    Frame(GameFuncStruct);
+    ASSERT_EQ(Object[2]->Mover_Scripts.SlotCount, 2);
+    EXPECT_EQ(Object[2]->Mover_Scripts.SlotFunctions[1], 2);
+    ASSERT_EQ(current.SlotCount, 3);
+    EXPECT_EQ(current.SlotFunctions[1], FREE_SLOT); // function 3 stopped
+    Resize_Object_Types(0);
+}
+
+// Stopping an object: its slots go, its type becomes word 1, its mover the first built-in one;
+// its children die in the same instruction when its type has flag C, else they are unlinked.
+TEST_F(Control, StoppingAnObjectKillsOrUnlinksItsChildren)
+{
+    for (uint8_t flags : {uint8_t(0), TYPE_FLAG_CHILDREN_DIE}) {
+        SCOPED_TRACE(int(flags));
+        Type_With_Lists(flags);
+        Load({"", ""});
+        ObjectRecord *parent = Object[2];
+        parent->Values[ObjValue_Type] = 1;
+        parent->Mover_Callback = nullptr;
+        Attach(parent->Drawer_Scripts);
+        Call(parent->Mover_Scripts, 1);
+        Call(parent->Drawer_Scripts, 0);
+        parent->Children = static_cast<ObjectRecord **>(CheckedZalloc(2, sizeof(ObjectRecord *), "test"));
+        parent->Num_Children = 2;
+        for (int c = 0; c < 2; c++) {
+            parent->Children[c] = Object[c];
+            Object[c]->Values[ObjValue_Type] = 1;
+        }
+        Object[0]->Parent = parent;
+        Object[1]->Parent = Object[3]; // listed, but another's child
+
+        // With C through the current object (1179), without through lock slot 2 (1180).
+        CurrFuncStruct = &GameFuncStruct;
+        if (flags) {
+            CurrObj = parent;
+            CurrObjValues = parent->Values;
+            ScriptWorld::Run(Func_Stop_Current_Object, {1179, 0});
+        } else {
+            LockedObject2 = parent;
+            ScriptWorld::Run(Func_Stop_Locked_Object, {1180, 0});
+        }
+        EXPECT_EQ(parent->Values[ObjValue_Type], 0);
+        EXPECT_EQ(parent->Mover_Callback, MoverFuncs[0]);
+        EXPECT_EQ(parent->Mover_Scripts.SlotCount, 0);
+        EXPECT_EQ(parent->Drawer_Scripts.SlotCount, 0);
+        EXPECT_EQ(CurrFuncStruct, &GameFuncStruct);
+        EXPECT_EQ(Object[0]->Parent, nullptr);
+        EXPECT_EQ(Object[1]->Parent, Object[3]);
+        const int32_t child_type = flags ? 0 : 1;
+        EXPECT_EQ(Object[0]->Values[ObjValue_Type], child_type);
+        EXPECT_EQ(Object[1]->Values[ObjValue_Type], child_type);
+        EXPECT_EQ(parent->Num_Children, flags ? 0 : 2);
+        Object[1]->Parent = nullptr;
+        Reset_Object_Record(*parent);
+        Resize_Object_Types(0);
+    }
+
+    // The current object's own running script stops with it; word 1 becomes its type.
+    Load({"#1179: 7\n#45: R9: 1\n"});
+    CurrObj = Object[1];
+    CurrObjValues = Object[1]->Values;
+    Call(Object[1]->Mover_Scripts, 0);
+    Frame(Object[1]->Mover_Scripts);
+    EXPECT_EQ(Object[1]->Values[ObjValue_Type], 7);
+    EXPECT_EQ(Registers[R + 9], 0);
+}
+
 void LockNothing()
 {
     LockedPlayer3 = nullptr;
@@ -248,7 +354,6 @@ TEST(ControlFaults, IndicesAndRecordsAreChecked)
         {"player value", Func_Call_Function_LockedPlayer_Chr, 48, 0, 0, "Player Variable ID 48 is out of range"},
         {"current player value", Func_Stop_Function_CurrPlayer_Chr, -1, 0, 0, "Player Variable ID -1 is out of range"},
         {"CharVar value", Func_Run_Function_CharVar, 100, 0, 0, "Player Variable ID 100 is out of range"},
-        {"object value", Func_Run_Function_LockedObject_Obj, 13, 0, 0, "Object ID 13 is out of range for this Object"},
         {"register", Func_Run_Game_Function, 0x40000000 | 356, 0, 0, "Register ID 356 is out of range"},
     };
     ExpectFaults(indices, LockBoth);
@@ -257,17 +362,29 @@ TEST(ControlFaults, IndicesAndRecordsAreChecked)
         {"no current object", Func_Call_Function_CurrObject_Reg, 0, 0, 0, "There is no current object"},
     };
     ExpectFaults(current, NoCurrentRecords);
+    const FaultCase unloaded[] = {
+        {"no type", Func_Call_Function_CurrObject_OConst, 1, 0, 0, "Object type 1 is not loaded: value list 1, entry 0"},
+    };
+    ExpectFaults(unloaded, LockBoth);
+    const FaultCase lists[] = {
+        {"past the lists", Func_Run_Function_LockedObject_OConst, 2, 0, 0, "Object type 1 has no entry 0 in value list 2"},
+        {"past the list", Func_Stop_Function_CurrObject_OConst, 1, 3, 0, "Object type 1 has no entry 3 in value list 1"},
+        {"an empty list", Func_Call_Function_CurrObject_OConst, 0, 0, 0, "Object type 1 has no entry 0 in value list 0"},
+    };
+    ExpectFaults(lists, [] {
+        LockBoth();
+        Type_With_Lists();
+    });
 }
 
 TEST(ControlWiring, TheBuiltFormsAreWiredAndTheRestNameWhatIsMissing)
 {
     for (size_t id : {30, 39, 822, 951, 952, 953, 1134, 1135, 1137, 1138, 1140, 1141, 1143, 1144, 1146, 1147,
-                      1149, 1150, 1152, 1153, 1155, 1156, 1158, 1159, 1161, 1162, 1164, 1165, 1167, 1168, 1259,
-                      1260, 1261, 1553})
+                      1149, 1150, 1152, 1153, 1154, 1155, 1156, 1157, 1158, 1159, 1160, 1161, 1162, 1163, 1164,
+                      1165, 1166, 1167, 1168, 1169, 1179, 1180, 1259, 1260, 1261, 1553})
         EXPECT_FALSE(Handler_Is_Pending(GameFuncs[id])) << id;
-    // Character function lists and object-type function lists come with their definitions.
-    for (size_t id : {954, 955, 956, 1136, 1139, 1142, 1145, 1148, 1151, 1154, 1157, 1160, 1163, 1166, 1169,
-                      1179, 1180})
+    // Character function lists come with their definitions.
+    for (size_t id : {954, 955, 956, 1136, 1139, 1142, 1145, 1148, 1151})
         EXPECT_TRUE(Handler_Is_Pending(GameFuncs[id])) << id;
 }
 

@@ -111,6 +111,25 @@ TEST(LockInstructions, SelectorSixFillsAllSlotsAndSevenChangesNothing)
     EXPECT_EQ(LockedPlayer3, &Players[1]);
 }
 
+TEST(LockInstructions, TheCurrentObjectGoesToTheSelectedSlots)
+{
+    W world;
+    CurrObj = Object[1];
+    W::Run(Func_LockObject_Current, {139, 2});
+    EXPECT_EQ(LockedObject3, Object[1]);
+    EXPECT_EQ(LockedObject, nullptr);
+    CurrObj = Object[3];
+    W::Run(Func_LockObject_Current, {139, 5});
+    EXPECT_EQ(LockedObject, Object[3]);
+    EXPECT_EQ(LockedObject2, nullptr);
+    EXPECT_EQ(LockedObject3, Object[3]);
+    W::Run(Func_LockObject_Current, {139, 7});
+    CurrObj = Object[0];
+    W::Run(Func_LockObject_Current, {139, 1});
+    EXPECT_EQ(LockedObject2, Object[0]);
+    EXPECT_EQ(LockedObject3, Object[3]);
+}
+
 TEST(LockInstructions, EachSourceOfTheHandle)
 {
     W world;

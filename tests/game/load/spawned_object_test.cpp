@@ -1,0 +1,111 @@
+// A whole game run headless: its act spawns an object of the game's own type, whose mover script
+// moves it and whose drawer script draws its sprite.
+#include "base/base.h"
+#include "CommonIO/CommonIO.h"
+#include "deffile_fixture.h"
+#include "demoart.h"
+#include "game/frame/frame.h"
+#include "game/game.h"
+#include "game/start/start.h"
+#include "objects/objects.h"
+#include "script/script.h"
+#include "test_game.h"
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint8_t INK = 7;
+constexpr int32_t START_X = 100, START_Y = 60, STEP = 2, WIDTH = 4, HEIGHT = 3;
+
+// The box sprite: one frame of WIDTH x HEIGHT pixels of INK.
+std::string Box_Sprite()
+{
+    SpriteArt art;
+    art.width = WIDTH;
+    art.height = HEIGHT;
+    art.pixels.assign(size_t(WIDTH * HEIGHT), INK);
+    std::string bytes;
+    EXPECT_EQ(Pack_Sprite_File({art}, bytes), "");
+    return bytes;
+}
+
+// The pixels of INK in the render buffer, as their smallest and largest x and y.
+struct Box {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1, count = 0;
+};
+Box Inked(int width, int height)
+{
+    Box box;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            if (double_buffer[ScreenRowOff[y] + x] == INK) {
+                box.left = std::min(box.left, x);
+                box.right = std::max(box.right, x);
+                box.top = std::min(box.top, y);
+                box.bottom = std::max(box.bottom, y);
+                box.count++;
+            }
+    return box;
+}
+
+TEST(SpawnedObject, MovesByItsMoverScriptAndIsDrawnByItsDrawerScript)
+{
+    TempDir dir;
+    // The frame clear first (highest priority), then the box of type Box at (100, 60).
+    const std::string game = Write_Test_Game(dir.path, "game",
+                                             "#36: 9993: 0: 0: 100: 0: 0: 0\n"
+                                             "#36: Box: " + std::to_string(START_X) + ": " +
+                                                 std::to_string(START_Y) + ": 5: 0: 0: 0\n");
+    TempDir files;
+    files.path = game;
+    files.Write("objects/box.spr", Box_Sprite());
+    files.Write("objects/sprites.lst", DefPairs({{"BoxArt", "box.spr"}}));
+    // Each a loop of one step a frame (#79 ends the frame, #847 jumps back).
+    files.Write("objects/walk.txt",
+                ".Alias PosX O 1\n@Top\n#139: 6\n~Eval PosX += " + std::to_string(STEP) + "\n#79\n#847: @Top\n");
+    files.Write("objects/paint.txt", "@Top\n#1408: 0: 0: 0: 0: 0\n#79\n#847: @Top\n");
+    files.Write("objects/funcmove.lst", DefPairs({{"Walk", "walk.txt"}}));
+    files.Write("objects/funcdraw.lst", DefPairs({{"Paint", "paint.txt"}}));
+    // Priority, no spawn strings, always active, no flags; mover and drawer scripts; one set.
+    files.Write("objects/box.def", DefValues({"5", "0", "1", "none", "0", "Walk", "0", "Paint", "0", "65535", "0",
+                                              "65535", "0", "65535", "0", "65535", "1", "BoxArt", "0", "0", "0", "0"}));
+    // Type 0 is no live object's: the box is type 1.
+    files.Write("objects/types.lst", DefPairs({{"Unused", "box.def"}, {"Box", "box.def"}}));
+    // With "objects/types.lst" the game definition has no object-file field.
+    std::string def = ReadFileText(game + "/game.def");
+    const std::string field = "Object types: NONE\n";
+    ASSERT_NE(def.find(field), std::string::npos);
+    files.Write("game.def", def.erase(def.find(field), field.size()));
+    files.path.clear();
+
+    ASSERT_TRUE(Headless_Start(game.c_str()));
+    // Frame 17 runs the act's initial function; the box steps from frame 18 on.
+    constexpr int FRAMES = 30;
+    for (int frame = 0; frame < FRAMES; frame++)
+        Run_Frame();
+    ASSERT_EQ(Num_EnemyDefs, 2);
+    const ObjectRecord *box = nullptr;
+    for (int32_t i = 0; i < Registers[REG_OBJECTS_IN_USE]; i++)
+        if (Object[i]->Values[ObjValue_Type] == 1)
+            box = Object[i];
+    ASSERT_NE(box, nullptr);
+    const int32_t x = START_X + STEP * (FRAMES - 17);
+    EXPECT_EQ(box->Values[ObjValue_X_Pos], x);
+    EXPECT_EQ(box->Values[ObjValue_Y_Pos], START_Y);
+
+    ASSERT_EQ(ColorMode, 0);
+    const Box inked = Inked(Registers[REG_BUFFER_WIDTH], Registers[REG_VIEW_HEIGHT]);
+    EXPECT_EQ(inked.count, WIDTH * HEIGHT);
+    EXPECT_EQ(inked.left, x - Registers[REG_CAMERA_X]);
+    EXPECT_EQ(inked.top, START_Y - Registers[REG_CAMERA_Y]);
+    EXPECT_EQ(inked.right - inked.left + 1, WIDTH);
+    EXPECT_EQ(inked.bottom - inked.top + 1, HEIGHT);
+}
+
+} // namespace
