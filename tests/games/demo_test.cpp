@@ -137,9 +137,12 @@ TEST(DemoGame, KeyScriptRunsTheTitleAndTheLevel)
     std::map<int, int32_t> frame_rate_shown;
     std::map<std::string, int> first_shown;
     std::map<int, int32_t> kite_x;
+    std::set<int> frozen; // frames a palette fade held the game still
     int level_from = 0;
     try {
         for (int frame = 1; frame <= FRAMES && GameRunning; frame++) {
+            if (PalFade > 0)
+                frozen.insert(frame);
             Run_Frame();
             for (int line = 0; line < MESSAGE_LINES; line++)
                 if (MessageTimer[line] && messages.insert(MessageStrings[line]).second)
@@ -177,9 +180,13 @@ TEST(DemoGame, KeyScriptRunsTheTitleAndTheLevel)
     EXPECT_EQ(Num_Tile_Planes, 4);
 
     // The kite flies a pixel a frame to the right, whatever the view does, and comes home to
-    // X 120 after 480 pixels.
+    // X 120 after 480 pixels; it stands still only while a palette fade holds the game.
     for (int frame = LEVEL_RUNNING + 1; frame < FRAMES; frame++) {
         const int32_t step = kite_x[frame] - kite_x[frame - 1];
+        if (frozen.count(frame)) {
+            ASSERT_EQ(step, 0) << "frame " << frame;
+            continue;
+        }
         ASSERT_TRUE(step == 1 || (kite_x[frame] == 120 && kite_x[frame - 1] == 600)) << "frame " << frame;
     }
 
