@@ -148,6 +148,14 @@ struct GroundWorld {
         }
     }
 
+    // Level ground over the whole plane, the player standing on it at x.
+    void Flat(int32_t x = 200)
+    {
+        Ground(0, PLANE_W - 1, FLOOR);
+        Build();
+        Place(x, STAND_Y);
+    }
+
     static void Place(int32_t x, int32_t y)
     {
         V(Player_X_Pos) = x;
@@ -214,9 +222,7 @@ TEST(FloorMover, StandsStillOnLevelGround)
 {
     for (int32_t on_path : {1, 0}) {
         GroundWorld w;
-        w.Ground(0, PLANE_W - 1, FLOOR);
-        w.Build();
-        w.Place(200, STAND_Y);
+        w.Flat();
         V(Player_On_Path) = on_path;
         V(Player_Path_Angle) = 77;
         GroundWorld::Frames(10);
@@ -246,9 +252,7 @@ TEST(FloorMover, RunsPixelByPixelAtItsSpeed)
     const Case cases[] = {{384, 1, 1, 128}, {384, 2, 3, 0}, {384, 10, 15, 0}, {-384, 1, -1, -128}, {255, 1, 0, 255}};
     for (const Case &c : cases) {
         GroundWorld w;
-        w.Ground(0, PLANE_W - 1, FLOOR);
-        w.Build();
-        w.Place(200, STAND_Y);
+        w.Flat();
         V(Player_X_Vel) = c.vel;
         GroundWorld::Frames(c.frames);
         SCOPED_TRACE(testing::Message() << c.vel << " x " << c.frames);
@@ -335,6 +339,296 @@ TEST(FloorMover, FollowsSlopesAndReadsTheirAngle)
         EXPECT_EQ(V(Player_Cant_Go_Down), 1);
         EXPECT_EQ(V(Player_On_Path), 1);
         EXPECT_EQ(V(Player_Path_Mode), 0);
+    }
+}
+
+// Ground ends at x 199 with more ground 30 rows lower: deeper than the tolerance, so the trail
+// column walks over the drop level, and the frame whose feet line finds nothing leaves the path.
+TEST(FloorMover, WalksOffALedgeLevelAndLeavesThePathOnTheSensingFrame)
+{
+    GroundWorld w;
+    w.Ground(0, 199, FLOOR);
+    w.Ground(200, PLANE_W - 1, FLOOR + 30);
+    w.Build();
+    w.Place(190, STAND_Y);
+    V(Player_X_Vel) = 256;
+    GroundWorld::Frames(16);   // to x 206: the feet line's first column is still 199
+    EXPECT_EQ(V(Player_On_Path), 1);
+    EXPECT_EQ(V(Player_Cant_Go_Down), 1);
+    EXPECT_EQ(V(Player_Path_Vel), 0);
+    GroundWorld::Frames(1);
+    EXPECT_EQ(V(Player_X_Pos), 207);
+    EXPECT_EQ(V(Player_Y_Pos), STAND_Y);
+    EXPECT_EQ(V(Player_On_Path), 0);
+    EXPECT_EQ(V(Player_Cant_Go_Down), 0);
+    EXPECT_EQ(V(Player_Path_Vel), 256);
+}
+
+// Airborne stepping is not in this build: off the path a frame with a pixel due stops the program.
+TEST(FloorMoverDeathTest, AirborneStepsAreNotAvailable)
+{
+    EXPECT_EXIT(
+        {
+            GroundWorld w;
+            w.Build();
+            V(Player_On_Path) = 0;
+            V(Player_Y_Vel) = 256;
+            GroundWorld::Frames(1);
+        },
+        testing::ExitedWithCode(1), FatalMessage("Airborne stepping is not available in this build"));
+}
+
+// Slope mode on a 224 ramp whose top is followed by a deep drop: the pixel past the crest finds no
+// ground within the tolerance below and the player leaves the path with its along-ground speed.
+TEST(FloorMover, LeavesThePathAtTheCrestInSlopeMode)
+{
+    GroundWorld w;
+    w.Slope(100, 160, 200, -1, 1, 224);
+    w.Ground(161, PLANE_W - 1, 250);
+    w.Build();
+    const int32_t y = GroundWorld::Slope_Top(160, 100, 200, -1, 1) - 15;
+    w.Place(154, y);
+    V(Player_Flags) = 0x300;
+    V(Player_Path_Angle) = 224;
+    V(Player_Path_Vel) = 400;
+    GroundWorld::Frames(1);
+    const int32_t x_vel = (Cos_Table[224] * 400) >> 8;
+    ASSERT_GE(x_vel, 256);
+    EXPECT_EQ(V(Player_X_Vel), x_vel);
+    EXPECT_EQ(V(Player_Y_Vel), (Sin_Table[224] * 400) >> 8);
+    EXPECT_EQ(V(Player_X_Pos), 155);
+    EXPECT_EQ(V(Player_Y_Pos), y);
+    EXPECT_EQ(V(Player_On_Path), 0);
+    EXPECT_EQ(V(Player_Path_Vel), x_vel);
+    EXPECT_EQ(V(Player_X_Count), x_vel - 256);
+    // Without slope mode the same pixel walks over the drop level and stays on the path.
+    GroundWorld plain;
+    plain.Slope(100, 160, 200, -1, 1, 224);
+    plain.Ground(161, PLANE_W - 1, 250);
+    plain.Build();
+    plain.Place(154, y);
+    V(Player_Flags) = 0x200;
+    V(Player_Path_Angle) = 224;
+    V(Player_X_Vel) = 256;
+    GroundWorld::Frames(1);
+    EXPECT_EQ(V(Player_X_Pos), 155);
+    EXPECT_EQ(V(Player_On_Path), 1);
+}
+
+// Running right with angle following onto steep tiles: rising 200 hands over to the right wall in
+// the same frame, falling 40 to the left wall, falling 56 leaves the path at the height before
+// the drop. The receiving mover gets argument 1 and the count turned into its own axis.
+TEST(FloorMover, SteepTilesHandOverToTheWallsOrLeaveThePath)
+{
+    struct Case {
+        int32_t dir;
+        uint8_t angle;
+        int32_t to_mode;   // 0: leaves the path
+        int32_t y_count;
+        int32_t dy;
+    };
+    const Case cases[] = {
+        {-1, 200, 1, -384, -1},
+        {1, 40, 3, 384, 1},
+        {1, 56, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        GroundWorld w;
+        const int32_t top0 = c.dir < 0 ? 200 : 60;
+        w.Slope(100, 400, top0, c.dir, 1, c.angle);
+        w.Build();
+        const int32_t y = GroundWorld::Slope_Top(c.dir < 0 ? 156 : 143, 100, top0, c.dir, 1) - 15;
+        w.Place(150, y);
+        V(Player_Flags) = 0x200;
+        V(Player_X_Vel) = 384;
+        GroundWorld::Frames(1);
+        SCOPED_TRACE(int(c.angle));
+        EXPECT_EQ(V(Player_X_Pos), 151);
+        EXPECT_EQ(V(Player_Y_Pos), y + c.dy);
+        EXPECT_EQ(V(Player_Path_Angle), c.angle);
+        EXPECT_EQ(V(Player_Path_Mode), c.to_mode);
+        if (c.to_mode) {
+            ASSERT_EQ(Handovers.size(), 1u);
+            EXPECT_EQ(Handovers[0].mode, c.to_mode);
+            EXPECT_EQ(Handovers[0].argument, 1);
+            EXPECT_EQ(Handovers[0].x_count, 0);
+            EXPECT_EQ(Handovers[0].y_count, c.y_count);
+            EXPECT_EQ(V(Player_On_Path), 1);
+            EXPECT_EQ(V(Player_Cant_Go_Down), 0) << "the contact pass is the wall mover's";
+        } else {
+            EXPECT_TRUE(Handovers.empty());
+            EXPECT_EQ(V(Player_On_Path), 0);
+            EXPECT_EQ(V(Player_Path_Vel), 384);
+            EXPECT_EQ(V(Player_X_Count), 128);
+        }
+    }
+}
+
+// The contact pass lifts an embedded player, takes a platform's angle, and lands a player coming
+// down, putting it on the path only with flag 6.
+TEST(FloorMover, TheContactPassLiftsLandsAndTakesPlatformAngles)
+{
+    {
+        GroundWorld w;
+        w.Ground(0, PLANE_W - 1, FLOOR);
+        w.Build();
+        w.Place(200, STAND_Y + 5);
+        GroundWorld::Frames(1);
+        EXPECT_EQ(V(Player_Y_Pos), STAND_Y);
+        EXPECT_EQ(V(Player_Cant_Go_Down), 1);
+    }
+    {
+        GroundWorld w;
+        w.Flat();
+        std::vector<int32_t> counts;
+        On_Collision = [&] {
+            counts.push_back(V(Player_Y_Count));
+            PlatAng = 30;
+        };
+        GroundWorld::Frames(1);
+        EXPECT_EQ(V(Player_Path_Angle), 30);
+        EXPECT_EQ(counts, std::vector<int32_t>{256}) << "the handlers see the player pressing down";
+        EXPECT_EQ(V(Player_Y_Count), 0);
+    }
+    for (int32_t flags : {0x40, 0}) {
+        GroundWorld w;
+        w.Flat();
+        V(Player_On_Path) = 0;
+        V(Player_Flags) = flags;
+        V(Player_Y_Vel) = 100;
+        GroundWorld::Frames(1);
+        SCOPED_TRACE(flags);
+        EXPECT_EQ(V(Player_Y_Vel), 0);
+        EXPECT_EQ(V(Player_Y_Count), 0);
+        EXPECT_EQ(V(Player_Collision_Angle), 0);
+        EXPECT_EQ(V(Player_Cant_Go_Down), 1);
+        EXPECT_EQ(V(Player_On_Path), flags ? 1 : 0);
+    }
+}
+
+// A collision handler that changes the mode ends the call: on the path a neighbouring mode goes
+// on in that mover, any other change just returns; nothing after the change runs.
+TEST(FloorMover, AHandlerChangingTheModeEndsTheCall)
+{
+    struct Case {
+        int32_t x_vel, mode;
+        bool handed_over;
+    };
+    const Case cases[] = {{384, 1, true}, {384, 3, true}, {384, 5, false}, {-384, 2, false}, {0, 1, false}};
+    for (const Case &c : cases) {
+        GroundWorld w;
+        w.Flat();
+        V(Player_X_Vel) = c.x_vel;
+        V(Player_Path_Angle) = 77;
+        On_Collision = [&] { V(Player_Path_Mode) = c.mode; };
+        GroundWorld::Frames(1);
+        SCOPED_TRACE(testing::Message() << c.x_vel << " to " << c.mode);
+        EXPECT_EQ(V(Player_X_Pos), 200);
+        EXPECT_EQ(V(Player_Path_Angle), 77);
+        EXPECT_EQ(Handovers.size(), c.handed_over ? 1u : 0u);
+        if (c.handed_over)
+            EXPECT_EQ(Handovers[0].argument, 1);
+        // Stopped in the stepping, the contact pass never ran; in the contact pass, after the
+        // feet line.
+        EXPECT_EQ(V(Player_Cant_Go_Down), c.x_vel ? 0 : 1);
+    }
+}
+
+// With X wrapping off and flag 3 the right edge of the wrap area (x 300) is a wall: the stepping
+// blocks at 300 - 1 - Box_Right, the contact pass puts a player beyond it back.
+TEST(FloorMover, TheWrapAreaEdgeBlocksAndClamps)
+{
+    struct Case {
+        int32_t x, vel, frames, x_after, vel_after;
+    };
+    const Case cases[] = {{290, 256, 3, 292, 0}, {295, 0, 1, 292, 0}, {290, 256, 1, 291, 256}};
+    for (const Case &c : cases) {
+        GroundWorld w;
+        w.Ground(0, PLANE_W - 1, FLOOR);
+        w.Build();
+        Registers[REG_RIGHT_BOUND_P0] = 300;
+        w.Place(c.x, STAND_Y);
+        V(Player_Flags) = 0x8;
+        V(Player_X_Vel) = c.vel;
+        GroundWorld::Frames(c.frames);
+        SCOPED_TRACE(c.x);
+        EXPECT_EQ(V(Player_X_Pos), c.x_after);
+        EXPECT_EQ(V(Player_X_Vel), c.vel_after);
+        EXPECT_EQ(V(Player_Cant_Go_Right), c.x_after == 292 ? 255 : 0);
+    }
+}
+
+// Standing on something that is no tile plane (a handle, or a plane number the level lacks)
+// moves nothing; the contact pass still runs.
+TEST(FloorMover, APathValueThatIsNoPlaneMovesNothing)
+{
+    for (int32_t on_path : {int32_t(0x80000005), 2, 255}) {
+        GroundWorld w;
+        w.Flat();
+        V(Player_On_Path) = on_path;
+        V(Player_X_Vel) = 384;
+        GroundWorld::Frames(3);
+        SCOPED_TRACE(on_path);
+        EXPECT_EQ(V(Player_X_Pos), 200);
+        EXPECT_EQ(V(Player_X_Count), 0);
+        EXPECT_EQ(V(Player_On_Path), on_path);
+        EXPECT_EQ(V(Player_Cant_Go_Down), 1);
+    }
+}
+
+// A column solid over the whole height: the climb and the lift give up after one plane (or wrap)
+// height and put the player back, so the frame ends.
+TEST(FloorMover, ASolidColumnNeitherHangsNorReadsOutside)
+{
+    for (bool wrap_y : {false, true}) {
+        GroundWorld w;
+        w.Ground(0, PLANE_W - 1, FLOOR);
+        w.Ground(160, 160, 0, 1);   // feet-only, so no wall sensing stops the climb
+        w.Build();
+        Registers[REG_WRAP_Y_ON_P0] = wrap_y;
+        w.Place(152, STAND_Y);
+        V(Player_X_Vel) = 256;
+        GroundWorld::Frames(2);
+        SCOPED_TRACE(wrap_y);
+        EXPECT_EQ(V(Player_X_Pos), 154);
+        EXPECT_EQ(V(Player_Y_Pos), STAND_Y);
+        EXPECT_EQ(V(Player_Cant_Go_Down), 1);
+    }
+    GroundWorld w;
+    w.Ground(0, PLANE_W - 1, 0);
+    w.Build();
+    w.Place(200, 100);
+    GroundWorld::Frames(1);
+    EXPECT_EQ(V(Player_Y_Pos), 100);
+    EXPECT_EQ(V(Player_Cant_Go_Up), 1);
+    EXPECT_EQ(V(Player_Cant_Go_Down), 1);
+}
+
+// Counts at the ends of the 32-bit range running into a wall: the sums saturate, the block
+// leaves nothing behind.
+TEST(FloorMover, CountsAtTheLimitsIntoAWallDoNotOverflow)
+{
+    struct Case {
+        int32_t count, vel, x;
+        PlayerVarIndex contact;
+    };
+    const Case cases[] = {{INT32_MAX - 100, 384, 193, Player_Cant_Go_Right},
+                          {INT32_MIN + 100, -384, 167, Player_Cant_Go_Left}};
+    for (const Case &c : cases) {
+        GroundWorld w;
+        // A corridor over x 160..199 between walls.
+        w.Ground(0, PLANE_W - 1, 0);
+        w.Ground(160, 199, FLOOR);
+        w.Build();
+        w.Place(c.x, STAND_Y);
+        V(Player_X_Count) = c.count;
+        V(Player_X_Vel) = c.vel;
+        GroundWorld::Frames(1);
+        SCOPED_TRACE(c.count);
+        EXPECT_EQ(V(Player_X_Pos), c.x);
+        EXPECT_EQ(V(Player_X_Count), 0);
+        EXPECT_EQ(V(Player_X_Vel), 0);
+        EXPECT_EQ(V(c.contact), 1);
     }
 }
 
