@@ -274,8 +274,8 @@ TEST(FloorMover, StepsWithinTheToleranceAreClimbedHigherOnesStop)
         uint8_t value;
         bool climbed;
     };
-    const Case cases[] = {{0x80, 6, 2, true}, {0x80, 7, 2, false}, {0, 15, 2, true},
-                          {0, 16, 2, false},  {0, 20, 1, true},    {0x80, 20, 1, true}};
+    const Case cases[] = {{0x2C0, 6, 2, true},  {0x2C0, 7, 2, false}, {0x240, 15, 2, true},
+                          {0x240, 16, 2, false}, {0x240, 20, 1, true},  {0x2C0, 20, 1, true}};
     for (const Case &c : cases) {
         GroundWorld w;
         w.Ground(0, PLANE_W - 1, FLOOR);
@@ -629,6 +629,33 @@ TEST(FloorMover, CountsAtTheLimitsIntoAWallDoNotOverflow)
         EXPECT_EQ(V(Player_X_Count), 0);
         EXPECT_EQ(V(Player_X_Vel), 0);
         EXPECT_EQ(V(c.contact), 1);
+    }
+}
+
+// A handover continuation (1) takes back the pixel the other mover already moved; a shove (2)
+// moves the count as it is. Neither starts a frame: the contacts of the frame so far stay.
+TEST(FloorMover, ContinuationsAndShovesMoveTheCountWithoutAFrameStart)
+{
+    struct Case {
+        uint8_t argument;
+        int32_t count, moved, count_after;
+    };
+    const Case cases[] = {{1, 384, 0, 128}, {1, 256, 0, 0},   {1, 0, 1, 0},
+                          {1, -384, 0, -128}, {1, -512, -1, 0}, {2, 512, 2, 0}, {2, -300, -1, -44}};
+    for (const Case &c : cases) {
+        GroundWorld w;
+        w.Flat();
+        V(Player_X_Count) = c.count;
+        V(Player_X_Vel) = 1000;
+        V(Player_Cant_Go_Up) = 9;
+        V(Player_Motion_Angle) = 3;
+        Move_Player_Standing_Floor(c.argument);
+        SCOPED_TRACE(testing::Message() << int(c.argument) << " with " << c.count);
+        EXPECT_EQ(V(Player_X_Pos), 200 + c.moved);
+        EXPECT_EQ(V(Player_X_Count), c.count_after);
+        EXPECT_EQ(V(Player_Cant_Go_Up), 9);
+        EXPECT_EQ(V(Player_Motion_Angle), 3);
+        EXPECT_EQ(V(Player_Cant_Go_Down), 1);
     }
 }
 
