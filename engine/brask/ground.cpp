@@ -152,6 +152,7 @@ constexpr AngleStep ANGLE_STEPS[][2][2] = {
      {{{1, 64}, {33, 63}, 3, NO_ANGLES}, {{192, 255}, {208, 223}, 1, {193, 207}}}},
 };
 
+constexpr int64_t MAX_LINE_POINTS = 65535;
 constexpr int32_t FLAG_LAND = 0x40;
 constexpr int32_t FLAG_SIDE_LINES = 0x80;
 constexpr int32_t FLAG_SLOPE = 0x100;
@@ -242,13 +243,16 @@ private:
     static bool Solid(TileSample t, bool block) { return block ? t.solidity >= 2 : t.solidity != 0; }
 
     // The points (fixed, from) .. (fixed, to) in increasing order along the other axis. A line of
-    // no points tests nothing; the contact pass keeps the length it scanned.
+    // no points tests nothing; one longer than a 16-bit count ends there, so a frame with absurd
+    // bounds costs at most that many tests. The contact pass keeps the length it scanned.
     LineHits Scan(bool fixed_x, int64_t fixed, int64_t from, int64_t to, bool block, bool stop, bool keep_length)
     {
         LineHits hits;
         const int64_t length = to - from + 1;
         if (keep_length)
             Player_Collision_Length = int16_t(length > INT16_MAX ? INT16_MAX : length < INT16_MIN ? INT16_MIN : length);
+        if (length > MAX_LINE_POINTS)
+            to = from + MAX_LINE_POINTS - 1;
         for (int64_t along = from; along <= to; along++) {
             const TileSample t = At(fixed_x, fixed, along);
             const bool solid = Solid(t, block);

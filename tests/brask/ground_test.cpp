@@ -526,8 +526,9 @@ TEST(FloorMover, AHandlerChangingTheModeEndsTheCall)
         EXPECT_EQ(V(Player_X_Pos), 200);
         EXPECT_EQ(V(Player_Path_Angle), 77);
         EXPECT_EQ(Handovers.size(), c.handed_over ? 1u : 0u);
-        if (c.handed_over)
+        if (c.handed_over) {
             EXPECT_EQ(Handovers[0].argument, 1);
+        }
         // Stopped in the stepping, the contact pass never ran; in the contact pass, after the
         // feet line.
         EXPECT_EQ(V(Player_Cant_Go_Down), c.x_vel ? 0 : 1);
