@@ -196,6 +196,46 @@ typedef void (*PlayerUpdater)();
 extern std::array<PlayerMover, NUM_PATH_MODES> Move_Player;
 extern std::array<PlayerUpdater, NUM_PATH_MODES> Update_Player;
 
+// The slope tolerances of the last ground mover call: the low bytes of constants 7 (floor) and 8
+// (ceiling), and the floor one + 1 as a byte. The tiled-object collision reads them.
+extern uint8_t Floor_Slope_Tolerance;
+extern uint8_t Floor_Slope_Tolerance2;
+extern uint8_t Ceiling_Slope_Tolerance;
+// Set to 0 before each collision pass of a mover; a handler that sets it keeps the ground
+// follower from running for that pixel (the follower sets it to 1 after a climb).
+extern uint8_t Player_Has_Gone_Up;
+// The surface angle a platform handler reports in the contact pass; NO_PLATFORM_ANGLE for none.
+constexpr int32_t NO_PLATFORM_ANGLE = 999;
+extern int32_t PlatAng;
+// Points of the last line the contact pass scanned.
+extern int16_t Player_Collision_Length;
+// The point a tile test looked up last, folded (testplane holds its plane).
+extern int32_t testcoordx, testcoordy;
+
+// A player's tile-test frame: the solid plane, its size in pixels, and the wrap area of registers
+// 23-50 + p as they stand.
+struct PlayerTileFrame {
+    uint32_t plane;
+    bool wrap_x, wrap_y;
+    int64_t left, right, width, top, bottom, height;
+    int64_t plane_width, plane_height;   // 0 when the plane does not exist
+};
+struct TileSample {
+    uint8_t solidity;
+    uint8_t angle;
+};
+PlayerTileFrame Player_Tile_Frame(uint32_t p, uint32_t plane);
+// The solidity and angle at a world point: each axis folded once into the wrap area (when it
+// wraps) or the plane; a point still outside, or a tile number beyond the set, is empty with
+// angle 0. Leaves the folded point in testcoordx, testcoordy and testplane. Every tile test of
+// the movers and the tile queries goes through here.
+TileSample Player_Tile_At(const PlayerTileFrame &frame, int64_t x, int64_t y);
+
+// The ground mover of mode 0 (feet down) on the current player: running along the surface,
+// slopes, steps, handovers to the wall movers (through Move_Player[1] and [3]) and the contact
+// pass. Off the path it can only stay where it is: airborne stepping is not in this build.
+void Move_Player_Standing_Floor(uint8_t argument);
+
 // Free flight (modes 4-8) on the current player: no tiles, wrap or collisions.
 void Move_Player_Debug(uint8_t argument);
 // The animation steps of the current player: one pass of its animation scheduler; the debug step

@@ -1,5 +1,5 @@
 // The mover and animation-step tables, the free-flight mover and the animation steps. The ground
-// movers of modes 0-3 are not in this build: each stand-in stops the program with its name.
+// movers of modes 1-3 are not in this build: each stand-in stops the program with its name.
 
 #include "brask/brask.h"
 #include "brask/reset.h"
@@ -20,7 +20,6 @@ namespace {
 }
 
 #define YARV_MOVER_STAND_INS(X) \
-    X(Move_Player_Standing_Floor) \
     X(Move_Player_Standing_Right_Wall) \
     X(Move_Player_Standing_Ceiling) \
     X(Move_Player_Standing_Left_Wall)

@@ -24,4 +24,5 @@ void Reset_Brask()
     TileTest_WrapY1 = TileTest_WrapY2 = TileTest_YSize = 0;
     Reset_Brask_Movers();
     Reset_Brask_Collisions();
+    Reset_Brask_Ground();
 }

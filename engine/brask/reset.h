@@ -11,3 +11,6 @@ void Release_Player_Slot(PlayerSlot &slot);
 
 // No pass's attack and hurt lists kept (collisions.cpp).
 void Reset_Brask_Collisions();
+
+// The ground movers' shared values back to their start (ground.cpp).
+void Reset_Brask_Ground();
