@@ -67,8 +67,9 @@ TEST_F(FadeFixture, CallsUntilComplete)
         while (PalFade != 0 && calls < 100) {
             c.fade();
             calls++;
-            if (calls == 1)
+            if (calls == 1) {
                 EXPECT_EQ(GetPalette[300 * 3 + 1], c.after_first);
+            }
         }
         EXPECT_EQ(calls, c.calls);
         for (int j = 0; j < PALETTE_REGISTERS * 3; j++)

@@ -147,8 +147,9 @@ TEST(PaletteFades, AFreezingFadeHoldsTheGameAndTheScriptUntilItEnds)
             SCOPED_TRACE(f);
             ASSERT_EQ(run[f].counted, run[request].counted) << "the game stands while the fade runs";
             // The frame whose step finds nothing left to change ends the fade.
-            if (f < done - 1)
+            if (f < done - 1) {
                 ASSERT_NE(run[f].live, run[f - 1].live) << "every frame takes a fade step";
+            }
         }
         EXPECT_EQ(run[done - 1].fade, 0);
         EXPECT_EQ(run[done].live, Colours(c.after));

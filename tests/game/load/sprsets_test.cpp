@@ -157,8 +157,9 @@ TEST_F(SpriteSets, MissingBankGivesOneBlankSetAndThreeMessages)
         EXPECT_EQ(blank.Width, 1);
         EXPECT_EQ(blank.Height, 1);
         EXPECT_EQ(blank.Pixels[0], 1);
-        if (mode == 3)
+        if (mode == 3) {
             EXPECT_EQ(blank.Pixels[1], 1);
+        }
         EXPECT_EQ(blank.Draw_X, 0);
         EXPECT_EQ(blank.Draw_Y, 0);
         EXPECT_EQ(blank.Draw_X_Mirrored, -1);
