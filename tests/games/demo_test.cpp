@@ -66,7 +66,7 @@ TEST(DemoGame, CompilesOnlyInstructionsThatHaveHandlers)
 {
     DemoRun demo;
     ASSERT_TRUE(Headless_Start(demo.game.c_str()));
-    ASSERT_EQ(GameFuncData.Total_Count, 4);
+    ASSERT_EQ(GameFuncData.Total_Count, 5);
     for (uint32_t f = 0; f < GameFuncData.Total_Count; f++) {
         const FuncEntry &entry = GameFuncData.Entries[f];
         SCOPED_TRACE(entry.Name);
@@ -78,14 +78,15 @@ TEST(DemoGame, CompilesOnlyInstructionsThatHaveHandlers)
             EXPECT_FALSE(Handler_Is_Pending(GameFuncs[id])) << "instruction " << id << ": " << InstructionNames[id];
         }
     }
-    // The kite's mover and drawer scripts likewise.
+    // The kite's mover and animation scripts likewise, each in the table that runs it.
     ASSERT_EQ(MoverFuncsData.Total_Count, 1);
-    ASSERT_EQ(DrawerFuncsData.Total_Count, 1);
-    for (const FuncMeta *list : {&MoverFuncsData, &DrawerFuncsData}) {
+    ASSERT_EQ(AnimationFuncsData.Total_Count, 1);
+    using Scripts = std::pair<const FuncMeta *, const InstructionTable *>;
+    for (const auto &[list, table] : {Scripts{&MoverFuncsData, &GameFuncs}, Scripts{&AnimationFuncsData, &AniFuncs}}) {
         const FuncEntry &entry = list->Entries[0];
         SCOPED_TRACE(entry.Name);
         for (uint32_t i = 0; i < entry.Count; i++)
-            EXPECT_FALSE(Handler_Is_Pending(GameFuncs[entry.Instructions[i][0]])) << InstructionNames[entry.Instructions[i][0]];
+            EXPECT_FALSE(Handler_Is_Pending((*table)[entry.Instructions[i][0]])) << InstructionNames[entry.Instructions[i][0]];
     }
     EXPECT_STREQ(Null_Window_Title, "Marblekite Demo");
 }
@@ -140,10 +141,13 @@ TEST(DemoGame, KeyScriptRunsTheTitleAndTheLevel)
     std::map<std::string, int> first_shown;
     std::map<int, int32_t> kite_x;
     std::set<int32_t> kite_mirror;
+    std::set<int> faded;
     bool kite_animated = true;
     int level_from = 0;
     try {
         for (int frame = 1; frame <= FRAMES && GameRunning; frame++) {
+            if (PalFade > 0)
+                faded.insert(frame);
             Run_Frame();
             for (int line = 0; line < MESSAGE_LINES; line++)
                 if (MessageTimer[line] && messages.insert(MessageStrings[line]).second)
@@ -190,7 +194,12 @@ TEST(DemoGame, KeyScriptRunsTheTitleAndTheLevel)
     // X 120 after 480 pixels.
     for (int frame = LEVEL_RUNNING + 1; frame < FRAMES; frame++) {
         const int32_t step = kite_x[frame] - kite_x[frame - 1];
-        ASSERT_TRUE(step == 1 || (kite_x[frame] == 120 && kite_x[frame - 1] == 600)) << "frame " << frame << " " << kite_x[frame - 2] << " " << kite_x[frame - 1] << " " << kite_x[frame] << " " << kite_x[frame + 1];
+        // A frame that began in a freezing fade (the drain's flash) moves nothing.
+        if (faded.count(frame)) {
+            ASSERT_EQ(step, 0) << "frame " << frame;
+            continue;
+        }
+        ASSERT_TRUE(step == 1 || (kite_x[frame] == 120 && kite_x[frame - 1] == 600)) << "frame " << frame;
     }
 
     // Its tail swings: the frame the drawer draws is plain, then mirrored, every eight pixels.
