@@ -208,8 +208,11 @@ void Clear_Debug_List();
 
 // A rectangle of the act that runs game functions when a player reaches it.
 struct BoundaryEventRecord {
-    int32_t left, top, right, bottom; // right and bottom inclusive
-    uint8_t trigger;                  // 0 the player's view, 1 the player's position, 2 its box
+    // Right and bottom are one less than the file writes them; kinds 0 and 1 exclude these edges,
+    // kind 2 includes them.
+    int32_t left, top, right, bottom;
+    uint8_t trigger;                  // 0 the player's view, 1 the player's position, 2 its box;
+                                      // any other value always fires
     uint16_t num_funcs;
     uint16_t *funcs;                  // num_funcs game function numbers, owned
     uint8_t *repeat;                  // per function its repeat flags, owned
@@ -218,6 +221,9 @@ struct BoundaryEventRecord {
 // The current act's boundary events.
 extern BoundaryEventRecord *BoundaryEvent;
 extern uint16_t NumBoundaryEvents;
+// Counts every time the current act's list is freed or replaced, so that a walk over it can tell
+// when a function it ran reloaded the act.
+extern uint32_t BoundaryEventGeneration;
 // Set by the script instruction that aborts a boundary event; the boundary check clears it before
 // running an event's functions and, when a function set it, neither marks the functions as run
 // nor records the event as the player's last.

@@ -19,6 +19,7 @@ uint16_t *DebugListing;
 uint8_t Num_Debug_Objects;
 BoundaryEventRecord *BoundaryEvent;
 uint16_t NumBoundaryEvents;
+uint32_t BoundaryEventGeneration;
 uint8_t BoundaryIgnoreFlag;
 
 bool Boundary_Events_Overlap(const BoundaryEventRecord &a, const BoundaryEventRecord &b)
@@ -28,6 +29,8 @@ bool Boundary_Events_Overlap(const BoundaryEventRecord &a, const BoundaryEventRe
 
 void Free_Boundary_Events(BoundaryEventRecord *&events, uint16_t &count)
 {
+    if (&events == &BoundaryEvent)
+        BoundaryEventGeneration++;
     for (uint16_t i = 0; events && i < count; i++) {
         free(events[i].funcs);
         free(events[i].repeat);

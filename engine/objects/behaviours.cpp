@@ -1,6 +1,7 @@
 // The built-in behaviour tables an object type names its hooks from, by number. Entry 0 of each is
-// the do-nothing behaviour; the other entries are behaviours this build does not have yet, each
-// stopping the program with its name.
+// the do-nothing behaviour. The behaviours themselves live above the object records and install
+// themselves over the stand-ins here at start-up; an entry nothing installed stops the program
+// with its name.
 
 #include "objects/objects.h"
 #include "objects/reset.h"
@@ -77,7 +78,8 @@ YARV_BEHAVIOUR_STAND_INS(YARV_DEFINE_STAND_IN)
     X(DebugDrawFuncs, NUM_DEBUG_DRAW_FUNCS, YARV_DEBUG_DRAW_ENTRIES) \
     X(ItemFuncs, NUM_ITEM_FUNCS, YARV_ITEM_ENTRIES)
 
-#define YARV_DEFINE_FILLING(table, count, ...) constexpr ObjectBehaviour table##_Entries[count] = {__VA_ARGS__};
+// What every fill of a table copies: the stand-ins, with the installed behaviours written over them.
+#define YARV_DEFINE_FILLING(table, count, ...) constinit ObjectBehaviour table##_Entries[count] = {__VA_ARGS__};
 YARV_BEHAVIOUR_TABLES(YARV_DEFINE_FILLING)
 #undef YARV_DEFINE_FILLING
 
@@ -94,6 +96,15 @@ void Init_GObject_Funcs()
 #define YARV_FILL_TABLE(table, count, ...) std::copy_n(table##_Entries, count, table);
     YARV_BEHAVIOUR_TABLES(YARV_FILL_TABLE)
 #undef YARV_FILL_TABLE
+}
+
+void Install_Object_Behaviour(ObjectBehaviour *table, uint32_t index, ObjectBehaviour behaviour)
+{
+#define YARV_INSTALL_ENTRY(name, count, ...) \
+    if (table == name && index < count) \
+        name[index] = name##_Entries[index] = behaviour;
+    YARV_BEHAVIOUR_TABLES(YARV_INSTALL_ENTRY)
+#undef YARV_INSTALL_ENTRY
 }
 
 void Reset_Objects_Behaviours()

@@ -68,6 +68,30 @@ void Resize_Object_Values(ObjectRecord &record, uint16_t count)
     record.Num_Values = count;
 }
 
+bool Object_Tiled_Block(const ObjectRecord &record, TiledObjectBlock &block)
+{
+    const int32_t *v = record.Values;
+    if (!v || record.Num_Values <= NUM_OBJECT_BASE_VALUES)
+        return false;
+    const int64_t k = v[NUM_OBJECT_BASE_VALUES];
+    if (k < 1)
+        return false;
+    // k is a script value: every bound is taken in 64 bits before a value is read.
+    const int64_t start = NUM_OBJECT_BASE_VALUES + k;
+    if (start + 3 > record.Num_Values)
+        return false;
+    const uint8_t width = uint8_t(v[start]);
+    const uint8_t height = uint8_t(v[start + 1]);
+    if (start + 3 + int64_t(width) * height > record.Num_Values)
+        return false;
+    block.Start = uint32_t(start);
+    block.Block_Width = width;
+    block.Block_Height = height;
+    block.Block_Plane = record.Values + start + 2;
+    block.Block_Tiles = record.Values + start + 3;
+    return true;
+}
+
 void Reset_Object_Record(ObjectRecord &record)
 {
     // The live status state belongs to the record, whatever its values say by now.

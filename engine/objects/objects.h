@@ -81,9 +81,14 @@ extern ObjectBehaviour PCollisionFuncs[NUM_PCOLLISION_FUNCS];
 extern ObjectBehaviour DebugPlaceFuncs[NUM_DEBUG_PLACE_FUNCS];
 extern ObjectBehaviour DebugDrawFuncs[NUM_DEBUG_DRAW_FUNCS];
 extern ObjectBehaviour ItemFuncs[NUM_ITEM_FUNCS];
-// Start-up: fills the seven tables. Their entries other than 0 stop the program with their name
-// until the behaviours are built.
+// Start-up: fills the seven tables. An entry whose behaviour is not installed stops the program
+// with its name.
 void Init_GObject_Funcs();
+// Makes `behaviour` entry `index` of `table` (one of the seven) for good: the table now, and every
+// later fill by Init_GObject_Funcs or the reset. The behaviours sit above the object records, so
+// their library installs them this way at start-up; an unknown table or an index past it changes
+// nothing.
+void Install_Object_Behaviour(ObjectBehaviour *table, uint32_t index, ObjectBehaviour behaviour);
 
 struct ObjectRecord {
     int32_t *Values = nullptr;       // the object's values
@@ -172,6 +177,20 @@ bool Object_Type_Debug_Placeable(uint32_t type);
 // Makes the record's value array `count` entries long (at least 13); entries it gains are 0. A
 // value array the record's current object pointer refers to must be taken again afterwards.
 void Resize_Object_Values(ObjectRecord &record, uint16_t count);
+
+// The map of level tiles a tiled object carries in its values: k = value 13; width, height and
+// collision plane at values 13 + k, 14 + k and 15 + k (width and height by their low byte); then
+// width x height tile numbers row by row from 16 + k.
+struct TiledObjectBlock {
+    uint32_t Start;        // 13 + k: the value index of Block_Width
+    uint8_t Block_Width;   // in tiles
+    uint8_t Block_Height;
+    int32_t *Block_Plane;  // the object's value 15 + k
+    int32_t *Block_Tiles;  // the object's values from 16 + k
+};
+// The object's block, or false when it has none: k below 1, or 16 + k + width x height past the
+// object's values. Every reader of a tiled object goes through here.
+bool Object_Tiled_Block(const ObjectRecord &record, TiledObjectBlock &block);
 
 // The children in the record's child slots lose it as their parent (those whose parent it is), and
 // die (type 0) when kill; the slots stay as they are.

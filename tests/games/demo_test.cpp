@@ -43,6 +43,8 @@ constexpr int LEVEL_RUNNING = 250;
 constexpr int RIGHT_FROM = 260, RIGHT_TO = 309, DOWN_FROM = 320, DOWN_TO = 349;
 constexpr int DRAIN = 380, FLOOD = 420;
 constexpr int FRAMES = 600;
+// The demo's register ViewEvents: the runs of the level's camera event function.
+constexpr uint32_t REG_VIEW_EVENT_RUNS = 264;
 
 // The demo copied into a program folder of its own.
 struct DemoRun : GameCopy {
@@ -64,7 +66,7 @@ TEST(DemoGame, CompilesOnlyInstructionsThatHaveHandlers)
 {
     DemoRun demo;
     ASSERT_TRUE(Headless_Start(demo.game.c_str()));
-    ASSERT_EQ(GameFuncData.Total_Count, 4);
+    ASSERT_EQ(GameFuncData.Total_Count, 5);
     for (uint32_t f = 0; f < GameFuncData.Total_Count; f++) {
         const FuncEntry &entry = GameFuncData.Entries[f];
         SCOPED_TRACE(entry.Name);
@@ -76,14 +78,15 @@ TEST(DemoGame, CompilesOnlyInstructionsThatHaveHandlers)
             EXPECT_FALSE(Handler_Is_Pending(GameFuncs[id])) << "instruction " << id << ": " << InstructionNames[id];
         }
     }
-    // The kite's mover and drawer scripts likewise.
+    // The kite's mover and animation scripts likewise, each in the table that runs it.
     ASSERT_EQ(MoverFuncsData.Total_Count, 1);
-    ASSERT_EQ(DrawerFuncsData.Total_Count, 1);
-    for (const FuncMeta *list : {&MoverFuncsData, &DrawerFuncsData}) {
+    ASSERT_EQ(AnimationFuncsData.Total_Count, 1);
+    using Scripts = std::pair<const FuncMeta *, const InstructionTable *>;
+    for (const auto &[list, table] : {Scripts{&MoverFuncsData, &GameFuncs}, Scripts{&AnimationFuncsData, &AniFuncs}}) {
         const FuncEntry &entry = list->Entries[0];
         SCOPED_TRACE(entry.Name);
         for (uint32_t i = 0; i < entry.Count; i++)
-            EXPECT_FALSE(Handler_Is_Pending(GameFuncs[entry.Instructions[i][0]])) << InstructionNames[entry.Instructions[i][0]];
+            EXPECT_FALSE(Handler_Is_Pending((*table)[entry.Instructions[i][0]])) << InstructionNames[entry.Instructions[i][0]];
     }
     EXPECT_STREQ(Null_Window_Title, "Marblekite Demo");
 }
@@ -137,12 +140,14 @@ TEST(DemoGame, KeyScriptRunsTheTitleAndTheLevel)
     std::map<int, int32_t> frame_rate_shown;
     std::map<std::string, int> first_shown;
     std::map<int, int32_t> kite_x;
-    std::set<int> frozen; // frames a palette fade held the game still
+    std::set<int32_t> kite_mirror;
+    std::set<int> faded;
+    bool kite_animated = true;
     int level_from = 0;
     try {
         for (int frame = 1; frame <= FRAMES && GameRunning; frame++) {
             if (PalFade > 0)
-                frozen.insert(frame);
+                faded.insert(frame);
             Run_Frame();
             for (int line = 0; line < MESSAGE_LINES; line++)
                 if (MessageTimer[line] && messages.insert(MessageStrings[line]).second)
@@ -159,6 +164,12 @@ TEST(DemoGame, KeyScriptRunsTheTitleAndTheLevel)
                 const ObjectRecord *kite = Kite();
                 ASSERT_NE(kite, nullptr) << "frame " << frame;
                 kite_x[frame] = kite->Values[ObjValue_X_Pos];
+                // The built-in drawer draws the frame of its running animation slot, mirrored by
+                // flags bit 0.
+                kite_mirror.insert(kite->Values[ObjValue_Flags] & 1);
+                const AniFuncStruct &animation = kite->Ani_Scripts;
+                kite_animated = kite_animated && animation.SlotCount >= 1 &&
+                                animation.SlotFunctions[0] < animation.FunctionCount;
             }
             if (frame == FRAMES - 1) {
                 // The last level frame: many colours in the render buffer and in the frame shown.
@@ -183,12 +194,21 @@ TEST(DemoGame, KeyScriptRunsTheTitleAndTheLevel)
     // X 120 after 480 pixels; it stands still only while a palette fade holds the game.
     for (int frame = LEVEL_RUNNING + 1; frame < FRAMES; frame++) {
         const int32_t step = kite_x[frame] - kite_x[frame - 1];
-        if (frozen.count(frame)) {
+        // A frame that began in a freezing fade (the drain's flash) moves nothing.
+        if (faded.count(frame)) {
             ASSERT_EQ(step, 0) << "frame " << frame;
             continue;
         }
         ASSERT_TRUE(step == 1 || (kite_x[frame] == 120 && kite_x[frame - 1] == 600)) << "frame " << frame;
     }
+
+    // Its tail swings: the frame the drawer draws is plain, then mirrored, every eight pixels.
+    EXPECT_TRUE(kite_animated);
+    EXPECT_EQ(kite_mirror, (std::set<int32_t>{0, 1}));
+    // The level's camera event ran its function once (for the first player; the second stops at
+    // the run-once mark) when the level started with the view inside it.
+    EXPECT_EQ(Registers[REG_VIEW_EVENT_RUNS], 1);
+    EXPECT_GT(first_shown["THE VIEW ENTERED A BOUNDARY EVENT"], TITLE_ENDED);
 
     // Enter ended the title before its time.
     EXPECT_GT(level_from, TITLE_ENDED);
@@ -232,7 +252,8 @@ TEST(DemoGame, KeyScriptRunsTheTitleAndTheLevel)
     std::set<std::string> expected = {"MARBLEKITE GAME ENGINE - YARV DEMO", "ENTER OR SPACE FOR THE LEVEL",
                                       "F5 F6 FRAME SKIP  F7 FRAME LOCK", "F10 FRAME RATE  ESC QUIT",
                                       "ARROWS SCROLL  SPACE DRAINS THE WATER", "FOUR PLANES, FOUR SCROLL KINDS",
-                                      "THE WATER DRAINS AWAY", "THE WATER RISES AGAIN", "FrameSkip = 1",
+                                      "THE WATER DRAINS AWAY", "THE WATER RISES AGAIN",
+                                      "THE VIEW ENTERED A BOUNDARY EVENT", "FrameSkip = 1",
                                       "FrameSkip = 0", "FrameLock Off", "FrameLock On"};
     // Without the engine's data folder beside the game the start-up cannot find the engine's
     // global palette (the demo brings its own, read once the game is loaded).

@@ -55,14 +55,11 @@ TEST(BehaviourTablesDeathTest, EntriesNotBuiltYetStopWithTheirNames)
         const char *name;
     };
     const Case cases[] = {
+        {MoverFuncs[2], "Obj_Move_Projectile"},
         {MoverFuncs[5], "Obj_Move_Projectile_Floor_Path2"},
-        {DrawerFuncs[1], "Obj_Draw_Standard_Animated"},
-        {DrawerFuncs[7], "Obj_Draw_LevelTiled"},
+        {CollisionFuncs[1], "Obj_Collide_Item"},
         {CollisionFuncs[4], "Obj_Collide_LevelTiled"},
         {PCollisionFuncs[1], "Obj_PCollide_Enemy"},
-        {DebugPlaceFuncs[1], "Debug_Place_Standard"},
-        {DebugDrawFuncs[1], "Debug_Draw_FirstFrame"},
-        {DebugDrawFuncs[4], "Debug_Draw_LevelTiled"},
     };
     for (const Case &c : cases)
         EXPECT_EXIT(c.behaviour(), testing::ExitedWithCode(1),

@@ -14,8 +14,19 @@
 // by priority and the queued priority changes applied. Left Ctrl + Q writes "objlist.txt".
 void Move_Objects();
 
-// Stand-ins for parts this build does not have yet; each stops the program with its name.
+// The current player's boundary events (the move pass calls it per player after the camera, the
+// level start once per player; the caller has put Func_Loop in the loop entry). First the
+// player's world box from its current frame (kept when it shows none), turned on a wall when
+// Player_Flags has 0x400; then every event but the one that fired last before the call is tested
+// by its kind (0 the view, 1 the position, right and bottom edges excluded; 2 the box, edges
+// included; any other kind fires) and, when it fires, runs its game functions in order at once in
+// GameFuncStruct. A function marked run for this player stops the list; a run-once function is
+// marked after it ran (for this player, or with bit 1 clear for all), and the event becomes the
+// player's last, unless a function aborted the event. A function that replaces the act's events
+// ends the check.
 void Check_Boundary_Events();
+
+// Stand-ins for parts this build does not have yet; each stops the program with its name.
 void Move_Titlecard();
 void CubeWorld_Init();
 void Cubeworld_Move();

@@ -1,11 +1,10 @@
-// Parts the move and draw passes call that this build does not have yet: boundary events, live
-// status objects, the cube world and the drawing of players. Each stops the program with its name; none is reached while no
-// boundary events, status objects or cube-world objects exist.
+// Parts the move and draw passes call that this build does not have yet: title cards, the cube
+// world and the drawing of players. Each stops the program with its name; none is reached while no
+// such objects exist.
 
 #include "objects/passes/passes.h"
 
 #include "files/files.h"
-#include "game/game.h"
 
 namespace {
 
@@ -15,14 +14,6 @@ namespace {
 }
 
 } // namespace
-
-void Check_Boundary_Events()
-{
-    // An act without boundary events has nothing to check (the level start calls this for every
-    // act).
-    if (NumBoundaryEvents)
-        Pass_Part_Not_Available("Check_Boundary_Events");
-}
 
 void Move_Titlecard()
 {

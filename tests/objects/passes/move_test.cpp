@@ -769,11 +769,6 @@ TEST(MovePassDeathTest, PartsNotBuiltStopTheProgramNamingThemselves)
         {"Move_Titlecard", [](MoveWorld &w) { w.Add(OBJ_PLAYER_STATUS, 0, 0); }},
         {"Obj_Move_Projectile", [](MoveWorld &w) { w.Add(1, 0, 0, MoverFuncs[2]); }},
         {"Obj_Move_Projectile_Floor_Path2", [](MoveWorld &w) { w.Add(1, 0, 0, MoverFuncs[5]); }},
-        {"Check_Boundary_Events", [](MoveWorld &w) {
-             Give_Values(w.Add(OBJ_PLAYER_MOVER, 0, 0), 14);
-             Players[0].Vars[Player_Freeze] = 2;
-             NumBoundaryEvents = 1; // an act without events has nothing to check
-         }},
         {"Move_Player_Standing_Ceiling", [](MoveWorld &) {
              Players[1].Active = 1;
              Players[1].Vars[Player_Path_Mode] = 2;
