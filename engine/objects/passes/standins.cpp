@@ -1,6 +1,6 @@
-// Parts the move and draw passes call that this build does not have yet: boundary events, live
-// status objects, the cube world and the drawing of players. Each stops the program with its name; none is reached while no
-// boundary events, status objects or cube-world objects exist.
+// Parts the move and draw passes call that this build does not have yet: boundary events, the cube
+// world and the drawing of players. Each stops the program with its name; none is reached while no
+// boundary events or cube-world objects exist.
 
 #include "objects/passes/passes.h"
 
@@ -24,11 +24,6 @@ void Check_Boundary_Events()
         Pass_Part_Not_Available("Check_Boundary_Events");
 }
 
-void Move_Titlecard()
-{
-    Pass_Part_Not_Available("Move_Titlecard");
-}
-
 void CubeWorld_Init()
 {
     Pass_Part_Not_Available("CubeWorld_Init");
@@ -42,11 +37,6 @@ void Cubeworld_Move()
 void Cubeworld_Draw()
 {
     Pass_Part_Not_Available("Cubeworld_Draw");
-}
-
-void Draw_Titlecard()
-{
-    Pass_Part_Not_Available("Draw_Titlecard");
 }
 
 void Draw_Player()
