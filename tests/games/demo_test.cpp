@@ -8,6 +8,8 @@
 #include "game/frame/frame.h"
 #include "game/game.h"
 #include "game/start/start.h"
+#include "objects/objects.h"
+#include "objects/passes/passes.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
 #include "game_copy.h"
@@ -31,7 +33,7 @@ namespace {
 
 // Key codes of the hot keys and the demo's keys the script presses.
 constexpr uint8_t KEY_ESC = 1, KEY_F5 = 63, KEY_F6 = 64, KEY_F7 = 65, KEY_F10 = 68;
-constexpr uint8_t KEY_ENTER = 28, KEY_SPACE = 57, KEY_RIGHT = 77, KEY_DOWN = 80;
+constexpr uint8_t KEY_ENTER = 28, KEY_SPACE = 57, KEY_RIGHT = 77, KEY_DOWN = 80, KEY_UP = 72;
 // The title would show for 240 frames after its 16-frame load wait; Enter at frame TITLE_ENDED
 // ends it early, and the level runs from LEVEL_RUNNING on.
 constexpr int TITLE_ENDED = 170;
@@ -200,6 +202,62 @@ TEST(DemoGame, KeyScriptRunsTheTitleAndTheLevel)
         EXPECT_TRUE(expected.count(message)) << "unexpected message \"" << message << "\"";
     for (const char *hot : {"FrameSkip = 1", "FrameSkip = 0", "FrameLock Off", "FrameLock On"})
         EXPECT_TRUE(messages.count(hot)) << hot;
+}
+
+// Status objects drawn in the frame, counted on the way to the engine's drawing.
+int Status_Draws = 0;
+
+void Count_Status_Draw()
+{
+    Status_Draws++;
+    Draw_Titlecard();
+}
+
+// Register n of the game's own registers (vars.lst: Score is the ninth, Choice the tenth).
+constexpr uint32_t REG_SCORE = NUM_RESERVED_REGISTERS + 8, REG_CHOICE = NUM_RESERVED_REGISTERS + 9;
+// On the title: Down moves the menu to its second line, Up back to the first; Enter there (the key
+// script's) asks for the level.
+constexpr int MENU_DOWN = 156, MENU_UP = 163;
+
+TEST(DemoGame, TheTitleMenuAnswersTheKeysAndTheLevelShowsItsScore)
+{
+    DemoRun demo;
+    ASSERT_TRUE(Headless_Start(demo.game.c_str()));
+    SetFatalHook(Throw_Fatal);
+    std::map<int, std::vector<uint8_t>> keys = Key_Script();
+    keys[MENU_DOWN] = {KEY_DOWN};
+    keys[MENU_UP] = {KEY_UP};
+    for (int frame = 1; frame <= FRAMES; frame++)
+        Null_Queue_Keys(keys.count(frame) ? keys[frame] : std::vector<uint8_t>{});
+    Draw_Calls.Draw_Titlecard = Count_Status_Draw;
+    std::map<int, int32_t> choice, score, live;
+    std::map<int, int> draws;
+    try {
+        for (int frame = 1; frame <= FRAMES - 1 && GameRunning; frame++) {
+            Status_Draws = 0;
+            Run_Frame();
+            choice[frame] = Registers[REG_CHOICE];
+            score[frame] = Registers[REG_SCORE];
+            live[frame] = int32_t(Num_Live_Stat_Objects());
+            draws[frame] = Status_Draws;
+        }
+    } catch (const std::runtime_error &fatal) {
+        FAIL() << fatal.what();
+    }
+    SetFatalHook(nullptr);
+
+    // The menu lives and draws on the title, follows Down and Up, and is gone in the level, where
+    // the score display lives and draws every frame while the score counts the frames.
+    EXPECT_EQ(live[MENU_DOWN - 1], 1);
+    EXPECT_EQ(draws[MENU_DOWN - 1], 1);
+    EXPECT_EQ(choice[MENU_DOWN - 1], 1);
+    EXPECT_EQ(choice[MENU_DOWN + 1], 2);
+    EXPECT_EQ(choice[MENU_UP + 1], 1);
+    for (int frame = LEVEL_RUNNING; frame < DRAIN; frame++) {
+        ASSERT_EQ(live[frame], 1) << "frame " << frame;
+        ASSERT_EQ(draws[frame], 1) << "frame " << frame;
+        ASSERT_EQ(score[frame], score[frame - 1] + 1) << "frame " << frame;
+    }
 }
 
 // The mean of the red, green and blue bytes of the frame drawn (the 32-bit render buffer).
