@@ -503,6 +503,37 @@ TEST_F(StatDraw, SpritesShowAFixedFrameOrOnePerRunningSlot)
     LoggedFrames = nullptr;
 }
 
+TEST_F(StatDraw, ObjectArtAndCharacterArtComeFromTheirTables)
+{
+    // One array holds both: the object types' sprite set 0 (frames 0-1) and character 0's art
+    // (frames 4-6). Both tables belong to the test.
+    SpriteFrame frames[8]{};
+    for (SpriteFrame &f : frames)
+        Sprite_Init(&f, 4, 4);
+    LoggedFrames = frames;
+    ObjectArt.assign(1, frames);
+    Num_Art_Frames.assign(1, 2);
+    CharacterType character{};
+    character.Frames = frames + 4;
+    character.Num_Frames = 3;
+    Player_Info = &character;
+    Num_Player_Types = 1;
+
+    StatusObjectDef &def = Make_Stat_Def(0, {.items = {Stat_Item(1, -1, 1, 1), Stat_Item(2, -1, 2, 2),
+                                                       Stat_Item(1, -1, 3, 3, 1), Stat_Item(2, -1, 4, 4, 1)}});
+    def.Items[0].Frame = 1;
+    def.Items[1].Frame = 2;
+    Spawn();
+    // Set 1 and character 1 do not exist: nothing drawn for them.
+    EXPECT_EQ(Draw(), (std::vector<std::string>{"sprite f1 at 1,1", "sprite f6 at 2,2"}));
+
+    ObjectArt.clear();
+    Num_Art_Frames.clear();
+    Player_Info = nullptr;
+    Num_Player_Types = 0;
+    LoggedFrames = nullptr;
+}
+
 TEST_F(StatDraw, CameraWindowContentsFollowTheCameraScreenWindowContentsStay)
 {
     Make_Stat_Def(0, {.windows = {Stat_Window(-2, 100, 50, 0, 0, 9, 9)},
