@@ -260,6 +260,117 @@ TEST(DemoGame, TheTitleMenuAnswersTheKeysAndTheLevelShowsItsScore)
     }
 }
 
+// A copy of the demo whose title shows instead a menu of two windows and three selections, all in
+// the first window: its start script turns the keys on, Down (pressed) moves to the next selection, Enter confirms: the confirm script
+// puts 40 + the choice into Score and destroys the menu. Each selection's enter script notes its
+// number in Choice.
+constexpr const char *PICK_MENU = R"(Variables: 0
+Start window: 0
+Windows: 2
+Parent: -1
+X: 0
+Y: 0
+Left: 0
+Top: 0
+Right: 159
+Bottom: 99
+Shown: 1
+First selection: 0
+Enter: 255
+Leave: 255
+Triggers: 2
+Combinations: 1
+Keys: 1
+Key: t80
+Script: 1
+Combinations: 1
+Keys: 1
+Key: t28
+Script: 2
+Parent: -1
+X: 160
+Y: 0
+Left: 0
+Top: 0
+Right: 159
+Bottom: 99
+Shown: 1
+First selection: 0
+Enter: 255
+Leave: 255
+Triggers: 0
+Texts: 0
+Sprite lists: 0
+Selections: 3
+Enter: 3
+Leave: 255
+Window: 0
+Triggers: 0
+Enter: 4
+Leave: 255
+Window: 0
+Triggers: 0
+Enter: 5
+Leave: 255
+Window: 0
+Triggers: 0
+Items: 0
+Functions: 6
+#17: 1
+# End
+#18: 0
+# End
+~Eval Score = Choice
+~Eval Score += 40
+#0
+# End
+~Eval Choice = 0
+# End
+~Eval Choice = 1
+# End
+~Eval Choice = 2
+# End
+)";
+
+TEST(DemoGame, AMenuOfTwoWindowsFollowsHeldKeysAndItsConfirmDestroysIt)
+{
+    DemoRun demo;
+    const std::string folder = std::filesystem::path(demo.game).filename().string() + "/";
+    demo.dir.Write(folder + "stats/pick/legacy.def", PICK_MENU);
+    demo.dir.Write(folder + "stats/types.lst", "Name: TitleMenu\nFolder: menu\nName: ScoreDisplay\n"
+                                                   "Folder: score\nName: PickMenu\nFolder: pick\n");
+    std::string title = ReadFileText(demo.game + "/scripts/titleinit.txt");
+    const size_t at = title.find("TitleMenu");
+    ASSERT_NE(at, std::string::npos);
+    title.replace(at, 9, "PickMenu");
+    demo.dir.Write(folder + "scripts/titleinit.txt", title);
+
+    ASSERT_TRUE(Headless_Start(demo.game.c_str()));
+    SetFatalHook(Throw_Fatal);
+    // The frames' held keys: Down on two frames, then Enter, each pressed in its first frame.
+    std::map<int, std::vector<uint8_t>> keys = {{100, {KEY_DOWN}}, {101, {KEY_DOWN}}, {110, {KEY_DOWN}},
+                                                {120, {KEY_ENTER}}, {121, {KEY_ENTER}}};
+    std::map<int, int32_t> choice, live;
+    try {
+        for (int frame = 1; frame <= 130; frame++) {
+            Null_Queue_Keys(keys.count(frame) ? keys[frame] : std::vector<uint8_t>{});
+            Run_Frame();
+            choice[frame] = Registers[REG_CHOICE];
+            live[frame] = int32_t(Num_Live_Stat_Objects());
+        }
+    } catch (const std::runtime_error &fatal) {
+        FAIL() << fatal.what();
+    }
+    SetFatalHook(nullptr);
+    EXPECT_EQ(live[99], 1);
+    EXPECT_EQ(choice[99], 0);
+    EXPECT_EQ(choice[105], 1) << "a key held on two frames is pressed once";
+    EXPECT_EQ(choice[115], 2);
+    EXPECT_EQ(Registers[REG_SCORE], 42);
+    EXPECT_EQ(live[121], 0) << "the confirm script destroyed the menu";
+    EXPECT_EQ(Registers[REG_ACT_LOADED], 0) << "still on the title";
+}
+
 // The mean of the red, green and blue bytes of the frame drawn (the 32-bit render buffer).
 double Mean_Brightness()
 {
