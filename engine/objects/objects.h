@@ -524,6 +524,15 @@ void Kill_Stat_Objects_From(uint32_t first);
 // Live states held now (for checks that nothing is left behind).
 uint32_t Num_Live_Stat_Objects();
 
+// The pause: the status object shown (a definition number) and the game function run in every
+// paused frame, each PAUSE_NONE for none, and the record spawned for the pause status object (none
+// when its spawn was refused). The pause branch moves and draws that record only while it owns a
+// live state: the menu may have destroyed itself, or the table been cleared and the record reused.
+constexpr uint16_t PAUSE_NONE = 0xFFFF;
+extern uint16_t PauseStat;
+extern uint16_t PauseFunc;
+extern ObjectRecord *PauseObject;
+
 // Context of the status-object passes and instructions: the definition being run or drawn, the
 // item being moved, drawn or addressed and its definition item, the window being drawn or
 // addressed and its parent, and a second item of a relative positioning instruction.

@@ -15,6 +15,9 @@ StatItemDef *FixedObjO;
 ActiveStatWindow *ThisWindow;
 ActiveStatWindow *ParentWindow;
 ActiveStatItem *SecondObj;
+uint16_t PauseStat = PAUSE_NONE;
+uint16_t PauseFunc = PAUSE_NONE;
+ObjectRecord *PauseObject;
 
 namespace {
 
@@ -309,4 +312,6 @@ void Reset_Objects_StatusLive()
     ThisWindow = nullptr;
     ParentWindow = nullptr;
     SecondObj = nullptr;
+    PauseStat = PauseFunc = PAUSE_NONE;
+    PauseObject = nullptr;
 }

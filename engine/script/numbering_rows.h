@@ -35,13 +35,13 @@ struct ContextOverride {
 static_assert(std::size(InstructionRows) == NUM_INSTRUCTIONS);
 
 constexpr ContextOverride ContextOverrides[] = {
-    {28, 28, ENTRY(Ani_Loop), PENDING(Stat_Loop)},
+    {28, 28, ENTRY(Ani_Loop), ENTRY(Stat_Loop)},
     {30, 30, ENTRY(Ani_Call_Function), AS_GAME},
     {39, 39, ENTRY(Ani_Stop_Function), AS_GAME},
     {79, 79, ENTRY(Ani_FuncBreak), AS_GAME},
     {88, 88, PENDING(Ani_Destroy_Current_Object), AS_GAME},
     {346, 346, ENTRY(Ani_Stop_Current_Function), AS_GAME},
-    {78, 78, AS_GAME, PENDING(Stat_Play_Temp_Music)},
+    {78, 78, AS_GAME, ENTRY(Stat_Play_Temp_Music)},
     // Animation frames and delays, collision tests, the boundary-event abort and the
     // character-variable function control: not in status-object scripts.
     {80, 84, AS_GAME, ENTRY(Func_DoNothing)},
@@ -59,8 +59,8 @@ constexpr ContextOverride ContextOverrides[] = {
     {1392, 1392, PENDING(Ani_Set_Delay_Chr), AS_GAME},
     {1393, 1393, PENDING(Ani_Set_Delay_Obj), AS_GAME},
     {1394, 1394, ENTRY(Ani_Set_Delay_Reg), AS_GAME},
-    {1424, 1424, PENDING(Stat_Set_Current_Selection), PENDING(Stat_Set_Current_Selection)},
-    {1425, 1425, PENDING(Stat_Set_Current_Window), PENDING(Stat_Set_Current_Window)},
+    {1424, 1424, ENTRY(Stat_Set_Current_Selection), ENTRY(Stat_Set_Current_Selection)},
+    {1425, 1425, ENTRY(Stat_Set_Current_Window), ENTRY(Stat_Set_Current_Window)},
 };
 
 #undef AS_GAME

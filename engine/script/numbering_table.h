@@ -11,7 +11,7 @@
 #pragma once
 
 constexpr InstructionRow InstructionRows[] = {
-    /*    0 */ {PENDING(Stat_Destroy), READ_ENTRY(FuncRead_Default), 0x01},
+    /*    0 */ {ENTRY(Stat_Destroy), READ_ENTRY(FuncRead_Default), 0x01},
     /*    1 */ {PENDING(Stat_Fade_Palette_In), READ_ENTRY(FuncRead_Default), 0x02},
     /*    2 */ {PENDING(Stat_Set_Position), READ_ENTRY(StatRead_SetPos), 0x00},
     /*    3 */ {PENDING(Stat_Set_Destination), READ_ENTRY(StatRead_SetPos), 0x00},
@@ -28,9 +28,9 @@ constexpr InstructionRow InstructionRows[] = {
     /*   14 */ {PENDING(Stat_Set_Object_ID), READ_ENTRY(FuncRead_Default), 0x83},
     /*   15 */ {PENDING(Stat_Set_Object_Extra), READ_ENTRY(FuncRead_Default), 0x83},
     /*   16 */ {PENDING(Stat_Set_Object_Parent), READ_ENTRY(FuncRead_Default), 0x83},
-    /*   17 */ {PENDING(Stat_Activate_Selections), READ_ENTRY(FuncRead_Default), 0x02},
-    /*   18 */ {PENDING(Stat_Next_Selection), READ_ENTRY(FuncRead_Default), 0x02},
-    /*   19 */ {PENDING(Stat_Previous_Selection), READ_ENTRY(FuncRead_Default), 0x02},
+    /*   17 */ {ENTRY(Stat_Activate_Selections), READ_ENTRY(FuncRead_Default), 0x02},
+    /*   18 */ {ENTRY(Stat_Next_Selection), READ_ENTRY(FuncRead_Default), 0x02},
+    /*   19 */ {ENTRY(Stat_Previous_Selection), READ_ENTRY(FuncRead_Default), 0x02},
     /*   20 */ {PENDING(Stat_Set_Variable), READ_ENTRY(FuncRead_Default), 0x03},
     /*   21 */ {ENTRY(Func_Set_Palette_Range), READ_ENTRY(FuncRead_Set_Palette_Range), 0x00},
     /*   22 */ {ENTRY(Func_DoNothing), READ_ENTRY(FuncRead_Default), 0x00},
@@ -1408,8 +1408,8 @@ constexpr InstructionRow InstructionRows[] = {
     /* 1394 */ {ENTRY(Func_DoNothing), READ_ENTRY(FuncRead_AniSetDelay), 0x00},
     /* 1395 */ {ENTRY(Func_Pack_Keys), READ_ENTRY(FuncRead_Default), 0x83},
     /* 1396 */ {ENTRY(Func_Force_Keys), READ_ENTRY(FuncRead_Default), 0x84},
-    /* 1397 */ {PENDING(Func_PauseGame_Func), READ_ENTRY(FuncRead_FunctionControl), 0x00},
-    /* 1398 */ {PENDING(Func_PauseGame_StatObj), READ_ENTRY(FuncRead_PauseGame_StatObj), 0x00},
+    /* 1397 */ {ENTRY(Func_PauseGame_Func), READ_ENTRY(FuncRead_FunctionControl), 0x00},
+    /* 1398 */ {ENTRY(Func_PauseGame_StatObj), READ_ENTRY(FuncRead_PauseGame_StatObj), 0x00},
     /* 1399 */ {PENDING(Func_PauseMusic), READ_ENTRY(FuncRead_Default), 0x01},
     /* 1400 */ {PENDING(Func_PauseSFX), READ_ENTRY(FuncRead_Default), 0x01},
     /* 1401 */ {PENDING(Func_ContinueMusic), READ_ENTRY(FuncRead_Default), 0x01},

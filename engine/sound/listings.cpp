@@ -27,6 +27,7 @@ void Read_Music_File_New(uint8_t) { Listing_Not_Available("music.lst", "Read_Mus
 void Read_SFX_File_New(uint8_t) { Listing_Not_Available("sfx.lst", "Read_SFX_File_New"); }
 void Read_Music_File(const char *path, uint8_t) { List_File_Not_Available(path, "Read_Music_File"); }
 void Read_SFX_File(const char *path, uint8_t) { List_File_Not_Available(path, "Read_SFX_File"); }
+void Play_Temp_Music(const char *path, uint8_t) { List_File_Not_Available(path, "Play_Temp_Music"); }
 
 void Clear_Game_Music()
 {

@@ -238,6 +238,10 @@ void Read_SFX_File_New(uint8_t scope);
 // A missing list file is fatal ("File \"%s\" not found").
 void Read_Music_File(const char *path, uint8_t scope);
 void Read_SFX_File(const char *path, uint8_t scope);
+// Plays entry `entry` of the music list file `path` (in the current folder) as the temporary music.
+// A list that does not exist stops with "File \"<path>\" not found"; playing one is not available
+// in this build yet.
+void Play_Temp_Music(const char *path, uint8_t entry);
 // Every bank dropped: the counts (files/tags.h) back to 0.
 void Clear_Game_Music();
 void Clear_Game_SFX();

@@ -9,6 +9,7 @@
 #include "game/game.h"
 #include "game/start/start.h"
 #include "objects/objects.h"
+#include "objects/passes/passes.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
 #include "sound/mixer/mixer.h"
@@ -34,7 +35,7 @@ namespace {
 
 // Key codes of the hot keys and the demo's keys the script presses.
 constexpr uint8_t KEY_ESC = 1, KEY_F5 = 63, KEY_F6 = 64, KEY_F7 = 65, KEY_F10 = 68;
-constexpr uint8_t KEY_ENTER = 28, KEY_SPACE = 57, KEY_RIGHT = 77, KEY_DOWN = 80;
+constexpr uint8_t KEY_ENTER = 28, KEY_SPACE = 57, KEY_RIGHT = 77, KEY_DOWN = 80, KEY_UP = 72;
 // The title would show for 240 frames after its 16-frame load wait; Enter at frame TITLE_ENDED
 // ends it early, and the level runs from LEVEL_RUNNING on.
 constexpr int TITLE_ENDED = 170;
@@ -43,8 +44,9 @@ constexpr int LEVEL_RUNNING = 250;
 constexpr int RIGHT_FROM = 260, RIGHT_TO = 309, DOWN_FROM = 320, DOWN_TO = 349;
 constexpr int DRAIN = 380, FLOOD = 420;
 constexpr int FRAMES = 600;
-// The demo's register ViewEvents: the runs of the level's camera event function.
-constexpr uint32_t REG_VIEW_EVENT_RUNS = 264;
+// The demo's register ViewEvents (the eleventh of vars.lst): the runs of the level's camera event
+// function.
+constexpr uint32_t REG_VIEW_EVENT_RUNS = NUM_RESERVED_REGISTERS + 10;
 
 // The demo copied into a program folder of its own.
 struct DemoRun : GameCopy {
@@ -298,6 +300,173 @@ TEST(DemoGame, TheTunePlaysThroughTheMixer)
     KillOgg();
     Service_Audio();
     bclose(&tune);
+}
+
+// Status objects drawn in the frame, counted on the way to the engine's drawing.
+int Status_Draws = 0;
+
+void Count_Status_Draw()
+{
+    Status_Draws++;
+    Draw_Titlecard();
+}
+
+// Register n of the game's own registers (vars.lst: Score is the ninth, Choice the tenth).
+constexpr uint32_t REG_SCORE = NUM_RESERVED_REGISTERS + 8, REG_CHOICE = NUM_RESERVED_REGISTERS + 9;
+// On the title: Down moves the menu to its second line, Up back to the first; Enter there (the key
+// script's) asks for the level.
+constexpr int MENU_DOWN = 156, MENU_UP = 163;
+
+TEST(DemoGame, TheTitleMenuAnswersTheKeysAndTheLevelShowsItsScore)
+{
+    DemoRun demo;
+    ASSERT_TRUE(Headless_Start(demo.game.c_str()));
+    SetFatalHook(Throw_Fatal);
+    std::map<int, std::vector<uint8_t>> keys = Key_Script();
+    keys[MENU_DOWN] = {KEY_DOWN};
+    keys[MENU_UP] = {KEY_UP};
+    for (int frame = 1; frame <= FRAMES; frame++)
+        Null_Queue_Keys(keys.count(frame) ? keys[frame] : std::vector<uint8_t>{});
+    Draw_Calls.Draw_Titlecard = Count_Status_Draw;
+    std::map<int, int32_t> choice, score, live;
+    std::map<int, int> draws;
+    try {
+        for (int frame = 1; frame <= FRAMES - 1 && GameRunning; frame++) {
+            Status_Draws = 0;
+            Run_Frame();
+            choice[frame] = Registers[REG_CHOICE];
+            score[frame] = Registers[REG_SCORE];
+            live[frame] = int32_t(Num_Live_Stat_Objects());
+            draws[frame] = Status_Draws;
+        }
+    } catch (const std::runtime_error &fatal) {
+        FAIL() << fatal.what();
+    }
+    SetFatalHook(nullptr);
+
+    // The menu lives and draws on the title, follows Down and Up, and is gone in the level, where
+    // the score display lives and draws every frame while the score counts the frames.
+    EXPECT_EQ(live[MENU_DOWN - 1], 1);
+    EXPECT_EQ(draws[MENU_DOWN - 1], 1);
+    EXPECT_EQ(choice[MENU_DOWN - 1], 1);
+    EXPECT_EQ(choice[MENU_DOWN + 1], 2);
+    EXPECT_EQ(choice[MENU_UP + 1], 1);
+    for (int frame = LEVEL_RUNNING; frame < DRAIN; frame++) {
+        ASSERT_EQ(live[frame], 1) << "frame " << frame;
+        ASSERT_EQ(draws[frame], 1) << "frame " << frame;
+        ASSERT_EQ(score[frame], score[frame - 1] + 1) << "frame " << frame;
+    }
+}
+
+// A copy of the demo whose title shows instead a menu of two windows and three selections, all in
+// the first window: its start script turns the keys on, Down (pressed) moves to the next selection, Enter confirms: the confirm script
+// puts 40 + the choice into Score and destroys the menu. Each selection's enter script notes its
+// number in Choice.
+constexpr const char *PICK_MENU = R"(Variables: 0
+Start window: 0
+Windows: 2
+Parent: -1
+X: 0
+Y: 0
+Left: 0
+Top: 0
+Right: 159
+Bottom: 99
+Shown: 1
+First selection: 0
+Enter: 255
+Leave: 255
+Triggers: 2
+Combinations: 1
+Keys: 1
+Key: t80
+Script: 1
+Combinations: 1
+Keys: 1
+Key: t28
+Script: 2
+Parent: -1
+X: 160
+Y: 0
+Left: 0
+Top: 0
+Right: 159
+Bottom: 99
+Shown: 1
+First selection: 0
+Enter: 255
+Leave: 255
+Triggers: 0
+Texts: 0
+Sprite lists: 0
+Selections: 3
+Enter: 3
+Leave: 255
+Window: 0
+Triggers: 0
+Enter: 4
+Leave: 255
+Window: 0
+Triggers: 0
+Enter: 5
+Leave: 255
+Window: 0
+Triggers: 0
+Items: 0
+Functions: 6
+#17: 1
+# End
+#18: 0
+# End
+~Eval Score = Choice
+~Eval Score += 40
+#0
+# End
+~Eval Choice = 0
+# End
+~Eval Choice = 1
+# End
+~Eval Choice = 2
+# End
+)";
+
+TEST(DemoGame, AMenuOfTwoWindowsFollowsHeldKeysAndItsConfirmDestroysIt)
+{
+    DemoRun demo;
+    const std::string folder = std::filesystem::path(demo.game).filename().string() + "/";
+    demo.dir.Write(folder + "stats/pick/legacy.def", PICK_MENU);
+    demo.dir.Write(folder + "stats/types.lst", "Name: TitleMenu\nFolder: menu\nName: ScoreDisplay\n"
+                                                   "Folder: score\nName: PickMenu\nFolder: pick\n");
+    std::string title = ReadFileText(demo.game + "/scripts/titleinit.txt");
+    const size_t at = title.find("TitleMenu");
+    ASSERT_NE(at, std::string::npos);
+    title.replace(at, 9, "PickMenu");
+    demo.dir.Write(folder + "scripts/titleinit.txt", title);
+
+    ASSERT_TRUE(Headless_Start(demo.game.c_str()));
+    SetFatalHook(Throw_Fatal);
+    // The frames' held keys: Down on two frames, then Enter, each pressed in its first frame.
+    std::map<int, std::vector<uint8_t>> keys = {{100, {KEY_DOWN}}, {101, {KEY_DOWN}}, {110, {KEY_DOWN}},
+                                                {120, {KEY_ENTER}}, {121, {KEY_ENTER}}};
+    std::map<int, int32_t> choice, live;
+    try {
+        for (int frame = 1; frame <= 130; frame++) {
+            Null_Queue_Keys(keys.count(frame) ? keys[frame] : std::vector<uint8_t>{});
+            Run_Frame();
+            choice[frame] = Registers[REG_CHOICE];
+            live[frame] = int32_t(Num_Live_Stat_Objects());
+        }
+    } catch (const std::runtime_error &fatal) {
+        FAIL() << fatal.what();
+    }
+    SetFatalHook(nullptr);
+    EXPECT_EQ(live[99], 1);
+    EXPECT_EQ(choice[99], 0);
+    EXPECT_EQ(choice[105], 1) << "a key held on two frames is pressed once";
+    EXPECT_EQ(choice[115], 2);
+    EXPECT_EQ(Registers[REG_SCORE], 42);
+    EXPECT_EQ(live[121], 0) << "the confirm script destroyed the menu";
+    EXPECT_EQ(Registers[REG_ACT_LOADED], 0) << "still on the title";
 }
 
 // The mean of the red, green and blue bytes of the frame drawn (the 32-bit render buffer).

@@ -11,6 +11,7 @@
 #include "CommonIO/CommonIO.h"
 #include "files/files.h"
 #include "objects/objects.h"
+#include "script/script.h"
 
 // A defined window written as in a definition file: parent -2, -1 or n; position and edges as
 // numbers or anchor codes.
@@ -47,6 +48,16 @@ inline StatItemDef Stat_Item(uint8_t kind, int32_t window, int32_t x, int32_t y,
     item.Height = height;
     item.HalfHeight = uint16_t(height >> 1);
     return item;
+}
+
+// A selection of the live window, with its enter and leave scripts.
+inline StatSelection Stat_Selection(uint8_t window, uint8_t enter = 0, uint8_t leave = 0)
+{
+    StatSelection s{};
+    s.Window = window;
+    s.EnterScript = enter;
+    s.LeaveScript = leave;
+    return s;
 }
 
 struct Stat_Def_Parts {
@@ -128,5 +139,23 @@ inline void Stat_Fonts(uint16_t count)
         Fonts[f].Glyphs = static_cast<SpriteFrame *>(CheckedZalloc(glyphs, sizeof(SpriteFrame), "test"));
         for (uint16_t g = 0; g < glyphs; g++)
             Sprite_Init(&Fonts[f].Glyphs[g], g + 1 + f, 16);
+    }
+}
+
+// Writes script `index` of the definition (which has that many scripts) by hand: each instruction
+// its words (padded to 8), then the final stop.
+inline void Set_Stat_Script(StatusObjectDef &def, uint16_t index, const std::vector<std::vector<int32_t>> &code)
+{
+    constexpr int32_t STOP_INSTRUCTION = 346;
+    FuncEntry &entry = def.Scripts.Entries[index];
+    Release_Func_Instructions(&entry);
+    entry.Count = uint16_t(code.size() + 1);
+    entry.Instructions = static_cast<int32_t **>(CheckedZalloc(entry.Count, sizeof(int32_t *), "test"));
+    for (size_t i = 0; i <= code.size(); i++) {
+        int32_t *record = static_cast<int32_t *>(CheckedZalloc(8, sizeof(int32_t), "test"));
+        const std::vector<int32_t> words = i < code.size() ? code[i] : std::vector<int32_t>{STOP_INSTRUCTION};
+        for (size_t w = 0; w < words.size() && w < 8; w++)
+            record[w] = words[w];
+        entry.Instructions[i] = record;
     }
 }

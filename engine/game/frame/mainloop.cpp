@@ -202,13 +202,10 @@ void DrawMessages()
     }
 }
 
-void Reset_Frame_Pending();
-
 void Reset_Frame()
 {
     OldGameMode = 0;
     soundwaitcount = 0;
     PF_FirstScreen = 0;
     MessagesVisible = 1;
-    Reset_Frame_Pending();
 }

@@ -1,5 +1,4 @@
-// Stand-ins for the pause object, the selection and download screens and network play until
-// they are merged.
+// Stand-ins for the selection and download screens and network play until they are merged.
 #include "CommonIO/CommonIO.h"
 #include "brask/brask.h"
 #include "files/files.h"
@@ -7,21 +6,6 @@
 #include "objects/objects.h"
 #include "objects/passes/passes.h"
 #include "script/script.h"
-
-int16_t PauseStat = -1;
-int16_t PauseFunc = -1;
-
-void Move_Pause_Object()
-{
-    if (PauseStat != -1)
-        Move_Titlecard();
-}
-
-void Draw_Pause_Object()
-{
-    if (PauseStat != -1)
-        QuitError("Draw_Titlecard is not available in this build");
-}
 
 void Game_Selection()
 {
@@ -36,9 +20,4 @@ void DownloadMode()
 void DoNetplay()
 {
     // No network play can be armed in this build: there is nothing to poll.
-}
-
-void Reset_Frame_Pending()
-{
-    PauseStat = PauseFunc = -1;
 }

@@ -9,12 +9,6 @@
 #include "game/load/gameload.h"
 #include "objects/passes/passes.h"
 
-// Status objects: the pause object (-1 none) and the game's pause function (-1 none).
-extern int16_t PauseStat;
-extern int16_t PauseFunc;
-void Move_Pause_Object();
-void Draw_Pause_Object();
-
 // Selection screen, downloads and network play.
 void Game_Selection();
 void DownloadMode();

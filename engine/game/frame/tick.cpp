@@ -5,6 +5,8 @@
 #include "game/frame/frame.h"
 #include "game/frame/pending.h"
 #include "game/start/start.h"
+#include "objects/objects.h"
+#include "objects/passes/passes.h"
 #include "script/script.h"
 #include "sound/mixer/mixer.h"
 
@@ -14,6 +16,24 @@ constexpr uint8_t KEY_9 = 10;
 constexpr uint8_t KEY_CTRL = 29;
 constexpr uint8_t KEY_SPACE = 57;
 
+// The pause status object moves and draws over the frame left in the render buffer, while its
+// record still owns a live state (its script may destroy it, or the table have been cleared).
+void Move_And_Draw_Pause_Object()
+{
+    if (!Stat_Object_Of(PauseObject))
+        return;
+    CurrObj = PauseObject;
+    CurrObjValues = PauseObject->Values;
+    Move_Calls.Move_Titlecard();
+    if (Stat_Object_Of(PauseObject)) {
+        CurrObj = PauseObject;
+        CurrObjValues = PauseObject->Values;
+        Draw_Calls.Draw_Titlecard();
+    }
+    CurrObj = &ObjectNone;
+    CurrObjValues = ObjectNone.Values;
+}
+
 // The paused frame: the pause object and the pause function only; Ctrl+Space steps one frame,
 // register 253 above 1 steps one and counts down, Ctrl+9 ends the pause.
 void Run_Paused_Frame()
@@ -22,11 +42,11 @@ void Run_Paused_Frame()
     Restore_Draw_Entries();
     Registers[REG_FRAME_SKIP_PHASE] = 0;
     OldGameMode = Game_Mode;
-    Move_Pause_Object();
-    Draw_Pause_Object();
-    if (PauseFunc != -1) {
+    if (PauseStat != PAUSE_NONE)
+        Move_And_Draw_Pause_Object();
+    if (PauseFunc != PAUSE_NONE) {
         CurrFuncStruct = &GameFuncStruct;
-        Func_RunFunction(uint16_t(PauseFunc));
+        Func_RunFunction(PauseFunc);
     }
     Present_Frame();
     const uint8_t *pressed = key_table;

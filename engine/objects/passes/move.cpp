@@ -347,6 +347,7 @@ void Move_Objects()
 void Reset_Objects_Passes()
 {
     Reset_Objects_Passes_Draw();
+    Reset_Objects_Passes_Titlecard();
     Move_Calls = Move_Pass_Calls{
         Check_Player_Key_Events, Player_Mode_Function, Check_Boundary_Events,
         Move_Titlecard,          CubeWorld_Init,       Cubeworld_Move,

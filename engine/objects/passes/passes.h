@@ -26,8 +26,16 @@ void Move_Objects();
 // ends the check.
 void Check_Boundary_Events();
 
-// Stand-ins for parts this build does not have yet; each stops the program with its name.
+// The per-frame logic of the live status object of the current object (CurrObj, value 13; nothing
+// without one): the player context (value 14 of a 9995 object, else slot 0; a 9995 object naming
+// no slot does nothing), the key triggers of the current window and of its current selection while
+// selections are active (the first firing trigger of each list schedules its script), one pass of
+// the object's scripts (a script that sets the type to 0 destroys the state and ends the pass at
+// once), then the items' glides and animations and the windows' glides and resizes, each arrival
+// counted in the mover's Counter variable.
 void Move_Titlecard();
+
+// Stand-ins for parts this build does not have yet; each stops the program with its name.
 void CubeWorld_Init();
 void Cubeworld_Move();
 
@@ -55,9 +63,31 @@ extern Move_Pass_Calls Move_Calls;
 // the view. Afterwards ObjectNone is the current object.
 void Draw_Objects();
 
+// Draws the live status object of the current object (nothing without one): the camera window
+// scrolled by registers 17 and 18 and the screen window, each with its items unclipped, then every
+// child window depth first (Draw_StatObj_Window).
+void Draw_Titlecard();
+struct ActiveStatWindow;
+// Draws entry k of parent's child windows of the current object's live state: nothing when it is
+// hidden or its rectangle empty, else its items clipped to its rectangle and every ancestor's, then
+// its own child windows. A window already on the path being drawn (a cycle) is not drawn again.
+void Draw_StatObj_Window(uint8_t k, ActiveStatWindow *parent);
+// Text hooks of status objects that nothing calls; they do nothing.
+void Stat_String_PutChar();
+void Stat_String_GetChar();
+
+// What the status-object drawing draws texts and numbers with; tests point these at recording
+// fakes (sprites go through the draw entry points). Each starts at the function of the same name.
+struct FontEntry;
+struct Stat_Text_Calls {
+    void (*Blit_String)(const char *text, int32_t x, int32_t y, FontEntry *font);
+    void (*Blit_String_Window)(const char *text, int32_t x, int32_t y, FontEntry *font, int32_t x1,
+                               int32_t x2, int32_t y1, int32_t y2);
+};
+extern Stat_Text_Calls Stat_Text;
+
 // Stand-ins for parts this build does not have yet; each stops the program with its name.
 void Cubeworld_Draw();
-void Draw_Titlecard();
 void Draw_Player();
 
 // What the draw pass calls in other parts, through pointers that tests point at recording fakes.
@@ -75,5 +105,5 @@ extern Draw_Pass_Calls Draw_Calls;
 // ---------------------------------------------------------------------------
 
 // Puts the passes' state back to its start-up values: every call of Move_Calls and Draw_Calls at
-// its function.
+// its function, and the text calls of the status-object drawing at theirs.
 void Reset_Objects_Passes();

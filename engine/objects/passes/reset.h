@@ -3,3 +3,5 @@
 
 // Every call of Draw_Calls at its function (draw.cpp).
 void Reset_Objects_Passes_Draw();
+// The status-object drawing's text calls and path marks (titlecard.cpp).
+void Reset_Objects_Passes_Titlecard();

@@ -1,6 +1,6 @@
-// Parts the move and draw passes call that this build does not have yet: title cards, the cube
-// world and the drawing of players. Each stops the program with its name; none is reached while no
-// such objects exist.
+// Parts the move and draw passes call that this build does not have yet: the cube world and the
+// drawing of players. Each stops the program with its name; none is reached while no cube-world
+// objects or characters exist.
 
 #include "objects/passes/passes.h"
 
@@ -15,11 +15,6 @@ namespace {
 
 } // namespace
 
-void Move_Titlecard()
-{
-    Pass_Part_Not_Available("Move_Titlecard");
-}
-
 void CubeWorld_Init()
 {
     Pass_Part_Not_Available("CubeWorld_Init");
@@ -33,11 +28,6 @@ void Cubeworld_Move()
 void Cubeworld_Draw()
 {
     Pass_Part_Not_Available("Cubeworld_Draw");
-}
-
-void Draw_Titlecard()
-{
-    Pass_Part_Not_Available("Draw_Titlecard");
 }
 
 void Draw_Player()

@@ -24,6 +24,19 @@ void Ani_Stop_Current_Function();
 void Ani_Set_Delay_Reg();
 void Ani_Set_Delay_Relative_Reg();
 
+// Status objects: destroying, key input, selections and the current window, the loop and the
+// temporary music of status-object scripts; pausing with a game function or a status object.
+void Stat_Destroy();
+void Stat_Activate_Selections();
+void Stat_Next_Selection();
+void Stat_Previous_Selection();
+void Stat_Set_Current_Selection();
+void Stat_Set_Current_Window();
+void Stat_Loop();
+void Stat_Play_Temp_Music();
+void Func_PauseGame_Func();
+void Func_PauseGame_StatObj();
+
 // Locks and current player and object.
 void Func_LockPlayer_Reg();
 void Func_LockPlayer_Curr_Chr();

@@ -5,6 +5,7 @@
 #include "script/instructions/handlers.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
+#include "sound/sound.h"
 
 namespace {
 
@@ -81,4 +82,5 @@ void Reset_Instructions()
     Object_Midpoint_X = 0;
     Object_Midpoint_Y = 0;
     Collision_Calls = Collision_Test_Calls{Projectile_Collisions};
+    Stat_Music = Stat_Music_Calls{Play_Temp_Music};
 }

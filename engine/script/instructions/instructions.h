@@ -127,10 +127,21 @@ struct Collision_Test_Calls {
 extern Collision_Test_Calls Collision_Calls;
 
 // ---------------------------------------------------------------------------
+// Status-object music.
+// ---------------------------------------------------------------------------
+
+// What the status objects' temporary-music instruction plays with, through a pointer that tests
+// point at a recording fake. It starts at the function of the same name.
+struct Stat_Music_Calls {
+    void (*Play_Temp_Music)(const char *path, uint8_t entry);
+};
+extern Stat_Music_Calls Stat_Music;
+
+// ---------------------------------------------------------------------------
 // State reset
 // ---------------------------------------------------------------------------
 
 // Puts all state of the instruction handlers back to its start-up values: the loop entry of
 // GameFuncs (and every other entry) as built, the lock slots and the projectile object cleared,
-// every call of Collision_Calls at its function.
+// every call of Collision_Calls and Stat_Music at its function.
 void Reset_Instructions();

@@ -17,6 +17,9 @@
 #include "sound/sound.h"
 
 #include "character_fixture.h"
+#include "objects/passes/passes.h"
+#include "script/instructions/handlers.h"
+#include "statdef_fixture.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -477,6 +480,62 @@ TEST_F(FrameLoop, PausedFramesRunThePauseFunctionUntilCtrlNine)
     EXPECT_EQ(Registers[G + 1], 3);
     EXPECT_EQ(Registers[REG_GAME_PAUSE], 0);
     EXPECT_EQ(bgautoscroll, autoscroll + 1);
+}
+
+// The pause status object's moves and draws in the paused frames.
+int Pause_Moves = 0;
+int Pause_Draws = 0;
+
+void Count_Move()
+{
+    Pause_Moves++;
+    Move_Titlecard();
+}
+
+void Count_Draw()
+{
+    Pause_Draws++;
+}
+
+TEST_F(FrameLoop, APauseStatusObjectShowsUntilItsScriptUnpauses)
+{
+    // Its script yields once, then unpauses the game and destroys the status object.
+    Stat_Banks(1);
+    StatusObjectDef &def = Make_Stat_Def(0, {.scripts = 1});
+    Set_Stat_Script(def, 0, {{79}, {45, int32_t(REG_GAME_PAUSE), 0}, {0}});
+    Pause_Moves = Pause_Draws = 0;
+    Move_Calls.Move_Titlecard = Count_Move;
+    Draw_Calls.Draw_Titlecard = Count_Draw;
+    int32_t pause[8] = {1398, 0};
+    ThisFunc = pause;
+    Func_PauseGame_StatObj();
+    ASSERT_NE(PauseObject, nullptr);
+    ObjectRecord *menu = PauseObject;
+    for (int frame = 0; frame < 3; frame++) {
+        Null_Queue_Keys({});
+        Run_Frame();
+    }
+    EXPECT_EQ(Pause_Moves, 2);
+    EXPECT_EQ(Pause_Draws, 1) << "drawn in the first paused frame, gone in the second";
+    EXPECT_EQ(Registers[REG_GAME_PAUSE], 0);
+    EXPECT_EQ(Stat_Object_Of(menu), nullptr);
+    EXPECT_EQ(Num_Live_Stat_Objects(), 0u);
+
+    // Paused again: the menu that destroyed itself is not moved again.
+    Registers[REG_GAME_PAUSE] = 1;
+    Null_Queue_Keys({});
+    Run_Frame();
+    EXPECT_EQ(Pause_Moves, 2);
+
+    // A pause whose spawn was refused shows nothing.
+    pause[1] = 7;
+    ThisFunc = pause;
+    Func_PauseGame_StatObj();
+    EXPECT_EQ(PauseObject, nullptr);
+    Null_Queue_Keys({});
+    Run_Frame();
+    EXPECT_EQ(Pause_Moves + Pause_Draws, 3);
+    EXPECT_EQ(Registers[REG_GAME_PAUSE], 1);
 }
 
 // ---------------------------------------------------------------------------

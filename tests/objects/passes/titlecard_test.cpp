@@ -1,0 +1,563 @@
+#include "objects/passes/passes.h"
+
+#include "brask/brask.h"
+#include "files/files.h"
+#include "objects/objects.h"
+#include "objects/spawn/spawn.h"
+#include "packfixture.h"
+#include "script/instructions/handlers.h"
+#include "script/instructions/instructions.h"
+#include "script/script.h"
+#include "script_fixture.h"
+#include "statdef_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Instruction ids the test scripts use.
+constexpr int32_t ID_STAT_DESTROY = 0;
+constexpr int32_t ID_LOOP = 28;
+constexpr int32_t ID_REG_EQU_CONST = 45;
+constexpr int32_t ID_PLAY_TEMP_MUSIC = 78;
+constexpr int32_t ID_BREAK = 79;
+// Script k of the test definitions sets register MARK + k to 1.
+constexpr int32_t MARK = 300;
+
+// A script text item (text 0) in font 0.
+StatItemDef Text_Item(int32_t window, int32_t x, int32_t y)
+{
+    return Stat_Item(11, window, x, y, 0, 0);
+}
+
+// Scripts 1..count-1 each set their mark register; script 0, when not written yet, only stops.
+void Mark_Scripts(StatusObjectDef &def, uint16_t count)
+{
+    if (def.Scripts.Entries[0].Count == 0)
+        Set_Stat_Script(def, 0, {});
+    for (uint16_t k = 1; k < count; k++)
+        Set_Stat_Script(def, k, {{ID_REG_EQU_CONST, MARK + k, 1}});
+}
+
+KeyTrigger *Triggers(const std::vector<std::pair<std::vector<std::vector<uint16_t>>, uint8_t>> &list)
+{
+    auto *t = static_cast<KeyTrigger *>(CheckedZalloc(list.size(), sizeof(KeyTrigger), "test"));
+    for (size_t i = 0; i < list.size(); i++) {
+        const auto &[combos, script] = list[i];
+        t[i].Script = script;
+        t[i].NumCombos = uint8_t(combos.size());
+        t[i].Combos = static_cast<KeyCombo *>(CheckedZalloc(combos.size(), sizeof(KeyCombo), "test"));
+        for (size_t c = 0; c < combos.size(); c++) {
+            t[i].Combos[c].NumKeys = uint8_t(combos[c].size());
+            t[i].Combos[c].Keys = Stat_Copy(combos[c]);
+        }
+    }
+    return t;
+}
+
+
+// A level on a 320 x 240 view, two players with values, a key table with two maps of 12 flags.
+struct StatFrame : ::testing::Test {
+    ScriptWorld world{2};
+    static constexpr uint8_t FLAGS = 12;
+
+    void SetUp() override
+    {
+        Registers[REG_VIEW_WIDTH] = 320;
+        Registers[REG_VIEW_HEIGHT] = 240;
+        Num_KeyFlags_In_Map = FLAGS;
+        Total_Keys = KEY_PLANE_BYTES + 2 * FLAGS;
+        key_table = static_cast<uint8_t *>(CheckedZalloc(Total_Keys, 1, "keys"));
+        Stat_Banks(1);
+    }
+
+    // Spawns the code for definition 0 (player `player` for 9995) and makes it current.
+    static ActiveStatObj *Spawn(int32_t type = OBJ_STATUS, int32_t player = 0)
+    {
+        const int32_t params[] = {0, player};
+        SpawnObject(type, 0, 0, 0, 0, 0, params, 2);
+        CurrObj = SpawnedObject;
+        CurrObjValues = SpawnedObject->Values;
+        return Stat_Object_Of(SpawnedObject);
+    }
+
+    static void Frame()
+    {
+        CurrObjValues = CurrObj->Values;
+        Move_Titlecard();
+    }
+};
+
+TEST_F(StatFrame, KeyTriggersOfTheCurrentWindowAndSelectionScheduleTheirScripts)
+{
+    StatWindowDef window = Stat_Window(-1, 0, 0, 0, 0, 9, 9);
+    // Trigger 1: key 3, or keys 4 and 5 (script 1); trigger 2: key 6 (script 2); the selection's
+    // trigger: key 7 (script 3).
+    window.NumTriggers = 2;
+    window.Triggers = Triggers({{{{3}, {4, 5}}, 1}, {{{6}}, 2}});
+    StatSelection selection = Stat_Selection(2);
+    selection.NumTriggers = 1;
+    selection.Triggers = Triggers({{{{7}}, 3}});
+    StatusObjectDef &def = Make_Stat_Def(0, {.windows = {window}, .scripts = 4});
+    def.Selections = Stat_Copy(std::vector<StatSelection>{selection});
+    def.NumSelections = 1;
+    Mark_Scripts(def, 4);
+    ActiveStatObj *state = Spawn();
+    ASSERT_NE(state, nullptr);
+
+    struct Case {
+        const char *name;
+        bool active;
+        std::vector<uint16_t> keys;
+        std::vector<int32_t> marks; // scripts 1, 2, 3
+    };
+    const Case cases[] = {
+        {"selections off: no trigger is tested", false, {3, 6, 7}, {0, 0, 0}},
+        {"second combination satisfied", true, {4, 5}, {1, 0, 0}},
+        {"a combination needs all its keys", true, {4}, {0, 0, 0}},
+        {"two window triggers: only the first, plus the selection's", true, {3, 6, 7}, {1, 0, 1}},
+        {"the second window trigger alone", true, {6}, {0, 1, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int32_t k = 1; k <= 3; k++)
+            Registers[MARK + k] = 0;
+        std::fill(key_table, key_table + Total_Keys, 0);
+        for (uint16_t key : c.keys)
+            key_table[key] = 1;
+        state->SelectionsActive = c.active;
+        Frame();
+        EXPECT_EQ((std::vector<int32_t>{Registers[MARK + 1], Registers[MARK + 2], Registers[MARK + 3]}), c.marks);
+    }
+
+    // With window 1 current only that window's selection (0) is tested.
+    state->CurrentWindow = STAT_LIVE_SCREEN_WINDOW;
+    def.Selections[0].Window = STAT_LIVE_SCREEN_WINDOW;
+    Registers[MARK + 1] = Registers[MARK + 3] = 0;
+    key_table[3] = key_table[7] = 1;
+    Frame();
+    EXPECT_EQ(Registers[MARK + 1], 0);
+    EXPECT_EQ(Registers[MARK + 3], 1);
+}
+
+TEST_F(StatFrame, PlayerMapCodesReadTheOwningPlayersFlags)
+{
+    StatSelection selection = Stat_Selection(STAT_LIVE_SCREEN_WINDOW);
+    selection.NumTriggers = 1;
+    selection.Triggers = Triggers({{{{uint16_t(0x8000 + 5)}}, 1}});
+    StatusObjectDef &def = Make_Stat_Def(0, {.scripts = 2});
+    def.Selections = Stat_Copy(std::vector<StatSelection>{selection});
+    def.NumSelections = 1;
+    Mark_Scripts(def, 2);
+    ActiveStatObj *state = Spawn(OBJ_PLAYER_STATUS, 1);
+    ASSERT_NE(state, nullptr);
+    state->SelectionsActive = 1;
+
+    key_table[KEY_PLANE_BYTES + 5] = 1; // player 0's flag: not this object's
+    Frame();
+    EXPECT_EQ(Registers[MARK + 1], 0);
+    EXPECT_EQ(Registers[REG_CURRENT_PLAYER], 1);
+    key_table[KEY_PLANE_BYTES + FLAGS + 5] = 1;
+    Frame();
+    EXPECT_EQ(Registers[MARK + 1], 1);
+
+    // A player value naming no slot: nothing at all happens.
+    Registers[MARK + 1] = 0;
+    CurrObj->Values[14] = 7;
+    Registers[REG_CURRENT_PLAYER] = 0;
+    Frame();
+    EXPECT_EQ(Registers[MARK + 1], 0);
+    EXPECT_EQ(Registers[REG_CURRENT_PLAYER], 0);
+}
+
+TEST_F(StatFrame, ItemsAndWindowsGlideAndCountTheirArrivals)
+{
+    StatusObjectDef &def = Make_Stat_Def(0, {.windows = {Stat_Window(-1, 0, 0, 0, 0, 9, 9)},
+                                             .items = {Stat_Item(11, 0, 0, 0)},
+                                             .variables = 2});
+    (void)def;
+    ActiveStatObj *state = Spawn();
+    ActiveStatItem &item = state->Items[0];
+    item.DestX = 10;
+    item.SpeedX = 4;
+    item.Counter = 1;
+    std::vector<int32_t> xs, counts;
+    for (int frame = 0; frame < 4; frame++) {
+        Frame();
+        xs.push_back(item.X);
+        counts.push_back(state->Variables[1]);
+    }
+    EXPECT_EQ(xs, (std::vector<int32_t>{4, 8, 10, 10}));
+    EXPECT_EQ(counts, (std::vector<int32_t>{0, 0, 1, 1}));
+
+    // Backwards, and a Y still away: no count until Y arrives too.
+    item.DestX = 0;
+    item.DestY = 5;
+    item.SpeedY = 10;
+    state->Variables[1] = 0;
+    Frame();
+    EXPECT_EQ(item.X, 6);
+    EXPECT_EQ(item.Y, 5);
+    EXPECT_EQ(state->Variables[1], 0);
+    Frame();
+    Frame();
+    EXPECT_EQ(item.X, 0);
+    EXPECT_EQ(state->Variables[1], 1);
+
+    // A counter naming no variable counts nothing; a speed of 0 never arrives.
+    item.Counter = 9;
+    item.DestX = 3;
+    item.SpeedX = 0;
+    Frame();
+    EXPECT_EQ(item.X, 0);
+
+    // A window whose position and rectangle both arrive counts twice; the rectangle in 16 bits.
+    ActiveStatWindow &w = state->Windows[2];
+    w.Counter = 0;
+    w.DestX = 2;
+    w.SpeedX = 5;
+    w.DestRight = 20;
+    w.DestLeft = -3;
+    w.SizeSpeedX = 0x10000 + 30; // taken as 16-bit: 30
+    state->Variables[0] = 0;
+    Frame();
+    EXPECT_EQ(w.X, 2);
+    EXPECT_EQ(w.Left, -3);
+    EXPECT_EQ(w.Right, 20);
+    EXPECT_EQ(state->Variables[0], 2);
+    EXPECT_EQ(ThisWindow, &state->Windows[2]);
+}
+
+TEST_F(StatFrame, AKillingScriptEndsThePassBeforeAnythingMoves)
+{
+    StatusObjectDef &def = Make_Stat_Def(0, {.items = {Stat_Item(11, -1, 0, 0)}, .scripts = 2});
+    Set_Stat_Script(def, 0, {{ID_BREAK}, {ID_STAT_DESTROY}, {ID_REG_EQU_CONST, MARK, 1}});
+    Mark_Scripts(def, 2);
+    ActiveStatObj *state = Spawn();
+    state->Items[0].DestX = 50;
+    state->Items[0].SpeedX = 5;
+    ObjectRecord *self = CurrObj;
+    Frame();
+    EXPECT_EQ(state->Items[0].X, 5);
+    CurrFuncStruct = &state->Scripts;
+    Func_CallFunction(1); // would run after the killing one
+    Frame();
+    EXPECT_EQ(Stat_Object_Of(self), nullptr);
+    EXPECT_EQ(Num_Live_Stat_Objects(), 0u);
+    EXPECT_EQ(self->Values[ObjValue_Type], 0);
+    EXPECT_EQ(Registers[MARK], 0);
+    EXPECT_EQ(Registers[MARK + 1], 0);
+}
+
+TEST_F(StatFrame, StatLoopCountsInAVariableComparedUnsigned)
+{
+    StatusObjectDef &def = Make_Stat_Def(0, {.variables = 2, .scripts = 1});
+    // 0: loop back to 0 with counter 1 and count 2; 1: the mark.
+    Set_Stat_Script(def, 0, {{ID_LOOP, 0, 1, 2}, {ID_REG_EQU_CONST, MARK, 1}});
+    ActiveStatObj *state = Spawn();
+    std::vector<int32_t> counters, marks;
+    for (int frame = 0; frame < 3; frame++) {
+        Frame();
+        counters.push_back(state->Variables[1]);
+        marks.push_back(Registers[MARK]);
+    }
+    EXPECT_EQ(counters, (std::vector<int32_t>{1, 2, 0}));
+    EXPECT_EQ(marks, (std::vector<int32_t>{0, 0, 1}));
+
+    // From -1 with count 5: at once through, the counter 0.
+    Set_Stat_Script(def, 0, {{ID_LOOP, 0, 1, 5}, {ID_REG_EQU_CONST, MARK, 2}});
+    CurrFuncStruct = &state->Scripts;
+    Func_CallFunction(0);
+    state->Variables[1] = -1;
+    Frame();
+    EXPECT_EQ(state->Variables[1], 0);
+    EXPECT_EQ(Registers[MARK], 2);
+}
+
+TEST_F(StatFrame, StatLoopOnAVariableTheObjectLacksIsAFault)
+{
+    auto run = [] {
+        Registers[REG_VIEW_WIDTH] = 320;
+        StatusObjectDef &def = Make_Stat_Def(0, {.variables = 2, .scripts = 1});
+        Set_Stat_Script(def, 0, {{ID_LOOP, 0, 2, 5}});
+        Spawn();
+        Frame();
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(1), "Status Object Variable ID 2 is out of range");
+}
+
+// The temporary music of a status object: the folder entered, the file and entry, then the root.
+std::vector<std::string> MusicLog;
+
+void Record_Music(const char *path, uint8_t entry)
+{
+    char folder[512];
+    packgetcwd(folder, sizeof folder);
+    MusicLog.push_back(std::string(folder) + " " + path + " " + std::to_string(entry));
+}
+
+TEST_F(StatFrame, TempMusicSplitsTheFolderFromTheFile)
+{
+    GameFolderFixture game;
+    game.root.Write("src/music/menu.lst", "0");
+    game.root.Write("src/menu.lst", "0");
+    game.BuildArchiveFrom("src");
+    game.Enter();
+    ASSERT_EQ(OpenPack("game.ypk"), 1);
+    MusicLog.clear();
+    Stat_Music.Play_Temp_Music = Record_Music;
+    StatusObjectDef &def = Make_Stat_Def(0, {.texts = {"C:music/menu.lst", "menu.lst"}, .scripts = 1});
+    Registers[MARK] = 1;
+    Registers[MARK + 1] = 0x103;
+    Set_Stat_Script(def, 0, {{ID_PLAY_TEMP_MUSIC, 0, 2}, {ID_PLAY_TEMP_MUSIC, 0x40000000 | MARK, 0x40000000 | (MARK + 1)}});
+    Spawn();
+    Frame();
+    ASSERT_EQ(MusicLog.size(), 2u);
+    EXPECT_EQ(MusicLog[0], "/music menu.lst 2");
+    EXPECT_EQ(MusicLog[1], "/ menu.lst 3");
+    char folder[512];
+    packgetcwd(folder, sizeof folder);
+    EXPECT_STREQ(folder, "/");
+}
+
+// ---------------------------------------------------------------------------
+// Drawing.
+// ---------------------------------------------------------------------------
+
+std::vector<std::string> DrawLog;
+const SpriteFrame *LoggedFrames = nullptr;
+
+std::string Frame_Name(const SpriteFrame *frame)
+{
+    return LoggedFrames && frame >= LoggedFrames && frame < LoggedFrames + 8
+               ? "f" + std::to_string(frame - LoggedFrames)
+               : "glyph";
+}
+
+uint8_t Log_Sprite(SpriteFrame *frame, int32_t camx, int32_t camy, int32_t x, int32_t y)
+{
+    DrawLog.push_back("sprite " + Frame_Name(frame) + " at " + std::to_string(x - camx) + "," +
+                      std::to_string(y - camy));
+    return 1;
+}
+
+std::string Clip(int32_t x1, int32_t x2, int32_t y1, int32_t y2)
+{
+    return " clip " + std::to_string(x1) + "-" + std::to_string(x2) + "," + std::to_string(y1) + "-" +
+           std::to_string(y2);
+}
+
+uint8_t Log_Window_Sprite(SpriteFrame *frame, int32_t camx, int32_t camy, int32_t x, int32_t y, int32_t x1,
+                          int32_t x2, int32_t y1, int32_t y2)
+{
+    DrawLog.push_back("sprite " + Frame_Name(frame) + " at " + std::to_string(x - camx) + "," +
+                      std::to_string(y - camy) + Clip(x1, x2, y1, y2));
+    return 1;
+}
+
+void Log_Text(const char *text, int32_t x, int32_t y, FontEntry *)
+{
+    DrawLog.push_back("text '" + std::string(text) + "' at " + std::to_string(x) + "," + std::to_string(y));
+}
+
+void Log_Window_Text(const char *text, int32_t x, int32_t y, FontEntry *, int32_t x1, int32_t x2, int32_t y1,
+                     int32_t y2)
+{
+    DrawLog.push_back("text '" + std::string(text) + "' at " + std::to_string(x) + "," + std::to_string(y) +
+                      Clip(x1, x2, y1, y2));
+}
+
+struct StatDraw : StatFrame {
+    void SetUp() override
+    {
+        StatFrame::SetUp();
+        DrawLog.clear();
+        Draw_Sprite = Log_Sprite;
+        Window_Draw_Sprite = Log_Window_Sprite;
+        Stat_Text = Stat_Text_Calls{Log_Text, Log_Window_Text};
+        Stat_Fonts(1);
+        Grow_Texts(1);
+        Texts[0] = CopyText("hi");
+        NumTexts = NumGameTexts = 1;
+    }
+
+    static std::vector<std::string> Draw()
+    {
+        DrawLog.clear();
+        CurrObjValues = CurrObj->Values;
+        Draw_Titlecard();
+        return DrawLog;
+    }
+};
+
+TEST_F(StatDraw, HiddenOrEmptyWindowsHideTheirWholeSubtree)
+{
+    Make_Stat_Def(0, {.windows = {Stat_Window(-1, 10, 20, 0, 0, 99, 49), Stat_Window(0, 5, 5, 0, 0, 9, 9)},
+                      .items = {Text_Item(0, 1, 2), Text_Item(1, 0, 0)}});
+    ActiveStatObj *state = Spawn();
+    EXPECT_EQ(Draw(), (std::vector<std::string>{"text 'hi' at 11,22 clip 10-109,20-69",
+                                               "text 'hi' at 15,25 clip 15-24,25-34"}));
+    state->Windows[2].Active = 0;
+    EXPECT_TRUE(Draw().empty());
+    state->Windows[2].Active = 1;
+    state->Windows[2].Left = 50;
+    state->Windows[2].Right = 49;
+    EXPECT_TRUE(Draw().empty());
+    state->Windows[2].Left = 0;
+    // An item drawn only when its Active is exactly 1.
+    state->Items[1].Active = 2;
+    EXPECT_EQ(Draw().size(), 1u);
+}
+
+TEST_F(StatDraw, WindowsAreClippedToTheViewAndToEveryAncestor)
+{
+    // A window at X 300 under the screen window; a grand-child reaching past both ancestors.
+    Make_Stat_Def(0, {.windows = {Stat_Window(-1, 300, 0, 0, 0, 99, 9), Stat_Window(-1, 0, 100, 0, 0, 49, 49),
+                                  Stat_Window(1, 10, 10, 0, 0, 59, 19), Stat_Window(2, 20, 5, 0, 0, 99, 99)},
+                      .items = {Text_Item(0, 0, 0), Text_Item(3, 0, 0)}});
+    Spawn();
+    EXPECT_EQ(Draw(), (std::vector<std::string>{"text 'hi' at 300,0 clip 300-319,0-9",
+                                               "text 'hi' at 30,115 clip 30-49,115-129"}));
+}
+
+TEST_F(StatDraw, NumbersAreFormattedByDigitsZerosAndBase)
+{
+    struct Case {
+        uint8_t kind;
+        uint16_t digits;
+        uint16_t hex;
+        int32_t value;
+        const char *text; // null: nothing drawn
+    };
+    const Case cases[] = {
+        {13, 5, 0, 42, "00042"}, {13, 5, 1, 255, "000FF"}, {12, 5, 0, 42, "   42"},
+        {12, 1, 0, -42, "-42"},  {13, 1, 0, 42, "42"},     {12, 10, 1, -1, "  FFFFFFFF"},
+        {13, 2, 0, 12345, "12345"}, {12, 0, 0, 42, nullptr}, {12, 11, 0, 42, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.digits));
+        StatItemDef item = Stat_Item(c.kind, -1, 4, 6, c.hex, 0);
+        item.Source = c.digits;
+        item.Value = MARK;
+        Make_Stat_Def(0, {.items = {item}});
+        Registers[MARK] = c.value;
+        Spawn();
+        const std::vector<std::string> log = Draw();
+        if (c.text)
+            EXPECT_EQ(log, (std::vector<std::string>{"text '" + std::string(c.text) + "' at 4,6"}));
+        else
+            EXPECT_TRUE(log.empty());
+    }
+
+    // A player value of the player in register 9 (slot 255), or of a named slot; none that do not exist.
+    StatItemDef player = Stat_Item(14, -1, 0, 0, 0, 0);
+    player.Source = 3;
+    player.Frame = 255;
+    player.Value = NumPlayerConstants + Player_X_Pos;
+    Make_Stat_Def(0, {.items = {player}});
+    Players[1].Vars[Player_X_Pos] = 77;
+    Registers[REG_CURRENT_PLAYER] = 1;
+    ActiveStatObj *state = Spawn();
+    EXPECT_EQ(Draw(), (std::vector<std::string>{"text ' 77' at 0,0"}));
+    state->Items[0].Frame = 0;
+    EXPECT_EQ(Draw(), (std::vector<std::string>{"text '  0' at 0,0"}));
+    state->Items[0].Frame = 2;
+    EXPECT_TRUE(Draw().empty());
+    state->Items[0].Frame = 1;
+    state->Items[0].Value = 999;
+    EXPECT_TRUE(Draw().empty());
+}
+
+TEST_F(StatDraw, SpritesShowAFixedFrameOrOnePerRunningSlot)
+{
+    StatusObjectDef &def = Make_Stat_Def(
+        0, {.items = {Stat_Item(0, -1, 7, 8, 0, STAT_NO_ANIMATION)},
+            .sprite_lists = {{{4, 4}, {4, 4}, {4, 4}, {4, 4}}}, .scripts = 1});
+    def.Items[0].Frame = 3;
+    LoggedFrames = def.SpriteLists[0];
+    ActiveStatObj *state = Spawn();
+    EXPECT_EQ(Draw(), (std::vector<std::string>{"sprite f3 at 7,8"}));
+    state->Items[0].Frame = 4; // past the list
+    EXPECT_TRUE(Draw().empty());
+
+    // Two running slots show their frames in slot order; a free slot none.
+    ActiveStatItem &item = state->Items[0];
+    item.Font_Anim = 0;
+    Curr_Animation = &item.Animation;
+    item.Animation.FunctionCount = 1;
+    Ani_ResizeFuncStruct(3);
+    const uint16_t functions[] = {0, FREE_SLOT, 0};
+    const int16_t frames[] = {2, 1, 0};
+    for (int s = 0; s < 3; s++) {
+        item.Animation.SlotFunctions[s] = functions[s];
+        item.Animation.Frames[s] = frames[s];
+    }
+    EXPECT_EQ(Draw(), (std::vector<std::string>{"sprite f2 at 7,8", "sprite f0 at 7,8"}));
+    // A sprite list that does not exist draws nothing.
+    item.Number = 5;
+    EXPECT_TRUE(Draw().empty());
+    LoggedFrames = nullptr;
+}
+
+TEST_F(StatDraw, ObjectArtAndCharacterArtComeFromTheirTables)
+{
+    // One array holds both: the object types' sprite set 0 (frames 0-1) and character 0's art
+    // (frames 4-6). Both tables belong to the test.
+    SpriteFrame frames[8]{};
+    for (SpriteFrame &f : frames)
+        Sprite_Init(&f, 4, 4);
+    LoggedFrames = frames;
+    ObjectArt.assign(1, frames);
+    Num_Art_Frames.assign(1, 2);
+    CharacterType character{};
+    character.Frames = frames + 4;
+    character.Num_Frames = 3;
+    Player_Info = &character;
+    Num_Player_Types = 1;
+
+    StatusObjectDef &def = Make_Stat_Def(0, {.items = {Stat_Item(1, -1, 1, 1), Stat_Item(2, -1, 2, 2),
+                                                       Stat_Item(1, -1, 3, 3, 1), Stat_Item(2, -1, 4, 4, 1)}});
+    def.Items[0].Frame = 1;
+    def.Items[1].Frame = 2;
+    Spawn();
+    // Set 1 and character 1 do not exist: nothing drawn for them.
+    EXPECT_EQ(Draw(), (std::vector<std::string>{"sprite f1 at 1,1", "sprite f6 at 2,2"}));
+
+    ObjectArt.clear();
+    Num_Art_Frames.clear();
+    Player_Info = nullptr;
+    Num_Player_Types = 0;
+    LoggedFrames = nullptr;
+}
+
+TEST_F(StatDraw, CameraWindowContentsFollowTheCameraScreenWindowContentsStay)
+{
+    Make_Stat_Def(0, {.windows = {Stat_Window(-2, 100, 50, 0, 0, 9, 9)},
+                      .items = {Text_Item(-2, 100, 50), Text_Item(-1, 100, 50), Text_Item(0, 1, 1)}});
+    ActiveStatObj *state = Spawn();
+    Registers[REG_CAMERA_X] = 30;
+    Registers[REG_CAMERA_Y] = 20;
+    EXPECT_EQ(Draw(), (std::vector<std::string>{"text 'hi' at 70,30", "text 'hi' at 71,31 clip 70-79,30-39",
+                                               "text 'hi' at 100,50"}));
+    EXPECT_EQ(state->Windows[0].ScrollX, 30);
+    EXPECT_EQ(state->Windows[0].DrawScrollY, 20);
+    EXPECT_EQ(state->Windows[1].ScrollX, 0);
+}
+
+TEST_F(StatDraw, AWindowMadeItsOwnGrandParentIsDrawnOnce)
+{
+    Make_Stat_Def(0, {.windows = {Stat_Window(-1, 0, 0, 0, 0, 99, 99), Stat_Window(0, 0, 0, 0, 0, 99, 99)},
+                      .items = {Text_Item(0, 0, 0), Text_Item(1, 0, 0)}});
+    ActiveStatObj *state = Spawn();
+    // Window 3 lists window 2 as its child: 2 -> 3 -> 2.
+    ActiveStatWindow &w3 = state->Windows[3];
+    w3.ChildWindows = new uint8_t[1]{2};
+    w3.NumChildWindows = 1;
+    EXPECT_EQ(Draw().size(), 2u);
+}
+
+} // namespace
