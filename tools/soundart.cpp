@@ -1,9 +1,11 @@
 // Wave files from sample values or from a text description.
 #include "soundart.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -149,4 +151,141 @@ bool Parse_Sound_Description(const std::string &text, WaveFormat &f, std::vector
         return false;
     }
     return true;
+}
+
+namespace {
+
+void Pack_Note(std::string &out, const XMNoteText &n)
+{
+    const uint8_t fields[5] = {n.note, n.instrument, n.volume, n.effect, n.parameter};
+    uint8_t mask = 0x80;
+    for (int i = 0; i < 5; i++)
+        mask |= fields[i] ? uint8_t(1 << i) : 0;
+    if (mask == 0x9F && n.note < 0x80) {
+        out.append(reinterpret_cast<const char *>(fields), 5);
+        return;
+    }
+    out += char(mask);
+    for (int i = 0; i < 5; i++)
+        if (fields[i])
+            out += char(fields[i]);
+}
+
+std::string Packed_Pattern(const XMPatternText &p, uint16_t channels)
+{
+    if (p.raw)
+        return p.packed;
+    std::string out;
+    for (size_t i = 0; i < size_t(p.rows) * channels; i++)
+        Pack_Note(out, i < p.notes.size() ? p.notes[i] : XMNoteText{});
+    return out;
+}
+
+std::string Sample_Data(const XMSampleText &s)
+{
+    if (s.raw)
+        return s.data;
+    std::string out;
+    int32_t previous = 0;
+    for (int32_t v : s.values) {
+        const int32_t delta = v - previous;
+        previous = v;
+        if (s.sixteen)
+            Put16(out, uint16_t(delta));
+        else
+            out += char(uint8_t(delta));
+    }
+    return out;
+}
+
+void Put_Envelope(std::string &out, const XMEnvelopeText &e)
+{
+    for (size_t i = 0; i < 12; i++) {
+        const auto point = i < e.points.size() ? e.points[i] : std::pair<uint16_t, uint16_t>{0, 0};
+        Put16(out, point.first);
+        Put16(out, point.second);
+    }
+}
+
+std::string Instrument_Bytes(const XMInstrumentText &in)
+{
+    std::string out;
+    const uint16_t samples = uint16_t(in.samples_declared >= 0 ? in.samples_declared : int32_t(in.samples.size()));
+    const uint32_t size = uint32_t(in.header_size >= 0 ? in.header_size : samples ? 263 : 29);
+    Put32(out, size);
+    out += std::string(22, 'i');
+    out += '\0';
+    Put16(out, samples);
+    // Without samples the header ends here (29 bytes); a header size given otherwise is written
+    // as it stands, the bytes after it not padded.
+    if (!samples)
+        return out;
+    Put32(out, 40);
+    out.append(reinterpret_cast<const char *>(in.note_sample), 96);
+    Put_Envelope(out, in.volume);
+    Put_Envelope(out, in.panning);
+    auto points = [](const XMEnvelopeText &e) {
+        return char(e.points_byte >= 0 ? e.points_byte : int(std::min<size_t>(e.points.size(), 12)));
+    };
+    out += points(in.volume);
+    out += points(in.panning);
+    for (uint8_t b : {in.volume.sustain, in.volume.loop_start, in.volume.loop_end, in.panning.sustain,
+                      in.panning.loop_start, in.panning.loop_end, in.volume.type, in.panning.type})
+        out += char(b);
+    out += std::string(4, '\0'); // vibrato
+    Put16(out, in.fadeout);
+    out += std::string(22, '\0');
+    for (const XMSampleText &s : in.samples) {
+        const uint32_t unit = s.sixteen ? 2 : 1;
+        const std::string data = Sample_Data(s);
+        Put32(out, uint32_t(s.length_bytes >= 0 ? s.length_bytes : int64_t(data.size())));
+        Put32(out, s.loop_start * unit);
+        Put32(out, s.loop_length * unit);
+        out += char(s.volume);
+        out += char(s.finetune);
+        out += char(s.loop | (s.sixteen ? 0x10 : 0));
+        out += char(s.panning);
+        out += char(s.relative_note);
+        out += char(s.reserved);
+        out += std::string(22, 's');
+    }
+    for (const XMSampleText &s : in.samples)
+        out += Sample_Data(s);
+    return out;
+}
+
+} // namespace
+
+std::string XM_File_Bytes(const XMModuleText &m)
+{
+    std::string out = "Extended Module: ";
+    out += std::string(20, 'n');
+    out += char(m.byte37);
+    out += std::string(20, 't');
+    Put16(out, 0x0104);
+    const uint32_t header = uint32_t(m.header_size >= 0 ? m.header_size : 276);
+    Put32(out, header);
+    const uint16_t length = uint16_t(m.song_length >= 0 ? m.song_length : int32_t(m.orders.size()));
+    const uint16_t instruments =
+        uint16_t(m.instruments_declared >= 0 ? m.instruments_declared : int32_t(m.instruments.size()));
+    for (uint16_t v : {length, m.restart, m.channels, uint16_t(m.patterns.size()), instruments, m.flags, m.speed, m.bpm})
+        Put16(out, v);
+    for (uint32_t i = 0; i + 20 < header; i++)
+        out += char(i < m.orders.size() ? m.orders[i] : 0);
+    for (const XMPatternText &p : m.patterns) {
+        const std::string packed = Packed_Pattern(p, m.channels);
+        Put32(out, 9);
+        out += '\0';
+        Put16(out, p.rows);
+        Put16(out, uint16_t(packed.size()));
+        out += packed;
+    }
+    for (const XMInstrumentText &in : m.instruments)
+        out += Instrument_Bytes(in);
+    for (uint16_t v : m.vgd) {
+        out += "VGD";
+        out += std::string(2, '\0');
+        Put16(out, v);
+    }
+    return out + m.trailer;
 }

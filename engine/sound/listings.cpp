@@ -1,11 +1,13 @@
 // Music and sound-effect listings: the banked tables, the named lists ("music.lst", "sfx.lst"),
 // the older unnamed lists, the bank clearers and the two ways the game thread starts music.
 #include "sound/sound.h"
+#include "sound/xm.h"
 
 #include "files/files.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -116,7 +118,8 @@ void Read_Music_Entry(BFile *f, MusicEntry &m, uint8_t type, bool load)
         Load_Wave(paths[1], m.second);
         break;
     case 3:
-        m.song = Load_XM(paths[0]);
+        m.song = new (CheckedZalloc(1, sizeof(XMSong), "a tracker module")) XMSong{};
+        Load_XM(paths[0], m.song);
         break;
     case 4:
     case 5:
@@ -163,7 +166,10 @@ void Drop_Music(MusicEntry &m, std::vector<void *> &blocks)
     Drop_Sample(m.second, blocks);
     Drop_Image(m.ogg_first, blocks);
     Drop_Image(m.ogg_second, blocks);
-    // No tracker module loads in this build, so no entry holds a song.
+    if (m.song) {
+        Kill_XM(m.song, blocks);
+        blocks.push_back(m.song);
+    }
     m = MusicEntry{};
 }
 
@@ -484,15 +490,7 @@ void Play_Temp_Music(const char *path, uint8_t entry)
     PlayingMusicID = 65535;
 }
 
-// ---------------------------------------------------------------------------
-// Tracker modules: not built yet.
-// ---------------------------------------------------------------------------
-
-XMSong *Load_XM(const char *)
-{
-    QuitNotAvailable("Load_XM");
-}
-
+// The tracker player is not built yet.
 void Play_XM(XMSong *)
 {
     QuitNotAvailable("Play_XM");

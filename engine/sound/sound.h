@@ -263,7 +263,6 @@ void Play_Scripted_Music(uint16_t id);
 // PlayingMusicID becomes 65535. An entry the list does not hold plays as silence.
 void Play_Temp_Music(const char *path, uint8_t entry);
 
-// Tracker modules: the loader and the player are not built yet; each stops with "... is not
-// available in this build".
-[[noreturn]] XMSong *Load_XM(const char *path);
+// Tracker music: the player is not built yet; starting a module stops with "Play_XM is not
+// available in this build". (The loader is in sound/xm.h.)
 [[noreturn]] void Play_XM(XMSong *song);

@@ -7,6 +7,7 @@
 #include "script/script.h"
 #include "sound/mixer/mixer.h"
 #include "sound/sound.h"
+#include "sound/xm.h"
 
 #include <gtest/gtest.h>
 
@@ -233,12 +234,12 @@ TEST_F(Listings, BadListsEndTheLoad)
              Read_Music_File("zbig.def", 1);
          },
          "\"zbig.def\" would make 65536 music entries in all, more than 65535"},
-        {"a tracker module", "music.lst", "Names: Mod\nType: 3\nFile: song.xm\n",
+        {"a missing tracker module", "music.lst", "Names: Mod\nType: 3\nFile: song.xm\n",
          [] {
              PreRead_Music_File(0);
              Read_Music_File_New(0);
          },
-         "Load_XM is not available in this build"},
+         "Can't open song.xm"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,10 +309,21 @@ TEST_F(Listings, ScriptedMusicPostsByType)
     Play_Scripted_Music(65535);
     EXPECT_EQ(LastMessage(), "Invalid Music ID: 65535");
 
-    Music.push_back(MusicEntry{});
-    Music.back().type = 3;
-    NumMusics = 8;
+    // A tracker module loads (as the zone's bank here), but this build cannot play it.
+    XMModuleText module;
+    module.orders = {0};
+    module.patterns.resize(1);
+    fx.Write("song.xm", XM_File_Bytes(module));
+    fx.Write("mod.def", "Count: 1\nType: 3\nFile: song.xm\n");
+    Read_Music_File("mod.def", 1);
+    ASSERT_EQ(NumMusics, 8u);
+    ASSERT_NE(Music[7].song, nullptr);
+    EXPECT_EQ(Music[7].song->channels, 2);
+    EXPECT_EQ(Music[7].song->patterns[0].rows, 64);
     EXPECT_EXIT(Play_Scripted_Music(7), testing::ExitedWithCode(1), FatalMessage("Play_XM is not available in this build"));
+    Clear_Zone_Music();
+    EXPECT_EQ(NumMusics, 7u);
+    Service_Audio();
 }
 
 TEST_F(Listings, AnUnreadableOggEntryIsSilence)

@@ -508,8 +508,6 @@ void ExpectLoadsStop(const std::vector<StopCase> &cases, long most_megabytes = 0
 TEST_F(GameLoad, WhatThisBuildCannotLoadStopsTheLoadNamingIt)
 {
     ExpectLoadsStop({
-        {"a tracker module", "", "", {{"music.lst", "Names: Theme\nType: 3\nFile: theme.xm\n"}},
-         "Load_XM is not available in this build"},
         {"missing old sound list", "Effects: NONE", "Effects: sound/none.def", {},
          "File \"sound/none.def\" not found"},
         {"character listing", "", "", {{"chars/chars.lst", "Names: Hero\nFolder: hero\n"}},
