@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <sstream>
 #include <utility>
@@ -288,4 +289,225 @@ std::string XM_File_Bytes(const XMModuleText &m)
         Put16(out, v);
     }
     return out + m.trailer;
+}
+
+namespace {
+
+// A note: a number (1-96, 97 key-off), "off", a name such as C-4 or F#2, or "." for none.
+bool Parse_Note(const std::string &w, uint8_t &note)
+{
+    static const char *const names[12] = {"C-", "C#", "D-", "D#", "E-", "F-", "F#", "G-", "G#", "A-", "A#", "B-"};
+    if (w == ".") {
+        note = 0;
+        return true;
+    }
+    if (w == "off") {
+        note = 97;
+        return true;
+    }
+    if (w.size() == 3 && w[2] >= '0' && w[2] <= '7') {
+        for (int k = 0; k < 12; k++) {
+            if (w.compare(0, 2, names[k]) == 0) {
+                note = uint8_t((w[2] - '0') * 12 + k + 1);
+                return true;
+            }
+        }
+    }
+    char *end = nullptr;
+    const long v = strtol(w.c_str(), &end, 10);
+    if (*end || v < 0 || v > 97)
+        return false;
+    note = uint8_t(v);
+    return true;
+}
+
+// A byte field: "." for none, else a number in `base`.
+bool Parse_Field(const std::string &w, int base, long most, uint8_t &out)
+{
+    if (w == ".") {
+        out = 0;
+        return true;
+    }
+    char *end = nullptr;
+    const long v = strtol(w.c_str(), &end, base);
+    if (*end || v < 0 || v > most)
+        return false;
+    out = uint8_t(v);
+    return true;
+}
+
+bool Parse_Envelope(std::istringstream &words, XMEnvelopeText &e)
+{
+    int type = 0, sustain = 0, loop_start = 0, loop_end = 0;
+    if (!(words >> type >> sustain >> loop_start >> loop_end))
+        return false;
+    e.type = uint8_t(type);
+    e.sustain = uint8_t(sustain);
+    e.loop_start = uint8_t(loop_start);
+    e.loop_end = uint8_t(loop_end);
+    e.points.clear();
+    long x = 0, y = 0;
+    while (words >> x >> y) {
+        if (x < 0 || x > 65535 || y < 0 || y > 64)
+            return false;
+        e.points.emplace_back(uint16_t(x), uint16_t(y));
+    }
+    return words.eof() && e.points.size() <= 12;
+}
+
+} // namespace
+
+bool Parse_Module_Description(const std::string &text, XMModuleText &m, std::string &error)
+{
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    bool have_module = false;
+    std::string sample_text; // the sound lines of the sample being read
+    int sample_line = 0;
+    size_t row = 0;
+    m = XMModuleText{};
+    auto fail_at = [&](int at, const std::string &why) {
+        error = "line " + std::to_string(at) + ": " + why;
+        return false;
+    };
+    while (std::getline(lines, line)) {
+        number++;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos)
+            line.erase(hash);
+        std::istringstream words(line);
+        std::string word;
+        if (!(words >> word))
+            continue;
+        auto fail = [&](const std::string &why) { return fail_at(number, why); };
+        if (sample_line) {
+            // Inside a sample: yarvwave's lines up to "end".
+            if (word != "end") {
+                sample_text += line + "\n";
+                continue;
+            }
+            XMSampleText &s = m.instruments.back().samples.back();
+            WaveFormat f;
+            std::string why;
+            if (!Parse_Sound_Description(sample_text, f, s.values, why))
+                return fail_at(sample_line, "sample: " + why);
+            if (!s.sixteen) {
+                for (int32_t &v : s.values)
+                    v -= 128;
+            }
+            sample_line = 0;
+            continue;
+        }
+        if (!have_module && word != "module")
+            return fail("the first line must be: module CHANNELS SPEED BPM");
+        if (word == "module") {
+            long channels = 0, speed = 0, bpm = 0;
+            if (have_module || !(words >> channels >> speed >> bpm) || channels < 1 || channels > 32 || speed < 1 ||
+                speed > 31 || bpm < 32 || bpm > 255)
+                return fail("module wants channels (1-32), speed (1-31) and BPM (32-255), once");
+            m.channels = uint16_t(channels);
+            m.speed = uint16_t(speed);
+            m.bpm = uint16_t(bpm);
+            have_module = true;
+        } else if (word == "restart") {
+            long v = -1;
+            if (!(words >> v) || v < 0 || v > 255)
+                return fail("restart wants an order position (0-255)");
+            m.restart = uint16_t(v);
+        } else if (word == "order") {
+            long p = 0;
+            while (words >> p) {
+                if (p < 0 || p > 255 || m.orders.size() >= 256)
+                    return fail("order wants at most 256 pattern numbers (0-255)");
+                m.orders.push_back(uint8_t(p));
+            }
+            if (!words.eof())
+                return fail("order wants pattern numbers");
+        } else if (word == "vgd") {
+            long v = -1;
+            if (!(words >> v) || v < 0 || v > 65535)
+                return fail("vgd wants a value (0-65535; the global volume is half of it)");
+            m.vgd.push_back(uint16_t(v));
+        } else if (word == "instrument") {
+            m.instruments.emplace_back();
+        } else if (word == "pattern") {
+            long rows = 0;
+            if (!(words >> rows) || rows < 1 || rows > 256)
+                return fail("pattern wants a row count (1-256)");
+            m.patterns.emplace_back();
+            m.patterns.back().rows = uint16_t(rows);
+            m.patterns.back().notes.assign(size_t(rows) * m.channels, XMNoteText{});
+            row = 0;
+        } else if (word == "row") {
+            if (m.patterns.empty())
+                return fail("row before any pattern");
+            XMPatternText &p = m.patterns.back();
+            if (row >= p.rows)
+                return fail("more rows than the pattern has");
+            std::string rest;
+            std::getline(words, rest);
+            std::istringstream columns(rest);
+            std::string column;
+            size_t ch = 0;
+            while (std::getline(columns, column, '|')) {
+                std::istringstream fields(column);
+                std::string f[5];
+                if (!(fields >> f[0] >> f[1] >> f[2] >> f[3] >> f[4]) || ch >= m.channels)
+                    return fail("a column wants note, instrument, volume, effect and parameter ('.' for none)");
+                XMNoteText &n = p.notes[row * m.channels + ch];
+                if (!Parse_Note(f[0], n.note) || !Parse_Field(f[1], 10, 128, n.instrument) ||
+                    !Parse_Field(f[2], 16, 255, n.volume) || !Parse_Field(f[3], 16, 35, n.effect) ||
+                    !Parse_Field(f[4], 16, 255, n.parameter))
+                    return fail("a field out of range (note 1-97, instrument 1-128, hexadecimal volume, effect, parameter)");
+                ch++;
+            }
+            row++;
+        } else if (m.instruments.empty()) {
+            return fail("unknown word (module, restart, order, instrument, pattern, row, vgd)");
+        } else if (word == "volume" || word == "panning") {
+            XMInstrumentText &in = m.instruments.back();
+            if (!Parse_Envelope(words, word == "volume" ? in.volume : in.panning))
+                return fail("an envelope wants type, sustain, loop start, loop end, then up to 12 points x y (y 0-64)");
+        } else if (word == "fadeout") {
+            long v = -1;
+            if (!(words >> v) || v < 0 || v > 65535)
+                return fail("fadeout wants a value (0-65535)");
+            m.instruments.back().fadeout = uint16_t(v);
+        } else if (word == "map") {
+            long from = 0, to = 0, sample = 0;
+            if (!(words >> from >> to >> sample) || from < 1 || to > 96 || from > to || sample < 0 || sample > 255)
+                return fail("map wants notes from, to (1-96) and a sample number");
+            for (long n = from; n <= to; n++)
+                m.instruments.back().note_sample[n - 1] = uint8_t(sample);
+        } else if (word == "sample") {
+            long bits = 0, loop = 0, loop_start = 0, loop_length = 0, volume = 0, finetune = 0, relative = 0,
+                 panning = 0;
+            if (!(words >> bits >> loop >> loop_start >> loop_length >> volume >> finetune >> relative >> panning) ||
+                (bits != 8 && bits != 16) || loop < 0 || loop > 2 || loop_start < 0 || loop_length < 0 || volume < 0 ||
+                volume > 64 || finetune < -128 || finetune > 127 || relative < -96 || relative > 95 || panning < 0 ||
+                panning > 255)
+                return fail("sample wants bits (8, 16), loop (0-2), loop start, loop length, volume (0-64), finetune, "
+                            "relative note and panning (0-255), then sound lines up to \"end\"");
+            XMSampleText s;
+            s.sixteen = bits == 16;
+            s.loop = uint8_t(loop);
+            s.loop_start = uint32_t(loop_start);
+            s.loop_length = uint32_t(loop_length);
+            s.volume = uint8_t(volume);
+            s.finetune = int8_t(finetune);
+            s.relative_note = int8_t(relative);
+            s.panning = uint8_t(panning);
+            m.instruments.back().samples.push_back(s);
+            sample_text = "format 1 " + std::to_string(bits) + " 8363\n";
+            sample_line = number;
+        } else {
+            return fail("unknown word (volume, panning, fadeout, map, sample)");
+        }
+    }
+    if (sample_line)
+        return fail_at(sample_line, "a sample without \"end\"");
+    if (!have_module)
+        return fail_at(number, "no module line");
+    return true;
 }

@@ -83,3 +83,7 @@ struct XMModuleText {
 
 // The module file's bytes.
 std::string XM_File_Bytes(const XMModuleText &module);
+
+// Reads a module description (see docs/sound-files.md) into a module. False with a message naming
+// the line for a description it cannot read.
+bool Parse_Module_Description(const std::string &text, XMModuleText &module, std::string &error);
