@@ -22,6 +22,24 @@ void Put16(std::string &out, uint16_t v)
     out += (char)(v >> 8);
 }
 
+// The next line of a description that holds a word, its comment (from '#') cut off, with its words
+// and the first of them; false at the end of the text.
+bool Next_Description_Line(std::istringstream &lines, int &number, std::string &line, std::istringstream &words,
+                           std::string &word)
+{
+    while (std::getline(lines, line)) {
+        number++;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos)
+            line.erase(hash);
+        words.clear();
+        words.str(line);
+        if (words >> word)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::string Wave_File_Bytes(const WaveFormat &f, const std::vector<int32_t> &values)
@@ -81,15 +99,9 @@ bool Parse_Sound_Description(const std::string &text, WaveFormat &f, std::vector
     // Descriptions make short sounds: a minute at the highest rate is plenty.
     constexpr long MOST_FRAMES = 60L * 192000;
     long frames_total = 0;
-    while (std::getline(lines, line)) {
-        number++;
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos)
-            line.erase(hash);
-        std::istringstream words(line);
-        std::string word;
-        if (!(words >> word))
-            continue;
+    std::istringstream words;
+    std::string word;
+    while (Next_Description_Line(lines, number, line, words, word)) {
         auto fail = [&](const char *why) {
             error = "line " + std::to_string(number) + ": " + why;
             return false;
@@ -371,15 +383,9 @@ bool Parse_Module_Description(const std::string &text, XMModuleText &m, std::str
         error = "line " + std::to_string(at) + ": " + why;
         return false;
     };
-    while (std::getline(lines, line)) {
-        number++;
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos)
-            line.erase(hash);
-        std::istringstream words(line);
-        std::string word;
-        if (!(words >> word))
-            continue;
+    std::istringstream words;
+    std::string word;
+    while (Next_Description_Line(lines, number, line, words, word)) {
         auto fail = [&](const std::string &why) { return fail_at(number, why); };
         if (sample_line) {
             // Inside a sample: yarvwave's lines up to "end".

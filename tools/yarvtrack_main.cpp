@@ -3,7 +3,6 @@
 #include "tool_source.h"
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 int main(int argc, char **argv)
@@ -22,11 +21,5 @@ int main(int argc, char **argv)
         return 1;
     }
     const std::string bytes = XM_File_Bytes(module);
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    if (!out) {
-        fprintf(stderr, "%s: cannot write \"%s\"\n", argv[0], argv[2]);
-        return 1;
-    }
-    return 0;
+    return Write_Tool_Output(argv[0], argv[2], bytes) ? 0 : 1;
 }
