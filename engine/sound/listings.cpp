@@ -90,13 +90,19 @@ BFile *Load_Ogg_Image(const char *path)
 {
     BFile *image = new BFile{};
     if (!bopen3(path, image)) {
-        bclose(image);
+        free(image->data);
+        free(image->name);
+        free(image->folder);
         *image = BFile{};
         AddMessage("Can't open music file:");
         AddMessage(path);
     }
     return image;
 }
+
+// An entry loaded again (a listing read twice into one bank) first lets go of what it held.
+void Empty_Entry(MusicEntry &m);
+void Empty_Entry(SoundSample &s);
 
 // Reads a music entry's path lines (without alias substitution) and, when `load`, its files.
 void Read_Music_Entry(BFile *f, MusicEntry &m, uint8_t type, bool load)
@@ -107,6 +113,7 @@ void Read_Music_Entry(BFile *f, MusicEntry &m, uint8_t type, bool load)
         Read_Def_String_NoAlias(f, paths[i]);
     if (!load)
         return;
+    Empty_Entry(m);
     m.type = type;
     switch (type) {
     case 0:
@@ -177,6 +184,20 @@ void Retire(uint8_t release, const std::vector<void *> &blocks)
 {
     if (!blocks.empty())
         Retire_Sound_Memory(release, blocks.data(), blocks.size());
+}
+
+void Empty_Entry(MusicEntry &m)
+{
+    std::vector<void *> blocks;
+    Drop_Music(m, blocks);
+    Retire(RELEASE_MUSIC, blocks);
+}
+
+void Empty_Entry(SoundSample &s)
+{
+    std::vector<void *> blocks;
+    Drop_Sample(s, blocks);
+    Retire(RELEASE_SFX, blocks);
 }
 
 // Music entries and effects from `from` on dropped, the tables cut there.
@@ -300,6 +321,7 @@ void Read_SFX_File_New(uint8_t scope)
         const int32_t n = Read_SFX_N(&f, names, k);
         for (int32_t i = 0; i <= n; i++)
             Read_Def_String_NoAlias(&f, paths[i]);
+        Empty_Entry(Sound_Effects[base + k]);
         if (n >= 0)
             Load_Wave_Mono(paths[0], n >= 1 ? paths[1] : nullptr, n >= 2 ? paths[2] : nullptr,
                            Sound_Effects[base + k]);
@@ -337,6 +359,7 @@ void Read_SFX_File(const char *path, uint8_t scope)
     char wave[512];
     for (uint32_t k = 0; k < SFX_Banks.Count(scope); k++) {
         Read_Def_String(&f, wave);
+        Empty_Entry(Sound_Effects[base + k]);
         Load_Wave_Mono(wave, nullptr, nullptr, Sound_Effects[base + k]);
     }
     bclose(&f);
