@@ -5,7 +5,6 @@
 #include "tool_source.h"
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -41,11 +40,5 @@ int main(int argc, char **argv)
         fprintf(stderr, "%s: %s: the Ogg Vorbis encoder takes no sound at %u Hz\n", argv[0], argv[1], format.rate);
         return 1;
     }
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    if (!out) {
-        fprintf(stderr, "%s: cannot write \"%s\"\n", argv[0], argv[2]);
-        return 1;
-    }
-    return 0;
+    return Write_Tool_Output(argv[0], argv[2], bytes) ? 0 : 1;
 }

@@ -294,15 +294,7 @@ void Reset_Sound()
     for (auto &c : Channel_Playing)
         c = 0;
 
-    for (SoundSample &s : Sound_Effects)
-        Free_Sound_Sample(s);
-    Sound_Effects.clear();
-    for (MusicEntry &m : Music) {
-        Free_Sound_Sample(m.first);
-        Free_Sound_Sample(m.second);
-    }
-    Music.clear();
-    NumMusics = NumSFX = 0;
+    Free_Sound_Listings();
     Free_Sound_Sample(SFX);
     snd = SoundSample{};
     PlayingMusicID = 0;

@@ -224,29 +224,45 @@ void Clear_Music_Id();
 void Retire_Sound_Memory(uint8_t release, void *const *blocks, size_t count);
 
 // ---------------------------------------------------------------------------
-// Music and sound-effect listings (stand-ins).
+// Music and sound-effect listings. Each table holds the game's bank, then the zone's, then the
+// act's; entry k of a bank is table entry (bank base + k). The game and zone counts are in
+// files/tags.h, where the script compiler reads them.
 // ---------------------------------------------------------------------------
 
-// The music and sound-effect loaders are not built yet. Each does what it does when there is
-// nothing to load (no "music.lst" or "sfx.lst" in the current folder, no old-form list file, no
-// bank to clear), and otherwise ends the load with "<name> is not available in this build".
-// Scopes: 0 game, 1 zone, 2 act.
+extern uint16_t NumActMusics;
+extern uint16_t NumActSFX;
+// Temporary music: one entry of a list file, loaded on demand by Play_Temp_Music.
+extern MusicEntry TempMusic;
+
+// Scopes: 0 game, 1 zone, 2 act. The names passes read "music.lst" / "sfx.lst" of the current
+// folder (nothing when there is none): they set the bank's count, grow the table and make every
+// entry's names aliases (kind 26 music, 27 effects). The load passes then load the bank's files.
 void PreRead_Music_File(uint8_t scope);
 void PreRead_SFX_File(uint8_t scope);
 void Read_Music_File_New(uint8_t scope);
 void Read_SFX_File_New(uint8_t scope);
-// A missing list file is fatal ("File \"%s\" not found").
+// Older lists without names: a count, then the entries. A missing list is fatal
+// ("File \"%s\" not found").
 void Read_Music_File(const char *path, uint8_t scope);
 void Read_SFX_File(const char *path, uint8_t scope);
-// Plays entry `entry` of the music list file `path` (in the current folder) as the temporary music.
-// A list that does not exist stops with "File \"<path>\" not found"; playing one is not available
-// in this build yet.
-void Play_Temp_Music(const char *path, uint8_t entry);
-// Every bank dropped: the counts (files/tags.h) back to 0.
+// Every bank / the zone's and act's / the act's dropped. What they hold goes to
+// Retire_Sound_Memory, so the mixer may still be playing it.
 void Clear_Game_Music();
-void Clear_Game_SFX();
-// The zone's and act's, or the act's banks dropped.
 void Clear_Zone_Music();
 void Clear_Act_Music();
+void Clear_Game_SFX();
 void Clear_Zone_SFX();
 void Clear_Act_SFX();
+// Both tables and TempMusic freed at once (no audio thread may be running).
+void Free_Sound_Listings();
+
+// Starts music entry `id` ("Invalid Music ID: %d" for one the table does not hold, the music left
+// playing), and sets PlayingMusicID.
+void Play_Scripted_Music(uint16_t id);
+// Loads entry `entry` of the older music list at `path` into TempMusic and plays it;
+// PlayingMusicID becomes 65535. An entry the list does not hold plays as silence.
+void Play_Temp_Music(const char *path, uint8_t entry);
+
+// Tracker music: the player is not built yet; starting a module stops with "Play_XM is not
+// available in this build". (The loader is in sound/xm.h.)
+[[noreturn]] void Play_XM(XMSong *song);

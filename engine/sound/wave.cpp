@@ -39,22 +39,6 @@ int Not_A_Wave(const char *name)
     return 0;
 }
 
-// Reads the open pack-layer file whole.
-bool Read_Whole(std::unique_ptr<uint8_t[]> &out, size_t &size)
-{
-    DataReader r;
-    Data_Start(r);
-    const uint64_t n = r.size - r.pos;
-    if (n > SIZE_MAX / 2)
-        return false;
-    size = (size_t)n;
-    out.reset(new uint8_t[size ? size : 1]);
-    size_t got = Data_Take_Held(r, out.get(), size);
-    if (got < size)
-        got += Data_Read_Direct(r, out.get() + got, size - got, size - got);
-    return got == size && !r.failed;
-}
-
 bool Two_Channels(const SoundSample &f)
 {
     return f.channels == 2;
@@ -90,6 +74,22 @@ int Parse_Default_Sound(WaveHeader &h)
 }
 
 } // namespace
+
+bool Read_Whole(std::unique_ptr<uint8_t[]> &out, size_t &size)
+{
+    DataReader r;
+    Data_Start(r);
+    const uint64_t n = r.size - r.pos;
+    if (n > SIZE_MAX / 2)
+        return false;
+    size = (size_t)n;
+    out.reset(new uint8_t[size ? size : 1]);
+    size_t got = Data_Take_Held(r, out.get(), size);
+    if (got < size)
+        got += Data_Read_Direct(r, out.get() + got, size - got, size - got);
+    return got == size && !r.failed;
+}
+
 
 int Parse_Wave(const char *name, const uint8_t *bytes, size_t size, WaveHeader &h)
 {

@@ -34,6 +34,9 @@ struct WaveHeader {
     std::unique_ptr<uint8_t[]> file;
 };
 
+// Reads the open pack-layer file whole (through the DataReader): false when it cannot.
+bool Read_Whole(std::unique_ptr<uint8_t[]> &out, size_t &size);
+
 // Opens a wave file through the pack layer and reads it whole. 1 with the header filled; 0 for a
 // file that is not a wave file ("%s isn't a wave file\n" on standard output). A file that cannot
 // be opened shows "Can't open %s" and gives the default sound instead (0 when there is none).

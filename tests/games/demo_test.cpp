@@ -25,6 +25,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -121,10 +123,14 @@ std::map<int, std::vector<uint8_t>> Key_Script()
     return keys;
 }
 
-// Queues the key script for a started game.
-void Queue_Key_Script()
+// Queues the key script for a started game; without `space`, the level's Space presses are left out.
+void Queue_Key_Script(bool space = true)
 {
     std::map<int, std::vector<uint8_t>> keys = Key_Script();
+    if (!space) {
+        for (int frame : {DRAIN, DRAIN + 1, FLOOD, FLOOD + 1})
+            keys.erase(frame);
+    }
     for (int frame = 1; frame <= FRAMES; frame++)
         Null_Queue_Keys(keys.count(frame) ? keys[frame] : std::vector<uint8_t>{});
 }
@@ -467,6 +473,90 @@ TEST(DemoGame, AMenuOfTwoWindowsFollowsHeldKeysAndItsConfirmDestroysIt)
     EXPECT_EQ(Registers[REG_SCORE], 42);
     EXPECT_EQ(live[121], 0) << "the confirm script destroyed the menu";
     EXPECT_EQ(Registers[REG_ACT_LOADED], 0) << "still on the title";
+}
+
+// One frame's sound at 60 frames a second.
+constexpr uint32_t FRAME_SOUND = 735;
+
+// The demo run with the key script (with or without the Space presses), its sound rendered through
+// the null output after each frame.
+std::vector<int16_t> Demo_Sound(const DemoRun &demo, bool space)
+{
+    Reset_Engine_State();
+    std::vector<int16_t> sound;
+    EXPECT_TRUE(Headless_Start(demo.game.c_str()));
+    SetFatalHook(Throw_Fatal);
+    Queue_Key_Script(space);
+    std::vector<int16_t> out(2 * FRAME_SOUND);
+    try {
+        for (int frame = 1; frame <= FRAMES && GameRunning; frame++) {
+            Run_Frame();
+            Headless_Render_Audio(out.data(), FRAME_SOUND);
+            sound.insert(sound.end(), out.begin(), out.end());
+        }
+    } catch (const std::runtime_error &fatal) {
+        ADD_FAILURE() << fatal.what();
+    }
+    SetFatalHook(nullptr);
+    return sound;
+}
+
+// The first frame of the sound (left, right pairs) from `from` on that is not silent.
+size_t First_Heard(const std::vector<int16_t> &sound, size_t from = 0)
+{
+    size_t i = from;
+    while (2 * i + 1 < sound.size() && sound[2 * i] == 0 && sound[2 * i + 1] == 0)
+        i++;
+    return i;
+}
+
+// The demo's music and sounds come from its listings and play from its scripts: the title's tune
+// is heard as its wave file's frames (the high byte of each 16-bit sample) packed by the mixer at
+// music volume 64; draining and flooding are heard; two runs sound the same.
+TEST(DemoGame, ItsMusicAndSoundsAreHeard)
+{
+    DemoRun demo;
+    const std::vector<int16_t> with_space = Demo_Sound(demo, true);
+    EXPECT_EQ(NumGameMusics, 2);
+    EXPECT_EQ(NumGameSFX, 2);
+    const std::vector<int16_t> again = Demo_Sound(demo, true);
+    const std::vector<int16_t> without = Demo_Sound(demo, false);
+    ASSERT_EQ(with_space.size(), size_t(2) * FRAME_SOUND * FRAMES);
+    EXPECT_TRUE(with_space == again) << "two runs give the same sound";
+    ASSERT_EQ(without.size(), with_space.size());
+    // Space at frame DRAIN is heard in the sound rendered after that frame.
+    const size_t drain_at = size_t(2) * FRAME_SOUND * (DRAIN - 1);
+    EXPECT_TRUE(std::equal(without.begin(), without.begin() + drain_at, with_space.begin()))
+        << "the same sound up to the drain";
+    EXPECT_FALSE(std::equal(without.begin() + drain_at, without.end(), with_space.begin() + drain_at))
+        << "the drain and the flood are heard";
+
+    // The tune's wave as the engine keeps it: 16-bit stereo, the high byte of each sample.
+    std::ifstream file(demo.game + "/music/theme.wav", std::ios::binary);
+    const std::string wave((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t data = wave.find("data");
+    ASSERT_NE(data, std::string::npos);
+    std::vector<std::pair<int8_t, int8_t>> tune;
+    for (size_t at = data + 8; at + 4 <= wave.size(); at += 4)
+        tune.emplace_back(int8_t(wave[at + 1]), int8_t(wave[at + 3]));
+    // The tune's first frame is silent (its first note starts at phase 0); the first frame a
+    // channel plays steps on by two frames (so the second is not heard), then by one a frame.
+    ASSERT_GE(tune.size(), 4003u);
+    ASSERT_EQ(tune[0], (std::pair<int8_t, int8_t>(0, 0)));
+    ASSERT_NE(tune[1], (std::pair<int8_t, int8_t>(0, 0)));
+    const size_t first = 2;
+    const size_t heard = First_Heard(with_space);
+    ASSERT_LT(heard, size_t(FRAME_SOUND) * TITLE_ENDED) << "the tune starts on the title";
+    for (size_t i = 0; i < 4000; i++) {
+        int16_t want[2];
+        Output_Frame(want, Pack_Sums(tune[first + i].first, tune[first + i].second) * 64, 0, 64);
+        ASSERT_EQ(with_space[2 * (heard + i)], want[0]) << "frame " << i;
+        ASSERT_EQ(with_space[2 * (heard + i) + 1], want[1]) << "frame " << i;
+    }
+    // The title's tune has ended before Enter; the level's music starts once the level is loaded.
+    const size_t level_heard = First_Heard(with_space, size_t(FRAME_SOUND) * TITLE_ENDED) / FRAME_SOUND;
+    EXPECT_GT(level_heard, size_t(TITLE_ENDED));
+    EXPECT_LT(level_heard, size_t(LEVEL_RUNNING));
 }
 
 // The mean of the red, green and blue bytes of the frame drawn (the 32-bit render buffer).

@@ -298,3 +298,7 @@ void Func_Switch_Palette_OneScreen();
 // The global palette back into bank 0, and a new global palette from a picture.
 void Func_Restore_Global_Palette();
 void Func_Load_New_Global_Palette();
+
+// Audio: music entry (C/R, low 16 bits) started; sound effect (C/R) queued with its play type.
+void Func_Play_Music();
+void Func_Play_Sound();

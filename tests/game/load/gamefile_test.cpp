@@ -508,12 +508,6 @@ void ExpectLoadsStop(const std::vector<StopCase> &cases, long most_megabytes = 0
 TEST_F(GameLoad, WhatThisBuildCannotLoadStopsTheLoadNamingIt)
 {
     ExpectLoadsStop({
-        {"music listing", "", "", {{"music.lst", "Names: Theme\nType: 0\nFile: theme.wav\n"}},
-         "PreRead_Music_File is not available in this build"},
-        {"sound-effect listing", "", "", {{"sfx.lst", "Names: Ding\nN: -1\n"}},
-         "PreRead_SFX_File is not available in this build"},
-        {"old music list", "Music: NONE", "Music: sound/music.def", {{"sound/music.def", "Count: 0\n"}},
-         "Read_Music_File is not available in this build"},
         {"missing old sound list", "Effects: NONE", "Effects: sound/none.def", {},
          "File \"sound/none.def\" not found"},
         {"character listing", "", "", {{"chars/chars.lst", "Names: Hero\nFolder: hero\n"}},
