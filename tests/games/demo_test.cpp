@@ -9,6 +9,7 @@
 #include "game/game.h"
 #include "game/start/start.h"
 #include "objects/objects.h"
+#include "objects/spawn/objfile.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
 #include "sound/mixer/mixer.h"
@@ -88,7 +89,7 @@ TEST(DemoGame, CompilesOnlyInstructionsThatHaveHandlers)
     EXPECT_STREQ(Null_Window_Title, "Marblekite Demo");
 }
 
-// The level's one object of the demo's own type: the kite, spawned by the level's initial function.
+// The level's one object of the demo's own type: the kite, placed by the level's layout file.
 const ObjectRecord *Kite()
 {
     const ObjectRecord *kite = nullptr;
@@ -239,6 +240,40 @@ TEST(DemoGame, KeyScriptRunsTheTitleAndTheLevel)
 
 // The demo's Ogg Vorbis tune, read from the built game as the engine reads game files and played
 // once through the mixer: its first note is heard at its pitch and level, and it ends in silence.
+// The level's initial function places the kite from "act1.obj", made at build time by the
+// engine's own writer: it starts at its place with its home value and its two scripts, and flies.
+TEST(DemoGame, TheKiteIsPlacedFromTheLayoutFile)
+{
+    DemoRun demo;
+    ASSERT_TRUE(Headless_Start(demo.game.c_str()));
+    SetFatalHook(Throw_Fatal);
+    Queue_Key_Script();
+    int32_t first_x = -1;
+    try {
+        for (int frame = 1; frame < LEVEL_RUNNING && first_x < 0; frame++) {
+            Run_Frame();
+            if (Registers[REG_ACT_LOADED] == 1 && Registers[REG_LEVEL_STATE] == 1) {
+                const ObjectRecord *kite = Kite();
+                ASSERT_NE(kite, nullptr) << "frame " << frame;
+                first_x = kite->Values[ObjValue_X_Pos];
+                EXPECT_EQ(kite->Values[ObjValue_Y_Pos], 72);
+                EXPECT_EQ(kite->Values[ObjValue_Prior], 15);
+                ASSERT_EQ(kite->Num_Values, 14);
+                EXPECT_EQ(kite->Values[13], 120) << "KiteHome";
+                ASSERT_EQ(kite->Mover_Scripts.SlotCount, 1);
+                EXPECT_EQ(kite->Drawer_Scripts.SlotCount, 1);
+            }
+        }
+    } catch (const std::runtime_error &fatal) {
+        FAIL() << fatal.what();
+    }
+    SetFatalHook(nullptr);
+    // Placed at X 120; its mover may have taken its first step in the level's first frame.
+    EXPECT_GE(first_x, 120);
+    EXPECT_LE(first_x, 121);
+    EXPECT_STREQ(objfile, "act1.obj");
+}
+
 TEST(DemoGame, TheTunePlaysThroughTheMixer)
 {
     DemoRun demo;
