@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -272,6 +273,54 @@ TEST(DemoGame, TheKiteIsPlacedFromTheLayoutFile)
     EXPECT_GE(first_x, 120);
     EXPECT_LE(first_x, 121);
     EXPECT_STREQ(objfile, "act1.obj");
+}
+
+// The same game with the save instruction after the load, naming the same text: it writes the
+// bytes it loaded back (a save to a path other than the file loaded last says nothing), and the
+// kite flies on from the level's start.
+TEST(DemoGame, SavingTheLoadedLayoutWritesItBackUnchanged)
+{
+    DemoRun demo;
+    const std::string script = demo.game + "/scripts/levelinit.txt";
+    std::string text = ReadFileText(script);
+    const std::string load = "#Load_Objects: PlacedObjects\n";
+    ASSERT_NE(text.find(load), std::string::npos);
+    text.insert(text.find(load) + load.size(), "#1133: PlacedObjects\n");
+    {
+        FILE *f = fopen(script.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(text.data(), 1, text.size(), f);
+        fclose(f);
+    }
+    const std::string placed = ReadFileText(demo.game + "/act1.obj");
+    const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    std::filesystem::last_write_time(demo.game + "/act1.obj", long_ago);
+    ASSERT_TRUE(Headless_Start(demo.game.c_str()));
+    SetFatalHook(Throw_Fatal);
+    Queue_Key_Script();
+    std::set<std::string> messages;
+    std::vector<int32_t> kite_x;
+    try {
+        for (int frame = 1; frame < LEVEL_RUNNING; frame++) {
+                    Run_Frame();
+            for (int line = 0; line < MESSAGE_LINES; line++)
+                if (MessageTimer[line])
+                    messages.insert(MessageStrings[line]);
+            if (Registers[REG_ACT_LOADED] == 1 && Registers[REG_LEVEL_STATE] == 1) {
+                const ObjectRecord *kite = Kite();
+                ASSERT_NE(kite, nullptr);
+                kite_x.push_back(kite->Values[ObjValue_X_Pos]);
+            }
+        }
+    } catch (const std::runtime_error &fatal) {
+        FAIL() << fatal.what();
+    }
+    SetFatalHook(nullptr);
+    EXPECT_EQ(messages.count("Cannot write file act1.obj"), 0u);
+    EXPECT_GT(std::filesystem::last_write_time(demo.game + "/act1.obj"), long_ago) << "written again";
+    EXPECT_EQ(ReadFileText(demo.game + "/act1.obj"), placed);
+    ASSERT_GT(kite_x.size(), 10u);
+    EXPECT_EQ(kite_x.back() - kite_x.front(), int32_t(kite_x.size() - 1)) << "a pixel a frame";
 }
 
 TEST(DemoGame, TheTunePlaysThroughTheMixer)
