@@ -426,9 +426,9 @@ uint8_t Mover_Index(ObjectBehaviour mover)
 void Write_Entry(DataWriter &w, const ObjectRecord *o, const LinkIds &links, bool level)
 {
     const int32_t type = o->Values[ObjValue_Type];
-    const uint32_t code = uint32_t(type) <= uint32_t(OBJ_SPECIAL_FIRST)
-                              ? Encode_Id(uint32_t(type), Num_Game_EnemyDefs, Num_Zone_EnemyDefs)
-                              : uint32_t(type);
+    // Special types from 9001 are written as they are.
+    const uint32_t code = type <= OBJ_SPECIAL_FIRST ? Encode_Id(uint32_t(type), Num_Game_EnemyDefs, Num_Zone_EnemyDefs)
+                                                    : uint32_t(type);
     Put_Le32(w, code);
     Put_Word(w, o->Num_Values);
     Put_Byte(w, 0);
