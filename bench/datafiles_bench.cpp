@@ -10,6 +10,7 @@
 #include "packbuild.h"
 #include "script/script.h"
 #include "testsupport.h"
+#include "syscompare.h"
 #include "timing.h"
 
 #include <benchmark/benchmark.h>
@@ -194,34 +195,6 @@ Game &TheGame()
 {
     static Game game;
     return game;
-}
-
-// read() of a whole plain file into a buffer that is already in memory.
-void Read_File(const char *name, std::vector<char> &buffer)
-{
-    const int fd = open(name, O_RDONLY);
-    if (fd < 0 || read(fd, buffer.data(), buffer.size()) != ssize_t(buffer.size()))
-        abort();
-    close(fd);
-}
-
-void Write_File(const char *name, const std::string &bytes)
-{
-    const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
-        abort();
-    close(fd);
-}
-
-// The ratios by wall clock and by thread CPU time (the steadier one while other work loads the
-// machine).
-void Report(benchmark::State &state, const Times &engine, const Times &system, size_t bytes)
-{
-    state.counters["engine_ms"] = benchmark::Counter(engine.wall * 1e3, benchmark::Counter::kAvgIterations);
-    state.counters["system_ms"] = benchmark::Counter(system.wall * 1e3, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = engine.wall / system.wall;
-    state.counters["cpu_ratio"] = engine.cpu / system.cpu;
-    state.counters["engine_MB_per_s"] = double(bytes) * double(state.iterations()) / engine.wall / 1e6;
 }
 
 struct DataFile {

@@ -3,7 +3,10 @@
 #include "CommonIO/CommonIO.h"
 #include "base/base.h"
 #include "base/sys.h"
+#include "files/tags.h"
 #include "game/game.h"
+#include "objects/objects.h"
+#include "objects/spawn/objfile.h"
 #include "script/script.h"
 
 #include <algorithm>
@@ -139,6 +142,38 @@ std::string Write_In_Folder(const std::string &output, void (*writer)(const char
     if (!SysChangeFolder(here))
         return "cannot return to the working folder";
     return saved ? "" : "cannot write \"" + output + "\"";
+}
+
+// ---------------------------------------------------------------------------
+// Placed objects
+// ---------------------------------------------------------------------------
+
+// One scheduler slot running `function` from its start, or none for 65535.
+void Start_Script(FuncStruct &scheduler, long function)
+{
+    CurrFuncStruct = &scheduler;
+    Func_DestroyFuncStruct();
+    if (function == 65535)
+        return;
+    Func_ResizeFuncStruct(1);
+    scheduler.SlotFunctions[0] = uint16_t(function);
+    scheduler.SlotInstructions[0] = 0;
+}
+
+// Animation slot 0 of `scheduler` running `function` from its start: frame 0, no delay, no offsets.
+void Start_Animation(AniFuncStruct &scheduler, uint16_t function)
+{
+    Curr_Animation = &scheduler;
+    Ani_DestroyFuncStruct();
+    Ani_ResizeFuncStruct(1);
+    scheduler.SlotFunctions[0] = function;
+    scheduler.SlotInstructions[0] = 0;
+    scheduler.Frames[0] = 0;
+    scheduler.DelayAccumulators[0] = 0;
+    scheduler.DelaySteps[0] = 0;
+    scheduler.DelayThresholds[0] = 0;
+    scheduler.XOffsets[0] = NO_OFFSET;
+    scheduler.YOffsets[0] = NO_OFFSET;
 }
 
 // ---------------------------------------------------------------------------
@@ -498,6 +533,73 @@ std::string Convert_Tiles(const std::string &source, const std::string &output)
     // The set ends with its highest tile: the file holds no blank tiles past it.
     Resize_Tile_Array(int(highest + 1));
     return Write_In_Folder(output, Save_Tiles);
+}
+
+std::string Convert_Objects(const std::string &source, const std::string &output)
+{
+    InitRam();
+    Init_Object_Pointers();
+    Registers[REG_OBJECTS_IN_USE] = 0;
+    long most_type = 0;
+    for (const Line &line : Lines_Of(source)) {
+        if (line.words[0] != "object")
+            return At(line, "\"object\" expected");
+        if (uint32_t(Registers[REG_OBJECTS_IN_USE]) == NUM_OBJECTS)
+            return At(line, "more than " + std::to_string(NUM_OBJECTS) + " objects");
+        // An optional "anim SCRIPT" at the end starts animation slot 0 with that script.
+        size_t words = line.words.size();
+        long animation = -1;
+        if (words >= 2 && line.words[words - 2] == "anim") {
+            std::string error;
+            if (!Number(line, words - 1, 0, 0x3FDB, animation, error))
+                return error;
+            words -= 2;
+        }
+        const size_t values = words < 7 ? 0 : words - 7;
+        if (values > 65535 - NUM_OBJECT_BASE_VALUES)
+            return At(line, "too many values");
+        long v[6];
+        const long high[6] = {8999, INT32_MAX, INT32_MAX, INT32_MAX, 0x3FDB, 0x3FDB};
+        std::string error;
+        for (size_t w = 0; w < 6; w++) {
+            const long low = w == 0 ? 1 : w < 4 ? INT32_MIN : 0;
+            // 65535: no script.
+            const bool none = w >= 4 && line.words.size() > w + 1 && line.words[w + 1] == "65535";
+            if (!none && !Number(line, w + 1, low, high[w], v[w], error))
+                return error;
+            if (none)
+                v[w] = 65535;
+        }
+        ObjectRecord &o = *Object[Registers[REG_OBJECTS_IN_USE]++];
+        Resize_Object_Values(o, uint16_t(NUM_OBJECT_BASE_VALUES + values));
+        const int32_t base[NUM_OBJECT_BASE_VALUES] = {int32_t(v[0]), int32_t(v[1]), int32_t(v[2]), int32_t(v[3]),
+                                                      0, 0, 0, 0, 255, 0, 0, 512, 512};
+        std::copy(base, base + NUM_OBJECT_BASE_VALUES, o.Values);
+        for (size_t n = 0; n < values; n++) {
+            long value;
+            if (!Number(line, 7 + n, INT32_MIN, INT32_MAX, value, error))
+                return error;
+            o.Values[NUM_OBJECT_BASE_VALUES + n] = int32_t(value);
+        }
+        Start_Script(o.Mover_Scripts, v[4]);
+        Start_Script(o.Drawer_Scripts, v[5]);
+        if (animation >= 0)
+            Start_Animation(o.Ani_Scripts, uint16_t(animation));
+        most_type = std::max(most_type, v[0]);
+    }
+    // Every type and script is the game's, every type saved with the layout.
+    Resize_Object_Types(uint32_t(most_type + 1));
+    for (long t = 0; t <= most_type; t++)
+        EnemyDefs[t].Type_Flags = TYPE_FLAG_SAVED;
+    Num_Game_EnemyDefs = uint16_t(most_type + 1);
+    for (FuncMeta *list : {&AnimationFuncsData, &MoverFuncsData, &DrawerFuncsData})
+        list->Game_Count = 0x3FDC;
+    const std::string error = Write_In_Folder(output, [](const char *name) {
+        snprintf(objfile, sizeof objfile, "%s", name);
+        Save_Objects(objfile);
+    });
+    Resize_Object_Types(0);
+    return error;
 }
 
 std::string Convert_Level(const std::string &source, const std::string &output)

@@ -21,6 +21,11 @@ std::string Convert_Level(const std::string &source, const std::string &output);
 // path relative to the font file's folder.
 std::string Convert_Font(const std::string &source, const std::string &image, const std::string &font);
 
+// Writes the object layout file `output` (version 5, by Save_Objects) of a placed-objects
+// description: "object TYPE X Y PRIORITY MOVER DRAWER [VALUE ...]" lines, the type and the mover
+// and drawer script numbers (65535 none) of the game's bank, the values from 13 on.
+std::string Convert_Objects(const std::string &source, const std::string &output);
+
 // One frame of a packed sprite file as the writer takes it.
 struct SpriteArt {
     int width = 0, height = 0;

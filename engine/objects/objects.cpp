@@ -192,6 +192,18 @@ void Sort_Objects()
         n = 0;
     if (n > int32_t(NUM_OBJECTS))
         n = NUM_OBJECTS;
+    // A table already in order (as a layout file loads into an empty one) makes no swap below:
+    // the same result without the quadratic pass.
+    int32_t ordered = 1;
+    while (ordered < n && Object[ordered - 1]->Values[ObjValue_Prior] >= Object[ordered]->Values[ObjValue_Prior])
+        ordered++;
+    if (ordered >= n) {
+        for (int32_t i = 0; i < n; i++)
+            Object[i]->List_ID = uint16_t(i);
+        if (n <= 0)
+            Object[0]->List_ID = 0;
+        return;
+    }
     for (int32_t i = 0; i + 1 < n; i++) {
         for (int32_t j = i + 1; j < n; j++) {
             if (Object[i]->Values[ObjValue_Prior] < Object[j]->Values[ObjValue_Prior]) {

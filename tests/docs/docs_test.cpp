@@ -50,7 +50,7 @@ std::vector<Quote> Quotes(const std::string &document)
 
 TEST(Documentation, QuotedFilesAreTheFilesAsTheyStand)
 {
-    for (const char *document : {"making-a-game.md", "object-types.md", "script-language.md", "tools.md"}) {
+    for (const char *document : {"making-a-game.md", "object-layout-files.md", "object-types.md", "script-language.md", "tools.md"}) {
         const std::vector<Quote> quotes = Quotes(document);
         EXPECT_FALSE(quotes.empty()) << document << " quotes no example file";
         for (const Quote &quote : quotes) {

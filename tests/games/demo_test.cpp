@@ -10,6 +10,7 @@
 #include "game/start/start.h"
 #include "objects/objects.h"
 #include "objects/passes/passes.h"
+#include "objects/spawn/objfile.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
 #include "sound/mixer/mixer.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -95,7 +97,7 @@ TEST(DemoGame, CompilesOnlyInstructionsThatHaveHandlers)
     EXPECT_STREQ(Null_Window_Title, "Marblekite Demo");
 }
 
-// The level's one object of the demo's own type: the kite, spawned by the level's initial function.
+// The level's one object of the demo's own type: the kite, placed by the level's layout file.
 const ObjectRecord *Kite()
 {
     const ObjectRecord *kite = nullptr;
@@ -275,6 +277,88 @@ TEST(DemoGame, KeyScriptRunsTheTitleAndTheLevel)
 
 // The demo's Ogg Vorbis tune, read from the built game as the engine reads game files and played
 // once through the mixer: its first note is heard at its pitch and level, and it ends in silence.
+// The level's initial function places the kite from "act1.obj", made at build time by the
+// engine's own writer: it starts at its place with its home value and its two scripts, and flies.
+TEST(DemoGame, TheKiteIsPlacedFromTheLayoutFile)
+{
+    DemoRun demo;
+    ASSERT_TRUE(Headless_Start(demo.game.c_str()));
+    SetFatalHook(Throw_Fatal);
+    Queue_Key_Script();
+    int32_t first_x = -1;
+    try {
+        for (int frame = 1; frame < LEVEL_RUNNING && first_x < 0; frame++) {
+            Run_Frame();
+            if (Registers[REG_ACT_LOADED] == 1 && Registers[REG_LEVEL_STATE] == 1) {
+                const ObjectRecord *kite = Kite();
+                ASSERT_NE(kite, nullptr) << "frame " << frame;
+                first_x = kite->Values[ObjValue_X_Pos];
+                EXPECT_EQ(kite->Values[ObjValue_Y_Pos], 72);
+                EXPECT_EQ(kite->Values[ObjValue_Prior], 15);
+                ASSERT_EQ(kite->Num_Values, 14);
+                EXPECT_EQ(kite->Values[13], 120) << "KiteHome";
+                ASSERT_EQ(kite->Mover_Scripts.SlotCount, 1);
+                EXPECT_EQ(kite->Drawer_Scripts.SlotCount, 1);
+            }
+        }
+    } catch (const std::runtime_error &fatal) {
+        FAIL() << fatal.what();
+    }
+    SetFatalHook(nullptr);
+    // Placed at X 120; its mover may have taken its first step in the level's first frame.
+    EXPECT_GE(first_x, 120);
+    EXPECT_LE(first_x, 121);
+    EXPECT_STREQ(objfile, "act1.obj");
+}
+
+// The same game with the save instruction after the load, naming the same text: it writes the
+// bytes it loaded back (a save to a path other than the file loaded last says nothing), and the
+// kite flies on from the level's start.
+TEST(DemoGame, SavingTheLoadedLayoutWritesItBackUnchanged)
+{
+    DemoRun demo;
+    const std::string script = demo.game + "/scripts/levelinit.txt";
+    std::string text = ReadFileText(script);
+    const std::string load = "#Load_Objects: PlacedObjects\n";
+    ASSERT_NE(text.find(load), std::string::npos);
+    text.insert(text.find(load) + load.size(), "#1133: PlacedObjects\n");
+    {
+        FILE *f = fopen(script.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(text.data(), 1, text.size(), f);
+        fclose(f);
+    }
+    const std::string placed = ReadFileText(demo.game + "/act1.obj");
+    const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    std::filesystem::last_write_time(demo.game + "/act1.obj", long_ago);
+    ASSERT_TRUE(Headless_Start(demo.game.c_str()));
+    SetFatalHook(Throw_Fatal);
+    Queue_Key_Script();
+    std::set<std::string> messages;
+    std::vector<int32_t> kite_x;
+    try {
+        for (int frame = 1; frame < LEVEL_RUNNING; frame++) {
+                    Run_Frame();
+            for (int line = 0; line < MESSAGE_LINES; line++)
+                if (MessageTimer[line])
+                    messages.insert(MessageStrings[line]);
+            if (Registers[REG_ACT_LOADED] == 1 && Registers[REG_LEVEL_STATE] == 1) {
+                const ObjectRecord *kite = Kite();
+                ASSERT_NE(kite, nullptr);
+                kite_x.push_back(kite->Values[ObjValue_X_Pos]);
+            }
+        }
+    } catch (const std::runtime_error &fatal) {
+        FAIL() << fatal.what();
+    }
+    SetFatalHook(nullptr);
+    EXPECT_EQ(messages.count("Cannot write file act1.obj"), 0u);
+    EXPECT_GT(std::filesystem::last_write_time(demo.game + "/act1.obj"), long_ago) << "written again";
+    EXPECT_EQ(ReadFileText(demo.game + "/act1.obj"), placed);
+    ASSERT_GT(kite_x.size(), 10u);
+    EXPECT_EQ(kite_x.back() - kite_x.front(), int32_t(kite_x.size() - 1)) << "a pixel a frame";
+}
+
 TEST(DemoGame, TheTunePlaysThroughTheMixer)
 {
     DemoRun demo;

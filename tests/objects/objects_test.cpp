@@ -71,12 +71,16 @@ TEST(ObjectTable, SortIsByPriorityHighestFirstAndNotStable)
         {{7, 5, 5}, {0, 1, 2}},
         {{-1, 3, 0, 3}, {1, 3, 2, 0}},
         {{4}, {0}},
+        {{9, 9, 2, -3}, {0, 1, 2, 3}},
     };
     for (const Case &c : cases) {
         Start(uint32_t(c.priorities.size()));
         std::vector<ObjectRecord *> before(Object, Object + c.priorities.size());
-        for (size_t i = 0; i < c.priorities.size(); i++)
+        // Stale list positions are rewritten, a table already in order included.
+        for (size_t i = 0; i < c.priorities.size(); i++) {
             Object[i]->Values[ObjValue_Prior] = c.priorities[i];
+            Object[i]->List_ID = 77;
+        }
         Sort_Objects();
         for (size_t i = 0; i < c.order.size(); i++) {
             EXPECT_EQ(Object[i], before[c.order[i]]) << "position " << i;

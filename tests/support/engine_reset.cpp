@@ -17,6 +17,7 @@
 #include "net/net.h"
 #include "objects/objects.h"
 #include "objects/passes/passes.h"
+#include "objects/spawn/objfile.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
 #include "sound/mixer/mixer.h"
@@ -31,6 +32,7 @@ void Reset_Engine_State()
     Reset_GameLoad();
     Reset_Flow();
     Reset_Objects_Passes();
+    Reset_Objects_Spawn();
     Reset_Compiler();
     Reset_Instructions();
     Reset_Brask();

@@ -7,6 +7,7 @@
 #include "base/frontend.h"
 #include "files/files.h"
 #include "game/game.h"
+#include "objects/spawn/objfile.h"
 #include "script/instructions/handlers.h"
 #include "script/instructions/instructions.h"
 #include "script/instructions/operands.h"
@@ -39,6 +40,9 @@ uint32_t Text_Operand()
 
 namespace {
 
+// What the compiler makes of the text operand "c" of a save: the file loaded last.
+constexpr int32_t CURRENT_FILE_OPERAND = 0x7FFFFFFF;
+
 template <void (*Load)(const char *)>
 void Load_By_Text()
 {
@@ -58,6 +62,20 @@ void Func_Load_Level()
 void Func_Load_Tiles()
 {
     Load_By_Text<Load_Tiles>();
+}
+
+void Func_Load_Objects()
+{
+    Load_By_Text<Load_Objects>();
+}
+
+void Func_Save_Objects()
+{
+    if (ThisFunc[1] == CURRENT_FILE_OPERAND) {
+        Save_Objects(objfile);
+        return;
+    }
+    Load_By_Text<Save_Objects>();
 }
 
 void Func_ShowMessage()

@@ -266,6 +266,10 @@ void Func_GetNextKeyPress();
 // Loads named by a text through Text_Path.
 void Func_Load_Level();
 void Func_Load_Tiles();
+void Func_Load_Objects();
+// Saves the object table to the text's path, or to the last object file loaded when the operand
+// is the compiled "c".
+void Func_Save_Objects();
 // Register 4 := zone, register 3 := act; the level is loaded from the next frame, any pause ends.
 void Func_Set_Level();
 // The text with its insertions expanded, as an on-screen message.

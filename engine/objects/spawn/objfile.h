@@ -1,0 +1,52 @@
+// Object layout files ("BOBJ"): the placed objects of an act, loaded into the object table and
+// saved from it.
+#pragma once
+
+#include <cstdint>
+
+#include "game/game.h"
+
+struct DataReader;
+struct DataWriter;
+struct FuncStruct;
+struct AniFuncStruct;
+struct ObjectRecord;
+
+// The last object layout file loaded: the default path of a save.
+extern char objfile[FILE_NAME_BUFFER];
+
+// Loads the file into Object after the used part (counted in register 254) and sorts the table by
+// priority. The path is kept in objfile first. "Can't open <path>" when it does not open; a file
+// that fails its checks posts "Bad object file <path>" and leaves both tables and their counts
+// as they were (unsorted).
+void Load_Objects(const char *path);
+// Reads one block of objects from the open pack-layer file at its current position into `table`
+// from index *count on, and adds the number read to *count. State 0: a file with its tag; other:
+// an embedded block (version byte first). Versions other than 0-5 read nothing. The whole block
+// is checked before anything is kept: false (nothing changed) when it fails. The pack layer's
+// position ends after the block.
+bool Load_Objects_Real(uint8_t state, ObjectRecord **table, int32_t *count);
+// Versions 2-5 from the byte after the version (subversion 0, 1, 3, 4 for versions 2, 3, 4, 5).
+bool Load_Objects_V2(DataReader &r, uint8_t subversion, ObjectRecord **table, int32_t *count);
+// Read one scheduler record, decoding function ids with the bank counts; a null scheduler only
+// reads past the record.
+void LoadFunction(DataReader &r, FuncStruct *scheduler, uint16_t game, uint16_t zone);
+void LoadAnimation(DataReader &r, AniFuncStruct *scheduler, uint16_t game, uint16_t zone);
+
+// Writes Object (register 254 entries) to the game file in level mode through the confined
+// writer: "Cannot write file <path>" when it is refused or a write fails; "Saved <path>" only
+// when the path is objfile itself.
+void Save_Objects(const char *path);
+// Writes the first `count` objects of the table. State 0 (level mode): sorts Object, writes the
+// tag and only the objects whose type has flag S, each first put back to its reset copy; links to
+// objects not written are 0xFFFF. Other: every object, no tag, reset kind 2.
+void Save_Objects_Real(uint8_t state, DataWriter &w, ObjectRecord **table, uint32_t count);
+void DumpFunction(const FuncStruct *scheduler, DataWriter &w, uint16_t game, uint16_t zone);
+void DumpAnimation(const AniFuncStruct *scheduler, DataWriter &w, uint16_t game, uint16_t zone);
+
+// Kept for the record layout's history: they do nothing and nothing calls them.
+void HardObjIDToPtr();
+void HardObjPtrToID();
+
+// objfile empty again.
+void Reset_Objects_Spawn();

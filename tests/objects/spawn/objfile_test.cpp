@@ -1,0 +1,514 @@
+// Object layout files: byte-exact writes, the bank coding, reset copies and links through a save
+// and a load, the older versions, and the files refused before anything of them is kept.
+#include "objects/spawn/objfile.h"
+
+#include "base/base.h"
+#include "databytes.h"
+#include "fatal_pattern.h"
+#include "files/files.h"
+#include "game/datafile.h"
+#include "game_fixture.h"
+#include "objects/objects.h"
+#include "objects/spawn/spawn.h"
+#include "script/instructions/handlers.h"
+#include "script/script.h"
+#include "script_fixture.h"
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+DataBytes &L32(DataBytes &d, uint32_t v)
+{
+    return d.lw(v).lw(v >> 16);
+}
+
+// The 74-byte entry part of the single object of the format's description, without the header.
+std::string Plain_Entry(uint32_t code, const std::vector<int32_t> &values)
+{
+    DataBytes d;
+    L32(d, code).w(uint32_t(values.size() + 1)).b(0).b(13);
+    for (int32_t v : values)
+        L32(d, uint32_t(v));
+    d.b(0).b(0).b(0).b(0).lw(0xFFFF).b(0).b(0).b(0);
+    return d.s;
+}
+
+std::string Header(uint32_t count)
+{
+    DataBytes d;
+    d.raw("BOBJ").b(5);
+    return L32(d, count).s;
+}
+
+// What a spawn at (x, y) with priority p gives values 1 to 12.
+std::vector<int32_t> Spawned(int32_t x, int32_t y, int32_t p)
+{
+    return {x, y, p, 0, 0, 0, 0, 255, 0, 0, 512, 512};
+}
+
+// A game folder, an object table with none used, and seven types: game types 0-3, zone types 4-5,
+// act type 6. Types 1, 3, 4 and 6 are saved in layout files; type 6 keeps a reset copy.
+class ObjFile : public ::testing::Test {
+protected:
+    GameFolderFixture fx;
+    ScriptWorld world{0};
+
+    void SetUp() override
+    {
+        fx.Enter();
+        Resize_Object_Types(7);
+        Num_Game_EnemyDefs = 4;
+        Num_Zone_EnemyDefs = 2;
+        for (int t : {1, 3, 4, 6})
+            EnemyDefs[t].Type_Flags = TYPE_FLAG_SAVED;
+        EnemyDefs[6].Offscreen_Rule = 2;
+        Num_Of_Reset_Objects = 0;
+    }
+    void TearDown() override { Clear_Objects(); }
+
+    static ObjectRecord *Spawn(int32_t type, int32_t x, int32_t y = 20, int32_t priority = 0)
+    {
+        SpawnObject(type, x, y, priority, 0, 0, nullptr, 0);
+        return SpawnedObject;
+    }
+    std::string Saved(const char *name = "out.obj") const
+    {
+        Save_Objects(name);
+        return ReadFileText(fx.game + "/" + name);
+    }
+    void Load(const std::string &bytes) const
+    {
+        fx.Write("in.obj", bytes);
+        Load_Objects("in.obj");
+    }
+    static std::vector<int32_t> Values(const ObjectRecord *o)
+    {
+        return std::vector<int32_t>(o->Values, o->Values + o->Num_Values);
+    }
+};
+
+TEST_F(ObjFile, EmptyTableAndOneGameObjectAreWrittenByteForByte)
+{
+    Spawn(0, 1); // type 0 has no flag S
+    EXPECT_EQ(Saved(), Header(0));
+    EXPECT_EQ(Header(0).size(), 9u);
+
+    Spawn(3, 40, 50, 7);
+    const std::string one = Saved();
+    EXPECT_EQ(one.size(), 74u);
+    EXPECT_EQ(one, Header(1) + Plain_Entry(3, Spawned(40, 50, 7)));
+    // Saving again gives the same file.
+    EXPECT_EQ(Saved(), one);
+}
+
+// Zone and act types are written relative to their bank and come back as the same types after the
+// game bank grew; a game type stays itself.
+TEST_F(ObjFile, BankCodedTypesSurviveAResizedGameBank)
+{
+    Spawn(5, 1, 1, 3);
+    Spawn(6, 2, 2, 2);
+    Spawn(3, 3, 3, 1);
+    EnemyDefs[5].Type_Flags = TYPE_FLAG_SAVED;
+    const std::string file = Saved();
+    EXPECT_EQ(file.substr(9, 4), std::string("\x01\x40\x00\x00", 4));
+
+    Clear_Objects();
+    Resize_Object_Types(10);
+    Num_Game_EnemyDefs = 7;
+    for (int t : {8, 9, 3})
+        EnemyDefs[t].Type_Flags = TYPE_FLAG_SAVED;
+    Load(file);
+    ASSERT_EQ(Registers[REG_OBJECTS_IN_USE], 3);
+    EXPECT_EQ(Object[0]->Values[ObjValue_Type], 8);
+    EXPECT_EQ(Object[1]->Values[ObjValue_Type], 9);
+    EXPECT_EQ(Object[2]->Values[ObjValue_Type], 3);
+    EXPECT_EQ(LastMessage(), "");
+}
+
+// Scheduler slots with free entries, bank-coded function ids, frames, delays, offsets and loop
+// counters come back as they were; the file is the same when written again.
+TEST_F(ObjFile, SchedulersRoundTripWithFreeSlotsAndCodedIds)
+{
+    AnimationFuncsData.Game_Count = 2;
+    AnimationFuncsData.Zone_Count = 3;
+    MoverFuncsData.Game_Count = 1;
+    MoverFuncsData.Zone_Count = 1;
+    ObjectRecord *o = Spawn(1, 9);
+    CurrFuncStruct = &o->Mover_Scripts;
+    Func_ResizeFuncStruct(3);
+    const uint16_t movers[3] = {0, FREE_SLOT, 4};
+    for (int s = 0; s < 3; s++) {
+        o->Mover_Scripts.SlotFunctions[s] = movers[s];
+        o->Mover_Scripts.SlotInstructions[s] = uint16_t(s * 7);
+    }
+    Curr_Animation = &o->Ani_Scripts;
+    Ani_ResizeFuncStruct(2);
+    AniFuncStruct &a = o->Ani_Scripts;
+    const uint16_t anims[2] = {3, FREE_SLOT};
+    for (int s = 0; s < 2; s++) {
+        a.SlotFunctions[s] = anims[s];
+        a.SlotInstructions[s] = uint16_t(11 + s);
+        a.Frames[s] = int16_t(-2 - s);
+        a.DelayAccumulators[s] = uint16_t(300 + s);
+        a.DelaySteps[s] = int16_t(-5);
+        a.DelayThresholds[s] = 900;
+        a.XOffsets[s] = uint8_t(1 + s);
+        a.YOffsets[s] = NO_OFFSET;
+    }
+    a.LoopCounters = static_cast<uint16_t *>(CheckedAlloc(2 * sizeof(uint16_t), "test"));
+    a.LoopCounterCount = 2;
+    a.LoopCounters[0] = 65535;
+    a.LoopCounters[1] = 4;
+    const std::string file = Saved();
+    // Animation id 3 is the zone's second: 0x4001; mover id 4 is the act's third: 0x8002.
+    EXPECT_NE(file.find(std::string("\x01\x40\x0B\x00", 4)), std::string::npos);
+    EXPECT_NE(file.find(std::string("\x02\x80\x0E\x00", 4)), std::string::npos);
+
+    Clear_Objects();
+    Load(file);
+    ASSERT_EQ(Registers[REG_OBJECTS_IN_USE], 1);
+    const ObjectRecord *l = Object[0];
+    ASSERT_EQ(l->Mover_Scripts.SlotCount, 3);
+    for (int s = 0; s < 3; s++) {
+        EXPECT_EQ(l->Mover_Scripts.SlotFunctions[s], movers[s]);
+        EXPECT_EQ(l->Mover_Scripts.SlotInstructions[s], s * 7);
+    }
+    const AniFuncStruct &b = l->Ani_Scripts;
+    ASSERT_EQ(b.SlotCount, 2);
+    for (int s = 0; s < 2; s++) {
+        EXPECT_EQ(b.SlotFunctions[s], anims[s]);
+        EXPECT_EQ(b.SlotInstructions[s], 11 + s);
+        EXPECT_EQ(b.Frames[s], -2 - s);
+        EXPECT_EQ(b.DelayAccumulators[s], 300 + s);
+        EXPECT_EQ(b.DelaySteps[s], -5);
+        EXPECT_EQ(b.DelayThresholds[s], 900);
+        EXPECT_EQ(b.XOffsets[s], 1 + s);
+        EXPECT_EQ(b.YOffsets[s], NO_OFFSET);
+    }
+    ASSERT_EQ(b.LoopCounterCount, 2);
+    EXPECT_EQ(b.LoopCounters[0], 65535);
+    EXPECT_EQ(b.LoopCounters[1], 4);
+    EXPECT_EQ(l->Drawer_Scripts.SlotCount, 0);
+    EXPECT_EQ(Saved(), file);
+}
+
+// A saved object with a reset copy is written as placed (the running object goes back to it) with
+// reset kind 1, and loads with a new copy of its own.
+TEST_F(ObjFile, ResetCopiesAreWrittenAsPlacedAndLoadWithANewCopy)
+{
+    Spawn(6, 100, 20, 5);
+    ObjectRecord *o = Spawn(6, 200, 30, 4);
+    o->Values[ObjValue_X_Pos] = 999;
+    o->Values[ObjValue_Argument] = 3;
+    const std::string file = Saved();
+    EXPECT_EQ(o->Values[ObjValue_X_Pos], 200);
+    EXPECT_EQ(o->Values[ObjValue_Argument], 0);
+    EXPECT_EQ(file.back(), '\x01');
+    EXPECT_EQ(Saved(), file);
+
+    Clear_Objects();
+    Spawn(0, 1); // an object already placed stays
+    Num_Of_Reset_Objects = 3;
+    Load(file);
+    ASSERT_EQ(Registers[REG_OBJECTS_IN_USE], 3);
+    EXPECT_EQ(Num_Of_Reset_Objects, 5);
+    // Sorted by priority: 5, 4, then the earlier object.
+    const ObjectRecord *first = Object[0];
+    EXPECT_EQ(first->Values[ObjValue_X_Pos], 100);
+    EXPECT_EQ(first->Reset_Index, 3);
+    EXPECT_EQ(Values(ResetObject[3]), Values(first));
+    EXPECT_EQ(Object[1]->Reset_Index, 4);
+    EXPECT_EQ(Object[1]->Values[ObjValue_X_Pos], 200);
+    EXPECT_EQ(Object[1]->CollisionArea, AREA_NONE);
+    EXPECT_EQ(Object[1]->Offscreen_Done, 1);
+    EXPECT_EQ(Object[1]->List_ID, 1);
+    EXPECT_EQ(Object[2]->Values[ObjValue_Type], 0);
+}
+
+// State mode writes every object without the tag, with reset kind 2; reading it back as an
+// embedded block restores the three fields and the links by position, and the file goes on after
+// the block.
+TEST_F(ObjFile, StateModeRoundTripsResetKindTwoAndLinks)
+{
+    ObjectRecord *parent = Spawn(0, 1, 1, 9);
+    ObjectRecord *child = Spawn(2, 2, 2, 8); // type 2 has no flag S: state mode writes it anyway
+    parent->Children = static_cast<ObjectRecord **>(CheckedAlloc(2 * sizeof(ObjectRecord *), "test"));
+    parent->Num_Children = 2;
+    parent->Children[0] = nullptr;
+    parent->Children[1] = child;
+    child->Parent = parent;
+    child->Reset_Index = 0x1234;
+    child->Offscreen_Done = 0;
+    child->CollisionArea = 7;
+    {
+        FILE *f = fopen((fx.game + "/state.bin").c_str(), "wb");
+        ASSERT_TRUE(f);
+        fputs("xyz", f);
+        {
+            DataWriter w(f);
+            Save_Objects_Real(1, w, Object, 2);
+        }
+        fputs("end", f);
+        fclose(f);
+    }
+    const std::string bytes = ReadFileText(fx.game + "/state.bin");
+    EXPECT_EQ(bytes.substr(3, 5), std::string("\x05\x02\x00\x00\x00", 5));
+    // The child's link block and trailer: parent 0, no children, mover 0, kind 2, index (BE),
+    // offscreen flag, area.
+    EXPECT_EQ(bytes.substr(bytes.size() - 3 - 10, 10), std::string("\x00\x00\x00\x00\x02\x12\x34\x00\x07", 9).insert(0, 1, '\0'));
+
+    Clear_Objects();
+    ASSERT_TRUE(packopen("state.bin"));
+    packseek(3, SEEK_SET);
+    int32_t count = 0;
+    EXPECT_TRUE(Load_Objects_Real(1, Object, &count));
+    char rest[4] = {};
+    EXPECT_EQ(packread(rest, 1, 3), 3u);
+    packclose();
+    EXPECT_STREQ(rest, "end");
+    ASSERT_EQ(count, 2);
+    const ObjectRecord *p = Object[0];
+    const ObjectRecord *c = Object[1];
+    EXPECT_EQ(c->Parent, p);
+    ASSERT_EQ(p->Num_Children, 2);
+    EXPECT_EQ(p->Children[0], nullptr);
+    EXPECT_EQ(p->Children[1], c);
+    EXPECT_EQ(c->Reset_Index, 0x1234);
+    EXPECT_EQ(c->Offscreen_Done, 0);
+    EXPECT_EQ(c->CollisionArea, 7);
+}
+
+// In level mode a parent or child that is not saved itself is written as none, and reads back so.
+TEST_F(ObjFile, LinksToUnsavedObjectsAreWrittenAsNone)
+{
+    ObjectRecord *unsaved = Spawn(2, 1, 1, 9);
+    ObjectRecord *saved = Spawn(1, 2, 2, 8);
+    ObjectRecord *other = Spawn(1, 3, 3, 7);
+    saved->Parent = unsaved;
+    saved->Children = static_cast<ObjectRecord **>(CheckedAlloc(3 * sizeof(ObjectRecord *), "test"));
+    saved->Num_Children = 3;
+    saved->Children[0] = unsaved;
+    saved->Children[1] = other;
+    saved->Children[2] = nullptr;
+    const std::string file = Saved();
+    DataBytes links;
+    links.lw(0xFFFF).b(3).lw(0xFFFF).lw(1).lw(0xFFFF);
+    EXPECT_NE(file.find(links.s), std::string::npos);
+
+    Clear_Objects();
+    Load(file);
+    ASSERT_EQ(Registers[REG_OBJECTS_IN_USE], 2);
+    const ObjectRecord *s = Object[0];
+    EXPECT_EQ(s->Parent, nullptr);
+    ASSERT_EQ(s->Num_Children, 3);
+    EXPECT_EQ(s->Children[0], nullptr);
+    EXPECT_EQ(s->Children[1], Object[1]);
+    EXPECT_EQ(s->Children[2], nullptr);
+}
+
+// Versions 2 to 4 store seven base values (7-12 load as 0), version 2 a one-byte value count and
+// versions 2 and 3 the count at the end; version 5 ignores its reserved byte. Objects append after
+// those already used and the table is sorted.
+TEST_F(ObjFile, OlderVersionsAndTheReservedByteRead)
+{
+    struct Case {
+        uint8_t version;
+        uint8_t reserved;
+    };
+    for (const Case c : {Case{2, 0}, Case{3, 0}, Case{4, 0}, Case{5, 0}, Case{5, 0xA5}}) {
+        SCOPED_TRACE(int(c.version));
+        Clear_Objects();
+        Spawn(0, 1, 1, 1);
+        DataBytes d;
+        d.raw("BOBJ").b(c.version);
+        if (c.version >= 4)
+            L32(d, 1);
+        const uint32_t base = c.version == 5 ? 13 : 7;
+        L32(d, 3);
+        if (c.version == 2)
+            d.b(base + 2);
+        else
+            d.w(base + 2);
+        if (c.version == 5)
+            d.b(c.reserved).b(13);
+        for (uint32_t v = 1; v < base; v++)
+            L32(d, v * 10);
+        L32(L32(d, 0xFFFFFFFF), 0x0201);
+        d.b(0).b(0).b(0).b(0).lw(0xFFFF).b(0).b(2).b(0);
+        if (c.version < 4)
+            L32(d, 1);
+        Load(d.s);
+        ASSERT_EQ(Registers[REG_OBJECTS_IN_USE], 2);
+        const ObjectRecord *o = Object[0]; // priority 30 sorts first
+        std::vector<int32_t> expected = {3};
+        for (uint32_t v = 1; v < 13; v++)
+            expected.push_back(v < base ? int32_t(v * 10) : 0);
+        expected.push_back(-1);
+        expected.push_back(0x0201);
+        EXPECT_EQ(Values(o), expected);
+        EXPECT_EQ(o->Mover_Callback, MoverFuncs[2]);
+        EXPECT_EQ(o->List_ID, 0);
+        EXPECT_EQ(Object[1]->List_ID, 1);
+        EXPECT_EQ(LastMessage(), "");
+    }
+}
+
+// An unknown version and a count of 0 load nothing; the table is sorted all the same.
+TEST_F(ObjFile, UnknownVersionAndCountZeroOnlySort)
+{
+    for (const std::string &file : {std::string("BOBJ\x06\x01\x00\x00\x00", 9), Header(0)}) {
+        Clear_Objects();
+        Spawn(0, 1, 1, 1);
+        Spawn(0, 2, 2, 2);
+        Load(file);
+        ASSERT_EQ(Registers[REG_OBJECTS_IN_USE], 2);
+        EXPECT_EQ(Object[0]->Values[ObjValue_X_Pos], 2);
+        EXPECT_EQ(Object[0]->List_ID, 0);
+    }
+}
+
+// A file that breaks a check is refused whole: both tables, their counts and every record stay as
+// they were, unsorted, and the load says so.
+TEST_F(ObjFile, BadFilesAreRefusedWithTheTablesUnchanged)
+{
+    // One good version-5 entry of type 1 with `tail` after its values (default: a plain trailer).
+    auto entry = [](uint32_t n, uint32_t g, const std::string &tail) {
+        DataBytes d;
+        L32(d, 1).w(n).b(0).b(g);
+        d.fill(4 * (n - 1), 0);
+        return d.s + tail;
+    };
+    const std::string plain = std::string("\0\0\0\0\xFF\xFF\0\0\0", 9);
+    auto with_links = [](uint16_t parent, uint16_t child, uint8_t mover, uint8_t kind) {
+        DataBytes d;
+        d.b(0).b(0).b(0).b(0).lw(parent).b(1).lw(child).b(mover).b(kind);
+        return d.s;
+    };
+    auto v5 = [](uint32_t count, const std::string &entries) { return Header(count) + entries; };
+    DataBytes v3_short;
+    v3_short.raw("BOBJ").b(3);
+    L32(v3_short, 1).w(9).fill(4 * 8, 0).b(0).b(0).b(0).b(0).lw(0xFFFF).b(0).b(0);
+    struct Case {
+        const char *name;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"more objects than the table has room for", v5(4096, entry(13, 13, plain))},
+        {"a count past 32 bits of room", v5(0xFFFFFFFF, entry(13, 13, plain))},
+        {"parent id at the count", v5(1, entry(13, 13, with_links(1, 0xFFFF, 0, 0)))},
+        {"child id past the count", v5(2, entry(13, 13, with_links(0, 0xFFFF, 0, 0)) + entry(13, 13, with_links(0xFFFF, 5, 0, 0)))},
+        {"mover index 6", v5(1, entry(13, 13, with_links(0xFFFF, 0xFFFF, 6, 0)))},
+        {"base count above 13", v5(1, entry(15, 14, plain))},
+        {"base count above the value count", v5(1, entry(5, 6, plain))},
+        {"value count past 16 bits in memory", v5(1, entry(0xFFFF, 0, plain))},
+        {"version 3 entry running into the trailing count", v3_short.s},
+        {"version 2 without room for its trailing count", std::string("BOBJ\x02\x01\x00", 7)},
+        {"ends inside an entry", v5(2, entry(13, 13, plain)).substr(0, 9 + 74 - 9 + 20)},
+        {"ends before the count", std::string("BOBJ\x05\x01\x00", 7)},
+        {"ends inside a value", v5(1, entry(13, 13, plain)).substr(0, 30)},
+        {"too few values for a status object", v5(1, DataBytes{}.lw(9998).lw(0).w(13).b(0).b(13).fill(48, 0).s)},
+        {"too few values for a player status object", v5(1, DataBytes{}.lw(9995).lw(0).w(14).b(0).b(13).fill(52, 0).s)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear_Objects();
+        Spawn(6, 1, 1, 1);
+        Spawn(1, 2, 2, 2);
+        Registers[REG_OBJECTS_IN_USE] = 2;
+        std::vector<std::vector<int32_t>> before;
+        for (uint32_t i = 0; i < 3; i++)
+            before.push_back(Values(Object[i]));
+        const std::vector<int32_t> reset_before = Values(ResetObject[1]);
+        Load(c.file);
+        EXPECT_EQ(LastMessage(), "Bad object file in.obj");
+        EXPECT_EQ(Registers[REG_OBJECTS_IN_USE], 2);
+        EXPECT_EQ(Num_Of_Reset_Objects, 1);
+        for (uint32_t i = 0; i < 3; i++)
+            EXPECT_EQ(Values(Object[i]), before[i]) << i;
+        EXPECT_EQ(Values(ResetObject[1]), reset_before);
+        EXPECT_EQ(Object[2]->Ani_Scripts.SlotCount, 0);
+    }
+    // More reset copies than are left.
+    Clear_Objects();
+    Num_Of_Reset_Objects = int32_t(NUM_OBJECTS);
+    Load(v5(1, entry(13, 13, with_links(0xFFFF, 0xFFFF, 0, 1))));
+    EXPECT_EQ(LastMessage(), "Bad object file in.obj");
+    EXPECT_EQ(Registers[REG_OBJECTS_IN_USE], 0);
+    Num_Of_Reset_Objects = 0;
+}
+
+TEST_F(ObjFile, MessagesOfOpeningAndSaving)
+{
+    Spawn(1, 1);
+    Load_Objects("missing.obj");
+    EXPECT_EQ(LastMessage(), "Can't open missing.obj");
+    EXPECT_STREQ(objfile, "missing.obj");
+
+    // Saving to another path says nothing; saving to objfile says so.
+    AddMessage("mark");
+    Saved("other.obj");
+    EXPECT_EQ(LastMessage(), "mark");
+    Save_Objects(objfile);
+    EXPECT_EQ(LastMessage(), "Saved missing.obj");
+    EXPECT_TRUE(std::filesystem::exists(fx.game + "/missing.obj"));
+
+    // Refused paths: outside the game folder, through a link.
+    std::filesystem::create_directory(fx.root.path + "/outside");
+    std::filesystem::create_directory_symlink(fx.root.path + "/outside", fx.game + "/link");
+    for (const char *path : {"../out.obj", "link/out.obj"}) {
+        Save_Objects(path);
+        EXPECT_EQ(LastMessage(), std::string("Cannot write file ") + path);
+    }
+    EXPECT_FALSE(std::filesystem::exists(fx.root.path + "/out.obj"));
+    EXPECT_FALSE(std::filesystem::exists(fx.root.path + "/outside/out.obj"));
+}
+
+// The load and save instructions: a text names the path; the save's "c" names the file loaded last.
+TEST_F(ObjFile, InstructionsLoadAndSaveByText)
+{
+    Spawn(3, 40, 50, 7);
+    const std::string file = Saved("act1.obj");
+    Clear_Objects();
+    const char *texts[1] = {"act1.obj"};
+    Texts = const_cast<char **>(texts);
+    NumTexts = 1;
+    NumGameTexts = 1;
+    ScriptWorld::Run(Func_Load_Objects, {35, 0});
+    ASSERT_EQ(Registers[REG_OBJECTS_IN_USE], 1);
+    EXPECT_EQ(Values(Object[0]), (std::vector<int32_t>{3, 40, 50, 7, 0, 0, 0, 0, 255, 0, 0, 512, 512}));
+    std::filesystem::remove(fx.game + "/act1.obj");
+    ScriptWorld::Run(Func_Save_Objects, {1133, 0x7FFFFFFF});
+    EXPECT_EQ(LastMessage(), "Saved act1.obj");
+    EXPECT_EQ(ReadFileText(fx.game + "/act1.obj"), file);
+    Texts = nullptr;
+    NumTexts = 0;
+    NumGameTexts = 0;
+}
+
+using ObjFileDeath = ObjFile;
+
+TEST_F(ObjFileDeath, LayoutsOfALaterBuildStopTheLoad)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        std::string file;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"XOBJ\x05", "Object files without the \"BOBJ\" tag are not available in this build"},
+        {std::string("BOBJ\x00", 5), "Object files of version 0 are not available in this build"},
+        {std::string("BOBJ\x01", 5), "Object files of version 1 are not available in this build"},
+        {Header(1) + DataBytes{}.lw(9998).lw(0).w(14).b(0).b(13).fill(52, 0).s,
+         "Status objects in object files are not available in this build"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EXIT(Load(c.file), testing::ExitedWithCode(1), FatalMessage(c.message)) << c.message;
+}
+
+} // namespace
