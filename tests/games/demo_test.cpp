@@ -298,7 +298,9 @@ TEST(DemoGame, TheKiteIsPlacedFromTheLayoutFile)
                 ASSERT_EQ(kite->Num_Values, 14);
                 EXPECT_EQ(kite->Values[13], 120) << "KiteHome";
                 ASSERT_EQ(kite->Mover_Scripts.SlotCount, 1);
-                EXPECT_EQ(kite->Drawer_Scripts.SlotCount, 1);
+                EXPECT_EQ(kite->Drawer_Scripts.SlotCount, 0) << "the built-in drawer draws it";
+                ASSERT_EQ(kite->Ani_Scripts.SlotCount, 1);
+                EXPECT_EQ(kite->Ani_Scripts.SlotFunctions[0], 0) << "KiteTail";
             }
         }
     } catch (const std::runtime_error &fatal) {

@@ -216,7 +216,7 @@ TEST_F(Modules, DamagedModulesLoadWithinLimitsOrStop)
         const char *name;
         std::function<void(XMModuleText &)> damage;
         std::function<void(const XMSong &)> check; // null: the load stops
-        std::string message;
+        std::string message = {};
         size_t cut = 0; // bytes cut off the end of the file
     };
     const Case cases[] = {
