@@ -364,20 +364,6 @@ TEST(FloorMover, WalksOffALedgeLevelAndLeavesThePathOnTheSensingFrame)
     EXPECT_EQ(V(Player_Path_Vel), 256);
 }
 
-// Airborne stepping is not in this build: off the path a frame with a pixel due stops the program.
-TEST(FloorMoverDeathTest, AirborneStepsAreNotAvailable)
-{
-    EXPECT_EXIT(
-        {
-            GroundWorld w;
-            w.Build();
-            V(Player_On_Path) = 0;
-            V(Player_Y_Vel) = 256;
-            GroundWorld::Frames(1);
-        },
-        testing::ExitedWithCode(1), FatalMessage("Airborne stepping is not available in this build"));
-}
-
 // Slope mode on a 224 ramp whose top is followed by a deep drop: the pixel past the crest finds no
 // ground within the tolerance below and the player leaves the path with its along-ground speed.
 TEST(FloorMover, LeavesThePathAtTheCrestInSlopeMode)

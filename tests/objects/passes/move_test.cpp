@@ -774,10 +774,6 @@ TEST(MovePassDeathTest, PartsNotBuiltStopTheProgramNamingThemselves)
              Players[0].Vars[Player_Freeze] = 2;
              NumBoundaryEvents = 1; // an act without events has nothing to check
          }},
-        {"Move_Player_Standing_Ceiling", [](MoveWorld &) {
-             Players[1].Active = 1;
-             Players[1].Vars[Player_Path_Mode] = 2;
-         }},
     };
     for (const Case &c : cases) {
         EXPECT_EXIT(
