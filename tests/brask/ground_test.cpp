@@ -8,6 +8,7 @@
 #include "script/script.h"
 #include "script_fixture.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <functional>
@@ -905,6 +906,67 @@ TEST(WallAndCeilingMovers, FlagTenTransposesTheBoxOnTheWallsOnly)
             EXPECT_EQ(p.Box_Top, turned ? -8 : -16);
             EXPECT_EQ(p.Box_Inner_Left, turned ? -15 : -7);
         }
+}
+
+// Each orientation along a straight surface: 8 pixels a frame for 10 frames, staying on it with
+// its feet contact set.
+TEST(WallAndCeilingMovers, RunAlongStraightSurfacesInEveryOrientation)
+{
+    struct Case {
+        int32_t mode, x0, x1, y0, y1;   // the surface
+        int32_t x, y, x_vel, y_vel;
+        PlayerVarIndex feet;
+    };
+    const Case cases[] = {
+        {0, 0, PLANE_W - 1, FLOOR, PLANE_H - 1, 200, STAND_Y, 2048, 0, Player_Cant_Go_Down},
+        {1, 480, PLANE_W - 1, 0, PLANE_H - 1, 473, 230, 0, -2048, Player_Cant_Go_Right},
+        {2, 0, PLANE_W - 1, 0, 23, 420, 39, -2048, 0, Player_Cant_Go_Up},
+        {3, 0, 31, 0, PLANE_H - 1, 39, 30, 0, 2048, Player_Cant_Go_Left},
+    };
+    for (const Case &c : cases) {
+        GroundWorld w;
+        Move_Player = w.movers;
+        w.Fill(c.x0, c.x1, c.y0, c.y1);
+        w.Build();
+        w.Place(c.x, c.y);
+        V(Player_Path_Mode) = c.mode;
+        V(Player_X_Vel) = c.x_vel;
+        V(Player_Y_Vel) = c.y_vel;
+        GroundWorld::Frames(10);
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(V(Player_Path_Mode), c.mode);
+        EXPECT_EQ(V(Player_On_Path), 1);
+        EXPECT_EQ(V(Player_X_Pos), c.x + c.x_vel * 10 / 256);
+        EXPECT_EQ(V(Player_Y_Pos), c.y + c.y_vel * 10 / 256);
+        EXPECT_EQ(V(c.feet), 1);
+    }
+}
+
+// A jump arc under a gravity of 128 a frame: 39 pixels up (the sum of 1536 .. 128), down again,
+// landing with flag 6 in the frame it reaches the ground, then running on.
+TEST(AirStepping, AJumpArcLandsAndRunsOn)
+{
+    GroundWorld w;
+    w.Flat(100);
+    V(Player_On_Path) = 0;
+    V(Player_Flags) = 0xC0;
+    V(Player_X_Vel) = 512;
+    V(Player_Y_Vel) = -1536;
+    int32_t top = STAND_Y, landed = 0;
+    On_Collision = [&] { top = std::min(top, V(Player_Y_Pos)); };
+    for (int32_t f = 1; f <= 30; f++) {
+        GroundWorld::Frames(1);
+        if (V(Player_On_Path) == 0)
+            V(Player_Y_Vel) += 128;
+        else if (landed == 0)
+            landed = f;
+    }
+    EXPECT_EQ(top, STAND_Y - 39);
+    EXPECT_EQ(landed, 25);
+    EXPECT_EQ(V(Player_Y_Pos), STAND_Y);
+    EXPECT_EQ(V(Player_X_Pos), 160);
+    EXPECT_EQ(V(Player_Y_Vel), 0);
+    EXPECT_EQ(V(Player_On_Path), 1);
 }
 
 } // namespace
