@@ -969,4 +969,20 @@ TEST(AirStepping, AJumpArcLandsAndRunsOn)
     EXPECT_EQ(V(Player_On_Path), 1);
 }
 
+// Columns of solidity 1 over the whole height never block a side but are a floor at every row: the
+// bottom-corner push-out gives up after the plane's height and puts the player back.
+TEST(AirStepping, ACornerPushOutIntoASolidColumnGivesUp)
+{
+    GroundWorld w;
+    w.Ground(207, 220, 0, 1);
+    w.Build();
+    w.Place(200, 80);
+    V(Player_On_Path) = 0;
+    V(Player_X_Vel) = 512;
+    GroundWorld::Frames(1);
+    EXPECT_EQ(V(Player_X_Pos), 202);
+    EXPECT_EQ(V(Player_Y_Pos), 80);
+    EXPECT_EQ(V(Player_Cant_Go_Right), 0);
+}
+
 } // namespace
