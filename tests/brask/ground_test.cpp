@@ -985,4 +985,25 @@ TEST(AirStepping, ACornerPushOutIntoASolidColumnGivesUp)
     EXPECT_EQ(V(Player_Cant_Go_Right), 0);
 }
 
+// A right-wall player running up onto a tile of 140 hands over to the ceiling with X count = Y
+// count and goes on moving left in the same frame.
+TEST(WallAndCeilingMovers, TheRightWallHandsOverToTheCeilingMovingLeft)
+{
+    GroundWorld w;
+    Move_Player = w.movers;
+    w.Fill(263, PLANE_W - 1, 0, PLANE_H - 1);
+    std::fill(w.angles.begin(), w.angles.end(), uint8_t(140));
+    w.Build();
+    w.Place(256, 128);
+    V(Player_Path_Mode) = 1;
+    V(Player_Flags) = 0x200;
+    V(Player_Y_Vel) = -768;
+    GroundWorld::Frames(1);
+    EXPECT_EQ(V(Player_Path_Mode), 2);
+    EXPECT_EQ(V(Player_Y_Pos), 127);
+    EXPECT_EQ(V(Player_X_Pos), 254);
+    EXPECT_EQ(V(Player_X_Count), 0);
+    EXPECT_EQ(V(Player_Y_Count), 0);
+}
+
 } // namespace
