@@ -99,7 +99,9 @@ void Mover_Run(int32_t mode)
 }
 
 // A jump from the ground of plane 1: up and right under gravity, landing (flag 6) and running on.
-constexpr int32_t JUMP_FRAMES = 50, GRAVITY = 56;
+// At 4 pixels a frame across and about 3 up or down, a frame moves about as many pixels as the
+// floor run's 8, so the same reference holds.
+constexpr int32_t JUMP_FRAMES = 50, GRAVITY = 56, JUMP_SPEED = 4 * 256;
 void Jump_Run()
 {
     int32_t *v = Players[0].Vars;
@@ -107,7 +109,7 @@ void Jump_Run()
     v[Player_X_Pos] = START_X;
     v[Player_Y_Pos] = START_Y;
     v[Player_X_Count] = v[Player_Y_Count] = 0;
-    v[Player_X_Vel] = SPEED;
+    v[Player_X_Vel] = JUMP_SPEED;
     v[Player_Y_Vel] = -6 * 256;
     v[Player_On_Path] = 0;
     v[Player_Solid_Plane_1] = 1;
@@ -193,7 +195,7 @@ void BM_JumpArcBesidePlainTileTests(benchmark::State &state)
         plain.Add(Plain_Run);
     }
     const int32_t *v = Players[0].Vars;
-    if (v[Player_On_Path] != 1 || v[Player_Y_Pos] != START_Y || v[Player_X_Pos] != START_X + JUMP_FRAMES * SPEED / 256)
+    if (v[Player_On_Path] != 1 || v[Player_Y_Pos] != START_Y || v[Player_X_Pos] != START_X + JUMP_FRAMES * JUMP_SPEED / 256)
         state.SkipWithError("the jump did not land and run on");
     Report(state, mover, plain, JUMP_FRAMES);
 }
