@@ -179,8 +179,9 @@ bool Player_Flipped(const PlayerSlot &slot);
 
 // Recomputes the slot's sensor box from its current frame, turned as it is drawn. `inner_y` false
 // leaves Box_Inner_Top and Box_Inner_Bottom as they are (the free-flight refresh). Without a
-// current frame the box stays as it was.
-void Refresh_Sensor_Box(PlayerSlot &slot, bool inner_y);
+// current frame the box stays as it was. `transposed` takes the rows from the frame's left and
+// right and the columns from its top and bottom (the wall movers with flag bit 10).
+void Refresh_Sensor_Box(PlayerSlot &slot, bool inner_y, bool transposed = false);
 
 // The angle (0-255) of a velocity; 40 for no motion.
 int32_t Motion_Angle(int32_t x_vel, int32_t y_vel);
@@ -231,10 +232,14 @@ PlayerTileFrame Player_Tile_Frame(uint32_t p, uint32_t plane);
 // the movers and the tile queries goes through here.
 TileSample Player_Tile_At(const PlayerTileFrame &frame, int64_t x, int64_t y);
 
-// The ground mover of mode 0 (feet down) on the current player: running along the surface,
-// slopes, steps, handovers to the wall movers (through Move_Player[1] and [3]) and the contact
-// pass. Off the path it can only stay where it is: airborne stepping is not in this build.
+// The ground movers of modes 0-3 (feet down, right, up, left) on the current player: one mover
+// turned by the mode. Running along the surface, slopes, steps, handovers to the neighbouring
+// modes (through Move_Player), flight and falls through the air with landings, and the contact
+// pass.
 void Move_Player_Standing_Floor(uint8_t argument);
+void Move_Player_Standing_Right_Wall(uint8_t argument);
+void Move_Player_Standing_Ceiling(uint8_t argument);
+void Move_Player_Standing_Left_Wall(uint8_t argument);
 
 // Free flight (modes 4-8) on the current player: no tiles, wrap or collisions.
 void Move_Player_Debug(uint8_t argument);

@@ -35,17 +35,26 @@ bool Player_Flipped(const PlayerSlot &slot)
     return (slot.Vars[Player_InvertFlip] ^ slot.Vars[Player_Y_Dir]) != 0;
 }
 
-void Refresh_Sensor_Box(PlayerSlot &slot, bool inner_y)
+void Refresh_Sensor_Box(PlayerSlot &slot, bool inner_y, bool transposed)
 {
     const SpriteFrame *frame = Player_Current_Frame(slot);
     if (!frame)
         return;
     const int32_t *x_pair = Player_Mirrored(slot) ? frame->Main_Bound_Mirrored : frame->Main_Bound;
     const int32_t *y_pair = Player_Flipped(slot) ? frame->Main_Bound_Mirrored : frame->Main_Bound;
-    slot.Box_Left = x_pair[0];
-    slot.Box_Right = x_pair[1];
-    slot.Box_Top = y_pair[2];
-    slot.Box_Bottom = y_pair[3];
+    if (transposed) {
+        // The frame lying on its side: its left and right bound the rows, its top and bottom the
+        // columns, each still chosen by its own axis's turn.
+        slot.Box_Left = x_pair[2];
+        slot.Box_Right = x_pair[3];
+        slot.Box_Top = y_pair[0];
+        slot.Box_Bottom = y_pair[1];
+    } else {
+        slot.Box_Left = x_pair[0];
+        slot.Box_Right = x_pair[1];
+        slot.Box_Top = y_pair[2];
+        slot.Box_Bottom = y_pair[3];
+    }
     // Script arithmetic wraps, and so does the box of a frame with bounds at the 32-bit limits.
     slot.Box_Inner_Left = int32_t(uint32_t(slot.Box_Left) + 1);
     slot.Box_Inner_Right = int32_t(uint32_t(slot.Box_Right) - 1);

@@ -150,13 +150,37 @@ constexpr AngleStep ANGLE_STEPS[][2][2] = {
     // floor
     {{{{192, 255}, {193, 223}, 1, NO_ANGLES}, {{1, 64}, {33, 48}, 3, {49, 63}}},
      {{{1, 64}, {33, 63}, 3, NO_ANGLES}, {{192, 255}, {208, 223}, 1, {193, 207}}}},
+    // right wall
+    {{{{128, 191}, {129, 159}, 2, NO_ANGLES}, {{193, 255}, {225, 240}, 0, {241, 255}}},
+     {{{193, 255}, {225, 255}, 0, NO_ANGLES}, {{128, 191}, {144, 159}, 2, {129, 143}}}},
+    // ceiling
+    {{{{64, 127}, {65, 95}, 3, NO_ANGLES}, {{129, 192}, {161, 176}, 1, {177, 191}}},
+     {{{129, 192}, {161, 191}, 1, NO_ANGLES}, {{64, 127}, {80, 95}, 3, {65, 79}}}},
+    // left wall
+    {{{{1, 63}, {1, 31}, 0, NO_ANGLES}, {{65, 128}, {97, 112}, 2, {113, 127}}},
+     {{{65, 128}, {97, 127}, 2, NO_ANGLES}, {{1, 63}, {16, 31}, 0, {1, 15}}}},
 };
 
 constexpr int64_t MAX_LINE_POINTS = 65535;
+constexpr int32_t FLAG_STOP_ON_BLOCK = 0x20;
 constexpr int32_t FLAG_LAND = 0x40;
 constexpr int32_t FLAG_SIDE_LINES = 0x80;
 constexpr int32_t FLAG_SLOPE = 0x100;
 constexpr int32_t FLAG_ANGLES = 0x200;
+constexpr int32_t FLAG_TRANSPOSED_WALL_BOX = 0x400;
+
+// How a pixel step in the air ended.
+enum class Air : uint8_t {
+    MOVED,     // the player moved one pixel
+    BLOCKED,   // the side was blocked; the stepping goes on
+    STOP,      // the stepping ends; the contact pass follows
+    LANDED,    // the player landed; the ground stepping goes on with the count as it is
+    ENDED,     // a handler changed the mode: the call ends
+};
+
+// A landing whose ground stepping leaves the path again goes back into the air; a handler that
+// keeps putting the player back off the path with new counts cannot make that endless.
+constexpr int32_t MAX_LANDINGS = 256;
 
 // The first and last point of a scanned line (each with whether it was solid), and whether any
 // point was.
@@ -181,7 +205,7 @@ public:
         Floor_Slope_Tolerance = uint8_t(constants[7]);
         Floor_Slope_Tolerance2 = uint8_t(Floor_Slope_Tolerance + 1);
         Ceiling_Slope_Tolerance = uint8_t(constants[8]);
-        Refresh_Sensor_Box(slot_, true);
+        Refresh_Sensor_Box(slot_, true, step_x_ ? false : (v_[Player_Flags] & FLAG_TRANSPOSED_WALL_BOX) != 0);
         Refresh_Tiles();
         if (argument == 0)
             Setup();
@@ -194,8 +218,15 @@ public:
             v_[Player_X_Count] = Saturate(int64_t(v_[Player_X_Count]) + v_[Player_X_Vel]);
             v_[Player_Y_Count] = Saturate(int64_t(v_[Player_Y_Count]) + v_[Player_Y_Vel]);
         }
-        if (on_path < Num_Tile_Planes && v_[Player_On_Path] == 0)
-            Step_Air();
+        for (int32_t landings = 0; on_path < Num_Tile_Planes && v_[Player_On_Path] == 0; landings++) {
+            const Air end = Step_Air(argument);
+            if (end == Air::ENDED)
+                return;
+            if (end != Air::LANDED || landings >= MAX_LANDINGS)
+                break;
+            if (!Step_Ground(2))
+                return;
+        }
         Sense_Contacts();
     }
 
@@ -329,21 +360,24 @@ private:
                  : (frame_.wrap_y ? frame_.height : frame_.plane_height);
     }
 
-    // Moves the player toward its head while `solid` holds; gives up, position back, after the
-    // limit, so a column solid all the way neither hangs nor reads without end.
-    template <typename Solid_Now> void Raise_While(Solid_Now solid)
+    // Moves the player along the feet axis (toward its head, or toward its feet for the head's
+    // corner push-out) while `solid` holds; gives up, position back, after the limit, so a column
+    // solid all the way neither hangs nor reads without end.
+    template <typename Solid_Now> void Push_While(bool toward_head, Solid_Now solid)
     {
         int32_t &pos = Pos(SIDES[feet_].x_axis);
         const int32_t start = pos;
         const int64_t limit = Climb_Limit();
+        const int64_t step = toward_head ? -SIDES[feet_].sign : SIDES[feet_].sign;
         for (int64_t n = 0; solid(); n++) {
             if (n >= limit) {
                 pos = start;
                 return;
             }
-            pos = Saturate(int64_t(pos) - SIDES[feet_].sign);
+            pos = Saturate(int64_t(pos) + step);
         }
     }
+    template <typename Solid_Now> void Raise_While(Solid_Now solid) { Push_While(true, solid); }
 
     // True when the call must end: a collision handler changed the mode. On the path a change to
     // a neighbouring orientation continues there.
@@ -488,13 +522,137 @@ private:
         return true;
     }
 
-    // Airborne stepping is not built yet: it ends at once when no pixel is due, as the real one
-    // does, and stops the program when one is.
-    void Step_Air()
+    static void Toward_Zero(int32_t &count)
     {
-        if (std::llabs(int64_t(v_[Player_X_Count])) < 256 && std::llabs(int64_t(v_[Player_Y_Count])) < 256)
+        if (count >= 256)
+            count -= 256;
+        else if (count <= -256)
+            count += 256;
+    }
+
+    // Moving toward the feet, or not moving along the feet axis at all.
+    bool Toward_Feet()
+    {
+        const bool feet_x = SIDES[feet_].x_axis;
+        return int64_t(SIDES[feet_].sign) * Vel(feet_x) >= 0;
+    }
+
+    // After a pixel along the stepped axis toward `lead`: out of a corner at the head (toward the
+    // feet), then, moving toward the feet, out of one at the feet (toward the head).
+    void Push_Out_Of_Corners(Side lead)
+    {
+        const int64_t column = int64_t(Pos(step_x_)) + Inner(lead);
+        const bool feet_x = SIDES[feet_].x_axis;
+        const Side head = Opposite(feet_);
+        Push_While(false, [&] {
+            if (!Solid(At(step_x_, column, int64_t(Pos(feet_x)) + Inner(head)), true))
+                return false;
+            Contact(head) = int32_t(plane_);
+            return true;
+        });
+        if (!Toward_Feet())
             return;
-        QuitErrorf("Airborne stepping is not available in this build");
+        Push_While(true, [&] {
+            if (!Solid(At(step_x_, column, int64_t(Pos(feet_x)) + Inner(feet_)), false))
+                return false;
+            Contact(feet_) = int32_t(plane_);
+            return true;
+        });
+    }
+
+    // One pixel toward world side s in the air, when its count has one due.
+    Air Air_Pixel(bool x_axis, bool major_is_step, uint8_t argument)
+    {
+        const int32_t count = Count(x_axis);
+        if (count < 256 && count > -256)
+            return Air::MOVED;
+        const Side s = count >= 256 ? High_Side(x_axis) : Low_Side(x_axis);
+        const WorldSide &side = SIDES[s];
+        if (plane_ok_) {
+            const LineHits hits = s == feet_             ? Across(s, false, false, true, false)
+                                  : s == Opposite(feet_) ? Across(s, false, true, true, false)
+                                                         : Side_Line(s, true, false);
+            if (hits.any)
+                Contact(s) = int32_t(plane_);
+        }
+        Wrap_Edge(s, false);
+        Player_Has_Gone_Up = 0;
+        // The handlers see only this axis's motion.
+        int32_t &other = Count(!x_axis);
+        int32_t &parked = v_[x_axis ? Player_Leftover_Y_Count : Player_Leftover_X_Count];
+        parked = other;
+        other = 0;
+        Player_Collisions();
+        other = parked;
+        parked = 0;
+        Refresh_Tiles();
+        if (uint32_t(v_[Player_Path_Mode]) != mode_)
+            return Air::ENDED;
+        if (Contact(s) == 0) {
+            int32_t &pos = Pos(x_axis);
+            pos = Saturate(int64_t(pos) + side.sign);
+            if (x_axis == step_x_ && plane_ok_)
+                Push_Out_Of_Corners(s);
+            return Air::MOVED;
+        }
+        int32_t &vel = Vel(x_axis);
+        if (int64_t(side.sign) * vel > 0) {
+            vel = 0;
+            if (x_axis == step_x_)
+                v_[Player_Path_Vel] = 0;
+        }
+        Count(x_axis) = 0;
+        if ((v_[Player_Flags] & FLAG_STOP_ON_BLOCK) && argument != 2) {
+            parked = other;
+            other = 0;
+            return Air::STOP;
+        }
+        if (s == feet_ && (v_[Player_Flags] & FLAG_LAND) && Toward_Feet()) {
+            v_[Player_On_Path] = Contact(feet_);
+            if (major_is_step)
+                Toward_Zero(Count(step_x_));
+            return Air::LANDED;
+        }
+        return Air::BLOCKED;
+    }
+
+    // Both axes at once, pixel by pixel, the minor axis spread over the major one as a line is
+    // drawn. Equal counts make Y the major axis. A block on the major axis starts again from the
+    // counts as they are; one on the minor axis only ends that axis's motion.
+    Air Step_Air(uint8_t argument)
+    {
+        for (;;) {
+            const int64_t a = std::llabs(int64_t(v_[Player_X_Count]));
+            const int64_t b = std::llabs(int64_t(v_[Player_Y_Count]));
+            const bool major_x = a > b;
+            const int64_t major = major_x ? a : b, minor = major_x ? b : a;
+            if (major < 256)
+                return Air::STOP;
+            const bool major_is_step = major_x == step_x_;
+            int64_t accumulator = 0;
+            for (;;) {
+                Air end = Air_Pixel(major_x, major_is_step, argument);
+                if (end == Air::BLOCKED)
+                    break;
+                if (end != Air::MOVED)
+                    return end;
+                accumulator += minor;
+                if (accumulator >= major) {
+                    accumulator -= major;
+                    end = Air_Pixel(!major_x, major_is_step, argument);
+                    if (end != Air::MOVED && end != Air::BLOCKED)
+                        return end;
+                    Toward_Zero(Count(!major_x));
+                }
+                int32_t &count = Count(major_x);
+                const int64_t before = std::llabs(int64_t(count));
+                Toward_Zero(count);
+                if (before < 256)
+                    return Air::STOP;
+                if (before < 512)
+                    break;
+            }
+        }
     }
 
     // The angle candidate of a line on side s: its first point's tile, then its last point's
@@ -609,12 +767,36 @@ private:
 
 } // namespace
 
-void Move_Player_Standing_Floor(uint8_t argument)
+namespace {
+
+void Move_Player_Standing(uint32_t mode, uint8_t argument)
 {
     PlayerSlot *slot = CurrPlayer_Ptr;
     if (!slot || !Player_Has_Values(*slot))
         return;
-    GroundMover(*slot, 0).Run(argument);
+    GroundMover(*slot, mode).Run(argument);
+}
+
+} // namespace
+
+void Move_Player_Standing_Floor(uint8_t argument)
+{
+    Move_Player_Standing(0, argument);
+}
+
+void Move_Player_Standing_Right_Wall(uint8_t argument)
+{
+    Move_Player_Standing(1, argument);
+}
+
+void Move_Player_Standing_Ceiling(uint8_t argument)
+{
+    Move_Player_Standing(2, argument);
+}
+
+void Move_Player_Standing_Left_Wall(uint8_t argument)
+{
+    Move_Player_Standing(3, argument);
 }
 
 void Reset_Brask_Ground()

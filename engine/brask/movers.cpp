@@ -1,5 +1,4 @@
-// The mover and animation-step tables, the free-flight mover and the animation steps. The ground
-// movers of modes 1-3 are not in this build: each stand-in stops the program with its name.
+// The mover and animation-step tables, the free-flight mover and the animation steps.
 
 #include "brask/brask.h"
 #include "brask/reset.h"
@@ -13,20 +12,6 @@ uint8_t *PlayerKeyTapTable;
 uint8_t *PlayerKeyHoldTable;
 
 namespace {
-
-[[noreturn]] void Player_Part_Not_Available(const char *name)
-{
-    QuitErrorf("%s is not available in this build", name);
-}
-
-#define YARV_MOVER_STAND_INS(X) \
-    X(Move_Player_Standing_Right_Wall) \
-    X(Move_Player_Standing_Ceiling) \
-    X(Move_Player_Standing_Left_Wall)
-#define YARV_DEFINE_MOVER(name) \
-    void name(uint8_t) { Player_Part_Not_Available(#name); }
-YARV_MOVER_STAND_INS(YARV_DEFINE_MOVER)
-#undef YARV_DEFINE_MOVER
 
 // Adds a velocity to a count in 1/256 pixel and moves the position by the whole pixels: the count
 // keeps the remainder, with the sign of the sum, as peeling off one pixel at a time would leave.

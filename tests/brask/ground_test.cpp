@@ -1,5 +1,6 @@
-// The floor mover over a solid plane drawn pixel by pixel: standing, running, steps, slopes,
-// ledges and crests, handovers to the walls, the contact pass and its limits.
+// The ground movers over a solid plane drawn pixel by pixel: standing, running, steps, slopes,
+// ledges and crests, handovers between the orientations, flight and landings, the contact pass
+// and its limits.
 #include "brask/brask.h"
 #include "fatal_pattern.h"
 #include "game/game.h"
@@ -7,11 +8,13 @@
 #include "script/script.h"
 #include "script_fixture.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -98,6 +101,13 @@ struct GroundWorld {
         for (int32_t x = x0; x <= x1; x++)
             for (int32_t y = 0; y < PLANE_H; y++)
                 pixels[size_t(y) * PLANE_W + x] = y >= top ? value : 0;
+    }
+    // The rectangle x0..x1 x y0..y1 holds `value` (ceilings and walls hanging in the air).
+    void Fill(int32_t x0, int32_t x1, int32_t y0, int32_t y1, uint8_t value = 2)
+    {
+        for (int32_t y = y0; y <= y1; y++)
+            for (int32_t x = x0; x <= x1; x++)
+                pixels[size_t(y) * PLANE_W + x] = value;
     }
     // Ground over x0..x1 whose top starts at top0 and moves by `dir` (-1 rising to the right, +1
     // falling) every `run` pixels; every tile of those columns has the angle.
@@ -362,20 +372,6 @@ TEST(FloorMover, WalksOffALedgeLevelAndLeavesThePathOnTheSensingFrame)
     EXPECT_EQ(V(Player_On_Path), 0);
     EXPECT_EQ(V(Player_Cant_Go_Down), 0);
     EXPECT_EQ(V(Player_Path_Vel), 256);
-}
-
-// Airborne stepping is not in this build: off the path a frame with a pixel due stops the program.
-TEST(FloorMoverDeathTest, AirborneStepsAreNotAvailable)
-{
-    EXPECT_EXIT(
-        {
-            GroundWorld w;
-            w.Build();
-            V(Player_On_Path) = 0;
-            V(Player_Y_Vel) = 256;
-            GroundWorld::Frames(1);
-        },
-        testing::ExitedWithCode(1), FatalMessage("Airborne stepping is not available in this build"));
 }
 
 // Slope mode on a 224 ramp whose top is followed by a deep drop: the pixel past the crest finds no
@@ -658,6 +654,356 @@ TEST(FloorMover, ContinuationsAndShovesMoveTheCountWithoutAFrameStart)
         EXPECT_EQ(V(Player_Motion_Angle), 3);
         EXPECT_EQ(V(Player_Cant_Go_Down), 1);
     }
+}
+
+// Positions before each pixel step and the contact pass, as the collision handler sees them.
+std::vector<std::pair<int32_t, int32_t>> Record_Positions()
+{
+    auto trail = std::make_shared<std::vector<std::pair<int32_t, int32_t>>>();
+    On_Collision = [trail] { trail->emplace_back(V(Player_X_Pos), V(Player_Y_Pos)); };
+    GroundWorld::Frames(1);
+    On_Collision = nullptr;
+    return *trail;
+}
+
+// In open air the minor axis is spread over the major one as a line is drawn; equal counts make
+// Y the major axis; less than a pixel on both axes moves nothing and keeps the counts.
+TEST(AirStepping, InterleavesTheAxesAsALine)
+{
+    using Trail = std::vector<std::pair<int32_t, int32_t>>;
+    struct Case {
+        int32_t x_vel, y_vel;
+        Trail trail;
+        int32_t x_count, y_count;
+    };
+    const Case cases[] = {
+        {1024, 512, {{200, 50}, {201, 50}, {202, 50}, {202, 51}, {203, 51}, {204, 51}, {204, 52}}, 0, 0},
+        {512, 512, {{200, 50}, {200, 51}, {201, 51}, {201, 52}, {202, 52}}, 0, 0},
+        {200, 100, {{200, 50}}, 200, 100},
+    };
+    for (const Case &c : cases) {
+        GroundWorld w;
+        w.Build();
+        w.Place(200, 50);
+        V(Player_On_Path) = 0;
+        V(Player_X_Vel) = c.x_vel;
+        V(Player_Y_Vel) = c.y_vel;
+        SCOPED_TRACE(testing::Message() << c.x_vel << "/" << c.y_vel);
+        EXPECT_EQ(Record_Positions(), c.trail);
+        EXPECT_EQ(V(Player_X_Count), c.x_count);
+        EXPECT_EQ(V(Player_Y_Count), c.y_count);
+    }
+}
+
+// A jump into a ceiling ends the vertical motion and the rest of X moves alone; with flag 5 a wall
+// after two of five pixels ends the frame, the vertical count left over.
+TEST(AirStepping, BlocksOnTheMajorAxisRestartAndFlagFiveStops)
+{
+    {
+        GroundWorld w;
+        w.Fill(0, PLANE_W - 1, 0, 41);
+        w.Build();
+        w.Place(200, 59);
+        V(Player_On_Path) = 0;
+        V(Player_X_Vel) = 256;
+        V(Player_Y_Vel) = -1024;
+        GroundWorld::Frames(1);
+        EXPECT_EQ(V(Player_Y_Pos), 57);
+        EXPECT_EQ(V(Player_X_Pos), 201);
+        EXPECT_EQ(V(Player_Y_Vel), 0);
+        EXPECT_EQ(V(Player_Y_Count), 0);
+        EXPECT_EQ(V(Player_X_Vel), 256);
+        EXPECT_EQ(V(Player_Cant_Go_Up), 1);
+    }
+    {
+        GroundWorld w;
+        w.Ground(209, PLANE_W - 1, 0);
+        w.Build();
+        w.Place(200, 80);
+        V(Player_On_Path) = 0;
+        V(Player_Flags) = 0x20;
+        V(Player_X_Vel) = 5 * 256;
+        V(Player_Y_Vel) = -512;
+        GroundWorld::Frames(1);
+        EXPECT_EQ(V(Player_X_Pos), 202);
+        EXPECT_EQ(V(Player_Y_Pos), 80);
+        EXPECT_EQ(V(Player_X_Vel), 0);
+        EXPECT_EQ(V(Player_Y_Count), 0);
+        EXPECT_EQ(V(Player_Leftover_Y_Count), -512);
+        EXPECT_EQ(V(Player_Cant_Go_Right), 1);
+    }
+}
+
+// Falling onto the ground: with flag 6 the player lands and runs on in the same frame; without it
+// the fall just stops. With Y wrap off and flag 1 the wrap area's bottom is the ground (255).
+TEST(AirStepping, LandsWithFlagSixOrStopsOnTheGround)
+{
+    for (const int32_t flags : {0x40, 0}) {
+        GroundWorld w;
+        w.Flat();
+        w.Place(200, STAND_Y - 1);
+        V(Player_On_Path) = 0;
+        V(Player_Flags) = flags;
+        V(Player_X_Vel) = 1024;
+        V(Player_Y_Vel) = 1024;
+        GroundWorld::Frames(1);
+        SCOPED_TRACE(flags);
+        EXPECT_EQ(V(Player_X_Pos), 204);
+        EXPECT_EQ(V(Player_Y_Pos), STAND_Y);
+        EXPECT_EQ(V(Player_Y_Vel), 0);
+        EXPECT_EQ(V(Player_X_Count), 0);
+        EXPECT_EQ(V(Player_Cant_Go_Down), 1);
+        EXPECT_EQ(V(Player_On_Path), flags ? 1 : 0);
+    }
+    GroundWorld w;
+    w.Build();
+    w.Place(200, 235);
+    V(Player_On_Path) = 0;
+    V(Player_Flags) = 0x2;
+    V(Player_Y_Vel) = 10 * 256;
+    GroundWorld::Frames(1);
+    EXPECT_EQ(V(Player_Y_Pos), PLANE_H - 1 - 15);
+    EXPECT_EQ(V(Player_Cant_Go_Down), 255);
+    EXPECT_EQ(V(Player_Y_Vel), 0);
+}
+
+// Moving right through the air along a 45-degree rise, the bottom-corner push-out lifts the player
+// one pixel for every pixel once the rise reaches its inner corner.
+TEST(AirStepping, TheCornerPushOutLiftsAlongARise)
+{
+    GroundWorld w;
+    w.Slope(150, 300, 150, -1, 1, 224);
+    w.Build();
+    w.Place(200, 78);
+    V(Player_On_Path) = 0;
+    V(Player_X_Vel) = 1024;
+    GroundWorld::Frames(1);
+    EXPECT_EQ(V(Player_X_Pos), 204);
+    EXPECT_EQ(V(Player_Y_Pos), 75);
+    EXPECT_EQ(V(Player_Cant_Go_Down), 1);
+    EXPECT_EQ(V(Player_X_Vel), 1024);
+}
+
+// Records a handover and runs the mover it went to.
+std::array<PlayerMover, NUM_PATH_MODES> Real_Movers;
+template <uint32_t MODE> void Record_And_Run(uint8_t argument)
+{
+    Record_Handover(argument);
+    Real_Movers[MODE](argument);
+}
+
+// Each orientation on ground whose tiles all have an angle in the hand-over range of the rising
+// row of its direction: one pixel with exactly 256 left hands over within the pixel, the count
+// turned into the new orientation's and spent by the continuation.
+TEST(WallAndCeilingMovers, EachHandoverTurnsTheCountAndTheContinuationSpendsIt)
+{
+    struct Case {
+        uint32_t mode;
+        int32_t dir;   // +1 forward, -1 backward
+        uint8_t angle;
+        int32_t to_mode;
+        int32_t turned;   // the new orientation's count before the continuation
+    };
+    const Case cases[] = {
+        {0, 1, 208, 1, -256}, {0, -1, 48, 3, -256}, {1, 1, 140, 2, -256}, {1, -1, 240, 0, -256},
+        {2, 1, 80, 3, 256},   {2, -1, 176, 1, 256},  {3, 1, 16, 0, 256},   {3, -1, 112, 2, 256},
+    };
+    constexpr int32_t PX = 256, PY = 128;
+    for (const Case &c : cases) {
+        GroundWorld w;
+        Real_Movers = w.movers;
+        Move_Player = w.movers;
+        Move_Player[0] = Record_And_Run<0>;
+        Move_Player[1] = Record_And_Run<1>;
+        Move_Player[2] = Record_And_Run<2>;
+        Move_Player[3] = Record_And_Run<3>;
+        // Ground on the feet side from the box's feet edge on.
+        for (int32_t y = 0; y < PLANE_H; y++)
+            for (int32_t x = 0; x < PLANE_W; x++) {
+                const bool solid = c.mode == 0 ? y >= PY + 15 : c.mode == 1 ? x >= PX + 7 : c.mode == 2 ? y <= PY - 16 : x <= PX - 8;
+                w.pixels[size_t(y) * PLANE_W + x] = solid ? 2 : 0;
+            }
+        std::fill(w.angles.begin(), w.angles.end(), c.angle);
+        w.Build();
+        w.Place(PX, PY);
+        V(Player_Path_Mode) = int32_t(c.mode);
+        V(Player_Flags) = 0x200;
+        // Forward is right, up, left, down in modes 0-3.
+        const bool x_axis = c.mode % 2 == 0;
+        const int32_t forward_sign = c.mode == 0 || c.mode == 3 ? 1 : -1;
+        V(x_axis ? Player_X_Count : Player_Y_Count) = 256 * forward_sign * c.dir;
+        Real_Movers[c.mode](2);
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " dir " << c.dir);
+        ASSERT_EQ(Handovers.size(), 1u);
+        EXPECT_EQ(Handovers[0].mode, c.to_mode);
+        EXPECT_EQ(Handovers[0].argument, 1);
+        EXPECT_EQ(Handovers[0].x_count, x_axis ? 0 : c.turned);
+        EXPECT_EQ(Handovers[0].y_count, x_axis ? c.turned : 0);
+        EXPECT_EQ(V(Player_Path_Mode), c.to_mode);
+        EXPECT_EQ(V(Player_X_Count), 0);
+        EXPECT_EQ(V(Player_Y_Count), 0);
+        EXPECT_EQ(V(x_axis ? Player_X_Pos : Player_Y_Pos), (x_axis ? PX : PY) + forward_sign * c.dir);
+    }
+}
+
+// A ceiling player walking off the end of its ceiling loses the path with its speed along the
+// ground turned back, stays in orientation 2 and flies on.
+TEST(WallAndCeilingMovers, WalkingOffACeilingKeepsTheOrientation)
+{
+    GroundWorld w;
+    w.Fill(240, PLANE_W - 1, 0, 112);
+    w.Build();
+    w.Place(256, 128);
+    V(Player_Path_Mode) = 2;
+    V(Player_Cant_Go_Up) = 1;
+    V(Player_X_Vel) = -2048;
+    GroundWorld::Frames(4);
+    EXPECT_EQ(V(Player_Path_Mode), 2);
+    EXPECT_EQ(V(Player_On_Path), 0);
+    EXPECT_EQ(V(Player_Path_Vel), 2048);
+    EXPECT_EQ(V(Player_X_Pos), 224);
+    EXPECT_EQ(V(Player_Y_Pos), 128);
+}
+
+// The wrap-area edge flags are the world's: for a left-wall player flag 3 still guards the right
+// edge, on its head side, and flag 2 does not.
+TEST(WallAndCeilingMovers, WrapEdgeFlagsStayWithTheWorldSides)
+{
+    for (const int32_t flags : {0x8, 0x4}) {
+        GroundWorld w;
+        w.Build();
+        Move_Player = w.movers;
+        Registers[REG_RIGHT_BOUND_P0] = Registers[REG_WRAP_WIDTH_P0] = 300;
+        w.Place(295, 128);
+        V(Player_Path_Mode) = 3;
+        V(Player_On_Path) = 0;
+        V(Player_Flags) = flags;
+        GroundWorld::Frames(1);
+        SCOPED_TRACE(flags);
+        EXPECT_EQ(V(Player_X_Pos), flags == 0x8 ? 300 - 1 - 7 : 295);
+        EXPECT_EQ(V(Player_Cant_Go_Right), flags == 0x8 ? 255 : 0);
+    }
+}
+
+// With flag 10 the wall movers sense the frame's box on its side; floor and ceiling never do.
+TEST(WallAndCeilingMovers, FlagTenTransposesTheBoxOnTheWallsOnly)
+{
+    for (uint32_t mode = 0; mode < 4; mode++)
+        for (const int32_t flags : {0x400, 0}) {
+            GroundWorld w;
+            w.Build();
+            V(Player_Path_Mode) = int32_t(mode);
+            V(Player_On_Path) = 0;
+            V(Player_Flags) = flags;
+            const PlayerMover movers[] = {Move_Player_Standing_Floor, Move_Player_Standing_Right_Wall,
+                                          Move_Player_Standing_Ceiling, Move_Player_Standing_Left_Wall};
+            movers[mode](2);
+            const PlayerSlot &p = Players[0];
+            const bool turned = flags && mode % 2 == 1;
+            SCOPED_TRACE(testing::Message() << mode << " " << flags);
+            EXPECT_EQ(p.Box_Right - p.Box_Left + 1, turned ? 32 : 16);
+            EXPECT_EQ(p.Box_Bottom - p.Box_Top + 1, turned ? 16 : 32);
+            EXPECT_EQ(p.Box_Top, turned ? -8 : -16);
+            EXPECT_EQ(p.Box_Inner_Left, turned ? -15 : -7);
+        }
+}
+
+// Each orientation along a straight surface: 8 pixels a frame for 10 frames, staying on it with
+// its feet contact set.
+TEST(WallAndCeilingMovers, RunAlongStraightSurfacesInEveryOrientation)
+{
+    struct Case {
+        int32_t mode, x0, x1, y0, y1;   // the surface
+        int32_t x, y, x_vel, y_vel;
+        PlayerVarIndex feet;
+    };
+    const Case cases[] = {
+        {0, 0, PLANE_W - 1, FLOOR, PLANE_H - 1, 200, STAND_Y, 2048, 0, Player_Cant_Go_Down},
+        {1, 480, PLANE_W - 1, 0, PLANE_H - 1, 473, 230, 0, -2048, Player_Cant_Go_Right},
+        {2, 0, PLANE_W - 1, 0, 23, 420, 39, -2048, 0, Player_Cant_Go_Up},
+        {3, 0, 31, 0, PLANE_H - 1, 39, 30, 0, 2048, Player_Cant_Go_Left},
+    };
+    for (const Case &c : cases) {
+        GroundWorld w;
+        Move_Player = w.movers;
+        w.Fill(c.x0, c.x1, c.y0, c.y1);
+        w.Build();
+        w.Place(c.x, c.y);
+        V(Player_Path_Mode) = c.mode;
+        V(Player_X_Vel) = c.x_vel;
+        V(Player_Y_Vel) = c.y_vel;
+        GroundWorld::Frames(10);
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(V(Player_Path_Mode), c.mode);
+        EXPECT_EQ(V(Player_On_Path), 1);
+        EXPECT_EQ(V(Player_X_Pos), c.x + c.x_vel * 10 / 256);
+        EXPECT_EQ(V(Player_Y_Pos), c.y + c.y_vel * 10 / 256);
+        EXPECT_EQ(V(c.feet), 1);
+    }
+}
+
+// A jump arc under a gravity of 128 a frame: 39 pixels up (the sum of 1536 .. 128), down again,
+// landing with flag 6 in the frame it reaches the ground, then running on.
+TEST(AirStepping, AJumpArcLandsAndRunsOn)
+{
+    GroundWorld w;
+    w.Flat(100);
+    V(Player_On_Path) = 0;
+    V(Player_Flags) = 0xC0;
+    V(Player_X_Vel) = 512;
+    V(Player_Y_Vel) = -1536;
+    int32_t top = STAND_Y, landed = 0;
+    On_Collision = [&] { top = std::min(top, V(Player_Y_Pos)); };
+    for (int32_t f = 1; f <= 30; f++) {
+        GroundWorld::Frames(1);
+        if (V(Player_On_Path) == 0)
+            V(Player_Y_Vel) += 128;
+        else if (landed == 0)
+            landed = f;
+    }
+    EXPECT_EQ(top, STAND_Y - 39);
+    EXPECT_EQ(landed, 25);
+    EXPECT_EQ(V(Player_Y_Pos), STAND_Y);
+    EXPECT_EQ(V(Player_X_Pos), 160);
+    EXPECT_EQ(V(Player_Y_Vel), 0);
+    EXPECT_EQ(V(Player_On_Path), 1);
+}
+
+// Columns of solidity 1 over the whole height never block a side but are a floor at every row: the
+// bottom-corner push-out gives up after the plane's height and puts the player back.
+TEST(AirStepping, ACornerPushOutIntoASolidColumnGivesUp)
+{
+    GroundWorld w;
+    w.Ground(207, 220, 0, 1);
+    w.Build();
+    w.Place(200, 80);
+    V(Player_On_Path) = 0;
+    V(Player_X_Vel) = 512;
+    GroundWorld::Frames(1);
+    EXPECT_EQ(V(Player_X_Pos), 202);
+    EXPECT_EQ(V(Player_Y_Pos), 80);
+    EXPECT_EQ(V(Player_Cant_Go_Right), 0);
+}
+
+// A right-wall player running up onto a tile of 140 hands over to the ceiling with X count = Y
+// count and goes on moving left in the same frame.
+TEST(WallAndCeilingMovers, TheRightWallHandsOverToTheCeilingMovingLeft)
+{
+    GroundWorld w;
+    Move_Player = w.movers;
+    w.Fill(263, PLANE_W - 1, 0, PLANE_H - 1);
+    std::fill(w.angles.begin(), w.angles.end(), uint8_t(140));
+    w.Build();
+    w.Place(256, 128);
+    V(Player_Path_Mode) = 1;
+    V(Player_Flags) = 0x200;
+    V(Player_Y_Vel) = -768;
+    GroundWorld::Frames(1);
+    EXPECT_EQ(V(Player_Path_Mode), 2);
+    EXPECT_EQ(V(Player_Y_Pos), 127);
+    EXPECT_EQ(V(Player_X_Pos), 254);
+    EXPECT_EQ(V(Player_X_Count), 0);
+    EXPECT_EQ(V(Player_Y_Count), 0);
 }
 
 } // namespace

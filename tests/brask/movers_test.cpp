@@ -246,23 +246,17 @@ TEST(AnimationStep, DebugPlacementDoesNotAnimateWhileDebugObjectsAreListed)
     EXPECT_EQ(Registers[200], 1);
 }
 
-TEST(MoverTables, FreeFlightInModesFourToEightTheFloorAndTheWallMoversStandIns)
+TEST(MoverTables, FreeFlightInModesFourToEightTheGroundMoversInZeroToThree)
 {
     for (uint32_t mode = 4; mode < NUM_PATH_MODES; mode++)
         EXPECT_EQ(Move_Player[mode], Move_Player_Debug) << mode;
-    EXPECT_EQ(Move_Player[0], Move_Player_Standing_Floor);
+    const PlayerMover ground[] = {Move_Player_Standing_Floor, Move_Player_Standing_Right_Wall,
+                                  Move_Player_Standing_Ceiling, Move_Player_Standing_Left_Wall};
+    for (uint32_t mode = 0; mode < 4; mode++)
+        EXPECT_EQ(Move_Player[mode], ground[mode]) << mode;
     for (uint32_t mode = 0; mode < 8; mode++)
         EXPECT_EQ(Update_Player[mode], Update_Player_Standing) << mode;
     EXPECT_EQ(Update_Player[8], Update_Player_Debug);
-    const char *const stand_ins[] = {"Move_Player_Standing_Right_Wall", "Move_Player_Standing_Ceiling",
-                                     "Move_Player_Standing_Left_Wall"};
-    for (uint32_t mode = 1; mode < 4; mode++)
-        EXPECT_EXIT(
-            {
-                FlightWorld w;
-                Move_Player[mode](0);
-            },
-            testing::ExitedWithCode(1), FatalMessage(std::string(stand_ins[mode - 1]) + " is not available in this build"));
 }
 
 } // namespace

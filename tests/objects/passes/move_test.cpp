@@ -767,10 +767,6 @@ TEST(MovePassDeathTest, PartsNotBuiltStopTheProgramNamingThemselves)
         {"Cubeworld_Move", [](MoveWorld &w) { w.Add(OBJ_CUBE_WORLD, 0, 0); }},
         {"Obj_Move_Projectile", [](MoveWorld &w) { w.Add(1, 0, 0, MoverFuncs[2]); }},
         {"Obj_Move_Projectile_Floor_Path2", [](MoveWorld &w) { w.Add(1, 0, 0, MoverFuncs[5]); }},
-        {"Move_Player_Standing_Ceiling", [](MoveWorld &) {
-             Players[1].Active = 1;
-             Players[1].Vars[Player_Path_Mode] = 2;
-         }},
     };
     for (const Case &c : cases) {
         EXPECT_EXIT(
