@@ -435,10 +435,13 @@ TEST_F(ProgramTest, AKeyHeldFromStartUpReachesTheGame)
     })) << program->Errors();
     // With no window manager the focus can move while the program maps its windows (the shell,
     // then SDL's window inside it); a press made in between goes to whichever had the focus. So the
-    // key is pressed again, never released, until the game ends, as a held key repeats.
+    // key is pressed again, never released, until the game ends, as a held key repeats. The window
+    // shows before the game has loaded; on a loaded machine (two cores, the sanitizers, other tests
+    // beside it) the first level frame can come many seconds later, so the presses go on for long.
     const KeyCode space = XKeysymToKeycode(display, XK_space);
     int status = -1;
-    for (int round = 0; round < 10 && status == -1; round++) {
+    const auto give_up = std::chrono::steady_clock::now() + 120s;
+    while (status == -1 && std::chrono::steady_clock::now() < give_up) {
         ASSERT_TRUE(Eventually([&] {
             // The window is looked up anew: the shell may be titled after the game meanwhile.
             window = Find_Titled(display, GAME_TITLE);
