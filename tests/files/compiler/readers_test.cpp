@@ -316,6 +316,15 @@ TEST_F(Readers, ScopeLettersCountInTheirBanks)
     });
 }
 
+// With a name list loaded a lone "c" is looked up as a name; "c0" is a tag with a number and keeps
+// meaning the file loaded last.
+TEST_F(Readers, TheCurrentFileFormInAGameWithNames)
+{
+    AddAlias("Speed", 5, 2, 0);
+    ExpectStatements({{"#1133: c0", {1133, 0x7FFFFFFF}}, {"#33: C0", {33, 0x7FFFFFFF}}});
+    ExpectFatal({{"#1133: c", "Can't find alias:\n\"c\""}});
+}
+
 TEST_F(Readers, FunctionControlAndMarkedOperands)
 {
     GameFuncData.Game_Count = 5;
