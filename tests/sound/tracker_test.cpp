@@ -1,6 +1,7 @@
 // The tracker player rendered through the null output: its timing, rows and order positions, note
 // pitches, the volume column, envelopes, sample loops, the column-to-channel order and mute, the
 // mixing of a channel, damaged modules, and how jingles, stops and bank clears meet it.
+#include "audio_frames.h"
 #include "fatal_pattern.h"
 #include "game_fixture.h"
 #include "soundart.h"
@@ -21,23 +22,11 @@
 
 namespace {
 
-using Frames = std::vector<std::pair<int, int>>;
-
 // At 125 beats a minute a tick is 846 frames; at speed 6 the first row is read in the frame that
 // ends the sixth tick.
 constexpr uint32_t TICK = 846;
 constexpr uint32_t FIRST_ROW = 6 * TICK - 1;
 constexpr uint32_t ROW = 6 * TICK;
-
-Frames Render(uint32_t frames)
-{
-    std::vector<int16_t> out(2 * size_t(frames), 0x5A5A);
-    Headless_Render_Audio(out.data(), frames);
-    Frames pairs;
-    for (uint32_t i = 0; i < frames; i++)
-        pairs.emplace_back(out[2 * i], out[2 * i + 1]);
-    return pairs;
-}
 
 bool Silent(const Frames &frames)
 {
