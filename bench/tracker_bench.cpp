@@ -3,9 +3,9 @@
 // reference is the sound's own duration: the counter "realtime_factor" is seconds of sound
 // rendered per second of wall clock, and should be at least 100. "allocations" counts what the C
 // allocator was asked for while rendering: it should be 0.
-#include "allocations.h"
 #include "base/base.h"
 #include "base/sys.h"
+#include "render_seconds.h"
 #include "soundart.h"
 #include "sound/mixer/mixer.h"
 #include "sound/sound.h"
@@ -13,7 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,9 +25,6 @@
 namespace {
 
 constexpr uint32_t SECONDS = 60;
-constexpr uint32_t FRAMES = SECONDS * MIXER_RATE;
-// What an audio device asks for at once.
-constexpr uint32_t CALLBACK_FRAMES = 2048;
 constexpr uint16_t CHANNELS = 16;
 constexpr uint16_t ROWS = 64;
 
@@ -85,22 +82,9 @@ void BM_MixTrackerModule(benchmark::State &state)
     ClearSound();
     Play_XM(&disk.song);
     Service_Audio();
-    std::vector<int16_t> out(2 * CALLBACK_FRAMES);
-    double seconds = 0;
-    size_t allocations = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const size_t before = Allocations;
-        for (uint32_t done = 0; done < FRAMES; done += CALLBACK_FRAMES)
-            Headless_Render_Audio(out.data(), CALLBACK_FRAMES);
-        allocations += Allocations - before;
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        benchmark::DoNotOptimize(out.data());
-    }
-    if (!XMPlaying)
-        state.SkipWithError("the module is not playing");
-    state.counters["realtime_factor"] = double(state.iterations()) * SECONDS / seconds;
-    state.counters["allocations"] = double(allocations);
+    const std::vector<int16_t> last = Render_Seconds(state, SECONDS);
+    if (!XMPlaying || std::all_of(last.begin(), last.end(), [](int16_t v) { return v == 0; }))
+        state.SkipWithError("the module is not heard");
 }
 BENCHMARK(BM_MixTrackerModule)->Unit(benchmark::kMillisecond);
 
