@@ -3,15 +3,14 @@
 // "realtime_factor" is seconds of sound rendered per second of wall clock, and should be at least
 // 100. "allocations" counts what the C allocator was asked for while rendering: it should be 0.
 // A second case renders Ogg Vorbis music (a tone encoded with libvorbisenc) under the same effects.
-#include "allocations.h"
 #include "files/bfile.h"
 #include "oggart.h"
+#include "render_seconds.h"
 #include "sound/mixer/mixer.h"
 #include "sound/sound.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -20,9 +19,6 @@
 namespace {
 
 constexpr uint32_t SECONDS = 10;
-constexpr uint32_t FRAMES = SECONDS * MIXER_RATE;
-// What an audio device asks for at once.
-constexpr uint32_t CALLBACK_FRAMES = 2048;
 
 SoundSample Noise(size_t bytes, uint32_t rate, uint32_t seed)
 {
@@ -52,28 +48,10 @@ void Load_Effects_And_Music()
     Service_Audio();
 }
 
-void Render_Seconds(benchmark::State &state)
-{
-    std::vector<int16_t> out(2 * CALLBACK_FRAMES);
-    double seconds = 0;
-    size_t allocations = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const size_t before = Allocations;
-        for (uint32_t done = 0; done < FRAMES; done += CALLBACK_FRAMES)
-            Headless_Render_Audio(out.data(), CALLBACK_FRAMES);
-        allocations += Allocations - before;
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.counters["realtime_factor"] = double(state.iterations()) * SECONDS / seconds;
-    state.counters["allocations"] = double(allocations);
-}
-
 void BM_MixEffectsAndWaveMusic(benchmark::State &state)
 {
     Load_Effects_And_Music();
-    Render_Seconds(state);
+    Render_Seconds(state, SECONDS);
 }
 BENCHMARK(BM_MixEffectsAndWaveMusic)->Unit(benchmark::kMillisecond);
 
@@ -92,7 +70,7 @@ void BM_MixEffectsAndOggMusic(benchmark::State &state)
     image.size = uint32_t(bytes.size());
     Play_Ogg(&image);
     Service_Audio();
-    Render_Seconds(state);
+    Render_Seconds(state, SECONDS);
 }
 BENCHMARK(BM_MixEffectsAndOggMusic)->Unit(benchmark::kMillisecond);
 

@@ -436,11 +436,10 @@ void Free_Sound_Listings()
 
 namespace {
 
-// The music playing stops: the wave music, the Ogg music and channel 0's counts. (No tracker
-// music can play in this build, so there is no tracker stop to ask for.)
+// The music playing stops: the tracker, the wave music, the Ogg music and channel 0's counts.
 void Stop_Current_Music()
 {
-    Sound_Filling().Snd_Add = 1;
+    Stop_XM();
     OggPlaying = OggPlayingN = nullptr;
     KillOgg();
     Clear_Music_Frames();
@@ -511,10 +510,4 @@ void Play_Temp_Music(const char *path, uint8_t entry)
     bclose(&f);
     Post_Music(TempMusic);
     PlayingMusicID = 65535;
-}
-
-// The tracker player is not built yet.
-void Play_XM(XMSong *)
-{
-    QuitNotAvailable("Play_XM");
 }

@@ -299,6 +299,7 @@ void Play_Ogg(BFile *file)
     SoundBatch &b = Ogg_Request();
     b.Music_Incoming.reset();
     b.MusicN_Incoming.reset();
+    b.Clear_XM_Request();
     if (Registers)
         Registers[REG_DISPLAY_FLAGS] &= ~DISPLAY_TRACKER_MUSIC;
     // A request replaced before it was handed over closes its decoder here.

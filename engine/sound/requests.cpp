@@ -4,6 +4,7 @@
 #include "files/bfile.h"
 #include "files/quit.h"
 #include "script/script.h"
+#include "sound/xm.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -94,6 +95,13 @@ void SoundBatch::Clear()
     MusicN_Incoming.reset();
     Clear_Ogg_Requests();
     Snd_OggStop = 0;
+    Snd_XMStop = XM_Set = 0;
+    XM_Incoming = nullptr;
+    XM_Silence = SoundSample{};
+    XM_Silence_ID = 0;
+    XM_Speed_Mod.reset();
+    XM_Pitch_Offset.reset();
+    std::fill(std::begin(XM_Mute), std::end(XM_Mute), -1);
     delete Overpower_Ogg;
     Overpower_Ogg = nullptr;
 }
@@ -210,10 +218,55 @@ void Play_Music(const SoundSample *sample)
     b.Music_Incoming = s;
     b.MusicN_Incoming = s;
     b.Clear_Ogg_Requests();
+    b.Clear_XM_Request();
     b.Music_ID = PlayingMusicID;
     if (Registers)
         Registers[REG_DISPLAY_FLAGS] &= ~DISPLAY_TRACKER_MUSIC;
     b.Snd_Add = 1;
+}
+
+void Play_XM(XMSong *song)
+{
+    if (!song)
+        return;
+    if (XM_Has_Effects(*song))
+        QuitError("Tracker effects are not available in this build");
+    SoundBatch &b = Touch();
+    b.Music_Incoming.reset();
+    b.MusicN_Incoming.reset();
+    b.Clear_Ogg_Requests();
+    b.XM_Set = 1;
+    b.XM_Incoming = song;
+    b.XM_Silence = SFX;
+    b.XM_Silence.rate = std::min(SFX.rate, MAX_SOUND_RATE);
+    b.XM_Silence_ID = PlayingMusicID;
+    if (Registers)
+        Registers[REG_DISPLAY_FLAGS] |= DISPLAY_TRACKER_MUSIC;
+    b.Snd_Add = 1;
+}
+
+void Stop_XM()
+{
+    SoundBatch &b = Touch();
+    b.Snd_XMStop = 1;
+    b.Snd_Add = 1;
+}
+
+void Set_XM_Speed_Mod(int16_t speed_mod)
+{
+    Touch().XM_Speed_Mod = speed_mod;
+}
+
+void Set_XM_Pitch_Offset(int16_t offset)
+{
+    Touch().XM_Pitch_Offset = offset;
+}
+
+void Set_XM_Channel_Mute(int32_t channel, uint8_t mute)
+{
+    if (channel < 1 || channel > SOUND_CHANNELS)
+        return;
+    Touch().XM_Mute[channel - 1] = mute;
 }
 
 void Next_Music(const SoundSample *sample)
@@ -267,6 +320,7 @@ void Request_Silence()
     SoundBatch &b = Touch();
     b.clear_jingle_flags = 1;
     b.clear_music_id = 1;
+    Stop_XM();
     OggPlaying = OggPlayingN = nullptr;
     KillOgg();
     Play_Music(&SFX);

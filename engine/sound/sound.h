@@ -162,10 +162,31 @@ struct SoundBatch {
     OggStream *OggN_Stream = nullptr;
     OggStream *Overpower_Ogg = nullptr; // an Ogg jingle's decoder (type 4)
 
+    // Tracker requests, applied with the wave music (held while a jingle plays): the stop, then
+    // the module to start. XM_Set says XM_Incoming was posted (a null one clears an earlier start);
+    // the start plays the default sound XM_Silence as wave music on channel 0.
+    uint8_t Snd_XMStop = 0;
+    uint8_t XM_Set = 0;
+    XMSong *XM_Incoming = nullptr;
+    SoundSample XM_Silence;
+    uint16_t XM_Silence_ID = 0;
+    // Tracker fields that scripts steer, applied at the start of the next callback whatever else
+    // holds: the tempo modifier (the timing recomputed), the pitch offset, the mute bytes (-1 =
+    // left as it is).
+    std::optional<int16_t> XM_Speed_Mod;
+    std::optional<int16_t> XM_Pitch_Offset;
+    int16_t XM_Mute[SOUND_CHANNELS];
+
     SoundBatch();
     ~SoundBatch() { Clear(); }
     SoundBatch(const SoundBatch &) = delete;
     SoundBatch &operator=(const SoundBatch &) = delete;
+    // Any tracker start asked for in this batch dropped.
+    void Clear_XM_Request()
+    {
+        XM_Set = 1;
+        XM_Incoming = nullptr;
+    }
     // Back to an empty batch (the retired blocks must have been freed); decoders still in it are
     // closed.
     void Clear();
@@ -263,6 +284,16 @@ void Play_Scripted_Music(uint16_t id);
 // PlayingMusicID becomes 65535. An entry the list does not hold plays as silence.
 void Play_Temp_Music(const char *path, uint8_t entry);
 
-// Tracker music: the player is not built yet; starting a module stops with "Play_XM is not
-// available in this build". (The loader is in sound/xm.h.)
-[[noreturn]] void Play_XM(XMSong *song);
+// Tracker music (the loader is in sound/xm.h, the player on the audio side). Play_XM drops the
+// wave and Ogg music requests, asks for the module and sets bit 1 of register 248; until the
+// tracker effects are built, a song whose patterns use an effect ends with "Tracker effects are
+// not available in this build". Stop_XM asks for the module to stop.
+void Play_XM(XMSong *song);
+void Stop_XM();
+// The tracker fields scripts steer, taken at the next callback: the tempo modifier as the player
+// keeps it (8 = tempo x 1, 16 = x 2, -16 = / 2, 0 none), the pitch offset in 1/64 semitone for
+// notes started afterwards, and a channel's mute byte (channels counted from 1; one outside 1-16
+// changes nothing).
+void Set_XM_Speed_Mod(int16_t speed_mod);
+void Set_XM_Pitch_Offset(int16_t offset);
+void Set_XM_Channel_Mute(int32_t channel, uint8_t mute);

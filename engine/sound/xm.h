@@ -73,3 +73,59 @@ int Load_XM(const char *path, XMSong *song);
 // Everything Load_XM allocated goes to `blocks` (to be freed once nothing reads it); the record
 // itself is left empty and belongs to the caller.
 void Kill_XM(XMSong *song, std::vector<void *> &blocks);
+
+// One entry of a packed pattern row: a mask byte (bit 7 set) naming the fields that follow (bit 0
+// note, 1 instrument, 2 volume, 3 effect type, 4 parameter), or five bytes (note, instrument,
+// volume, effect, parameter). Absent fields read as 0.
+struct XMEntry {
+    bool mask = false;
+    bool has_note = false, has_instrument = false, has_volume = false, has_type = false, has_parameter = false;
+    uint8_t note = 0, instrument = 0, volume = 0, type = 0, parameter = 0;
+};
+
+// The effect number an entry stores: 0x24 (none) when it names none, or one past the table.
+constexpr uint8_t XM_NO_EFFECT = 0x24;
+
+// Reads the entry at `p` and moves past it; an entry cut short by `end` reads what is there and
+// stops at `end`. False when `p` is already at `end`.
+inline bool Read_XM_Entry(const uint8_t *&p, const uint8_t *end, XMEntry &e)
+{
+    if (p >= end)
+        return false;
+    e = XMEntry{};
+    const uint8_t first = *p;
+    auto next = [&](bool present, bool &has, uint8_t &field) {
+        if (present && p < end) {
+            has = true;
+            field = *p++;
+        }
+    };
+    if (first & 0x80) {
+        e.mask = true;
+        p++;
+        next(first & 0x01, e.has_note, e.note);
+        next(first & 0x02, e.has_instrument, e.instrument);
+        next(first & 0x04, e.has_volume, e.volume);
+        next(first & 0x08, e.has_type, e.type);
+        next(first & 0x10, e.has_parameter, e.parameter);
+    } else {
+        next(true, e.has_note, e.note);
+        next(true, e.has_instrument, e.instrument);
+        next(true, e.has_volume, e.volume);
+        next(true, e.has_type, e.type);
+        next(true, e.has_parameter, e.parameter);
+    }
+    return true;
+}
+
+// The effect the entry gives its channel (XM_NO_EFFECT for none): in the mask form neither field
+// means none and a lone parameter means effect 0; a number past the table is none.
+inline uint8_t XM_Entry_Effect(const XMEntry &e)
+{
+    if (e.mask && !e.has_type && !e.has_parameter)
+        return XM_NO_EFFECT;
+    return e.type > XM_NO_EFFECT ? XM_NO_EFFECT : e.type;
+}
+
+// Whether any pattern of the song holds an effect (effect 0 with parameter 0 counts as none).
+bool XM_Has_Effects(const XMSong &song);

@@ -565,8 +565,9 @@ TEST(DemoGame, AMenuOfTwoWindowsFollowsHeldKeysAndItsConfirmDestroysIt)
 constexpr uint32_t FRAME_SOUND = 735;
 
 // The demo run with the key script (with or without the Space presses), its sound rendered through
-// the null output after each frame.
-std::vector<int16_t> Demo_Sound(const DemoRun &demo, bool space)
+// the null output after each frame; `module_frame` receives the first sound frame rendered with a
+// tracker module playing.
+std::vector<int16_t> Demo_Sound(const DemoRun &demo, bool space, size_t *module_frame = nullptr)
 {
     Reset_Engine_State();
     std::vector<int16_t> sound;
@@ -576,8 +577,12 @@ std::vector<int16_t> Demo_Sound(const DemoRun &demo, bool space)
     std::vector<int16_t> out(2 * FRAME_SOUND);
     try {
         for (int frame = 1; frame <= FRAMES && GameRunning; frame++) {
+            const bool module_before = XMMusic;
             Run_Frame();
             Headless_Render_Audio(out.data(), FRAME_SOUND);
+            // A module starts when the frame's requests are applied, before the frames rendered.
+            if (module_frame && !module_before && XMMusic)
+                *module_frame = sound.size() / 2;
             sound.insert(sound.end(), out.begin(), out.end());
         }
     } catch (const std::runtime_error &fatal) {
@@ -602,7 +607,8 @@ size_t First_Heard(const std::vector<int16_t> &sound, size_t from = 0)
 TEST(DemoGame, ItsMusicAndSoundsAreHeard)
 {
     DemoRun demo;
-    const std::vector<int16_t> with_space = Demo_Sound(demo, true);
+    size_t module_frame = SIZE_MAX;
+    const std::vector<int16_t> with_space = Demo_Sound(demo, true, &module_frame);
     EXPECT_EQ(NumGameMusics, 2);
     EXPECT_EQ(NumGameSFX, 2);
     const std::vector<int16_t> again = Demo_Sound(demo, true);
@@ -643,6 +649,11 @@ TEST(DemoGame, ItsMusicAndSoundsAreHeard)
     const size_t level_heard = First_Heard(with_space, size_t(FRAME_SOUND) * TITLE_ENDED) / FRAME_SOUND;
     EXPECT_GT(level_heard, size_t(TITLE_ENDED));
     EXPECT_LT(level_heard, size_t(LEVEL_RUNNING));
+    // The level's music is a tracker module: silent from its start until the tick of its first row
+    // (six ticks of 846 frames at speed 6 and 125 beats a minute), heard from that frame on.
+    ASSERT_LT(module_frame, with_space.size() / 2) << "the level starts its module";
+    EXPECT_GT(module_frame, size_t(FRAME_SOUND) * TITLE_ENDED);
+    EXPECT_EQ(First_Heard(with_space, module_frame), module_frame + 6 * 846 - 1);
 }
 
 // The mean of the red, green and blue bytes of the frame drawn (the 32-bit render buffer).

@@ -309,7 +309,8 @@ TEST_F(Listings, ScriptedMusicPostsByType)
     Play_Scripted_Music(65535);
     EXPECT_EQ(LastMessage(), "Invalid Music ID: 65535");
 
-    // A tracker module loads (as the zone's bank here), but this build cannot play it.
+    // A tracker module (as the zone's bank here): the wave and Ogg requests give way to it, the
+    // module playing before is stopped, and bit 1 of register 248 is set.
     XMModuleText module;
     module.orders = {0};
     module.patterns.resize(1);
@@ -320,7 +321,27 @@ TEST_F(Listings, ScriptedMusicPostsByType)
     ASSERT_NE(Music[7].song, nullptr);
     EXPECT_EQ(Music[7].song->channels, 2);
     EXPECT_EQ(Music[7].song->patterns[0].rows, 64);
-    EXPECT_EXIT(Play_Scripted_Music(7), testing::ExitedWithCode(1), FatalMessage("Play_XM is not available in this build"));
+    for (uint16_t before : {1, 3}) {
+        SCOPED_TRACE(before);
+        SoundBatch &t = Fresh_Batch();
+        Registers[REG_DISPLAY_FLAGS] = 0;
+        Play_Scripted_Music(before);
+        Play_Scripted_Music(7);
+        EXPECT_EQ(PlayingMusicID, 7);
+        EXPECT_EQ(t.Snd_XMStop, 1);
+        EXPECT_EQ(t.XM_Set, 1);
+        EXPECT_EQ(t.XM_Incoming, Music[7].song);
+        EXPECT_FALSE(t.Music_Incoming.has_value());
+        EXPECT_FALSE(t.MusicN_Incoming.has_value());
+        EXPECT_EQ(t.Snd_OggAdd, 0);
+        EXPECT_EQ(t.Ogg_Stream, nullptr);
+        EXPECT_EQ(Registers[REG_DISPLAY_FLAGS], 2);
+        // Music started after it drops the module's start again.
+        Play_Scripted_Music(before);
+        EXPECT_EQ(t.XM_Set, 1);
+        EXPECT_EQ(t.XM_Incoming, nullptr);
+        EXPECT_EQ(Registers[REG_DISPLAY_FLAGS], 0);
+    }
     Clear_Zone_Music();
     EXPECT_EQ(NumMusics, 7u);
     Service_Audio();

@@ -1,5 +1,6 @@
 // The mixer rendered into memory with the null output: effect stepping, the packed output words,
 // the renderer choice, wave music and jingles, and the Ogg renderers on a fake decoder.
+#include "audio_frames.h"
 #include "game_fixture.h"
 #include "sound/mixer/mixer.h"
 #include "sound/sound.h"
@@ -13,19 +14,6 @@
 #include <vector>
 
 namespace {
-
-using Frames = std::vector<std::pair<int, int>>;
-
-// `frames` frames through the null output, as (left, right) pairs.
-Frames Render(uint32_t frames)
-{
-    std::vector<int16_t> out(2 * size_t(frames), 0x5A5A);
-    Headless_Render_Audio(out.data(), frames);
-    Frames pairs;
-    for (uint32_t i = 0; i < frames; i++)
-        pairs.emplace_back(out[2 * i], out[2 * i + 1]);
-    return pairs;
-}
 
 std::vector<int> Lefts(const Frames &frames)
 {

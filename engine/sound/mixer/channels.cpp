@@ -22,8 +22,10 @@ OggStream *Vorbis;
 OggStream *VorbisIn;
 OggStream *VorbisCpy;
 OggStream *VorbJingle;
-XMSong *XMMusic;
-uint8_t XMPlaying;
+uint8_t Held_XMStop;
+XMSong *Held_XM;
+SoundSample Held_XM_Silence;
+uint16_t Held_XM_Silence_ID;
 
 namespace {
 

@@ -63,6 +63,10 @@ void Release(uint8_t what)
         Held_Music.reset();
         Held_MusicN.reset();
         Killed_SFX = dont_play_sounds = 0;
+        // The module may be one of the songs being freed.
+        Stop_XM_();
+        Held_XM = nullptr;
+        Held_XMStop = 0;
         // The decoders read the images being freed.
         OggStream *jingle = VorbJingle;
         VorbJingle = nullptr;
@@ -105,6 +109,14 @@ void Apply_Requests(SoundBatch *b)
         Next_Music_(*Held_MusicN);
         Held_MusicN.reset();
     }
+    if (Held_XMStop) {
+        Held_XMStop = 0;
+        Stop_XM_();
+    }
+    if (XMSong *song = Held_XM) {
+        Held_XM = nullptr;
+        Play_XM_(song);
+    }
 }
 
 // The Ogg requests, which do not wait for a jingle's end: the stop, then the music and the part
@@ -122,6 +134,21 @@ void Apply_Ogg_Requests(SoundBatch &b)
     if (b.OggN_Incoming) {
         Next_Ogg_(b.OggN_Stream, b.OggN_Same);
         b.OggN_Stream = nullptr;
+    }
+}
+
+// The tracker fields that scripts steer: taken at once, jingle or not.
+void Apply_Tracker_Settings(const SoundBatch &b)
+{
+    if (b.XM_Speed_Mod) {
+        SpeedMod = *b.XM_Speed_Mod;
+        XM_Timing();
+    }
+    if (b.XM_Pitch_Offset)
+        noff = *b.XM_Pitch_Offset;
+    for (int ch = 0; ch < XM_CHANNELS; ch++) {
+        if (b.XM_Mute[ch] >= 0)
+            XMChannels[ch].mute = uint8_t(b.XM_Mute[ch]);
     }
 }
 
@@ -144,6 +171,19 @@ void Apply_Batch(SoundBatch &b)
     }
     if (b.MusicN_Incoming)
         Held_MusicN = b.MusicN_Incoming;
+    if (b.Snd_XMStop)
+        Held_XMStop = 1;
+    if (b.XM_Set) {
+        // A module started replaces the wave music asked for before it, and the other way round.
+        Held_XM = b.XM_Incoming;
+        if (Held_XM) {
+            Held_XM_Silence = b.XM_Silence;
+            Held_XM_Silence_ID = b.XM_Silence_ID;
+            Held_Music.reset();
+            Held_MusicN.reset();
+        }
+    }
+    Apply_Tracker_Settings(b);
     Apply_Ogg_Requests(b);
     if (b.Snd_Add)
         Snd_Add = 1;
@@ -218,6 +258,9 @@ void Reset_Sound_Mixer()
     VorbJingle = nullptr;
     KillOgg_();
     Let_Go_Ogg(jingle);
-    XMMusic = nullptr;
-    XMPlaying = 0;
+    Reset_Tracker();
+    Held_XMStop = 0;
+    Held_XM = nullptr;
+    Held_XM_Silence = SoundSample{};
+    Held_XM_Silence_ID = 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "sound/sound.h"
+#include "sound/mixer/tracker.h"
 
 #include <atomic>
 #include <cstdint>
@@ -57,9 +58,12 @@ extern OggStream *Vorbis;
 extern OggStream *VorbisIn;
 extern OggStream *VorbisCpy;
 extern OggStream *VorbJingle;
-// The tracker: a module loaded, and playing (nothing sets these until the tracker is built).
-extern XMSong *XMMusic;
-extern uint8_t XMPlaying;
+// Tracker requests held while a jingle plays: the stop, the module to start (none: nothing), and
+// the default sound with channel 0's sound id, which the start plays as wave music.
+extern uint8_t Held_XMStop;
+extern XMSong *Held_XM;
+extern SoundSample Held_XM_Silence;
+extern uint16_t Held_XM_Silence_ID;
 
 // The tracker's pitch table: Hz per pitch index; 7040 is 8363 Hz, 768 steps an octave.
 constexpr int NOTE_PITCHES = 12288;

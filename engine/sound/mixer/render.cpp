@@ -210,9 +210,15 @@ void SU_OggJingle(int16_t *out, uint16_t frames)
 
 void SU_XMMusic(int16_t *out, uint16_t frames)
 {
-    // Nothing sets XMPlaying until the tracker is built, so no module is mixed here yet; channel 0
-    // is not mixed while a module plays.
-    Render(out, frames, [](Volumes &) { return 0u; });
+    // Channel 0 is not mixed while a module plays.
+    Render(out, frames, [](Volumes &v) {
+        if (!XMPlaying || !XMMusic)
+            return 0u;
+        ProcessXM();
+        int32_t left = 0, right = 0;
+        Mix_XM(left, right);
+        return Pack_Sums(left, right) * v.music;
+    });
 }
 
 Renderer Choose_Renderer()
