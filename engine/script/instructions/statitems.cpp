@@ -80,7 +80,8 @@ Reference Window_Edges(const ActiveStatWindow &w, bool vertical, int64_t offset)
 
 // The rule of the alignment, in 64 bits; false for an alignment the mode lacks (0-2 against a
 // value, 0-4 otherwise).
-bool Aligned(Against against, uint32_t alignment, int64_t v, const Extent &s, const Reference &r, int64_t &out)
+[[gnu::always_inline]] inline bool Aligned(Against against, uint32_t alignment, int64_t v, const Extent &s,
+                                          const Reference &r, int64_t &out)
 {
     switch (against) {
     case Against::Value:
