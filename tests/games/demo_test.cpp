@@ -450,6 +450,41 @@ TEST(DemoGame, TheTitleMenuAnswersTheKeysAndTheLevelShowsItsScore)
     }
 }
 
+// The title menu's first line slides up from row 250 to row 160 at 4 pixels a frame; the choice
+// stays hidden, and the keys off, until both lines have arrived, and shows from the next frame.
+TEST(DemoGame, TheTitleMenuSlidesInThenShowsTheChoice)
+{
+    DemoRun demo;
+    ASSERT_TRUE(Headless_Start(demo.game.c_str()));
+    std::vector<int32_t> rows;
+    std::vector<int> shown;
+    // Until the frame after the arrival has been seen.
+    for (int frame = 1; frame <= 80 && (rows.size() < 2 || rows[rows.size() - 2] != 160); frame++) {
+        Run_Frame();
+        const ActiveStatObj *menu = nullptr;
+        for (int32_t i = 0; i < Registers[REG_OBJECTS_IN_USE] && !menu; i++)
+            if (Object[i]->Values[ObjValue_Type] == OBJ_STATUS)
+                menu = Stat_Object_Of(Object[i]);
+        if (!menu)
+            continue;
+        rows.push_back(menu->Items[0].Y);
+        shown.push_back(menu->Items[2].Active == 1 && menu->Items[3].Active == 1 && menu->SelectionsActive);
+    }
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_GE(rows.front(), 246);
+    size_t arrival = 0;
+    while (arrival < rows.size() && rows[arrival] != 160)
+        arrival++;
+    ASSERT_LT(arrival + 1, rows.size()) << "the line never arrived";
+    for (size_t k = 1; k < arrival; k++)
+        ASSERT_EQ(rows[k - 1] - rows[k], 4) << "frame " << k;
+    EXPECT_EQ(rows[arrival - 1], 162);
+    for (size_t k = 0; k <= arrival; k++)
+        ASSERT_EQ(shown[k], 0) << "frame " << k;
+    EXPECT_EQ(shown[arrival + 1], 1);
+    EXPECT_EQ(rows[arrival + 1], 160);
+}
+
 // A copy of the demo whose title shows instead a menu of two windows and three selections, all in
 // the first window: its start script turns the keys on, Down (pressed) moves to the next selection, Enter confirms: the confirm script
 // puts 40 + the choice into Score and destroys the menu. Each selection's enter script notes its

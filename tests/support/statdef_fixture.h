@@ -11,6 +11,7 @@
 #include "CommonIO/CommonIO.h"
 #include "files/files.h"
 #include "objects/objects.h"
+#include "objects/spawn/spawn.h"
 #include "script/script.h"
 
 // A defined window written as in a definition file: parent -2, -1 or n; position and edges as
@@ -125,6 +126,25 @@ inline void Stat_Banks(uint16_t game, uint16_t zone = 0)
     NumGameStatusObjects = game;
     NumZoneStatusObjects = zone;
     NumActStatusObjects = 0;
+}
+
+// The start of the status-object tests: a 320 x 240 view and `game` empty definitions.
+inline void Stat_View_And_Banks(uint16_t game = 1)
+{
+    Registers[REG_VIEW_WIDTH] = 320;
+    Registers[REG_VIEW_HEIGHT] = 240;
+    Stat_Banks(game);
+}
+
+// Spawns a status object of definition 0 (code `type`, for player `player` where the code has
+// one) and makes it the current object; its live state, none when the spawn was refused.
+inline ActiveStatObj *Spawn_Current_Stat(int32_t type = OBJ_STATUS, int32_t player = 0)
+{
+    const int32_t params[] = {0, player};
+    SpawnObject(type, 0, 0, 0, 0, 0, params, 2);
+    CurrObj = SpawnedObject;
+    CurrObjValues = SpawnedObject ? SpawnedObject->Values : nullptr;
+    return Stat_Object_Of(SpawnedObject);
 }
 
 // `count` game fonts of type 3 (digits, then letters); glyph g of font f is g + 1 + f wide and 16

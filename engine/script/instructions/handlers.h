@@ -36,6 +36,30 @@ void Stat_Loop();
 void Stat_Play_Temp_Music();
 void Func_PauseGame_Func();
 void Func_PauseGame_StatObj();
+// Status objects' items and windows: placing and targets, speeds, visibility, what an item shows,
+// window sizes and parents, variables and waiting on them; the world frozen or resumed (id 1).
+void Stat_Fade_Palette_In();
+void Stat_Set_Position();
+void Stat_Set_Destination();
+void Stat_Set_Speed();
+void Stat_Delay();
+void Stat_Set_Window_Position();
+void Stat_Set_Window_Destination();
+void Stat_Set_Window_Speed();
+void Stat_Activate_Object();
+void Stat_Activate_Window();
+void Stat_Set_Object_Font();
+void Stat_Set_Object_Type();
+void Stat_Set_Object_Script();
+void Stat_Set_Object_ID();
+void Stat_Set_Object_Extra();
+void Stat_Set_Object_Parent();
+void Stat_Set_Variable();
+void Stat_Set_Object_Frame();
+void Stat_Set_Object_Animation();
+void Stat_Set_Window_Size();
+void Stat_Set_Window_DestSize();
+void Stat_Set_Window_Parent();
 
 // Locks and current player and object.
 void Func_LockPlayer_Reg();

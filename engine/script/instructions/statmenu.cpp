@@ -2,11 +2,13 @@
 // selections and windows with their leave and enter scripts, the status objects' loop and
 // temporary music; and pausing the game with a function or a pause status object.
 
+#include "files/files.h"
 #include "objects/objects.h"
 #include "objects/spawn/spawn.h"
 #include "script/instructions/handlers.h"
 #include "script/instructions/instructions.h"
 #include "script/instructions/jumps.h"
+#include "script/instructions/statstate.h"
 #include "script/script.h"
 #include "sound/sound.h"
 
@@ -17,20 +19,8 @@ Stat_Music_Calls Stat_Music = {Play_Temp_Music};
 
 namespace {
 
-// The live state of the current object and its definition; none (and the instruction does
-// nothing) when the current object holds no live state.
-struct Running_Stat {
-    ActiveStatObj *state;
-    const StatusObjectDef *def;
-};
-
-Running_Stat Current_Stat()
-{
-    ActiveStatObj *state = Stat_Object_Of(CurrObj);
-    if (!state || state->Definition >= NumStatusObjects)
-        return {nullptr, nullptr};
-    return {state, &Status_Objects[state->Definition]};
-}
+using stat_state::Current_Stat;
+using stat_state::Running_Stat;
 
 // Schedules a script of the running list (nothing when out of range or already scheduled).
 void Run_Script(uint8_t script)
@@ -169,13 +159,10 @@ void Stat_Set_Current_Window()
 // is 0 and the script goes on.
 void Stat_Loop()
 {
-    ActiveStatObj *state = Current_Stat().state;
-    if (!state)
+    const Running_Stat r = Current_Stat();
+    if (!r.state)
         return;
-    const uint32_t variable = uint32_t(ThisFunc[2]);
-    if (!state->Variables || variable >= state->NumVariables)
-        TrapErrorf("Status Object Variable ID %d is out of range", ThisFunc[2]);
-    int32_t &counter = state->Variables[variable];
+    int32_t &counter = stat_state::Stat_Variable(r, uint32_t(ThisFunc[2]));
     const int32_t count = ThisFunc[3];
     if (count > 0 && uint32_t(counter) >= uint32_t(count)) {
         counter = 0;

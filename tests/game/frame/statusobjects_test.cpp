@@ -40,44 +40,58 @@ std::string Window(const std::string &parent, const std::string &x, const std::s
     return DefValues({parent, x, y, left, top, right, bottom, "1", "0", "0", "0", "0"});
 }
 
-// The test game with a fonts listing (eleven glyphs one pixel wide) and the status object "Hud":
-// a 100 x 30 panel centred at the bottom of the screen, a window inside its lower half, an icon
-// (a 5 x 3 sprite) against the panel's right edge and a text ("12 34", 5 wide) centred in the
-// inner window; its start script sets game register 3.
-std::string Write_Hud_Game(const std::string &folder)
+typedef std::vector<std::pair<std::string, std::string>> Files;
+
+// The test game with a fonts listing (eleven glyphs one pixel wide, the font "Numerals"), the
+// status objects that "stats/types.lst" (`types`) names with their files (paths below "stats/"),
+// and the act's initial function spawning the status object `spawned` as a 9998.
+std::string Write_Stat_Game(const std::string &folder, const std::string &types, const Files &files,
+                            const std::string &spawned)
 {
     const std::string root = Write_Test_Game(folder);
-    TempDir files;
-    files.path = root;
-    files.Write("fonts/art/glyphs.pcx", Pcx(22, 1, std::vector<uint8_t>(22, 1)));
-    files.Write("fonts/digits.fnt", DigitsFont("art/glyphs.pcx"));
-    files.Write("fonts.lst", "Names: Numerals\nFile: fonts/digits.fnt\n");
-    // "Hud" is status object 1, behind an empty one.
-    files.Write("stats/types.lst", "Name: Blank\nFolder: blank\nName: Hud\nFolder: hud\n");
-    for (const char *list : {"counters.lst", "windows.lst", "text.lst", "sprites.lst", "select.lst", "objects.lst"})
-        files.Write(std::string("stats/blank/") + list, "");
-    const std::string hud = "stats/hud/";
-    files.Write(hud + "counters.lst", "Name: shown\n");
-    files.Write(hud + "windows.lst", DefPairs({{"panel", "panel.txt"}, {"inner", "inner.txt"}}));
-    files.Write(hud + "panel.txt", Window("-1", "-3", "-4", "0", "0", "99", "29"));
-    files.Write(hud + "inner.txt", Window("0", "-2", "-2", "-2", "-3", "-4", "-4"));
-    files.Write(hud + "text.lst", "Name: digits\nText: 12 34\n");
-    files.Write(hud + "sprites.lst", DefPairs({{"icons", "icons.txt"}}));
-    files.Write(hud + "icons.txt", DefValues({"1", "sheet.pcx", "0", "0", "5", "3"}));
-    files.Write(hud + "sheet.pcx", CountingPcx(8, 4));
-    files.Write(hud + "select.lst", "");
-    files.Write(hud + "objects.lst", DefPairs({{"icon", "icon.txt"}, {"label", "label.txt"}}));
-    files.Write(hud + "icon.txt", DefValues({"0", "255", "icons", "n", "1", "panel", "-4", "-2"}));
-    files.Write(hud + "label.txt", DefValues({"10", "255", "digits", "Numerals", "1", "inner", "-3", "-3"}));
-    files.Write(hud + "funcs.lst", DefPairs({{"begin", "begin.txt"}}));
-    files.Write(hud + "begin.txt", "#45: R3: 5\n# End\n");
-    files.path.clear();
-    // The listings take the place of the definition's font and status-object fields; the act's
-    // initial function spawns the status object.
+    TempDir dir;
+    dir.path = root;
+    dir.Write("fonts/art/glyphs.pcx", Pcx(22, 1, std::vector<uint8_t>(22, 1)));
+    dir.Write("fonts/digits.fnt", DigitsFont("art/glyphs.pcx"));
+    dir.Write("fonts.lst", "Names: Numerals\nFile: fonts/digits.fnt\n");
+    dir.Write("stats/types.lst", types);
+    for (const auto &[path, text] : files)
+        dir.Write("stats/" + path, text);
+    dir.path.clear();
+    // The listings take the place of the definition's font and status-object fields.
     Edit(root + "/game.def", "Fonts: NONE\n", "");
     Edit(root + "/game.def", "Status objects: 0\n", "");
-    Edit(root + "/game.def", "#1520: 2\n", "#1520: 2\n#36: 9998: 0: 0: 10: 0: 0: 1: Hud\n");
+    Edit(root + "/game.def", "#1520: 2\n", "#1520: 2\n#36: 9998: 0: 0: 10: 0: 0: 1: " + spawned + "\n");
     return root;
+}
+
+// The status object "Hud": a 100 x 30 panel centred at the bottom of the screen, a window inside
+// its lower half, an icon (a 5 x 3 sprite) against the panel's right edge and a text ("12 34", 5
+// wide) centred in the inner window; its start script sets game register 3.
+std::string Write_Hud_Game(const std::string &folder)
+{
+    Files files;
+    // "Hud" is status object 1, behind an empty one.
+    for (const char *list : {"counters.lst", "windows.lst", "text.lst", "sprites.lst", "select.lst", "objects.lst"})
+        files.push_back({std::string("blank/") + list, ""});
+    const Files hud = {
+        {"hud/counters.lst", "Name: shown\n"},
+        {"hud/windows.lst", DefPairs({{"panel", "panel.txt"}, {"inner", "inner.txt"}})},
+        {"hud/panel.txt", Window("-1", "-3", "-4", "0", "0", "99", "29")},
+        {"hud/inner.txt", Window("0", "-2", "-2", "-2", "-3", "-4", "-4")},
+        {"hud/text.lst", "Name: digits\nText: 12 34\n"},
+        {"hud/sprites.lst", DefPairs({{"icons", "icons.txt"}})},
+        {"hud/icons.txt", DefValues({"1", "sheet.pcx", "0", "0", "5", "3"})},
+        {"hud/sheet.pcx", CountingPcx(8, 4)},
+        {"hud/select.lst", ""},
+        {"hud/objects.lst", DefPairs({{"icon", "icon.txt"}, {"label", "label.txt"}})},
+        {"hud/icon.txt", DefValues({"0", "255", "icons", "n", "1", "panel", "-4", "-2"})},
+        {"hud/label.txt", DefValues({"10", "255", "digits", "Numerals", "1", "inner", "-3", "-3"})},
+        {"hud/funcs.lst", DefPairs({{"begin", "begin.txt"}})},
+        {"hud/begin.txt", "#45: R3: 5\n# End\n"},
+    };
+    files.insert(files.end(), hud.begin(), hud.end());
+    return Write_Stat_Game(folder, "Name: Blank\nFolder: blank\nName: Hud\nFolder: hud\n", files, "Hud");
 }
 
 TEST(StatusObjectGame, TheActSpawnsItsLiveCopyPlacedAndSizedByTheDefinition)
@@ -131,6 +145,55 @@ TEST(StatusObjectGame, TheActSpawnsItsLiveCopyPlacedAndSizedByTheDefinition)
     EXPECT_EQ(s->Scripts.SlotFunctions[0], 0);
     EXPECT_EQ(s->Scripts.SlotInstructions[0], 0);
     EXPECT_EQ(Registers[G + 3], 0);
+}
+
+// The status object "Glide": one window, two texts (the second hidden) and two variables; its
+// start script gives text 0 a target 40 pixels to the right at 4 pixels a frame counting its
+// arrival in variable 1, waits for that arrival, then shows text 1 and sets variable 0.
+std::string Write_Glide_Game(const std::string &folder)
+{
+    const Files glide = {
+        {"glide/counters.lst", "Name: done\nName: arrived\n"},
+        {"glide/windows.lst", DefPairs({{"panel", "panel.txt"}})},
+        {"glide/panel.txt", Window("-1", "10", "20", "0", "0", "99", "29")},
+        {"glide/text.lst", "Name: digits\nText: 12\n"},
+        {"glide/sprites.lst", ""},
+        {"glide/select.lst", ""},
+        {"glide/objects.lst", DefPairs({{"mover", "mover.txt"}, {"later", "later.txt"}})},
+        {"glide/mover.txt", DefValues({"10", "255", "digits", "Numerals", "1", "panel", "0", "0"})},
+        {"glide/later.txt", DefValues({"10", "255", "digits", "Numerals", "0", "panel", "0", "16"})},
+        {"glide/funcs.lst", DefPairs({{"begin", "begin.txt"}})},
+        {"glide/begin.txt", "#3: 0: 0: 1: 40\n#4: 0: 0: 4: 1\n#5: 1: 2: 1\n#9: 1: 1\n#20: 0: 1\n# End\n"},
+    };
+    return Write_Stat_Game(folder, "Name: Glide\nFolder: glide\n", glide, "Glide");
+}
+
+TEST(StatusObjectGame, ItsScriptGlidesAnItemAndWaitsForTheArrival)
+{
+    TempDir dir;
+    const std::string game = Write_Glide_Game(dir.path);
+    ASSERT_TRUE(Headless_Start(game.c_str()));
+    // Each frame runs the scripts, then the moves: from the first move on, X and whether text 1
+    // shows with variable 0 set.
+    const ActiveStatObj *s = nullptr;
+    std::vector<int32_t> xs;
+    std::vector<int> shown;
+    for (int frame = 0; frame < 60 && xs.size() < 12; frame++) {
+        Run_Frame();
+        for (int32_t i = 0; i < Registers[REG_OBJECTS_IN_USE] && !s; i++)
+            if (Object[i]->Values[ObjValue_Type] == OBJ_STATUS)
+                s = Stat_Object_Of(Object[i]);
+        if (!s || s->Items[0].X == 0)
+            continue;
+        ASSERT_EQ(s->NumItems, 2);
+        ASSERT_EQ(s->NumVariables, 2);
+        xs.push_back(s->Items[0].X);
+        shown.push_back(s->Items[1].Active == 1 && s->Variables[0] == 1);
+    }
+    EXPECT_EQ(xs, (std::vector<int32_t>{4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 40, 40}));
+    EXPECT_EQ(shown, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1}));
+    // The wait cleared its counter on the way through.
+    EXPECT_EQ(s->Variables[1], 0);
 }
 
 } // namespace

@@ -24,9 +24,7 @@ struct StatMenu : ::testing::Test {
 
     void SetUp() override
     {
-        Registers[REG_VIEW_WIDTH] = 320;
-        Registers[REG_VIEW_HEIGHT] = 240;
-        Stat_Banks(1);
+        Stat_View_And_Banks();
         StatWindowDef w0 = Stat_Window(-1, 0, 0, 0, 0, 9, 9), w1 = Stat_Window(-1, 0, 0, 0, 0, 9, 9);
         w0.EnterScript = 20;
         w0.LeaveScript = 30;
@@ -38,11 +36,7 @@ struct StatMenu : ::testing::Test {
             selections.push_back(Stat_Selection(s == 2 ? 3 : 2, uint8_t(s + 1), uint8_t(s + 10)));
         def.Selections = Stat_Copy(selections);
         def.NumSelections = 5;
-        const int32_t params[] = {0};
-        SpawnObject(OBJ_STATUS, 0, 0, 0, 0, 0, params, 1);
-        CurrObj = SpawnedObject;
-        CurrObjValues = CurrObj->Values;
-        state = Stat_Object_Of(CurrObj);
+        state = Spawn_Current_Stat();
         CurrFuncStruct = &state->Scripts;
         Func_DestroyFuncStruct();
     }

@@ -1,0 +1,599 @@
+// Status-object instructions that drive items and windows: placing them and giving them targets by
+// mode and alignment, their speeds and visibility, what an item shows, window sizes, parents, the
+// status object's variables and waiting on them; and the world frozen or resumed.
+
+#include "brask/brask.h"
+#include "objects/objects.h"
+#include "script/instructions/handlers.h"
+#include "script/instructions/instructions.h"
+#include "script/instructions/operands.h"
+#include "script/instructions/statstate.h"
+#include "script/script.h"
+
+namespace {
+
+using stat_state::Current_Stat;
+using stat_state::Running_Stat;
+
+// A word that names a register when its flag is set.
+int32_t Flagged(int32_t word, bool is_register)
+{
+    if (!is_register)
+        return word;
+    operands::Test_Register(word);
+    return Registers[uint32_t(word)];
+}
+
+// ---------------------------------------------------------------------------
+// Placing by mode and alignment.
+// ---------------------------------------------------------------------------
+
+// The position flags word (word 1 of the placing instructions).
+constexpr uint32_t POS_NUMBER_MASK = 0x7FF;
+constexpr uint32_t POS_WORD5_REGISTER = 0x800;
+constexpr uint32_t POS_WORD4_REGISTER = 0x1000;
+constexpr uint32_t POS_NUMBER_REGISTER = 0x8000;
+constexpr uint32_t LAST_POS_MODE = 7;
+
+// What a mode places against (the mode halved; odd modes work on Y).
+enum class Against : uint32_t { Value, Own_Window, Item, Window };
+
+// What the thing being placed measures on the axis: its extent, half of it, what the centring
+// takes off (a window's own first column) and what alignment 4 against a window adds past the far
+// edge (an item ends just past it, a window on it).
+struct Extent {
+    int64_t size, half, near_fix, end_add;
+};
+
+// The reference on the axis: a window's edges and the offset added to them (its scroll, its
+// position or its target), or an item's position (or target) and extent.
+struct Reference {
+    int64_t near = 0, far = 0, offset = 0;
+    int64_t position = 0, size = 0, half = 0;
+};
+
+// The window record an item or window holds as its own window or parent (the screen window should
+// it name none).
+ActiveStatWindow &Live_Record(const Running_Stat &r, uint8_t index)
+{
+    return r.state->Windows[index < r.state->NumWindows ? index : STAT_LIVE_SCREEN_WINDOW];
+}
+
+template <class R> int32_t &Position(R &record, bool vertical)
+{
+    return vertical ? record.Y : record.X;
+}
+
+template <class R> int32_t &Target(R &record, bool vertical)
+{
+    return vertical ? record.DestY : record.DestX;
+}
+
+Reference Window_Edges(const ActiveStatWindow &w, bool vertical, int64_t offset)
+{
+    Reference r;
+    r.near = vertical ? w.Top : w.Left;
+    r.far = vertical ? w.Bottom : w.Right;
+    r.offset = offset;
+    return r;
+}
+
+// The rule of the alignment, in 64 bits; false for an alignment the mode lacks (0-2 against a
+// value, 0-4 otherwise).
+[[gnu::always_inline]] inline bool Aligned(Against against, uint32_t alignment, int64_t v, const Extent &s,
+                                          const Reference &r, int64_t &out)
+{
+    switch (against) {
+    case Against::Value:
+        switch (alignment) {
+        case 0: out = v - s.half; return true;
+        case 1: out = v; return true;
+        case 2: out = v - s.size; return true;
+        default: return false;
+        }
+    case Against::Own_Window:
+    case Against::Window:
+        switch (alignment) {
+        case 0: out = r.near + r.offset + ((r.far - r.near) >> 1) - s.near_fix - s.half + v; return true;
+        case 1: out = r.near + r.offset - s.size + v; return true;
+        case 2: out = r.far + 1 + r.offset + v; return true;
+        case 3: out = r.near + r.offset + v; return true;
+        case 4: out = r.far + s.end_add + r.offset - s.size + v; return true;
+        default: return false;
+        }
+    case Against::Item:
+        switch (alignment) {
+        case 0: out = r.position - s.size + v; return true;
+        case 1: out = r.position + r.size + v; return true;
+        case 2: out = r.position + r.half - s.half + v; return true;
+        case 3: out = r.position + v; return true;
+        case 4: out = r.position + r.size - s.size + v; return true;
+        default: return false;
+        }
+    }
+    return false;
+}
+
+// Items: numbered among the items; against their own window by its scroll; a window code outside
+// 0-255 names their own window.
+struct Item_Placed {
+    typedef ActiveStatItem Record;
+    static Record &Choose(const Running_Stat &r, uint32_t number) { return stat_state::Stat_Item(r, number); }
+    static Extent Measure(const Record &i, bool vertical)
+    {
+        return vertical ? Extent{i.Height, i.HalfHeight, 0, 1} : Extent{i.Width, i.HalfWidth, 0, 1};
+    }
+    static Reference Own_Window(const Running_Stat &r, const Record &i, bool vertical)
+    {
+        const ActiveStatWindow &w = Live_Record(r, i.Window);
+        return Window_Edges(w, vertical, vertical ? w.ScrollY : w.ScrollX);
+    }
+    static ActiveStatWindow &Coded(const Running_Stat &r, const Record &i, int32_t code)
+    {
+        if (code < 0 || code > 255)
+            return Live_Record(r, i.Window);
+        return r.state->Windows[stat_state::Stat_Coded_Window(r, uint8_t(code))];
+    }
+};
+
+// Windows: numbered among the definition's windows; against their parent by its scroll; a window
+// code outside 0-255 names nothing and stops the script.
+struct Window_Placed {
+    typedef ActiveStatWindow Record;
+    static Record &Choose(const Running_Stat &r, uint32_t number)
+    {
+        return r.state->Windows[stat_state::Stat_Window_Record(r, number)];
+    }
+    static Extent Measure(const Record &m, bool vertical)
+    {
+        const int64_t near = vertical ? m.Top : m.Left;
+        const int64_t size = int64_t(vertical ? m.Bottom : m.Right) - near;
+        return Extent{size, size >> 1, near, 0};
+    }
+    static Reference Own_Window(const Running_Stat &r, const Record &m, bool vertical)
+    {
+        const ActiveStatWindow &p = Live_Record(r, m.Parent);
+        return Window_Edges(p, vertical, vertical ? p.ScrollY : p.ScrollX);
+    }
+    static ActiveStatWindow &Coded(const Running_Stat &r, const Record &, int32_t code)
+    {
+        if (code < 0 || code > 255)
+            TrapErrorf("Status Object window code %d names no window", code);
+        return r.state->Windows[stat_state::Stat_Coded_Window(r, uint8_t(code))];
+    }
+};
+
+// Words: 1 the position flags, 2 the mode, 3 the alignment, 4 the value or the reference, 5 the
+// value of modes 4-7. Placing sets the position and its target together; an alignment the mode
+// lacks only stops the glide on that axis. A target is written alone (against the reference's
+// target, not its position), and the arrival counts at once when the thing already stands there.
+template <class Placed, bool Destination> void Place()
+{
+    const Running_Stat r = Current_Stat();
+    if (!r.state)
+        return;
+    const int32_t *words = ThisFunc;
+    const uint32_t flags = uint32_t(words[1]);
+    const int32_t number = int32_t(flags & POS_NUMBER_MASK);
+    typename Placed::Record &record = Placed::Choose(r, uint32_t(Flagged(number, flags & POS_NUMBER_REGISTER)));
+    const uint32_t mode = uint32_t(words[2]);
+    if (mode <= LAST_POS_MODE) {
+        const bool vertical = mode & 1;
+        const Against against = Against(mode >> 1);
+        const int32_t word4 = Flagged(words[4], flags & POS_WORD4_REGISTER);
+        int64_t v = word4;
+        Reference ref;
+        if (against == Against::Own_Window) {
+            ref = Placed::Own_Window(r, record, vertical);
+        } else if (against == Against::Item) {
+            v = Flagged(words[5], flags & POS_WORD5_REGISTER);
+            ActiveStatItem &s = stat_state::Stat_Item(r, uint32_t(word4));
+            ref.position = Destination ? Target(s, vertical) : Position(s, vertical);
+            ref.size = vertical ? s.Height : s.Width;
+            ref.half = vertical ? s.HalfHeight : s.HalfWidth;
+        } else if (against == Against::Window) {
+            v = Flagged(words[5], flags & POS_WORD5_REGISTER);
+            ActiveStatWindow &w = Placed::Coded(r, record, word4);
+            ref = Window_Edges(w, vertical, Destination ? Target(w, vertical) : Position(w, vertical));
+        }
+        int64_t placed;
+        int32_t &target = Target(record, vertical);
+        if (Aligned(against, uint32_t(words[3]), v, Placed::Measure(record, vertical), ref, placed)) {
+            target = int32_t(placed);
+            if (!Destination)
+                Position(record, vertical) = target;
+        } else if (!Destination) {
+            target = Position(record, vertical);
+        }
+    }
+    if (Destination && record.X == record.DestX && record.Y == record.DestY)
+        stat_state::Stat_Count_Arrival(r, record.Counter);
+}
+
+// ---------------------------------------------------------------------------
+// Window sizes.
+// ---------------------------------------------------------------------------
+
+// The window-size flags word (word 1 of the resizing instructions): the window number, and which
+// words name registers.
+constexpr uint32_t SIZE_NUMBER_MASK = 0x07FFFFFF;
+constexpr uint32_t SIZE_NUMBER_REGISTER = 0x08000000;
+constexpr uint32_t SIZE_CORNER_REGISTER[4] = {0x80000000, 0x40000000, 0x20000000, 0x10000000};
+
+struct Corners {
+    int16_t left, top, right, bottom;
+};
+
+// Words 2-5: x1, y1, x2, y2, each a register with its flag, by their low 16 bits.
+ActiveStatWindow &Sized_Window(const Running_Stat &r, Corners &c)
+{
+    const uint32_t flags = uint32_t(ThisFunc[1]);
+    const int32_t number = Flagged(int32_t(flags & SIZE_NUMBER_MASK), flags & SIZE_NUMBER_REGISTER);
+    ActiveStatWindow &w = r.state->Windows[stat_state::Stat_Window_Record(r, uint32_t(number))];
+    int16_t corner[4];
+    for (uint32_t k = 0; k < 4; k++)
+        corner[k] = int16_t(Flagged(ThisFunc[2 + k], flags & SIZE_CORNER_REGISTER[k]));
+    c = Corners{corner[0], corner[1], corner[2], corner[3]};
+    return w;
+}
+
+void Set_Target_Rectangle(ActiveStatWindow &w, const Corners &c)
+{
+    w.DestLeft = c.left;
+    w.DestTop = c.top;
+    w.DestRight = c.right;
+    w.DestBottom = c.bottom;
+}
+
+// ---------------------------------------------------------------------------
+// Parents.
+// ---------------------------------------------------------------------------
+
+// Child lists are allocated at their length. The entry goes only when it is there, and comes only
+// when it is not there yet, so a count never falls below 0 nor holds an entry twice.
+void Remove_Child(uint8_t *&list, uint8_t &count, uint8_t entry)
+{
+    uint32_t at = 0;
+    while (list && at < count && list[at] != entry)
+        at++;
+    if (!list || at == count)
+        return;
+    uint8_t *smaller = count > 1 ? new uint8_t[count - 1] : nullptr;
+    for (uint32_t k = 0, j = 0; k < count; k++)
+        if (k != at)
+            smaller[j++] = list[k];
+    delete[] list;
+    list = smaller;
+    count--;
+}
+
+void Append_Child(uint8_t *&list, uint8_t &count, uint8_t entry)
+{
+    for (uint32_t k = 0; list && k < count; k++)
+        if (list[k] == entry)
+            return;
+    uint8_t *larger = new uint8_t[count + 1u];
+    for (uint32_t k = 0; k < count; k++)
+        larger[k] = list[k];
+    larger[count] = entry;
+    delete[] list;
+    list = larger;
+    count++;
+}
+
+// ---------------------------------------------------------------------------
+// What an item shows.
+// ---------------------------------------------------------------------------
+
+// The item of word 1 (a register with bit 30), by the low 16 bits of its number where the
+// instruction says so.
+ActiveStatItem &Operand_Item(const Running_Stat &r, bool low16)
+{
+    const int32_t number = Reg_Or_Const(ThisFunc[1]);
+    return stat_state::Stat_Item(r, low16 ? uint16_t(number) : uint32_t(number));
+}
+
+// The function list an item's animation runs from, by kind: the status object's own scripts, the
+// object animations, the character functions; none for the kinds without a list of their own.
+const FuncMeta *Animation_List(const Running_Stat &r, uint8_t kind)
+{
+    switch (kind) {
+    case 0: return &r.def->Scripts;
+    case 1: return &AnimationFuncsData;
+    case 2: return &PlayerFuncsData;
+    default: return nullptr;
+    }
+}
+
+// Every slot of the item's animation stopped, with the item's context current while it happens:
+// a stop from inside that very animation ends its turn (its slots are gone).
+void Stop_Item_Animation(ActiveStatItem &item)
+{
+    Curr_Animation = &item.Animation;
+    Ani_Stop_All_Funcs();
+}
+
+// The modes of Stat_Delay.
+constexpr int32_t DELAY_COUNT_UP = 0;
+constexpr int32_t DELAY_COUNT_DOWN = 1;
+constexpr int32_t DELAY_WAIT_FOR = 2;
+
+// Freezing the world: the pause bits of cycling, tile animation and objects, and each player's
+// freeze that stops its mover and its update.
+constexpr int32_t WORLD_PAUSE_BITS = 0xF;
+constexpr int32_t PLAYER_FROZEN = 2;
+
+// Every handler here acts only while the current object holds a live state.
+template <class Body> void On_Stat(Body body)
+{
+    const Running_Stat r = Current_Stat();
+    if (r.state)
+        body(r);
+}
+
+// The item-changing family: word 1 the item (low 16 bits), word 2 the value, each a register with
+// bit 30; the field written, and the item sized again for what it now shows, or not.
+template <auto Field, bool Resize> void Change_Item()
+{
+    On_Stat([](const Running_Stat &r) {
+        ActiveStatItem &item = Operand_Item(r, true);
+        Field(item, Reg_Or_Const(ThisFunc[2]));
+        if constexpr (Resize)
+            ReSet_Active_Object_Size(&item);
+    });
+}
+
+void Write_Font(ActiveStatItem &item, int32_t value) { item.Font_Anim = value; }
+void Write_Script(ActiveStatItem &item, int32_t value) { item.Source = uint16_t(value); }
+void Write_Extra(ActiveStatItem &item, int32_t value) { item.Value = value; }
+void Write_Frame(ActiveStatItem &item, int32_t value) { item.Frame = uint16_t(value); }
+// A new id shows its first frame.
+void Write_ID(ActiveStatItem &item, int32_t value)
+{
+    item.Number = uint16_t(value);
+    item.Frame = 0;
+}
+
+// Words: 1 the item or window (register with bit 30), 2 the axis (0 X, else Y), 3 the speed, 4 the
+// arrival variable (low byte).
+template <class Mover> void Set_Speed(Mover &m)
+{
+    (ThisFunc[2] == 0 ? m.SpeedX : m.SpeedY) = ThisFunc[3];
+    m.Counter = uint8_t(ThisFunc[4]);
+}
+
+} // namespace
+
+void Stat_Set_Position()
+{
+    Place<Item_Placed, false>();
+}
+
+void Stat_Set_Destination()
+{
+    Place<Item_Placed, true>();
+}
+
+void Stat_Set_Window_Position()
+{
+    Place<Window_Placed, false>();
+}
+
+void Stat_Set_Window_Destination()
+{
+    Place<Window_Placed, true>();
+}
+
+void Stat_Set_Speed()
+{
+    On_Stat([](const Running_Stat &r) { Set_Speed(Operand_Item(r, false)); });
+}
+
+void Stat_Set_Window_Speed()
+{
+    On_Stat([](const Running_Stat &r) {
+        Set_Speed(r.state->Windows[stat_state::Stat_Window_Record(r, uint32_t(Reg_Or_Const(ThisFunc[1])))]);
+    });
+}
+
+// Words: 1 the counter variable, 2 the mode, 3 the limit (modes 0 and 2 only). The instruction
+// yields by running again next frame; comparisons with the limit are unsigned.
+void Stat_Delay()
+{
+    On_Stat([](const Running_Stat &r) {
+        int32_t &counter = stat_state::Stat_Variable(r, uint32_t(ThisFunc[1]));
+        const int32_t mode = ThisFunc[2];
+        bool yield = false;
+        if (mode == DELAY_COUNT_UP || mode == DELAY_WAIT_FOR) {
+            yield = uint32_t(counter) < uint32_t(ThisFunc[3]);
+            if (!yield)
+                counter = 0;
+            else if (mode == DELAY_COUNT_UP)
+                counter++;
+        } else if (mode == DELAY_COUNT_DOWN && counter != 0) {
+            counter--;
+            yield = true;
+        }
+        if (yield)
+            BreakFunction = 1;
+    });
+}
+
+void Stat_Set_Variable()
+{
+    On_Stat([](const Running_Stat &r) { stat_state::Stat_Variable(r, uint32_t(ThisFunc[1])) = ThisFunc[2]; });
+}
+
+void Stat_Activate_Object()
+{
+    On_Stat([](const Running_Stat &r) {
+        ActiveStatItem &item = Operand_Item(r, false);
+        item.Active = uint8_t(Reg_Or_Const(ThisFunc[2]));
+    });
+}
+
+// The two built-in windows (254, 255) are always shown.
+void Stat_Activate_Window()
+{
+    On_Stat([](const Running_Stat &r) {
+        const uint8_t code = uint8_t(Reg_Or_Const(ThisFunc[1]));
+        if (code != STAT_CAMERA_WINDOW && code != STAT_SCREEN_WINDOW)
+            r.state->Windows[stat_state::Stat_Window_Record(r, code)].Active = uint8_t(ThisFunc[2]);
+    });
+}
+
+void Stat_Set_Object_Font()
+{
+    Change_Item<Write_Font, true>();
+}
+
+// The script field names the definition whose sprites and texts the item shows; the size stays.
+void Stat_Set_Object_Script()
+{
+    Change_Item<Write_Script, false>();
+}
+
+void Stat_Set_Object_ID()
+{
+    Change_Item<Write_ID, true>();
+}
+
+void Stat_Set_Object_Extra()
+{
+    Change_Item<Write_Extra, true>();
+}
+
+void Stat_Set_Object_Frame()
+{
+    Change_Item<Write_Frame, true>();
+}
+
+// The kind changes and the item's animation stops; its function list follows the new kind. No
+// animation starts, and the caller's animation context is current again afterwards.
+void Stat_Set_Object_Type()
+{
+    On_Stat([](const Running_Stat &r) {
+        ActiveStatItem &item = Operand_Item(r, false);
+        item.Kind = uint8_t(Reg_Or_Const(ThisFunc[2]));
+        AniFuncStruct *const animation = Curr_Animation;
+        Stop_Item_Animation(item);
+        if (const FuncMeta *list = Animation_List(r, item.Kind)) {
+            item.Animation.HandlerTable = Default_Ani_Handlers;
+            item.Animation.FunctionList = list->Entries;
+            item.Animation.FunctionCount = list->Total_Count;
+        }
+        Curr_Animation = animation;
+    });
+}
+
+// Word 2 the animation as written. A character's animation (kind 2) counts from the character's
+// first function; a negative one, or one of a character not loaded, leaves the animation stopped.
+void Stat_Set_Object_Animation()
+{
+    On_Stat([](const Running_Stat &r) {
+        ActiveStatItem &item = Operand_Item(r, true);
+        FuncStruct *const scripts = CurrFuncStruct;
+        FuncStruct *const running = RunningFuncStruct;
+        AniFuncStruct *const animation = Curr_Animation;
+        int64_t a = ThisFunc[2];
+        item.Font_Anim = ThisFunc[2];
+        Stop_Item_Animation(item);
+        CurrFuncStruct = &item.Animation;
+        bool schedule = true;
+        if (item.Kind == 2 && a >= 0) {
+            schedule = Player_Info && item.Number < Num_Player_Types;
+            if (schedule)
+                a += Player_Info[item.Number].Func_Base;
+        }
+        if (schedule)
+            Ani_CallFunction(uint16_t(a));
+        CurrFuncStruct = scripts;
+        RunningFuncStruct = running;
+        Curr_Animation = animation;
+    });
+}
+
+// Word 1 the item as written, word 2 the window code (low byte).
+void Stat_Set_Object_Parent()
+{
+    On_Stat([](const Running_Stat &r) {
+        const uint32_t number = uint32_t(ThisFunc[1]);
+        ActiveStatItem &item = stat_state::Stat_Item(r, number);
+        const uint8_t parent = stat_state::Stat_Coded_Window(r, uint8_t(ThisFunc[2]));
+        ActiveStatWindow &old = Live_Record(r, item.Window);
+        Remove_Child(old.ChildItems, old.NumChildItems, uint8_t(number));
+        item.Window = parent;
+        ActiveStatWindow &w = r.state->Windows[parent];
+        Append_Child(w.ChildItems, w.NumChildItems, uint8_t(number));
+    });
+}
+
+// Word 1 the definition's window as written, word 2 the parent code (low byte).
+void Stat_Set_Window_Parent()
+{
+    On_Stat([](const Running_Stat &r) {
+        const uint8_t record = stat_state::Stat_Window_Record(r, uint32_t(ThisFunc[1]));
+        const uint8_t parent = stat_state::Stat_Coded_Window(r, uint8_t(ThisFunc[2]));
+        ActiveStatWindow &m = r.state->Windows[record];
+        ActiveStatWindow &old = Live_Record(r, m.Parent);
+        Remove_Child(old.ChildWindows, old.NumChildWindows, record);
+        m.Parent = parent;
+        ActiveStatWindow &p = r.state->Windows[parent];
+        Append_Child(p.ChildWindows, p.NumChildWindows, record);
+    });
+}
+
+// The rectangle and its target together: the window neither glides nor counts.
+void Stat_Set_Window_Size()
+{
+    On_Stat([](const Running_Stat &r) {
+        Corners c;
+        ActiveStatWindow &w = Sized_Window(r, c);
+        w.Left = c.left;
+        w.Top = c.top;
+        w.Right = c.right;
+        w.Bottom = c.bottom;
+        Set_Target_Rectangle(w, c);
+    });
+}
+
+// Words 6 and 7 the rectangle speeds, 8 the arrival variable (low byte), which counts at once when
+// the rectangle already has the new size.
+void Stat_Set_Window_DestSize()
+{
+    On_Stat([](const Running_Stat &r) {
+        Corners c;
+        ActiveStatWindow &w = Sized_Window(r, c);
+        Set_Target_Rectangle(w, c);
+        w.SizeSpeedX = ThisFunc[6];
+        w.SizeSpeedY = ThisFunc[7];
+        w.Counter = uint8_t(ThisFunc[8]);
+        if (w.Left == c.left && w.Top == c.top && w.Right == c.right && w.Bottom == c.bottom)
+            stat_state::Stat_Count_Arrival(r, w.Counter);
+    });
+}
+
+// Word 1 nonzero resumes the world, 0 freezes it: the pause bits of register 2 and both players'
+// freeze (players without values are left alone). The current player is the same afterwards.
+void Stat_Fade_Palette_In()
+{
+    On_Stat([](const Running_Stat &) {
+        const bool resume = ThisFunc[1] != 0;
+        if (resume)
+            Registers[REG_PAUSE_BITS] &= ~WORLD_PAUSE_BITS;
+        else
+            Registers[REG_PAUSE_BITS] |= WORLD_PAUSE_BITS;
+        const uint32_t kept = Kept_Current_Player();
+        const int32_t kept_register = Registers[REG_CURRENT_PLAYER];
+        for (uint32_t p = 0; p < NumPlayerStructs; p++) {
+            if (!Player_Has_Values(Players[p]))
+                continue;
+            Make_Player_Current(p);
+            CurrPlayer_ActiveData[Player_Freeze] = resume ? 0 : PLAYER_FROZEN;
+        }
+        if (kept < NumPlayerStructs)
+            Make_Player_Current(kept);
+        else
+            Registers[REG_CURRENT_PLAYER] = kept_register;
+    });
+}
