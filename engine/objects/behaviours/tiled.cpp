@@ -133,21 +133,23 @@ private:
     // the loaded tiles is empty.
     TileSample Sample(int32_t x, int32_t y) const
     {
-        testcoordx = x;
-        testcoordy = y;
         const uint32_t t = uint32_t(block_.Block_Tiles[(y >> 3) * int32_t(block_.Block_Width) + (x >> 3)]);
         if (!LevelTiles || t >= Max_Tiles)
             return TileSample{0, 0};
         const LevelTile &tile = LevelTiles[t];
         return TileSample{tile.solidity[(x & 7) * 8 + (y & 7)], tile.angle};
     }
+    TileSample Sample(const Line &line, int64_t along) const
+    {
+        return line.column ? Sample(int32_t(line.fixed), int32_t(along)) : Sample(int32_t(along), int32_t(line.fixed));
+    }
     static bool Passes(TileSample s, Test test) { return test == Test::BLOCK ? s.solidity >= 2 : s.solidity != 0; }
 
-    // Scans the line clipped to the block, first end first, testing as many points as an 8-bit
-    // count of the clipped points allows. Every point that passes stores h in the contact of
-    // `store` (none: the scan only looks); `first_hit` ends the scan there. The angle points that
-    // pass give `candidate` through `store`'s windows, the last end replacing the first. True when
-    // a point passed.
+    // Scans the line clipped to the block, first end first, over as many points as an 8-bit count
+    // of the clipped points allows. Every point that passes stores h in the contact of `store`
+    // (none: the scan only looks), so the first one that passes decides the contact; `first_hit`
+    // ends the scan there. Otherwise the angle points the scan reaches give `candidate`, when they
+    // pass, through `store`'s windows, the last end replacing the first. True when a point passed.
     bool Scan(const Line &line, Test test, const WorldSide *store, bool first_hit, int32_t &candidate) const
     {
         if (!Fixed_In_Block(line.column, line.fixed))
@@ -157,27 +159,33 @@ private:
         const int64_t to = line.to > last ? last : line.to;
         const int64_t points = to - from + 1;
         Player_Collision_Length = int16_t(points > 0 ? points : 0);
-        if (points <= 0)
+        const uint8_t tested = uint8_t(points > 0 ? points : 0);
+        if (tested == 0)
             return false;
-        const uint8_t tested = uint8_t(points);
-        const int32_t fixed = int32_t(line.fixed);
-        bool any = false;
-        for (int32_t along = int32_t(from); along < int32_t(from) + tested; along++) {
-            const TileSample s = line.column ? Sample(fixed, along) : Sample(along, fixed);
-            if (!Passes(s, test))
-                continue;
-            any = true;
-            if (!store || first_hit)
-                break;
-            v_[store->contact] = h_;
-            if (along == line.from && store->first.Has(s.angle))
-                candidate = s.angle;
-            if (along == line.to && store->last.Has(s.angle))
+        const int64_t end = from + tested - 1;
+        int64_t along = from;
+        while (along <= end && !Passes(Sample(line, along), test))
+            along++;
+        const bool any = along <= end;
+        const int64_t stopped = any && (first_hit || !store) ? along : end;
+        testcoordx = int32_t(line.column ? line.fixed : stopped);
+        testcoordy = int32_t(line.column ? stopped : line.fixed);
+        if (!any || !store)
+            return any;
+        v_[store->contact] = h_;
+        if (first_hit)
+            return true;
+        if (line.from == from) {
+            const TileSample s = Sample(line, from);
+            if (Passes(s, test) && store->first.Has(s.angle))
                 candidate = s.angle;
         }
-        if (any && store && first_hit)
-            v_[store->contact] = h_;
-        return any;
+        if (line.to <= end && line.to >= from) {
+            const TileSample s = Sample(line, line.to);
+            if (Passes(s, test) && store->last.Has(s.angle))
+                candidate = s.angle;
+        }
+        return true;
     }
 
     // The head or feet line of world side s at its edge moved `shift` pixels along its axis:
@@ -267,6 +275,8 @@ private:
             if (!Fixed_In_Block(ws.column, edges_[s]))
                 continue;
             const int32_t fixed = int32_t(edges_[s]), mid = int32_t(m);
+            testcoordx = ws.column ? fixed : mid;
+            testcoordy = ws.column ? mid : fixed;
             if (!Passes(ws.column ? Sample(fixed, mid) : Sample(mid, fixed), Test::BLOCK))
                 continue;
             v_[ws.contact] = h_;
