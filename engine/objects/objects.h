@@ -174,6 +174,24 @@ void Clear_Act_Objects();
 uint32_t Num_Object_Types();
 bool Object_Type_Debug_Placeable(uint32_t type);
 
+// Script handles of object records. A script value never holds an address: an object is named by
+// OBJECT_HANDLE_TAG | Record_Index, so its handle has bit 31 set, is never 0 nor a plane number
+// compared unsigned, and stays the same while the record moves through the table. The top two bits
+// are the tag (HANDLE_TAG_MASK); other record kinds use other tags. The script instructions and
+// the behaviours that store an object in a player's contact variables all make it here.
+constexpr uint32_t HANDLE_TAG_MASK = 0xC0000000u;
+constexpr uint32_t OBJECT_HANDLE_TAG = 0x80000000u;
+inline uint32_t Object_Handle(const ObjectRecord &record)
+{
+    return OBJECT_HANDLE_TAG | record.Record_Index;
+}
+// The record an object handle names, live or not; null for a value that is no object handle.
+inline ObjectRecord *Object_Handle_Record(uint32_t handle)
+{
+    const uint32_t index = handle & ~HANDLE_TAG_MASK;
+    return (handle & HANDLE_TAG_MASK) == OBJECT_HANDLE_TAG && index < NUM_OBJECTS ? ObjectRecords[index] : nullptr;
+}
+
 // Makes the record's value array `count` entries long (at least 13); entries it gains are 0. A
 // value array the record's current object pointer refers to must be taken again afterwards.
 void Resize_Object_Values(ObjectRecord &record, uint16_t count);

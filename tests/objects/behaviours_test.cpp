@@ -58,7 +58,7 @@ TEST(BehaviourTablesDeathTest, EntriesNotBuiltYetStopWithTheirNames)
         {MoverFuncs[2], "Obj_Move_Projectile"},
         {MoverFuncs[5], "Obj_Move_Projectile_Floor_Path2"},
         {CollisionFuncs[1], "Obj_Collide_Item"},
-        {CollisionFuncs[4], "Obj_Collide_LevelTiled"},
+        {CollisionFuncs[3], "Obj_Collide_Vertical_PlaneSwitch"},
         {PCollisionFuncs[1], "Obj_PCollide_Enemy"},
     };
     for (const Case &c : cases)

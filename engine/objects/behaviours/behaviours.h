@@ -38,6 +38,19 @@ void Obj_Draw_Vertical_PlaneSwitch();
 void Obj_Draw_LevelTiled();
 
 // ---------------------------------------------------------------------------
+// Player collisions (collision entry 4).
+// ---------------------------------------------------------------------------
+
+// The object's tiled block as solid ground for the current player, whose world box the collision
+// pass has moved into the wrapped copy being visited: the head, feet and side lines of the box
+// against the block's pixels in the player's orientation (path modes 0-3), contacts holding the
+// object's handle, a player moving toward its feet lifted out of the block with PlatAng set. No
+// block, a box not touching the block, another collision plane or another path mode does
+// nothing. A call whose walking count has a whole pixel stops the program: the walking step along
+// the block is not available in this build.
+void Obj_Collide_LevelTiled();
+
+// ---------------------------------------------------------------------------
 // Debug flight: the type DebugListing[Player_DebugNum] at the current player. A number not below
 // Num_Debug_Objects, or an entry naming no loaded type, does nothing.
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "objects/objects.h"
 #include "script/script.h"
 
 // ---------------------------------------------------------------------------
@@ -34,12 +35,10 @@ struct ObjectRecord;
 struct PlayerSlot;
 
 // A script handle names a player or object record in a 32-bit script value. It is never an
-// address: objects are OBJECT_HANDLE_TAG | record index, players PLAYER_HANDLE_TAG | slot, so
-// every handle has bit 31 set and the two kinds never overlap.
+// address: objects are OBJECT_HANDLE_TAG | record index (Object_Handle, objects/objects.h),
+// players PLAYER_HANDLE_TAG | slot, so every handle has bit 31 set and the two kinds never overlap.
 typedef uint32_t ScriptHandle;
 constexpr uint32_t PointerSignChange = 0x80000000u;
-constexpr uint32_t HANDLE_TAG_MASK = 0xC0000000u;
-constexpr uint32_t OBJECT_HANDLE_TAG = 0x80000000u;
 constexpr uint32_t PLAYER_HANDLE_TAG = 0xC0000000u;
 
 ScriptHandle Object_ScriptHandle(const ObjectRecord *object);

@@ -70,7 +70,7 @@ int32_t Reg_Or_Const(int32_t word)
 
 ScriptHandle Object_ScriptHandle(const ObjectRecord *object)
 {
-    return OBJECT_HANDLE_TAG | object->Record_Index;
+    return Object_Handle(*object);
 }
 
 ScriptHandle Player_ScriptHandle(const PlayerSlot *player)
@@ -80,11 +80,10 @@ ScriptHandle Player_ScriptHandle(const PlayerSlot *player)
 
 ObjectRecord *Decode_Object_Handle(int32_t handle)
 {
-    uint32_t value = uint32_t(handle);
-    uint32_t index = value & ~HANDLE_TAG_MASK;
-    if ((value & HANDLE_TAG_MASK) != OBJECT_HANDLE_TAG || index >= NUM_OBJECTS || !Object_Is_Live(ObjectRecords[index]))
+    ObjectRecord *record = Object_Handle_Record(uint32_t(handle));
+    if (!Object_Is_Live(record))
         TrapErrorf("%d is not the handle of a live object", handle);
-    return ObjectRecords[index];
+    return record;
 }
 
 PlayerSlot *Decode_Player_Handle(int32_t handle)
