@@ -452,8 +452,9 @@ TEST_F(StatRecord, CraftedFilesAreRefusedWithTheTablesUnchanged)
         {"a definition not loaded", status_file(patched(0, 2))},
         {"a current window past the live ones", status_file(patched(13, 6))},
         {"an item in no live window", status_file(patched(items, 6))},
-        {"a sprite item made a text", status_file(patched(items + 10, 10))},
-        {"a text item made a sprite", status_file(patched(text_item + 10, 9))},
+        // The records stay well formed: the kind alone is refused.
+        {"a sprite item made a text", status_file(patched(items + 10, 10).erase(items + 59, text_item - items - 59))},
+        {"a text item made a sprite", status_file(patched(text_item + 10, 9).insert(text_item + 59, 2, '\0'))},
         {"a window parent past the live ones", status_file(patched(window_2, 200))},
         {"a child item past the items", status_file(patched(window_2 + 75, 2))},
         {"a child window past the live ones", status_file(patched(window_2 + 77, 6))},
