@@ -20,13 +20,34 @@ constexpr uint16_t STAT_BANK_COUNT = 65535;
 // Items of kinds below this one have an animation scheduler.
 constexpr uint8_t FIRST_UNANIMATED_KIND = 10;
 
+// Decodes a part read whole into memory (one read of the file per part, not per field).
 struct Be_In {
-    DataReader &r;
-    void operator()(uint8_t &v) const { v = Data_Byte(r); }
-    void operator()(uint16_t &v) const { v = Data_Word(r); }
-    void operator()(int16_t &v) const { v = int16_t(Data_Word(r)); }
-    void operator()(int32_t &v) const { v = int32_t(Data_Long(r)); }
+    const uint8_t *at;
+    void operator()(uint8_t &v) { v = *at++; }
+    void operator()(uint16_t &v) { v = Take(2); }
+    void operator()(int16_t &v) { v = int16_t(Take(2)); }
+    void operator()(int32_t &v) { v = int32_t(Take(4)); }
+    uint32_t Take(int bytes)
+    {
+        uint32_t value = 0;
+        for (int b = 0; b < bytes; b++)
+            value = value << 8 | *at++;
+        return value;
+    }
 };
+
+constexpr size_t ITEM_BYTES = 59;
+constexpr size_t WINDOW_HEAD_BYTES = 74;
+constexpr size_t WINDOW_TAIL_BYTES = 26;
+
+// Reads `size` bytes of the file and decodes them into the part.
+template <typename Part, typename Fields> void Read_Part(DataReader &r, size_t size, Part &part, Fields fields)
+{
+    uint8_t bytes[WINDOW_HEAD_BYTES];
+    Data_Bytes(r, bytes, size);
+    Be_In in{bytes};
+    fields(in, part);
+}
 
 struct Be_Out {
     DataWriter &w;
@@ -37,7 +58,7 @@ struct Be_Out {
 };
 
 // The 59 bytes of an item, in file order.
-template <typename Io, typename Item> void Item_Fields(const Io &io, Item &i)
+template <typename Io, typename Item> void Item_Fields(Io &&io, Item &i)
 {
     io(i.Window), io(i.Active), io(i.X), io(i.Y), io(i.Kind), io(i.Source), io(i.Number), io(i.Font_Anim);
     io(i.Width), io(i.HalfWidth), io(i.Height), io(i.HalfHeight), io(i.Frame), io(i.Value);
@@ -46,7 +67,7 @@ template <typename Io, typename Item> void Item_Fields(const Io &io, Item &i)
 }
 
 // A window's 74 bytes before its child lists; the destination rectangle left, top, right, bottom.
-template <typename Io, typename Window> void Window_Head(const Io &io, Window &w)
+template <typename Io, typename Window> void Window_Head(Io &&io, Window &w)
 {
     io(w.Parent), io(w.Active), io(w.X), io(w.Y), io(w.OriginX), io(w.OriginY);
     io(w.Left), io(w.Top), io(w.Right), io(w.Bottom);
@@ -57,7 +78,7 @@ template <typename Io, typename Window> void Window_Head(const Io &io, Window &w
 }
 
 // The 26 bytes after the child lists.
-template <typename Io, typename Window> void Window_Tail(const Io &io, Window &w)
+template <typename Io, typename Window> void Window_Tail(Io &&io, Window &w)
 {
     io(w.DestX), io(w.DestY), io(w.Reserved2[0]), io(w.Reserved2[1]), io(w.SpeedX), io(w.SpeedY);
     io(w.Counter), io(w.Selection);
@@ -94,10 +115,13 @@ bool Read_List(DataReader &r, uint32_t bound, uint8_t *&list, uint8_t &count, bo
         if (entries[e] >= bound)
             return false;
     if (keep) {
-        delete[] list;
-        list = n ? new uint8_t[n] : nullptr;
+        // The list built with the state is mostly of the length read already.
+        if (n != count || !list) {
+            delete[] list;
+            list = n ? new uint8_t[n] : nullptr;
+            count = n;
+        }
         std::copy(entries, entries + n, list);
-        count = n;
     }
     return true;
 }
@@ -153,7 +177,6 @@ bool LoadActiveStatObj(DataReader &r, ObjectRecord *record)
         Init_Stat_Object_Of(*record);
     }
     const uint32_t windows = Live_Windows(def);
-    const Be_In in{r};
 
     for (uint32_t v = 0; v < def.NumVariables; v++) {
         const int32_t value = int32_t(Data_Long(r));
@@ -178,7 +201,7 @@ bool LoadActiveStatObj(DataReader &r, ObjectRecord *record)
     for (uint32_t j = 0; j < def.NumItems; j++) {
         ActiveStatItem scratch{};
         ActiveStatItem &item = state ? state->Items[j] : scratch;
-        Item_Fields(in, item);
+        Read_Part(r, ITEM_BYTES, item, [](Be_In &in, ActiveStatItem &i) { Item_Fields(in, i); });
         if (item.Window >= windows || Animated(item.Kind) != Animated(def.Items[j].Kind))
             return false;
         if (Animated(item.Kind))
@@ -187,11 +210,11 @@ bool LoadActiveStatObj(DataReader &r, ObjectRecord *record)
     for (uint32_t k = 0; k < def.NumWindows; k++) {
         ActiveStatWindow scratch{};
         ActiveStatWindow &window = state ? state->Windows[k] : scratch;
-        Window_Head(in, window);
+        Read_Part(r, WINDOW_HEAD_BYTES, window, [](Be_In &in, ActiveStatWindow &w) { Window_Head(in, w); });
         if (window.Parent >= windows || !Read_List(r, def.NumItems, window.ChildItems, window.NumChildItems, state != nullptr) ||
             !Read_List(r, windows, window.ChildWindows, window.NumChildWindows, state != nullptr))
             return false;
-        Window_Tail(in, window);
+        Read_Part(r, WINDOW_TAIL_BYTES, window, [](Be_In &in, ActiveStatWindow &w) { Window_Tail(in, w); });
     }
     return !r.failed;
 }
