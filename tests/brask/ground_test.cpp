@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -1004,6 +1006,172 @@ TEST(WallAndCeilingMovers, TheRightWallHandsOverToTheCeilingMovingLeft)
     EXPECT_EQ(V(Player_X_Pos), 254);
     EXPECT_EQ(V(Player_X_Count), 0);
     EXPECT_EQ(V(Player_Y_Count), 0);
+}
+
+// The inside of a closed loop: a level floor (angle 0) from (200, 228) to (248, 228), then eight
+// faces a quarter of a right angle apart, with the angles 240, 208, 176, 144, 112, 80, 48 and 16,
+// going round anticlockwise on the screen. Everything outside is solid.
+struct LoopFace {
+    int32_t x, y;   // where the face starts
+    uint8_t angle;
+};
+constexpr LoopFace LOOP[] = {{200, 228, 0},  {248, 228, 240}, {315, 200, 208}, {342, 134, 176}, {315, 67, 144},
+                             {224, 30, 112}, {133, 67, 80},   {106, 134, 48},  {133, 200, 16}};
+constexpr int32_t LOOP_FACES = int32_t(std::size(LOOP));
+constexpr int32_t LOOP_FLOOR = 228;
+
+void Draw_Loop(GroundWorld &w)
+{
+    // In doubled coordinates, so that pixel centres are whole: inside when left of every face
+    // (the faces run anticlockwise on a screen whose Y grows downward).
+    auto Inside = [](int64_t x, int64_t y) {
+        for (int32_t f = 0; f < LOOP_FACES; f++) {
+            const LoopFace &a = LOOP[f], &b = LOOP[(f + 1) % LOOP_FACES];
+            const int64_t cross = int64_t(b.x - a.x) * (2 * y + 1 - 2 * a.y) - int64_t(b.y - a.y) * (2 * x + 1 - 2 * a.x);
+            if (cross >= 0)
+                return false;
+        }
+        return true;
+    };
+    for (int32_t y = 0; y < PLANE_H; y++)
+        for (int32_t x = 0; x < PLANE_W; x++)
+            w.pixels[size_t(y) * PLANE_W + x] = Inside(x, y) ? 0 : 2;
+    // A surface pixel (solid beside an empty one) belongs to the face nearest its centre. A tile
+    // takes the angle of the face its surface belongs to; a tile on a corner takes the face run onto
+    // the corner from, so that a steep face hands over only once the player stands on it.
+    auto Nearest_Face = [](double px, double py) {
+        int32_t nearest = 0;
+        double best = 1e300;
+        for (int32_t f = 0; f < LOOP_FACES; f++) {
+            const LoopFace &a = LOOP[f], &b = LOOP[(f + 1) % LOOP_FACES];
+            const double dx = b.x - a.x, dy = b.y - a.y;
+            const double t = std::clamp(((px - a.x) * dx + (py - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+            const double ex = a.x + t * dx - px, ey = a.y + t * dy - py;
+            if (ex * ex + ey * ey < best) {
+                best = ex * ex + ey * ey;
+                nearest = f;
+            }
+        }
+        return nearest;
+    };
+    auto Empty = [&w](int32_t x, int32_t y) {
+        return x >= 0 && y >= 0 && x < PLANE_W && y < PLANE_H && w.pixels[size_t(y) * PLANE_W + x] == 0;
+    };
+    for (int32_t r = 0; r < PLANE_H / 8; r++)
+        for (int32_t c = 0; c < PLANE_W / 8; c++) {
+            std::set<int32_t> faces;
+            for (int32_t y = r * 8; y < r * 8 + 8; y++)
+                for (int32_t x = c * 8; x < c * 8 + 8; x++)
+                    if (!Empty(x, y) && (Empty(x - 1, y) || Empty(x + 1, y) || Empty(x, y - 1) || Empty(x, y + 1)))
+                        faces.insert(Nearest_Face(x + 0.5, y + 0.5));
+            int32_t face = faces.empty() ? Nearest_Face(c * 8 + 4, r * 8 + 4) : *faces.begin();
+            for (const int32_t f : faces)
+                if (faces.count((f + 1) % LOOP_FACES))
+                    face = f;
+            w.angles[size_t(r) * (PLANE_W / 8) + c] = LOOP[face].angle;
+        }
+    w.Build();
+}
+
+// What the loop run saw: the path angles of each orientation between handovers, the handovers
+// with the frame they fell in, and any frame that lost the path or the speed.
+struct LoopTrace {
+    std::vector<std::set<int32_t>> angles{1};
+    std::vector<int32_t> handover_frames;
+    bool lost_path = false, lost_speed = false;
+};
+
+// Runs the player round the loop with the real movers (each handover recorded) until, after the
+// four handovers, it is back on the floor at its starting column or beyond.
+LoopTrace Run_Loop(int32_t path_vel, int32_t max_frames)
+{
+    LoopTrace trace;
+    Move_Player[0] = Record_And_Run<0>;
+    Move_Player[1] = Record_And_Run<1>;
+    Move_Player[2] = Record_And_Run<2>;
+    Move_Player[3] = Record_And_Run<3>;
+    On_Collision = [&trace, path_vel] {
+        if (trace.angles.size() <= Handovers.size())
+            trace.angles.resize(Handovers.size() + 1);
+        trace.angles[Handovers.size()].insert(V(Player_Path_Angle));
+        trace.lost_path |= V(Player_On_Path) != 1;
+        trace.lost_speed |= V(Player_Path_Vel) != path_vel;
+    };
+    const int32_t start_x = V(Player_X_Pos);
+    for (int32_t f = 0; f < max_frames; f++) {
+        Make_Player_Current(0);
+        const size_t before = Handovers.size();
+        Real_Movers[uint32_t(V(Player_Path_Mode)) & 3](0);
+        for (size_t h = before; h < Handovers.size(); h++)
+            trace.handover_frames.push_back(f);
+        if (Handovers.size() >= 4 && V(Player_Path_Mode) == 0 && V(Player_X_Pos) >= start_x)
+            break;
+    }
+    On_Collision = nullptr;
+    return trace;
+}
+
+// Flags 0x3C0 (landing, side lines, slope mode, angle following) at a constant speed along the
+// ground: each orientation keeps the rising face before the steep one and hands over on the steep
+// one within the frame, the count turned to run on forward in the new orientation, until the
+// player is back on the floor where it started, at the speed it started with.
+TEST(WallAndCeilingMovers, ALoopIsRunThroughAtAnEvenSpeed)
+{
+    for (const int32_t speed : {1024, 640, 2048}) {
+        GroundWorld w;
+        Draw_Loop(w);
+        Real_Movers = w.movers;
+        w.Place(224, LOOP_FLOOR - 15);
+        V(Player_Flags) = 0x3C0;
+        V(Player_Path_Vel) = speed;
+        const LoopTrace trace = Run_Loop(speed, 2000 * 256 / speed);
+        SCOPED_TRACE(speed);
+        struct Expected {
+            int32_t to_mode;
+            uint8_t steep;   // the face handed over on
+            uint8_t kept;    // the rising face before it
+        };
+        const Expected expected[] = {{1, 208, 240}, {2, 144, 176}, {3, 80, 112}, {0, 16, 48}};
+        ASSERT_EQ(Handovers.size(), 4u);
+        ASSERT_EQ(trace.angles.size(), 5u);
+        for (size_t h = 0; h < 4; h++) {
+            const Expected &e = expected[h];
+            SCOPED_TRACE(testing::Message() << "handover " << h);
+            EXPECT_EQ(Handovers[h].mode, e.to_mode);
+            EXPECT_EQ(Handovers[h].argument, 1);
+            // The path angle the handover was seen with, and the one it ran on before.
+            EXPECT_TRUE(trace.angles[h + 1].count(e.steep));
+            EXPECT_TRUE(trace.angles[h].count(e.kept));
+            // The count is handed on forward in the new orientation: right, up, left, down for
+            // modes 0-3, with at least the pixel just moved in it.
+            const int32_t turned = e.to_mode % 2 == 0 ? Handovers[h].x_count : Handovers[h].y_count;
+            const int32_t other = e.to_mode % 2 == 0 ? Handovers[h].y_count : Handovers[h].x_count;
+            const int32_t forward = e.to_mode == 0 || e.to_mode == 3 ? 1 : -1;
+            EXPECT_GE(turned * forward, 256);
+            EXPECT_EQ(other, 0);
+        }
+        // One handover a frame at most: each was made and run on inside its own frame.
+        EXPECT_TRUE(std::is_sorted(trace.handover_frames.begin(), trace.handover_frames.end()));
+        EXPECT_EQ(std::adjacent_find(trace.handover_frames.begin(), trace.handover_frames.end()),
+                  trace.handover_frames.end());
+        // Every angle seen in an orientation is one of the loop's faces it stood on.
+        const std::set<int32_t> allowed[] = {{0, 16, 240},   {240, 208, 176}, {176, 144, 112},
+                                             {112, 80, 48},  {48, 16, 0, 240}};
+        for (size_t phase = 0; phase < 5; phase++)
+            for (const int32_t angle : trace.angles[phase])
+                EXPECT_TRUE(allowed[phase].count(angle)) << "phase " << phase << " angle " << angle;
+        EXPECT_FALSE(trace.lost_path);
+        EXPECT_FALSE(trace.lost_speed);
+        EXPECT_EQ(V(Player_Path_Mode), 0);
+        EXPECT_EQ(V(Player_On_Path), 1);
+        EXPECT_EQ(V(Player_Path_Angle), 0);
+        EXPECT_EQ(V(Player_Path_Vel), speed);
+        EXPECT_EQ(V(Player_X_Vel), speed);
+        EXPECT_EQ(V(Player_Y_Vel), 0);
+        EXPECT_EQ(V(Player_Y_Pos), LOOP_FLOOR - 15);
+        EXPECT_EQ(V(Player_Cant_Go_Down), 1);
+        EXPECT_EQ(V(Player_Cant_Go_Left) | V(Player_Cant_Go_Right) | V(Player_Cant_Go_Up), 0);
+    }
 }
 
 } // namespace
