@@ -1174,4 +1174,113 @@ TEST(WallAndCeilingMovers, ALoopIsRunThroughAtAnEvenSpeed)
     }
 }
 
+// A floor course over columns 96..351: level ground, a step up of 5, a 45-degree rise, a plateau,
+// a 1-in-2 fall, a ledge down to lower ground, and a block hanging from the top to 4
+// rows below the top row of a player standing there. Each tile column carries its ground's angle; no
+// valley puts a falling tile left of a rising one under the feet line.
+constexpr int32_t COURSE_LEFT = 96, COURSE_RIGHT = 351, COURSE_LOW = 170, COURSE_BLOCK = 340;
+void Draw_Course(GroundWorld &w)
+{
+    w.Ground(COURSE_LEFT, 159, 150);
+    w.Ground(160, 183, 145);
+    w.Slope(184, 203, 145, -1, 1, 224);
+    w.Ground(204, 231, 126);
+    w.Slope(232, 255, 126, 1, 2, 19);
+    w.Ground(256, COURSE_RIGHT, COURSE_LOW);
+    w.Fill(COURSE_BLOCK, COURSE_RIGHT, 0, COURSE_LOW - 15 - 16 + 4);
+}
+
+// The course turned a quarter turn, so that its ground is a right wall: the pixel (x, y) goes to
+// (y, COURSE_RIGHT - x), each tile with its angle less 64. A floor player at (X, Y) stands where a
+// right-wall player stands at (Y, COURSE_RIGHT + 1 - X).
+void Turn_Course(const GroundWorld &floor, GroundWorld &wall)
+{
+    for (int32_t y = 0; y < PLANE_H; y++)
+        for (int32_t x = COURSE_LEFT; x <= COURSE_RIGHT; x++)
+            wall.pixels[size_t(COURSE_RIGHT - x) * PLANE_W + y] = floor.pixels[size_t(y) * PLANE_W + x];
+    for (int32_t r = 0; r < PLANE_H / 8; r++)
+        for (int32_t c = COURSE_LEFT / 8; c <= COURSE_RIGHT / 8; c++)
+            wall.angles[size_t(COURSE_RIGHT / 8 - c) * (PLANE_W / 8) + r] =
+                uint8_t(floor.angles[size_t(r) * (PLANE_W / 8) + c] - 64);
+    wall.Build();
+}
+
+// Every position a collision handler saw, and after every frame what the contact pass left.
+struct TurnTrace {
+    std::vector<std::pair<int32_t, int32_t>> positions;
+    std::vector<std::array<int32_t, 8>> frames;   // on path, path angle, four contacts, counts
+    bool flew = false;
+};
+
+// Runs player 0 for `frames` frames in `mode` with a gravity along its feet axis while off the
+// path, recording in floor terms: `To_Floor` turns a position of this orientation into the floor's.
+template <typename Turn> TurnTrace Run_Course(uint32_t mode, int32_t frames, Turn To_Floor)
+{
+    TurnTrace trace;
+    On_Collision = [&] {
+        trace.positions.push_back(To_Floor(V(Player_X_Pos), V(Player_Y_Pos)));
+        trace.flew |= V(Player_On_Path) == 0;
+    };
+    const bool wall = mode == 1;
+    for (int32_t f = 0; f < frames; f++) {
+        Make_Player_Current(0);
+        Move_Player[mode](0);
+        if (V(Player_On_Path) == 0)
+            V(wall ? Player_X_Vel : Player_Y_Vel) += 96;
+        // In floor terms: the wall's right contact is the floor's down, its top the floor's right.
+        trace.frames.push_back({V(Player_On_Path), uint8_t(V(Player_Path_Angle) + (wall ? 64 : 0)),
+                                V(wall ? Player_Cant_Go_Right : Player_Cant_Go_Down),
+                                V(wall ? Player_Cant_Go_Up : Player_Cant_Go_Right),
+                                V(wall ? Player_Cant_Go_Left : Player_Cant_Go_Up),
+                                V(wall ? Player_Cant_Go_Down : Player_Cant_Go_Left),
+                                wall ? -V(Player_Y_Count) : V(Player_X_Count),
+                                wall ? V(Player_X_Count) : V(Player_Y_Count)});
+    }
+    On_Collision = nullptr;
+    return trace;
+}
+
+// The right-wall mover is the floor mover turned a quarter turn: over the course turned, with its
+// box turned (flag 10) and its velocities turned, it sees and leaves the floor run's trace turned,
+// pixel for pixel, through the step, the slopes, the fall off the ledge, the landing and the stop
+// at the hanging block, which only the side line's head end, trimmed by the smaller ceiling slope
+// tolerance, reaches.
+TEST(WallAndCeilingMovers, TheRightWallRunsTheFloorsTraceTurned)
+{
+    constexpr int32_t FRAMES = 100, X_VEL = 640, START_X = 104, START_Y = 150 - 16 + 1;
+    GroundWorld floor;
+    Players[0].Constants[8] = 2;   // the two tolerances apart, so that each trims its own end
+    Draw_Course(floor);
+    floor.Build();
+    floor.Place(START_X, START_Y);
+    V(Player_Flags) = 0x6C0;
+    V(Player_X_Vel) = X_VEL;
+    const TurnTrace expected = Run_Course(0, FRAMES, [](int32_t x, int32_t y) { return std::make_pair(x, y); });
+    // The floor run itself: up the step and the rise, down the slope, off the ledge, landed and
+    // stopped by the block.
+    ASSERT_TRUE(expected.flew);
+    ASSERT_EQ(V(Player_On_Path), 1);
+    ASSERT_EQ(V(Player_Y_Pos), COURSE_LOW - 15);
+    ASSERT_EQ(V(Player_X_Pos), COURSE_BLOCK - 7);
+    ASSERT_EQ(V(Player_Cant_Go_Right), 1);
+    ASSERT_EQ(V(Player_X_Vel), 0);
+    ASSERT_EQ(V(Player_Y_Vel), 0);
+
+    GroundWorld wall;
+    Move_Player = floor.movers;   // the real ones, saved before either world stood in for them
+    Players[0].Constants[8] = 2;
+    Turn_Course(floor, wall);
+    wall.Place(START_Y, COURSE_RIGHT + 1 - START_X);
+    V(Player_Path_Mode) = 1;
+    V(Player_Flags) = 0x6C0;
+    V(Player_Y_Vel) = -X_VEL;
+    const TurnTrace turned =
+        Run_Course(1, FRAMES, [](int32_t x, int32_t y) { return std::make_pair(COURSE_RIGHT + 1 - y, x); });
+    EXPECT_EQ(turned.positions, expected.positions);
+    EXPECT_EQ(turned.frames, expected.frames);
+    EXPECT_EQ(V(Player_Path_Mode), 1);
+    EXPECT_EQ(V(Player_X_Vel), 0);
+    EXPECT_EQ(V(Player_Y_Vel), 0);
+}
+
 } // namespace
