@@ -769,6 +769,51 @@ TEST(AirStepping, LandsWithFlagSixOrStopsOnTheGround)
     EXPECT_EQ(V(Player_Y_Vel), 0);
 }
 
+// Falling (8 down, 6 across a frame, Y the major axis) onto a 45-degree fall to the right of
+// angle 32 whose top at column x is row x - 40. The sixth pixel down meets it at column 196. With
+// flag 6 the player lands there and the three pixels of X still in the count follow the fall down
+// in the same frame, the trail column keeping the feet on it; without flag 6 the fall just stops
+// and X moves on level through the air, the landing contact kept.
+TEST(AirStepping, LandingOnASlopeRunsOnDownItInThatFrame)
+{
+    using Trail = std::vector<std::pair<int32_t, int32_t>>;
+    const Trail air = {{200, 136}, {200, 137}, {200, 138}, {201, 138}, {201, 139},
+                       {202, 139}, {202, 140}, {203, 140}, {203, 141}};
+    struct Case {
+        int32_t flags;
+        Trail after;   // after the pixel that met the slope
+        int32_t y, on_path, angle;
+    };
+    const Case cases[] = {
+        {0x240, {{203, 141}, {204, 142}, {205, 143}, {206, 144}}, 144, 1, 32},
+        {0x200, {{203, 141}, {204, 141}, {205, 141}, {206, 141}}, 141, 0, 0},
+    };
+    for (const Case &c : cases) {
+        GroundWorld w;
+        w.Slope(100, 400, 60, 1, 1, 32);
+        w.Build();
+        w.Place(200, 136);
+        V(Player_On_Path) = 0;
+        V(Player_Flags) = c.flags;
+        V(Player_X_Vel) = 1536;
+        V(Player_Y_Vel) = 2048;
+        Trail trail = air;
+        trail.insert(trail.end(), c.after.begin(), c.after.end());
+        SCOPED_TRACE(c.flags);
+        EXPECT_EQ(Record_Positions(), trail);
+        EXPECT_EQ(V(Player_X_Pos), 206);
+        EXPECT_EQ(V(Player_Y_Pos), c.y);
+        EXPECT_EQ(V(Player_On_Path), c.on_path);
+        EXPECT_EQ(V(Player_Path_Angle), c.angle);
+        EXPECT_EQ(V(Player_Collision_Angle), c.angle);
+        EXPECT_EQ(V(Player_Cant_Go_Down), 1);
+        EXPECT_EQ(V(Player_X_Vel), 1536);
+        EXPECT_EQ(V(Player_Y_Vel), 0);
+        EXPECT_EQ(V(Player_X_Count), 0);
+        EXPECT_EQ(V(Player_Y_Count), 0);
+    }
+}
+
 // Moving right through the air along a 45-degree rise, the bottom-corner push-out lifts the player
 // one pixel for every pixel once the rise reaches its inner corner.
 TEST(AirStepping, TheCornerPushOutLiftsAlongARise)
