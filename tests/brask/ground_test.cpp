@@ -814,6 +814,76 @@ TEST(AirStepping, LandingOnASlopeRunsOnDownItInThatFrame)
     }
 }
 
+// A collision handler that changes the mode during a pixel step in the air ends the call there,
+// whatever the new mode: the pixel is not moved, the count parked for the handlers is back, no
+// other mover is called and no contact pass runs. Once a landing has put the player on the path,
+// a neighbouring mode is called with argument 1 and the counts as they are.
+TEST(AirStepping, AModeChangeDuringAnAirStepEndsTheCall)
+{
+    struct Case {
+        const char *what;
+        int32_t mode;
+        bool ground;   // level ground under the player (else open air)
+        int32_t x_vel, y_vel, y;
+        int32_t call, new_mode;   // the handler's call that changes the mode
+        int32_t x, y_after, x_count, y_count, parked, on_path;
+        bool handed_over;
+    };
+    const Case cases[] = {
+        {"floor, on the major X step", 0, false, 1024, 512, 50, 2, 1, 201, 50, 768, 512, 512, 0, false},
+        {"floor, on the minor Y step", 0, false, 1024, 512, 50, 3, 3, 202, 50, 768, 512, 768, 0, false},
+        {"ceiling, on the major X step", 2, false, -1024, 512, 50, 2, 1, 199, 50, -768, 512, 512, 0, false},
+        {"floor, on the step down that meets the ground", 0, true, 1024, 1024, STAND_Y - 1, 3, 1, 201, STAND_Y, 768,
+         768, 768, 0, false},
+        {"floor, on the first pixel along the ground after landing", 0, true, 1024, 1024, STAND_Y - 1, 4, 1, 201,
+         STAND_Y, 768, 0, 0, 1, true},
+    };
+    for (const Case &c : cases) {
+        GroundWorld w;
+        if (c.ground)
+            w.Flat();
+        else
+            w.Build();
+        w.Place(200, c.y);
+        V(Player_Path_Mode) = c.mode;
+        V(Player_On_Path) = 0;
+        V(Player_Flags) = 0x40;
+        V(Player_Path_Angle) = 77;
+        V(Player_X_Vel) = c.x_vel;
+        V(Player_Y_Vel) = c.y_vel;
+        int32_t calls = 0, parked = -1;
+        On_Collision = [&] {
+            if (++calls != c.call)
+                return;
+            parked = V(Player_Leftover_X_Count) + V(Player_Leftover_Y_Count);
+            V(Player_Path_Mode) = c.new_mode;
+        };
+        const PlayerMover movers[] = {Move_Player_Standing_Floor, nullptr, Move_Player_Standing_Ceiling};
+        movers[c.mode](0);
+        On_Collision = nullptr;
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(calls, c.call);
+        EXPECT_EQ(parked, c.parked);
+        EXPECT_EQ(V(Player_Path_Mode), c.new_mode);
+        EXPECT_EQ(V(Player_X_Pos), c.x);
+        EXPECT_EQ(V(Player_Y_Pos), c.y_after);
+        EXPECT_EQ(V(Player_X_Count), c.x_count);
+        EXPECT_EQ(V(Player_Y_Count), c.y_count);
+        EXPECT_EQ(V(Player_Leftover_X_Count), 0);
+        EXPECT_EQ(V(Player_Leftover_Y_Count), 0);
+        EXPECT_EQ(V(Player_On_Path), c.on_path);
+        EXPECT_EQ(V(Player_Path_Angle), 77);
+        EXPECT_EQ(V(Player_Collision_Angle), 256);
+        ASSERT_EQ(Handovers.size(), c.handed_over ? 1u : 0u);
+        if (c.handed_over) {
+            EXPECT_EQ(Handovers[0].mode, c.new_mode);
+            EXPECT_EQ(Handovers[0].argument, 1);
+            EXPECT_EQ(Handovers[0].x_count, c.x_count);
+            EXPECT_EQ(Handovers[0].y_count, c.y_count);
+        }
+    }
+}
+
 // Moving right through the air along a 45-degree rise, the bottom-corner push-out lifts the player
 // one pixel for every pixel once the rise reaches its inner corner.
 TEST(AirStepping, TheCornerPushOutLiftsAlongARise)
