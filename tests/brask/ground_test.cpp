@@ -1398,4 +1398,83 @@ TEST(WallAndCeilingMovers, TheRightWallRunsTheFloorsTraceTurned)
     EXPECT_EQ(V(Player_Y_Vel), 0);
 }
 
+// A room whose right wall (column 304 on, angle 192) meets the ceiling (rows up to 87, angle 128)
+// through a face rising one row every two columns to the left (angle 147), and whose ceiling meets
+// the left wall (columns up to 95, angle 64) through a face falling two rows every column to the
+// left (angle 83). Each face fills one row or one column of tiles.
+constexpr int32_t ROOM_RIGHT = 304, ROOM_TOP = 87, ROOM_LEFT = 95;
+void Draw_Room(GroundWorld &w)
+{
+    w.Fill(ROOM_RIGHT, PLANE_W - 1, ROOM_TOP + 1, PLANE_H - 1);
+    w.Fill(0, PLANE_W - 1, 0, ROOM_TOP);
+    w.Fill(0, ROOM_LEFT, ROOM_TOP + 1, PLANE_H - 1);
+    for (int32_t y = ROOM_TOP + 1; y <= ROOM_TOP + 8; y++)
+        w.Fill(ROOM_RIGHT - 2 * (ROOM_TOP + 9 - y), ROOM_RIGHT - 1, y, y);
+    for (int32_t x = ROOM_LEFT + 1; x <= ROOM_LEFT + 8; x++)
+        w.Fill(x, x, ROOM_TOP + 1, ROOM_TOP + 2 * (ROOM_LEFT + 9 - x));
+    auto Tiles = [&w](int32_t c0, int32_t c1, int32_t r0, int32_t r1, uint8_t angle) {
+        for (int32_t r = r0; r <= r1; r++)
+            for (int32_t c = c0; c <= c1; c++)
+                w.angles[size_t(r) * (PLANE_W / 8) + c] = angle;
+    };
+    Tiles(ROOM_RIGHT / 8, PLANE_W / 8 - 1, 0, PLANE_H / 8 - 1, 192);
+    Tiles(0, PLANE_W / 8 - 1, 0, ROOM_TOP / 8, 128);
+    Tiles(0, ROOM_LEFT / 8, 0, PLANE_H / 8 - 1, 64);
+    Tiles(ROOM_RIGHT / 8 - 2, ROOM_RIGHT / 8 - 1, ROOM_TOP / 8 + 1, ROOM_TOP / 8 + 1, 147);
+    Tiles(ROOM_LEFT / 8 + 1, ROOM_LEFT / 8 + 1, ROOM_TOP / 8 + 1, ROOM_TOP / 8 + 2, 83);
+    w.Build();
+}
+
+// Slope mode and angle following (0x380) at 1024 along the ground, from the right wall at row
+// 130: up the wall 4 pixels a frame; in frame 5 the climb meets the 147
+// face and hands over to the ceiling, which runs down the face at (Cos, Sin)(147) x 4 = (-912,
+// -468) a frame; the trail scan drops it onto the ceiling in frame 9 (the angle point's tile is
+// empty, so the ceiling's own 128); 4 pixels a frame left along the ceiling to the 83 face,
+// where in frame 52 the climb hands over to the left wall with the count -576 turned to 576; it
+// runs down the face at (-468, 912) and onto the left wall (64) in frame 56, then 4 pixels a
+// frame down it, 128 left in the count throughout.
+TEST(WallAndCeilingMovers, UpARightWallAlongTheCeilingAndDownTheLeftWall)
+{
+    struct Checkpoint {
+        int32_t frames, mode, x, y, angle, x_vel, y_vel, x_count, y_count;
+        PlayerVarIndex feet;
+    };
+    const Checkpoint checkpoints[] = {
+        {4, 1, ROOM_RIGHT - 7, 114, 192, 0, -1024, 0, 0, Player_Cant_Go_Right},
+        {5, 2, 295, 110, 147, 0, -1024, 0, 0, Player_Cant_Go_Up},
+        {6, 2, 292, 109, 147, -912, -468, -144, 0, Player_Cant_Go_Up},
+        {9, 2, 281, 103, 128, -912, -468, -64, 0, Player_Cant_Go_Up},
+        {51, 2, 113, 103, 128, -1024, 0, -64, 0, Player_Cant_Go_Up},
+        {52, 3, 110, 106, 83, -1024, 0, 0, 64, Player_Cant_Go_Left},
+        {55, 3, 105, 116, 83, -468, 912, 0, 240, Player_Cant_Go_Left},
+        {56, 3, ROOM_LEFT + 8, 120, 64, -468, 912, 0, 128, Player_Cant_Go_Left},
+        {60, 3, ROOM_LEFT + 8, 136, 64, 0, 1024, 0, 128, Player_Cant_Go_Left},
+    };
+    GroundWorld w;
+    Move_Player = w.movers;
+    Draw_Room(w);
+    w.Place(ROOM_RIGHT - 7, 130);
+    V(Player_Path_Mode) = 1;
+    V(Player_Flags) = 0x380;
+    V(Player_Path_Angle) = 192;
+    V(Player_Path_Vel) = 1024;
+    int32_t frames = 0;
+    for (const Checkpoint &c : checkpoints) {
+        GroundWorld::Frames(c.frames - frames);
+        frames = c.frames;
+        SCOPED_TRACE(testing::Message() << "after " << c.frames << " frames");
+        EXPECT_EQ(V(Player_Path_Mode), c.mode);
+        EXPECT_EQ(V(Player_X_Pos), c.x);
+        EXPECT_EQ(V(Player_Y_Pos), c.y);
+        EXPECT_EQ(V(Player_Path_Angle), c.angle);
+        EXPECT_EQ(V(Player_X_Vel), c.x_vel);
+        EXPECT_EQ(V(Player_Y_Vel), c.y_vel);
+        EXPECT_EQ(V(Player_X_Count), c.x_count);
+        EXPECT_EQ(V(Player_Y_Count), c.y_count);
+        EXPECT_EQ(V(Player_Path_Vel), 1024);
+        EXPECT_EQ(V(Player_On_Path), 1);
+        EXPECT_EQ(V(c.feet), 1);
+    }
+}
+
 } // namespace
