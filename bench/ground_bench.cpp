@@ -3,15 +3,19 @@
 // every pixel, and a jump arc through the air that lands and runs on, each beside a plain loop of
 // Get_World_Coordinate calls over the points a floor frame must test (per pixel the lead side line
 // and the feet line, per frame the inner feet, feet, head and both side lines), timed in the same
-// run. A turned run tests the same number of points as the floor run.
+// run. A turned run tests the same number of points as the floor run. A run round a loop at 8
+// pixels a frame goes through all four orientations, handing over between them.
 #include "brask/brask.h"
 #include "game/game.h"
+#include "ground_fixture.h"
 #include "objects/objects.h"
 #include "script/script.h"
 #include "script_fixture.h"
 #include "timing.h"
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 namespace {
 
@@ -23,8 +27,9 @@ constexpr int32_t SPEED = 8 * 256;
 constexpr int32_t FRAMES = 50;             // one run from x 20 to x 420
 constexpr int32_t START_X = 20, START_Y = FLOOR - BOTTOM;
 // Planes 2-4 hold a right wall from column 480, a ceiling down to row 23 and a left wall up to
-// column 31, all of whole tiles.
+// column 31, all of whole tiles; plane 5 the inside of a loop.
 constexpr int32_t RIGHT_WALL = 480, CEILING = 23, LEFT_WALL = 31;
+constexpr uint8_t LOOP_PLANE = 5;
 
 // Per orientation: the plane, the start, the velocity and the frames of one run, and where it ends.
 struct Run {
@@ -46,7 +51,7 @@ struct Level {
     {
         Free_Tile_Planes();
         LE_InsertLayer(0, WIDTH_TILES, HEIGHT_TILES, 0);
-        for (uint8_t n = 1; n <= 4; n++)
+        for (uint8_t n = 1; n <= LOOP_PLANE; n++)
             LE_InsertLayer(n, WIDTH_TILES, HEIGHT_TILES, 0);
         Resize_Tile_Array(3);
         for (int32_t i = 0; i < 64; i++) {
@@ -63,6 +68,9 @@ struct Level {
                 Tile_Plane[3].map[c + Tile_Plane[3].row_offsets[r]] = r <= CEILING / 8 ? 1 : 0;
                 Tile_Plane[4].map[c + Tile_Plane[4].row_offsets[r]] = c <= LEFT_WALL / 8 ? 1 : 0;
             }
+        std::vector<uint8_t> pixels(size_t(WIDTH_TILES * 8) * HEIGHT_TILES * 8), angles(size_t(WIDTH_TILES) * HEIGHT_TILES);
+        ground_fixture::Draw_Loop(pixels, angles, WIDTH_TILES * 8, HEIGHT_TILES * 8);
+        ground_fixture::Build_Plane(Tile_Plane[LOOP_PLANE], WIDTH_TILES * 8, HEIGHT_TILES * 8, pixels, angles, 3);
         const int32_t bound[4] = {LEFT, RIGHT, TOP, BOTTOM};
         for (int i = 0; i < 4; i++)
             frame.Main_Bound[i] = frame.Main_Bound_Mirrored[i] = bound[i];
@@ -119,6 +127,25 @@ void Jump_Run()
         if (v[Player_On_Path] == 0)
             v[Player_Y_Vel] += GRAVITY;
     }
+}
+
+// Once round the loop from the middle of its floor, at a constant speed along the ground in slope
+// mode with angle following (0x3C0), back onto the floor past the start.
+constexpr int32_t LOOP_SPEED = SPEED, LOOP_FRAMES = 73;
+void Loop_Run()
+{
+    int32_t *v = Players[0].Vars;
+    v[Player_Path_Mode] = 0;
+    v[Player_X_Pos] = ground_fixture::LOOP_START_X;
+    v[Player_Y_Pos] = ground_fixture::LOOP_FLOOR - BOTTOM;
+    v[Player_X_Count] = v[Player_Y_Count] = 0;
+    v[Player_X_Vel] = v[Player_Y_Vel] = 0;
+    v[Player_Path_Vel] = LOOP_SPEED;
+    v[Player_Path_Angle] = 0;
+    v[Player_On_Path] = v[Player_Solid_Plane_1] = LOOP_PLANE;
+    v[Player_Flags] = 0x3C0;
+    for (int32_t f = 0; f < LOOP_FRAMES; f++)
+        Move_Player[uint32_t(v[Player_Path_Mode]) & 3](0);
 }
 
 int32_t Sink;
@@ -200,5 +227,23 @@ void BM_JumpArcBesidePlainTileTests(benchmark::State &state)
     Report(state, mover, plain, JUMP_FRAMES);
 }
 BENCHMARK(BM_JumpArcBesidePlainTileTests)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+void BM_LoopRunBesidePlainTileTests(benchmark::State &state)
+{
+    The_Level();
+    Loop_Run();
+    Times mover, plain;
+    for (auto _ : state) {
+        mover.Add(Loop_Run);
+        plain.Add(Plain_Run);
+    }
+    const int32_t *v = Players[0].Vars;
+    if (v[Player_Path_Mode] != 0 || v[Player_On_Path] != LOOP_PLANE || v[Player_Path_Vel] != LOOP_SPEED ||
+        v[Player_Path_Angle] != 0 || v[Player_X_Pos] < ground_fixture::LOOP_START_X ||
+        v[Player_Y_Pos] != ground_fixture::LOOP_FLOOR - BOTTOM)
+        state.SkipWithError("the player did not run once round the loop");
+    Report(state, mover, plain, LOOP_FRAMES);
+}
+BENCHMARK(BM_LoopRunBesidePlainTileTests)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 } // namespace

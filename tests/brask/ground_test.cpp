@@ -4,6 +4,7 @@
 #include "brask/brask.h"
 #include "fatal_pattern.h"
 #include "game/game.h"
+#include "ground_fixture.h"
 #include "objects/objects.h"
 #include "script/script.h"
 #include "script_fixture.h"
@@ -11,10 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -131,34 +130,7 @@ struct GroundWorld {
     }
 
     // One tile per distinct cell (tile 0 the empty one), the cells mapped into plane 1.
-    void Build()
-    {
-        std::map<std::vector<uint8_t>, uint16_t> known;
-        std::vector<std::vector<uint8_t>> tiles;
-        auto Id = [&](const std::vector<uint8_t> &key) {
-            auto found = known.find(key);
-            if (found != known.end())
-                return found->second;
-            tiles.push_back(key);
-            return known[key] = uint16_t(tiles.size() - 1);
-        };
-        Id(std::vector<uint8_t>(65, 0));
-        TilePlane &plane = Tile_Plane[1];
-        for (int32_t r = 0; r < PLANE_H / 8; r++)
-            for (int32_t c = 0; c < PLANE_W / 8; c++) {
-                std::vector<uint8_t> key(65);
-                for (int32_t x = 0; x < 8; x++)
-                    for (int32_t y = 0; y < 8; y++)
-                        key[size_t(x * 8 + y)] = pixels[size_t(r * 8 + y) * PLANE_W + c * 8 + x];
-                key[64] = angles[size_t(r) * (PLANE_W / 8) + c];
-                plane.map[c + plane.row_offsets[r]] = Id(key);
-            }
-        Resize_Tile_Array(int(tiles.size()));
-        for (size_t t = 0; t < tiles.size(); t++) {
-            std::copy(tiles[t].begin(), tiles[t].begin() + 64, LevelTiles[t].solidity);
-            LevelTiles[t].angle = tiles[t][64];
-        }
-    }
+    void Build() { ground_fixture::Build_Plane(Tile_Plane[1], PLANE_W, PLANE_H, pixels, angles); }
 
     // Level ground over the whole plane, the player standing on it at x.
     void Flat(int32_t x = 200)
@@ -1123,71 +1095,6 @@ TEST(WallAndCeilingMovers, TheRightWallHandsOverToTheCeilingMovingLeft)
     EXPECT_EQ(V(Player_Y_Count), 0);
 }
 
-// The inside of a closed loop: a level floor (angle 0) from (200, 228) to (248, 228), then eight
-// faces a quarter of a right angle apart, with the angles 240, 208, 176, 144, 112, 80, 48 and 16,
-// going round anticlockwise on the screen. Everything outside is solid.
-struct LoopFace {
-    int32_t x, y;   // where the face starts
-    uint8_t angle;
-};
-constexpr LoopFace LOOP[] = {{200, 228, 0},  {248, 228, 240}, {315, 200, 208}, {342, 134, 176}, {315, 67, 144},
-                             {224, 30, 112}, {133, 67, 80},   {106, 134, 48},  {133, 200, 16}};
-constexpr int32_t LOOP_FACES = int32_t(std::size(LOOP));
-constexpr int32_t LOOP_FLOOR = 228;
-
-void Draw_Loop(GroundWorld &w)
-{
-    // In doubled coordinates, so that pixel centres are whole: inside when left of every face
-    // (the faces run anticlockwise on a screen whose Y grows downward).
-    auto Inside = [](int64_t x, int64_t y) {
-        for (int32_t f = 0; f < LOOP_FACES; f++) {
-            const LoopFace &a = LOOP[f], &b = LOOP[(f + 1) % LOOP_FACES];
-            const int64_t cross = int64_t(b.x - a.x) * (2 * y + 1 - 2 * a.y) - int64_t(b.y - a.y) * (2 * x + 1 - 2 * a.x);
-            if (cross >= 0)
-                return false;
-        }
-        return true;
-    };
-    for (int32_t y = 0; y < PLANE_H; y++)
-        for (int32_t x = 0; x < PLANE_W; x++)
-            w.pixels[size_t(y) * PLANE_W + x] = Inside(x, y) ? 0 : 2;
-    // A surface pixel (solid beside an empty one) belongs to the face nearest its centre. A tile
-    // takes the angle of the face its surface belongs to; a tile on a corner takes the face run onto
-    // the corner from, so that a steep face hands over only once the player stands on it.
-    auto Nearest_Face = [](double px, double py) {
-        int32_t nearest = 0;
-        double best = 1e300;
-        for (int32_t f = 0; f < LOOP_FACES; f++) {
-            const LoopFace &a = LOOP[f], &b = LOOP[(f + 1) % LOOP_FACES];
-            const double dx = b.x - a.x, dy = b.y - a.y;
-            const double t = std::clamp(((px - a.x) * dx + (py - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-            const double ex = a.x + t * dx - px, ey = a.y + t * dy - py;
-            if (ex * ex + ey * ey < best) {
-                best = ex * ex + ey * ey;
-                nearest = f;
-            }
-        }
-        return nearest;
-    };
-    auto Empty = [&w](int32_t x, int32_t y) {
-        return x >= 0 && y >= 0 && x < PLANE_W && y < PLANE_H && w.pixels[size_t(y) * PLANE_W + x] == 0;
-    };
-    for (int32_t r = 0; r < PLANE_H / 8; r++)
-        for (int32_t c = 0; c < PLANE_W / 8; c++) {
-            std::set<int32_t> faces;
-            for (int32_t y = r * 8; y < r * 8 + 8; y++)
-                for (int32_t x = c * 8; x < c * 8 + 8; x++)
-                    if (!Empty(x, y) && (Empty(x - 1, y) || Empty(x + 1, y) || Empty(x, y - 1) || Empty(x, y + 1)))
-                        faces.insert(Nearest_Face(x + 0.5, y + 0.5));
-            int32_t face = faces.empty() ? Nearest_Face(c * 8 + 4, r * 8 + 4) : *faces.begin();
-            for (const int32_t f : faces)
-                if (faces.count((f + 1) % LOOP_FACES))
-                    face = f;
-            w.angles[size_t(r) * (PLANE_W / 8) + c] = LOOP[face].angle;
-        }
-    w.Build();
-}
-
 // What the loop run saw: the path angles of each orientation between handovers, the handovers
 // with the frame they fell in, and any frame that lost the path or the speed.
 struct LoopTrace {
@@ -1234,9 +1141,10 @@ TEST(WallAndCeilingMovers, ALoopIsRunThroughAtAnEvenSpeed)
 {
     for (const int32_t speed : {1024, 640, 2048}) {
         GroundWorld w;
-        Draw_Loop(w);
+        ground_fixture::Draw_Loop(w.pixels, w.angles, PLANE_W, PLANE_H);
+        w.Build();
         Real_Movers = w.movers;
-        w.Place(224, LOOP_FLOOR - 15);
+        w.Place(ground_fixture::LOOP_START_X, ground_fixture::LOOP_FLOOR - 15);
         V(Player_Flags) = 0x3C0;
         V(Player_Path_Vel) = speed;
         const LoopTrace trace = Run_Loop(speed, 2000 * 256 / speed);
@@ -1283,7 +1191,7 @@ TEST(WallAndCeilingMovers, ALoopIsRunThroughAtAnEvenSpeed)
         EXPECT_EQ(V(Player_Path_Vel), speed);
         EXPECT_EQ(V(Player_X_Vel), speed);
         EXPECT_EQ(V(Player_Y_Vel), 0);
-        EXPECT_EQ(V(Player_Y_Pos), LOOP_FLOOR - 15);
+        EXPECT_EQ(V(Player_Y_Pos), ground_fixture::LOOP_FLOOR - 15);
         EXPECT_EQ(V(Player_Cant_Go_Down), 1);
         EXPECT_EQ(V(Player_Cant_Go_Left) | V(Player_Cant_Go_Right) | V(Player_Cant_Go_Up), 0);
     }
