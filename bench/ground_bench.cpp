@@ -189,18 +189,28 @@ void Report(benchmark::State &state, const Times &mover, const Times &plain, int
     state.SetItemsProcessed(int64_t(frames));
 }
 
+// The mover's run (once untimed first) and the plain reference, each timed once an iteration.
+struct Timed_Runs {
+    Times mover, plain;
+};
+template <typename Mover_Fn> Timed_Runs Time_Beside_Plain(benchmark::State &state, Mover_Fn mover_run)
+{
+    The_Level();
+    mover_run();
+    Timed_Runs times;
+    for (auto _ : state) {
+        times.mover.Add(mover_run);
+        times.plain.Add(Plain_Run);
+    }
+    return times;
+}
+
 // Argument: the orientation (0 floor, 1 right wall, 2 ceiling, 3 left wall).
 void BM_GroundMoverBesidePlainTileTests(benchmark::State &state)
 {
     const int32_t mode = int32_t(state.range(0));
     const Run &run = RUNS[mode];
-    The_Level();
-    Mover_Run(mode);
-    Times mover, plain;
-    for (auto _ : state) {
-        mover.Add([mode] { Mover_Run(mode); });
-        plain.Add(Plain_Run);
-    }
+    const Timed_Runs times = Time_Beside_Plain(state, [mode] { Mover_Run(mode); });
     const int32_t *v = Players[0].Vars;
     const int32_t moved = run.frames * SPEED / 256;
     const int32_t x_end = run.x + (run.x_vel > 0 ? moved : run.x_vel < 0 ? -moved : 0);
@@ -208,41 +218,29 @@ void BM_GroundMoverBesidePlainTileTests(benchmark::State &state)
     if (v[Player_X_Pos] != x_end || v[Player_Y_Pos] != y_end || v[Player_On_Path] != run.plane ||
         v[Player_Path_Mode] != mode)
         state.SkipWithError("the player did not run along the surface");
-    Report(state, mover, plain, run.frames);
+    Report(state, times.mover, times.plain, run.frames);
 }
 BENCHMARK(BM_GroundMoverBesidePlainTileTests)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 void BM_JumpArcBesidePlainTileTests(benchmark::State &state)
 {
-    The_Level();
-    Jump_Run();
-    Times mover, plain;
-    for (auto _ : state) {
-        mover.Add(Jump_Run);
-        plain.Add(Plain_Run);
-    }
+    const Timed_Runs times = Time_Beside_Plain(state, Jump_Run);
     const int32_t *v = Players[0].Vars;
     if (v[Player_On_Path] != 1 || v[Player_Y_Pos] != START_Y || v[Player_X_Pos] != START_X + JUMP_FRAMES * JUMP_SPEED / 256)
         state.SkipWithError("the jump did not land and run on");
-    Report(state, mover, plain, JUMP_FRAMES);
+    Report(state, times.mover, times.plain, JUMP_FRAMES);
 }
 BENCHMARK(BM_JumpArcBesidePlainTileTests)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 void BM_LoopRunBesidePlainTileTests(benchmark::State &state)
 {
-    The_Level();
-    Loop_Run();
-    Times mover, plain;
-    for (auto _ : state) {
-        mover.Add(Loop_Run);
-        plain.Add(Plain_Run);
-    }
+    const Timed_Runs times = Time_Beside_Plain(state, Loop_Run);
     const int32_t *v = Players[0].Vars;
     if (v[Player_Path_Mode] != 0 || v[Player_On_Path] != LOOP_PLANE || v[Player_Path_Vel] != LOOP_SPEED ||
         v[Player_Path_Angle] != 0 || v[Player_X_Pos] < ground_fixture::LOOP_START_X ||
         v[Player_Y_Pos] != ground_fixture::LOOP_FLOOR - BOTTOM)
         state.SkipWithError("the player did not run once round the loop");
-    Report(state, mover, plain, LOOP_FRAMES);
+    Report(state, times.mover, times.plain, LOOP_FRAMES);
 }
 BENCHMARK(BM_LoopRunBesidePlainTileTests)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
