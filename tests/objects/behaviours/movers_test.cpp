@@ -61,12 +61,7 @@ struct MoverWorld {
             frames[0].Main_Bound_Mirrored[i] = mirrored[i];
         }
         Resize_Object_Types(2);
-        EnemyDef &type = EnemyDefs[1];
-        type.Num_Sprite_Sets = 1;
-        type.Sprite_Sets = static_cast<SpriteFrame **>(CheckedZalloc(1, sizeof(SpriteFrame *), "test sets"));
-        type.Sprite_Set_Sizes = static_cast<uint16_t *>(CheckedZalloc(1, sizeof(uint16_t), "test sets"));
-        type.Sprite_Sets[0] = frames.data();
-        type.Sprite_Set_Sizes[0] = 1;
+        Give_Sprite_Sets(EnemyDefs[1], {frames});
         Resize_Object_Values(*o, 26);
         CurrObj = o;
         CurrObjValues = o->Values;
