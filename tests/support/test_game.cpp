@@ -38,7 +38,8 @@ std::string Act_Entry()
 
 } // namespace
 
-std::string Write_Test_Game(const std::string &folder, const std::string &name, const std::string &act_lines)
+std::string Write_Test_Game(const std::string &folder, const std::string &name, const std::string &act_lines,
+                            const std::function<void()> &make_level)
 {
     const std::string root = folder + "/" + name;
     std::filesystem::create_directories(root);
@@ -64,8 +65,10 @@ std::string Write_Test_Game(const std::string &folder, const std::string &name, 
         SetGameFolder(root.c_str());
         InitRam();
         Blankify_Tiles();
-        Save_Tiles("tiles.til");
         Blankify_Level();
+        if (make_level)
+            make_level();
+        Save_Tiles("tiles.til");
         Save_Level("level.lev");
     }
     Reset_Engine_State();
