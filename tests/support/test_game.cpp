@@ -38,6 +38,20 @@ std::string Act_Entry()
 
 } // namespace
 
+bool Use_Objects_Folder(const std::string &game)
+{
+    std::string def = ReadFileText(game + "/game.def");
+    const std::string field = "Object types: NONE\n";
+    const size_t at = def.find(field);
+    if (at == std::string::npos)
+        return false;
+    TempDir files;
+    files.path = game;
+    files.Write("game.def", def.erase(at, field.size()));
+    files.path.clear();
+    return true;
+}
+
 std::string Write_Test_Game(const std::string &folder, const std::string &name, const std::string &act_lines,
                             const std::function<void()> &make_level)
 {

@@ -17,3 +17,7 @@ constexpr const char *TEST_GAME_MESSAGE = "Level ready";
 // Leaves every engine state as Reset_Engine_State does.
 std::string Write_Test_Game(const std::string &folder, const std::string &name = "game",
                             const std::string &act_lines = "", const std::function<void()> &make_level = {});
+
+// With "objects/types.lst" the game definition has no object-file field: takes it out of the test
+// game's definition; false when it holds none.
+bool Use_Objects_Folder(const std::string &game);

@@ -70,11 +70,8 @@ TEST(ProjectileMoverGame, AnObjectSpawnedInTheAirLandsOnTheGroundAndRests)
         entry.push_back(value);
     files.Write("objects/ball.def", DefValues(entry));
     files.Write("objects/types.lst", DefPairs({{"Unused", "ball.def"}, {"Ball", "ball.def"}}));
-    std::string def = ReadFileText(game + "/game.def");
-    const std::string field = "Object types: NONE\n";
-    ASSERT_NE(def.find(field), std::string::npos);
-    files.Write("game.def", def.erase(def.find(field), field.size()));
     files.path.clear();
+    ASSERT_TRUE(Use_Objects_Folder(game));
 
     ASSERT_TRUE(Headless_Start(game.c_str()));
     // Frame 17 runs the act's initial function; the ball falls 4 pixels a frame from frame 18 on
