@@ -6,6 +6,7 @@
 #include "files/files.h"
 #include "game/load/gameload.h"
 #include "game_fixture.h"
+#include "gameload_fixture.h"
 #include "script/script.h"
 
 #include <gtest/gtest.h>
@@ -66,12 +67,12 @@ std::string Constants(const std::string &first)
 // (jump.mode), animations Stand (its function Idle) and Move (3), and functions Idle and Hop;
 // character 1 ("Pal") in "pal" without sprites, an empty sound list, one mode, one animation and
 // one function.
-std::map<std::string, std::string> Chars_Folder()
+Files Chars_Folder()
 {
     return {
         {"chars/funcs.lst", Pairs({{"Begin Setup", "src/begin.txt"}, {"Tick", "src/tick.txt"}})},
-        {"chars/src/begin.txt", Sets(20, 1)},
-        {"chars/src/tick.txt", Sets(21, 2)},
+        {"chars/src/begin.txt", Sets(100, 1)},
+        {"chars/src/tick.txt", Sets(101, 2)},
         {"chars/chars.lst", Pairs({{"Hero Kite", "hero"}, {"Pal", "pal"}})},
         {"chars/hero/sprites.bin", TwoFrames()},
         {"chars/hero/consts.def", Constants("f1")},
@@ -82,15 +83,15 @@ std::map<std::string, std::string> Chars_Folder()
         {"chars/hero/jump.mode", Values({"Tick", "Begin", "0"})},
         {"chars/hero/anis.lst", Pairs({{"Stand", "Idle"}, {"Move", "3"}})},
         {"chars/hero/funcs.lst", Pairs({{"Idle", "idle.txt"}, {"Hop", "hop.txt"}})},
-        {"chars/hero/idle.txt", Sets(22, 3)},
-        {"chars/hero/hop.txt", Sets(23, 4)},
+        {"chars/hero/idle.txt", Sets(102, 3)},
+        {"chars/hero/hop.txt", Sets(103, 4)},
         {"chars/pal/consts.def", Values({"f3", "F3", "3", "Tick", "f0", "0", "0", "0", "0"})},
         {"chars/pal/sfx.def", Values({"0"})},
         {"chars/pal/modes.lst", Pairs({{"Float", "float.mode"}})},
         {"chars/pal/float.mode", Values({"Drift", "Drift", "1", "1", "5", "300"})},
         {"chars/pal/anis.lst", Pairs({{"Hover", "Drift"}})},
         {"chars/pal/funcs.lst", Pairs({{"Drift", "drift.txt"}})},
-        {"chars/pal/drift.txt", Sets(24, 5)},
+        {"chars/pal/drift.txt", Sets(104, 5)},
     };
 }
 
@@ -107,7 +108,7 @@ protected:
         Total_Keys = 512 + 3 * 36;
     }
 
-    void Write(const std::map<std::string, std::string> &files)
+    void Write(const Files &files)
     {
         for (const auto &[name, text] : files)
             fx.Write(name, text);
@@ -231,7 +232,7 @@ TEST_F(Characters, ConstantsSoundsAndTheBlankFrame)
 
 TEST_F(Characters, KeyTokensOfAModeFile)
 {
-    auto files = Chars_Folder();
+    Files files = Chars_Folder();
     files["chars/hero/walk.mode"] =
         Values({"65535", "65535", "2", "5", "ph2", "pr5", "r5", "m2h5", "m1", "2", "1", "H9", "Hop"});
     Write(files);
@@ -296,7 +297,7 @@ TEST_F(Characters, FaultsStopTheLoadNamingTheFile)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto files = Chars_Folder();
+        Files files = Chars_Folder();
         for (const auto &[name, text] : c.changes)
             files[name] = text;
         std::filesystem::remove_all(fx.game + "/chars");
@@ -309,7 +310,7 @@ TEST_F(Characters, FaultsStopTheLoadNamingTheFile)
 
 TEST_F(Characters, RemovingFromATypeOnKeepsTheTypesBefore)
 {
-    auto files = Chars_Folder();
+    Files files = Chars_Folder();
     files["chars/chars.lst"] = Pairs({{"Hero", "hero"}, {"Pal", "pal"}, {"Twin", "twin"}});
     for (const char *name : {"consts.def", "modes.lst", "float.mode", "drift.txt"})
         files[std::string("chars/twin/") + name] = files[std::string("chars/pal/") + name];
@@ -360,6 +361,56 @@ TEST_F(Characters, RemovingFromATypeOnKeepsTheTypesBefore)
     EXPECT_EQ(PlayerFuncsData.Total_Count, 0);
     EXPECT_EQ(Players[0].Frames, nullptr);
     EXPECT_EQ(Players[0].Scripts.FunctionCount, 0);
+}
+
+// A whole game: the characters load with it, the slots take the start characters (the first's init
+// function runs), and held keys run the first character's rule.
+using CharacterGame = GameFolderTest;
+
+TEST_F(CharacterGame, LoadsItsCharactersAndTheRulesRun)
+{
+    Write(fx, Chars_Folder());
+    fx.Write("game.def", "Zone: 0\nAct: 0\nP1: Kite\nP2: Pal\nRegisters: 0\nFonts: NONE\nTexts: 0\nMusic: NONE\n"
+                         "Effects: NONE\nConstants: 0\nVariables: 0\nObject types: NONE\nStatus objects: 0\n"
+                         "Functions: 0\n");
+    fx.Write("keymap.def", "Maps: 1\nEntries: 1\nKeys: 1\nMap: Pad\nEntry: Jump\nKey: 30\n");
+    Read_Game_File();
+    ASSERT_EQ(Num_Player_Types, 2);
+    EXPECT_EQ(PlayerFuncsData.Total_Count, 5);
+    EXPECT_EQ(Players[0].Type, 0);
+    EXPECT_EQ(Players[1].Type, 1);
+    EXPECT_EQ(Players[0].Vars[Player_Type], 0);
+    EXPECT_EQ(Players[1].Vars[Player_Type], 1);
+    EXPECT_EQ(Players[0].Num_Frames, 2);
+    EXPECT_EQ(Players[1].Num_Frames, 1);
+    EXPECT_EQ(Players[1].Constants[2], 3);
+    ASSERT_NE(Players[1].Ani_List, nullptr);
+    EXPECT_EQ(Players[1].Ani_List[0], 4);
+    for (const PlayerSlot &slot : Players) {
+        EXPECT_EQ(slot.Scripts.FunctionList, PlayerFuncsData.Entries);
+        EXPECT_EQ(slot.Scripts.FunctionCount, 5);
+    }
+    // The init function of character 0 is Hop (f1).
+    EXPECT_EQ(Registers[103], 4);
+
+    struct Frame {
+        std::vector<uint16_t> held;
+        int32_t hop;   // register 103 after the rules
+    };
+    const Frame frames[] = {{{37}, 0}, {{37, 38}, 4}, {{38}, 0}, {{37, 38}, 4}};
+    for (const Frame &f : frames) {
+        std::memset(key_table, 0, Total_Keys);
+        for (uint16_t key : f.held)
+            key_table[128 + key] = 1;
+        Registers[103] = 0;
+        Registers[101] = 0;
+        Make_Player_Current(0);
+        CurrFuncStruct = &Players[0].Scripts;
+        Check_Player_Key_Events();
+        EXPECT_EQ(Registers[103], f.hop);
+        // The rule without keys never runs Tick.
+        EXPECT_EQ(Registers[101], 0);
+    }
 }
 
 TEST_F(Characters, NoCharacterListMeansNoCharacters)
