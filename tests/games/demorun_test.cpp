@@ -11,6 +11,7 @@
 #include "objects/objects.h"
 #include "script/script.h"
 #include "game_copy.h"
+#include "warped_run.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
@@ -27,43 +28,9 @@ namespace {
 
 constexpr uint8_t RUN_KEY_RIGHT = 77, RUN_KEY_SPACE = 57;
 
-// One frame of the run as the test saw it.
-struct RunFrame {
-    int32_t x, y, path_mode, on_path, movement_mode, view_x, view_y;
-};
-
-// Starts the demo on the run through the warp (player 0 and 1 the marble) and runs `frames`
-// frames with the keys of `keys` held on the frames listed; the frames of the level are returned.
 std::vector<RunFrame> Run_The_Run(int frames, const std::map<int, std::vector<uint8_t>> &keys)
 {
-    GameCopy demo(DEMO_GAME);
-    CMDLN_Warp = 1;
-    CMDLN_Warp_Zone = 0;
-    CMDLN_Warp_Act = 2;
-    CMDLN_Warp_P1 = 0;
-    CMDLN_Warp_P2 = 0;
-    CMDLN_Warp_PlayMode = 0;
-    EXPECT_TRUE(Headless_Start(demo.game.c_str()));
-    SetFatalHook(Throw_Fatal);
-    for (int frame = 1; frame <= frames; frame++) {
-        const auto held = keys.find(frame);
-        Null_Queue_Keys(held == keys.end() ? std::vector<uint8_t>{} : held->second);
-    }
-    std::vector<RunFrame> seen;
-    try {
-        for (int frame = 1; frame <= frames && GameRunning; frame++) {
-            Run_Frame();
-            if (!(Registers[REG_ACT_LOADED] == 2 && Registers[REG_LEVEL_STATE] == 1))
-                continue;
-            const int32_t *v = Players[0].Vars;
-            seen.push_back({v[Player_X_Pos], v[Player_Y_Pos], v[Player_Path_Mode], v[Player_On_Path],
-                            v[Player_Movement_Mode], Registers[REG_VIEW_X_P0], Registers[REG_VIEW_Y_P0]});
-        }
-    } catch (const std::runtime_error &fatal) {
-        ADD_FAILURE() << fatal.what();
-    }
-    SetFatalHook(nullptr);
-    return seen;
+    return Run_Warped(DEMO_GAME, 0, 2, frames, keys);
 }
 
 // The path modes in the order they came, each run of equal ones once.
