@@ -103,8 +103,8 @@ void Read_Stat_Selection(BFile *file, uint8_t index, uint8_t part);
 void Read_Stat_Object(BFile *file, uint8_t index, uint8_t part);
 
 // The key code a key token of a trigger gives ("5", "t5", "h5", "r5", "m1h2", "ph2", ...), with
-// the entries per key map and the flags per map read now; a letter the grammar does not know
-// gives 0. The text is used up.
+// the entries per key map and the flags per map read now; the grammar's letters in either case; a
+// letter the grammar does not know gives 0. The text is used up.
 int32_t Stat_Key_Code(char *text);
 // Reads the next key token of the file (alias-resolving) and gives its code, checked against the
 // key maps in memory: a code outside 0-65535, a player-map code (0x8000 on) whose flag is not below

@@ -207,6 +207,12 @@ uint16_t Read_Key_Token(BFile *file)
 
 int32_t Stat_Key_Code(char *text)
 {
+    // The grammar's letters count in either case (a character constant keeps its letter; no hex
+    // digit is one of them).
+    if (text[0] != '\'')
+        for (char *c = text; *c; c++)
+            if (std::strchr("THRMP", *c))
+                *c = char(std::tolower(static_cast<unsigned char>(*c)));
     switch (text[0]) {
     case 'T':
         text[0] = 't';
