@@ -217,7 +217,7 @@ std::string Set_Tile(const std::vector<Line> &lines, size_t &i, const Keys &keys
 {
     const Line &head = lines[i];
     std::string error;
-    long number, frames = 1;
+    long number, frames = 1, solid = 0, angle = 0;
     if (!Number(head, 1, 0, Max_Tiles - 1, number, error))
         return error;
     std::vector<uint8_t> delays;
@@ -225,6 +225,12 @@ std::string Set_Tile(const std::vector<Line> &lines, size_t &i, const Keys &keys
         long v;
         if (head.words[w] == "frames") {
             if (!Number(head, ++w, 1, 255, frames, error))
+                return error;
+        } else if (head.words[w] == "solid") {
+            if (!Number(head, ++w, 0, 255, solid, error))
+                return error;
+        } else if (head.words[w] == "angle") {
+            if (!Number(head, ++w, 0, 255, angle, error))
                 return error;
         } else if (head.words[w] == "delays") {
             while (w + 1 < head.words.size() && Number(head, w + 1, 0, 255, v, error))
@@ -261,8 +267,12 @@ std::string Set_Tile(const std::vector<Line> &lines, size_t &i, const Keys &keys
             tile.pixels[row * 8 + x] = uint8_t(v);
             if (v == 0)
                 tile.opaque = 0;
+            // The first frame's drawn pixels are the solid ones (kept column by column).
+            if (row < 8)
+                tile.solidity[x * 8 + row] = v ? uint8_t(solid) : 0;
         }
     }
+    tile.angle = uint8_t(angle);
     return "";
 }
 
@@ -524,14 +534,6 @@ std::string Convert_Tiles(const std::string &source, const std::string &output)
             if (Number(line, 1, 0, Max_Tiles - 1, number, error))
                 highest = std::max(highest, number);
             error = Set_Tile(lines, i, keys);
-        } else if (word == "solid") {
-            // Every pixel of tile N has the solidity: 1 a platform, 2 and more solid from all sides.
-            long number, value;
-            if (line.words.size() != 3 || !Number(line, 1, 0, Max_Tiles - 1, number, error) ||
-                !Number(line, 2, 0, 255, value, error))
-                return error.empty() ? At(line, "\"solid N VALUE\" expected") : error;
-            memset(LevelTiles[number].solidity, int(value), sizeof LevelTiles[number].solidity);
-            highest = std::max(highest, number);
         } else {
             error = At(line, "unknown word \"" + word + "\"");
         }

@@ -271,14 +271,18 @@ uint16_t Player_Mode_Function(int32_t type, int32_t mode, bool after);
 // 6 per frame, then sets the view registers, kept inside the level where it does not wrap.
 void UpdateVP();
 
-// The character loaders are not built yet. Each does what it does when there are no characters
-// (no "chars/funcs.lst" or "chars/chars.lst", nothing to remove), and otherwise ends the load with
-// "<name> is not available in this build".
-void PreRead_Chars();
-void Read_Player_Data(uint8_t type);
-void Read_Player_File(const char *path, uint8_t type);
-// -1 removes every character and empties PlayerFuncsData.
+// Makes room for `count` character records, all empty, after releasing the characters loaded
+// before (the loaders own the records they make this way).
+void Resize_Player_Info(uint8_t count);
+// Releases characters: every type (and every character function) when `which` is negative, else
+// type `which` and every later type, with the functions from type `which`'s Func_Base on; the
+// later types keep their folder names. A type not below Num_Player_Types releases nothing. Slots
+// on a released type lose their frames until Set_Player; both schedulers of every slot are pointed
+// at PlayerFuncsData as it is afterwards.
 void Remove_Characters(int16_t which);
+// Points both schedulers of every slot at PlayerFuncsData as it stands; called whenever the list
+// changes (a load, an append, a release), so that no slot keeps a stale entry array or count.
+void Freshen_Player_Func_Pointers();
 
 // ---------------------------------------------------------------------------
 // Player-object collision.

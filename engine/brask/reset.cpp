@@ -22,6 +22,7 @@ void Reset_Brask()
     testplane = 0;
     TileTest_WrapX1 = TileTest_WrapX2 = TileTest_XSize = 0;
     TileTest_WrapY1 = TileTest_WrapY2 = TileTest_YSize = 0;
+    Reset_Brask_Characters();
     Reset_Brask_Movers();
     Reset_Brask_Collisions();
     Reset_Brask_Ground();

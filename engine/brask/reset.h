@@ -14,3 +14,6 @@ void Reset_Brask_Collisions();
 
 // The ground movers' shared values back to their start (ground.cpp).
 void Reset_Brask_Ground();
+
+// The characters the loaders made released, no characters (characters.cpp).
+void Reset_Brask_Characters();

@@ -290,6 +290,7 @@ struct EnemyDef {
     uint16_t Num_Sprite_Sets;
     SpriteFrame **Sprite_Sets;        // each the frame array of a sprite set or a character, not owned
     uint16_t *Sprite_Set_Sizes;       // the frames in each entry of Sprite_Sets
+    int16_t *Sprite_Set_Characters;   // the character type whose frames an entry borrows, -1 none
     uint16_t Num_Animations;
     uint16_t *Animations;             // animation script numbers; entry 0 starts at spawn
     uint16_t Num_Sounds;

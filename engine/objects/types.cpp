@@ -48,6 +48,7 @@ void Free_Object_Type(EnemyDef &type)
     std::free(type.Spawn_Names);
     std::free(type.Sprite_Sets);
     std::free(type.Sprite_Set_Sizes);
+    std::free(type.Sprite_Set_Characters);
     std::free(type.Animations);
     std::free(type.Sounds);
     std::free(type.Types);

@@ -59,6 +59,11 @@ void Clear_Game_Funcs(FuncMeta *list)
     list->Game_Count = list->Zone_Count = list->Act_Count = 0;
 }
 
+void Clear_Funcs_From(FuncMeta *list, uint16_t first)
+{
+    Release_From(list, first);
+}
+
 void Clear_Zone_Funcs(FuncMeta *list)
 {
     Release_From(list, list->Game_Count);

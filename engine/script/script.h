@@ -184,6 +184,9 @@ void Release_Func_Instructions(FuncEntry *entry);
 void Clear_Game_Funcs(FuncMeta *list);
 void Clear_Zone_Funcs(FuncMeta *list);
 void Clear_Act_Funcs(FuncMeta *list);
+// Releases the entries from `first` on (as the clears do) and cuts the total back to it; the
+// section counts are left alone (lists appended after their total keep them 0).
+void Clear_Funcs_From(FuncMeta *list, uint16_t first);
 // Releases every entry the list holds, compiled or only recorded by a name pass, and the entry
 // array itself; the list becomes empty. XMFunc is left alone.
 void Free_Func_List(FuncMeta *list);

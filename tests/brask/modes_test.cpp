@@ -86,6 +86,21 @@ TEST(KeyRules, EveryKeyOfARuleMustBeSet)
     }
 }
 
+// An action past 255 runs the function it names, not its low byte.
+TEST(KeyRules, AnActionPast255RunsThatFunction)
+{
+    RuleWorld w;
+    for (int32_t f = 7; f < 300; f++)
+        w.world.functions.Add("filler" + std::to_string(f), {{CHR_TRACE, 9}});
+    w.world.functions.Add("three hundred", {{CHR_TRACE, 5}});
+    HandBuiltCharacter &chr = w.world.Character();
+    chr.Mode(NO_MODE_FUNCTION, NO_MODE_FUNCTION, {{{Held(37)}, 300}});
+    w.Start();
+    key_table[Held(37)] = 1;
+    Check_Player_Key_Events();
+    EXPECT_EQ(Character_Log(), "50P");
+}
+
 TEST(KeyRules, CodesOutsideTheTablesReadAsNotSet)
 {
     RuleWorld w;

@@ -72,7 +72,7 @@ TEST(DemoGame, CompilesOnlyInstructionsThatHaveHandlers)
 {
     DemoRun demo;
     ASSERT_TRUE(Headless_Start(demo.game.c_str()));
-    ASSERT_EQ(GameFuncData.Total_Count, 5);
+    ASSERT_EQ(GameFuncData.Total_Count, 6);
     for (uint32_t f = 0; f < GameFuncData.Total_Count; f++) {
         const FuncEntry &entry = GameFuncData.Entries[f];
         SCOPED_TRACE(entry.Name);
@@ -83,6 +83,13 @@ TEST(DemoGame, CompilesOnlyInstructionsThatHaveHandlers)
             ASSERT_LT(uint32_t(id), NUM_INSTRUCTIONS);
             EXPECT_FALSE(Handler_Is_Pending(GameFuncs[id])) << "instruction " << id << ": " << InstructionNames[id];
         }
+    }
+    // The marble's functions (its character, chars/marble) likewise.
+    ASSERT_EQ(PlayerFuncsData.Total_Count, 9);
+    for (uint32_t f = 0; f < PlayerFuncsData.Total_Count; f++) {
+        const FuncEntry &entry = PlayerFuncsData.Entries[f];
+        for (uint32_t i = 0; i < entry.Count; i++)
+            EXPECT_FALSE(Handler_Is_Pending(GameFuncs[entry.Instructions[i][0]])) << entry.Name;
     }
     // The kite's and the ball's mover and animation scripts likewise, each in the table that runs it.
     ASSERT_EQ(MoverFuncsData.Total_Count, 2);

@@ -57,7 +57,7 @@ TEST(TileConverter, TilesPaletteAndCyclingReadBack)
                                "key a 5\n"
                                "key # 6\n"
                                "\n"
-                               "tile 3 frames 2 delays 4 9\n"
+                               "tile 3 frames 2 delays 4 9 solid 2 angle 240\n"
                                "a.......\n" +
                                Rows('.', 7) + Rows('#', 8) + "tile 1\n" + Rows('#', 7) + "#######a\n";
     ASSERT_EQ(Convert_Tiles(source, c.Path("t.til")), "");
@@ -77,11 +77,17 @@ TEST(TileConverter, TilesPaletteAndCyclingReadBack)
     EXPECT_EQ(Frame(three, 0), first);
     EXPECT_EQ(Frame(three, 1), std::vector<uint8_t>(64, 6));
     EXPECT_EQ(three.opaque, 0);
+    // Solid where the first frame draws: its top left pixel only (column by column).
+    std::vector<uint8_t> solid(64, 0);
+    solid[0] = 2;
+    EXPECT_EQ(std::vector<uint8_t>(three.solidity, three.solidity + 64), solid);
+    EXPECT_EQ(three.angle, 240);
     const LevelTile &one = LevelTiles[1];
     ASSERT_EQ(one.frame_count, 1);
     EXPECT_EQ(one.pixels[63], 5);
     EXPECT_EQ(one.pixels[0], 6);
     EXPECT_EQ(one.opaque, 1);
+    EXPECT_EQ(one.solidity[63], 0) << "no solid word: not solid";
     EXPECT_EQ(LevelTiles[2].pixels[0], 0) << "a tile not described stays blank";
 
     ASSERT_EQ(Num_Palettes, 1);

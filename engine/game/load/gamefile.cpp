@@ -183,12 +183,32 @@ void Size_Players(BFile *def)
     Allocate_Players();
 }
 
-// The characters' common functions come with the characters.
+// The characters' common functions: "chars/funcs.lst", else an old inline list the definition
+// names.
 void Read_Character_Functions(BFile *def)
 {
     char path[512];
-    if (PackFileExists("chars/funcs.lst") || Read_File_Field(def, path))
-        QuitNotAvailable("The character function list");
+    if (PackFileExists("chars/funcs.lst")) {
+        if (!packchdir("chars"))
+            QuitError("Can't open \"chars\" folder");
+        Read_Player_Common_Funcs("funcs.lst");
+        packchdir("/");
+    } else if (Read_File_Field(def, path)) {
+        Read_Path_Field(path, [](const char *name) { Read_Player_Common_File(name); });
+    }
+}
+
+// A character folder named by the definition: its text after a leading "chars/" is its folder
+// name. Its name pass runs here, just before it is read, so that its modes, animations and
+// functions are counted and named and its Func_Base is where its functions go.
+void Read_Listed_Character_Folder(const char *path, uint8_t type)
+{
+    const char *folder = std::strncmp(path, "chars/", 6) == 0 ? path + 6 : path;
+    std::free(Player_Info[type].Folder);
+    Player_Info[type].Folder = CopyText(folder);
+    PreRead_Player_Data(type);
+    PlayerFuncsData.Total_Count = Player_Info[type].Func_Base;
+    Read_Player_Data(type);
 }
 
 void Read_Characters(BFile *def)
@@ -211,11 +231,11 @@ void Read_Characters(BFile *def)
         return;
     }
     const int32_t count = Read_Count_Field(def, MAX_BYTE_COUNT, "Characters");
-    Num_Player_Types = uint8_t(count);
+    Resize_Player_Info(uint8_t(count));
     for (int32_t type = 0; type < count; type++) {
         Read_Def_String_NoAlias(def, value);
         if (packchdir("/") && packchdir(value))
-            Read_Player_Data(uint8_t(type));
+            Read_Listed_Character_Folder(value, uint8_t(type));
         else
             Read_Player_File(value, uint8_t(type));
         packchdir("/");

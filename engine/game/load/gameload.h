@@ -103,9 +103,55 @@ void Read_Stat_Selection(BFile *file, uint8_t index, uint8_t part);
 void Read_Stat_Object(BFile *file, uint8_t index, uint8_t part);
 
 // The key code a key token of a trigger gives ("5", "t5", "h5", "r5", "m1h2", "ph2", ...), with
-// the entries per key map and the flags per map read now; a letter the grammar does not know
-// gives 0. The text is used up.
+// the entries per key map and the flags per map read now; the grammar's letters in either case; a
+// letter the grammar does not know gives 0. The text is used up.
 int32_t Stat_Key_Code(char *text);
+// Reads the next key token of the file (alias-resolving) and gives its code, checked against the
+// key maps in memory: a code outside 0-65535, a player-map code (0x8000 on) whose flag is not below
+// Num_KeyFlags_In_Map, or a plain code not below Total_Keys ends the load naming the file. The
+// status objects' triggers and the characters' key rules read their keys through here.
+uint16_t Read_Key_Token(BFile *file);
+
+// ---------------------------------------------------------------------------
+// Characters (the records: brask/brask.h).
+// ---------------------------------------------------------------------------
+
+// The name pass over "chars" from the game folder: the common functions' names (kind 10), then per
+// character of "chars.lst" its names (kind 21) and, from its folder, PreRead_Player_Data; sets
+// Num_Player_Types and each Folder. No "chars.lst": no characters. A folder that cannot be entered
+// ends the load ("<folder> not found"). The game folder is current afterwards and the function
+// counts are 0 again, so that the load pass numbers the functions as the names were numbered.
+void PreRead_Chars();
+// The name pass over the current folder for character `type`: Func_Base, the modes of "modes.lst"
+// (kind 19) and animations of "anis.lst" (kind 20) counted and named, the names of "funcs.lst"
+// (kind 10) appended.
+void PreRead_Player_Data(uint8_t type);
+// The load pass over the current folder for character `type`, after its name pass: "sprites.bin"
+// (a blank frame without it), "consts.def", "sfx.def" (optional), every mode file of "modes.lst",
+// "anis.lst", and the functions of "funcs.lst" appended to PlayerFuncsData. A required file that
+// is missing ends the load ("File \"<name>\" not found").
+void Read_Player_Data(uint8_t type);
+// NumPlayerConstants values; an f-prefixed one is relative to the character's Func_Base.
+void Read_Player_Constants(BFile *file, uint8_t type);
+// A count of at most 255, then that many sound ids.
+void Read_Player_SoundIDs(BFile *file, uint8_t type);
+// The Num_Animations pairs of "anis.lst": names (skipped), animation function.
+void Read_Player_AniList(BFile *file, uint8_t type);
+// One control mode into Modes[index] (sized by the caller): Before, After, the rule count, then per
+// rule its key count, its key tokens (Read_Key_Token) and its action. The single-file form takes a
+// c-prefixed function as common and adds Func_Base to any other (not to a Before or After of
+// 65535).
+void Read_Player_Mode(BFile *file, uint8_t type, uint32_t index, bool single_file);
+// The character's packed sprite file (two bytes skipped, a big-endian frame count, the frames);
+// a file that does not open posts three messages and gives one blank 1 x 1 frame.
+void Load_SPR_Chr(const char *name, uint8_t type);
+// The common functions appended to PlayerFuncsData: from "funcs.lst" of the current folder once
+// `path` opens, or in the old inline form from `path`. A path that does not open ends the load.
+void Read_Player_Common_Funcs(const char *path);
+void Read_Player_Common_File(const char *path);
+// A character in the single-file form is not read by this build: "Read_Player_File is not
+// available in this build".
+void Read_Player_File(const char *path, uint8_t type);
 
 // ---------------------------------------------------------------------------
 // Game definition file.

@@ -205,6 +205,7 @@ void Read_Sprite_Sets(EntryReader &r, EnemyDef &type)
     type.Num_Sprite_Sets = uint16_t(r.Count("sprite set", UINT16_MAX));
     type.Sprite_Sets = New_Array<SpriteFrame *>(type.Num_Sprite_Sets, "object types");
     type.Sprite_Set_Sizes = New_Array<uint16_t>(type.Num_Sprite_Sets, "object types");
+    type.Sprite_Set_Characters = New_Array<int16_t>(type.Num_Sprite_Sets, "object types");
     for (uint32_t k = 0; k < type.Num_Sprite_Sets; k++) {
         Read_Def_String(r.file, r.text);
         if (r.text[0] == 'p' || r.text[0] == 'P') {
@@ -214,6 +215,8 @@ void Read_Sprite_Sets(EntryReader &r, EnemyDef &type)
             // A character's set is its frame array, borrowed as the other sets are.
             type.Sprite_Sets[k] = Player_Info[character].Frames;
             type.Sprite_Set_Sizes[k] = Player_Info[character].Num_Frames;
+            // Kept so that a reload of the character can point the set at its new frames.
+            type.Sprite_Set_Characters[k] = int16_t(character);
             continue;
         }
         const int64_t set = EntryReader::Scoped_Text(r.text, Num_Game_Art_Pointers, Num_Zone_Art_Pointers);
@@ -222,6 +225,7 @@ void Read_Sprite_Sets(EntryReader &r, EnemyDef &type)
                                   std::to_string(Num_Art_Pointers) + " loaded)").c_str());
         type.Sprite_Sets[k] = ObjectArt[size_t(set)];
         type.Sprite_Set_Sizes[k] = Num_Art_Frames[size_t(set)];
+        type.Sprite_Set_Characters[k] = -1;
     }
 }
 

@@ -10,14 +10,9 @@
 #include "CommonIO/CommonIO.h"
 #include "base/base.h"
 #include "files/files.h"
+#include "game/load/sprframes.h"
 #include "objects/objects.h"
 #include "script/script.h"
-
-namespace {
-
-constexpr uint8_t ALIAS_SPRITE_SET = 24;
-constexpr size_t VALUE_BUFFER = 512;
-const char *const Scope_Names[] = {"Game", "Zone", "Act"};
 
 uint16_t Read_Big_Word()
 {
@@ -29,6 +24,29 @@ SpriteFrame *New_Frames(uint32_t count)
 {
     return count ? static_cast<SpriteFrame *>(CheckedZalloc(count, sizeof(SpriteFrame), "sprite sets")) : nullptr;
 }
+
+SpriteFrame *New_Blank_Frame()
+{
+    SpriteFrame *frame = New_Frames(1);
+    frame->Width = 1;
+    frame->Height = 1;
+    // Two bytes per pixel in the modes of 3 and up.
+    const bool wide = Registers && Registers[REG_VIDEO_MODE] >= 3;
+    frame->Pixels = static_cast<uint8_t *>(CheckedZalloc(wide ? 2 : 1, 1, "sprite sets"));
+    frame->Pixels[0] = 1;
+    if (wide)
+        frame->Pixels[1] = 1;
+    SE_SpriteInit(frame);
+    // One row at offset 0, so that every blitter that indexes rows can draw it.
+    frame->Row_Offsets = static_cast<int32_t *>(CheckedZalloc(1, sizeof(int32_t), "sprite sets"));
+    return frame;
+}
+
+namespace {
+
+constexpr uint8_t ALIAS_SPRITE_SET = 24;
+constexpr size_t VALUE_BUFFER = 512;
+const char *const Scope_Names[] = {"Game", "Zone", "Act"};
 
 // Reads set i's frame count and packed body from the open pack-layer file.
 void Load_Packed_Set(uint32_t i, uint16_t frames, const char *name)
@@ -156,20 +174,8 @@ void Load_SPR_Obj(const char *name, uint8_t scope)
     AddMessage(name);
     AddMessagef("Creating one %s set with a blank frame", Scope_Names[scope < 3 ? scope : 2]);
     const uint32_t set = Set_Art_Count(scope, 1);
-    SpriteFrame *frame = New_Frames(1);
-    ObjectArt[set] = frame;
+    ObjectArt[set] = New_Blank_Frame();
     Num_Art_Frames[set] = 1;
-    frame->Width = 1;
-    frame->Height = 1;
-    // Two bytes per pixel in the modes of 3 and up.
-    const bool wide = Registers && Registers[REG_VIDEO_MODE] >= 3;
-    frame->Pixels = static_cast<uint8_t *>(CheckedZalloc(wide ? 2 : 1, 1, "sprite sets"));
-    frame->Pixels[0] = 1;
-    if (wide)
-        frame->Pixels[1] = 1;
-    SE_SpriteInit(frame);
-    // One row at offset 0, so that every blitter that indexes rows can draw it.
-    frame->Row_Offsets = static_cast<int32_t *>(CheckedZalloc(1, sizeof(int32_t), "sprite sets"));
 }
 
 void Read_Object_Sprite_Sets(BFile *file, uint16_t count, uint8_t scope)

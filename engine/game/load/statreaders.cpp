@@ -41,27 +41,6 @@ bool Is_None(const char *text)
 // Key triggers.
 // ---------------------------------------------------------------------------
 
-uint16_t Read_Key(BFile *file)
-{
-    char text[VALUE_BUFFER];
-    Read_Def_String(file, text);
-    char written[VALUE_BUFFER];
-    std::memcpy(written, text, sizeof written);
-    const int32_t code = Stat_Key_Code(text);
-    // The key table and the player's map flags are read with these codes as indices.
-    if (code < 0 || code > 0xFFFF)
-        QuitErrorf("Key code \"%s\" (%d) out of range 0-65535 in \"%s\"", written, code, File_Name(file));
-    if (code & 0x8000) {
-        if ((code & 0x7FFF) >= Num_KeyFlags_In_Map)
-            QuitErrorf("Key code \"%s\" names flag %d of the player's key map, which holds %u, in \"%s\"", written,
-                       code & 0x7FFF, unsigned(Num_KeyFlags_In_Map), File_Name(file));
-    } else if (code >= Total_Keys) {
-        QuitErrorf("Key code \"%s\" (%d) past the key table's %u entries in \"%s\"", written, code,
-                   unsigned(Total_Keys), File_Name(file));
-    }
-    return uint16_t(code);
-}
-
 void Read_Triggers(BFile *file, const StatReadForm &form, uint8_t &count, KeyTrigger *&triggers)
 {
     count = uint8_t(Read_Stat_Count(file, form, "Triggers", MAX_STAT_ENTRIES));
@@ -78,7 +57,7 @@ void Read_Triggers(BFile *file, const StatReadForm &form, uint8_t &count, KeyTri
             combo.Keys = keys ? static_cast<uint16_t *>(CheckedZalloc(keys, sizeof(uint16_t), "key triggers")) : nullptr;
             combo.NumKeys = keys;
             for (uint8_t k = 0; k < keys; k++)
-                combo.Keys[k] = Read_Key(file);
+                combo.Keys[k] = Read_Key_Token(file);
         }
         trigger.Script = uint8_t(Read_Stat_Number(file, true));
     }
@@ -205,8 +184,35 @@ uint32_t Read_Stat_Count(BFile *file, const StatReadForm &form, const char *what
     return uint32_t(count);
 }
 
+uint16_t Read_Key_Token(BFile *file)
+{
+    char text[VALUE_BUFFER];
+    Read_Def_String(file, text);
+    char written[VALUE_BUFFER];
+    std::memcpy(written, text, sizeof written);
+    const int32_t code = Stat_Key_Code(text);
+    // The key table and the player's map flags are read with these codes as indices.
+    if (code < 0 || code > 0xFFFF)
+        QuitErrorf("Key code \"%s\" (%d) out of range 0-65535 in \"%s\"", written, code, File_Name(file));
+    if (code & 0x8000) {
+        if ((code & 0x7FFF) >= Num_KeyFlags_In_Map)
+            QuitErrorf("Key code \"%s\" names flag %d of the player's key map, which holds %u, in \"%s\"", written,
+                       code & 0x7FFF, unsigned(Num_KeyFlags_In_Map), File_Name(file));
+    } else if (code >= Total_Keys) {
+        QuitErrorf("Key code \"%s\" (%d) past the key table's %u entries in \"%s\"", written, code,
+                   unsigned(Total_Keys), File_Name(file));
+    }
+    return uint16_t(code);
+}
+
 int32_t Stat_Key_Code(char *text)
 {
+    // The grammar's letters count in either case (a character constant keeps its letter; no hex
+    // digit is one of them).
+    if (text[0] != '\'')
+        for (char *c = text; *c; c++)
+            if (std::strchr("THRMP", *c))
+                *c = char(std::tolower(static_cast<unsigned char>(*c)));
     switch (text[0]) {
     case 'T':
         text[0] = 't';

@@ -4,6 +4,7 @@
 // locked record, which records are current while a nested run lasts.
 
 #include <cstdlib>
+#include <optional>
 
 #include "brask/brask.h"
 #include "objects/objects.h"
@@ -18,6 +19,24 @@ namespace {
 uint16_t Function_Number(int32_t value)
 {
     return uint16_t(uint32_t(value));
+}
+
+// Function `number` of the player's character's own functions (number + Func_Base); none when the
+// player's type names no loaded character.
+std::optional<int32_t> Character_Function(const PlayerSlot *player, int32_t number)
+{
+    if (player->Type >= Num_Player_Types || !Player_Info)
+        return std::nullopt;
+    return int32_t(Function_Number(number + Player_Info[player->Type].Func_Base));
+}
+
+// A source's number, or none: the character sources give none for a player without a character.
+uint16_t Number_Of(int32_t value) { return Function_Number(value); }
+std::optional<uint16_t> Number_Of(std::optional<int32_t> value)
+{
+    if (!value)
+        return std::nullopt;
+    return Function_Number(*value);
 }
 
 PlayerSlot *Current_Player()
@@ -159,6 +178,12 @@ struct Source_Chr {
     }
 };
 
+// Word 1 plus the first own function of the target player's character, in 16 bits; nothing when
+// the player's type names no loaded character.
+struct Source_PList {
+    static std::optional<int32_t> Value(const PlayerSlot *player) { return Character_Function(player, ThisFunc[1]); }
+};
+
 // The object forms' word 1 as their operand reader writes it: a flagged register, whose value is
 // read, or an object-script function number.
 using Source_Obj = Source_Reg;
@@ -190,7 +215,10 @@ void Control()
 {
     typename Target::Record *record = Target::Find();
     FuncStruct *scheduler = Target::Scheduler(record);
-    uint16_t function = Function_Number(Source::Value(record));
+    const std::optional<uint16_t> number = Number_Of(Source::Value(record));
+    if (!number)
+        return;
+    const uint16_t function = *number;
 
     FuncStruct *const savedCurrent = CurrFuncStruct;
     FuncStruct *const savedRunning = RunningFuncStruct;
@@ -264,6 +292,16 @@ void Stop_Object(ObjectRecord *object)
     Curr_Animation = savedAnimation;
 }
 
+// Word 1 (register or constant) of the current player's character's own functions, in the
+// running scheduler; nothing without a character.
+template <Action action>
+void Control_CharListing()
+{
+    const std::optional<int32_t> function = Character_Function(Current_Player(), Reg_Or_Const(ThisFunc[1]));
+    if (function)
+        Act_Here<action>(Function_Number(*function));
+}
+
 } // namespace
 
 void Func_Stop_Current_Object() { Stop_Object(Current_Object()); }
@@ -290,4 +328,7 @@ void Func_Switch_Current_Function()
     void Func_##A##_Function_CharVar() { Control_CharVar<Action::A>(); }
 CONTEXT_CONTROL_HANDLERS(YARV_DEFINE_CONTEXT_CONTROL)
 GAME_CONTROL_HANDLERS(YARV_DEFINE_GAME_CONTROL)
+#define YARV_DEFINE_CHARLISTING_CONTROL(A) \
+    void Func_##A##_Function_CharListing() { Control_CharListing<Action::A>(); }
 CHARVAR_CONTROL_HANDLERS(YARV_DEFINE_CHARVAR_CONTROL)
+CHARLISTING_CONTROL_HANDLERS(YARV_DEFINE_CHARLISTING_CONTROL)

@@ -192,12 +192,15 @@ void Func_Stop_Locked_Object();
 #define YARV_DECLARE_CONTEXT_CONTROL(A, T, S) void Func_##A##_Function_##T##_##S();
 #define YARV_DECLARE_GAME_CONTROL(A) void Func_##A##_Game_Function();
 #define YARV_DECLARE_CHARVAR_CONTROL(A) void Func_##A##_Function_CharVar();
+#define YARV_DECLARE_CHARLISTING_CONTROL(A) void Func_##A##_Function_CharListing();
 CONTEXT_CONTROL_HANDLERS(YARV_DECLARE_CONTEXT_CONTROL)
 GAME_CONTROL_HANDLERS(YARV_DECLARE_GAME_CONTROL)
 CHARVAR_CONTROL_HANDLERS(YARV_DECLARE_CHARVAR_CONTROL)
+CHARLISTING_CONTROL_HANDLERS(YARV_DECLARE_CHARLISTING_CONTROL)
 #undef YARV_DECLARE_CONTEXT_CONTROL
 #undef YARV_DECLARE_GAME_CONTROL
 #undef YARV_DECLARE_CHARVAR_CONTROL
+#undef YARV_DECLARE_CHARLISTING_CONTROL
 
 // ---------------------------------------------------------------------------
 // Angles, distances, vectors, hotspots.

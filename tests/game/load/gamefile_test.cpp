@@ -510,12 +510,6 @@ TEST_F(GameLoad, WhatThisBuildCannotLoadStopsTheLoadNamingIt)
     ExpectLoadsStop({
         {"missing old sound list", "Effects: NONE", "Effects: sound/none.def", {},
          "File \"sound/none.def\" not found"},
-        {"character listing", "", "", {{"chars/chars.lst", "Names: Hero\nFolder: hero\n"}},
-         "PreRead_Chars is not available in this build"},
-        {"character functions", "Character functions: NONE", "Character functions: cf.def", {},
-         "The character function list is not available in this build"},
-        {"a character folder", "Characters: 0", "Characters: 1\nPath: chars/hero", {{"chars/hero/consts.def", "C: 0\n"}},
-         "Read_Player_Data is not available in this build"},
         {"a character file", "Characters: 0", "Characters: 1\nPath: hero.def", {},
          "Read_Player_File is not available in this build"},
         {"user tables", "", "", {{"tables.lst", "Names: Heights\nFile: h.bin\nType: 0\n"}},
@@ -545,6 +539,12 @@ TEST_F(GameLoad, FaultsInTheGameStopTheLoad)
          "ring.def not found"},
         {"a missing old object file", "Object types: NONE", "Object types: objects.def", {},
          "File \"objects.def\" not found"},
+        {"a listed character folder that is missing", "", "", {{"chars/chars.lst", "Names: Hero\nFolder: hero\n"}},
+         "hero not found"},
+        {"a missing old character function list", "Character functions: NONE", "Character functions: cf.def", {},
+         "File \"cf.def\" not found"},
+        {"a character folder without its modes", "Characters: 0", "Characters: 1\nPath: chars/hero",
+         {{"chars/hero/consts.def", "C: 0\n"}}, "File \"modes.lst\" not found"},
     });
     strcpy(GameFolder, (fx.game + "/gone").c_str());
     EXPECT_EXIT(Read_Game_File(), testing::ExitedWithCode(1), FatalMessage("Can't open game folder:\n" + fx.game + "/gone"));

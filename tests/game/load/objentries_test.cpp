@@ -223,6 +223,8 @@ TEST_F(ObjectEntries, CharacterSetsTakeTheCharactersFrames)
     EXPECT_EQ(type.Sprite_Sets[1], ObjectArt[0]);
     EXPECT_EQ(type.Sprite_Sets[2], frames[0]);
     EXPECT_EQ(std::vector<uint16_t>(type.Sprite_Set_Sizes, type.Sprite_Set_Sizes + 3), (std::vector<uint16_t>{2, 1, 3}));
+    EXPECT_EQ(std::vector<int16_t>(type.Sprite_Set_Characters, type.Sprite_Set_Characters + 3),
+              (std::vector<int16_t>{1, -1, 0}));
     // The records are the test's own: the reset must not free them.
     Player_Info = nullptr;
     Num_Player_Types = 0;

@@ -383,9 +383,57 @@ TEST(ControlWiring, TheBuiltFormsAreWiredAndTheRestNameWhatIsMissing)
                       1149, 1150, 1152, 1153, 1154, 1155, 1156, 1157, 1158, 1159, 1160, 1161, 1162, 1163, 1164,
                       1165, 1166, 1167, 1168, 1169, 1179, 1180, 1259, 1260, 1261, 1553})
         EXPECT_FALSE(Handler_Is_Pending(GameFuncs[id])) << id;
-    // Character function lists come with their definitions.
     for (size_t id : {954, 955, 956, 1136, 1139, 1142, 1145, 1148, 1151})
-        EXPECT_TRUE(Handler_Is_Pending(GameFuncs[id])) << id;
+        EXPECT_FALSE(Handler_Is_Pending(GameFuncs[id])) << id;
+}
+
+// The character list forms: word 1 counts from the first own function of the player's character
+// (1 here); a player whose type names no character calls, runs and stops nothing.
+TEST_F(Control, CharacterListFormsCountFromTheCharactersBase)
+{
+    std::vector<CharacterType> characters(1);
+    characters[0].Func_Base = 1;
+    struct Case {
+        const char *name;
+        const char *caller;
+        uint8_t locked_type;
+        int32_t ran;                   // register R + 5 afterwards
+        std::vector<uint16_t> waiting; // player 0's functions afterwards; function 2 waited before
+    };
+    const Case cases[] = {
+        {"run, current player", "#1139: 2\n", 255, 3, {2}},
+        {"run, locked player", "#1148: 2\n", 0, 3, {2}},
+        {"run, locked player without a character", "#1148: 2\n", 255, -1, {2}},
+        {"run in the own scheduler", "#955: 2\n", 255, 3, {2}},
+        {"call, current player", "#1136: 2\n", 255, -1, {2, 3}},
+        {"stop, current player", "#1142: 1\n", 255, -1, {}},
+        {"stop, locked player without a character", "#1151: 1\n", 255, -1, {2}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Load({c.caller, "#45: R5: 1\n", "#45: R5: 2\n", "#45: R5: 3\n"});
+        Player_Info = characters.data();
+        Num_Player_Types = 1;
+        Players[0].Type = 0;
+        Players[1].Type = c.locked_type;
+        LockedPlayer3 = &Players[1];
+        Registers[R + 5] = -1;
+        CurrFuncStruct = &Players[0].Scripts;
+        Func_DestroyFuncStruct();
+        Call(Players[0].Scripts, 2);
+        Call(GameFuncStruct, 0);
+        Frame(GameFuncStruct);
+        EXPECT_EQ(Registers[R + 5], c.ran);
+        std::vector<uint16_t> waiting;
+        for (uint32_t slot = 0; slot < Players[0].Scripts.SlotCount; slot++)
+            if (Players[0].Scripts.SlotFunctions[slot] < count)
+                waiting.push_back(Players[0].Scripts.SlotFunctions[slot]);
+        EXPECT_EQ(waiting, c.waiting);
+        CurrFuncStruct = &GameFuncStruct;
+        Func_DestroyFuncStruct();
+    }
+    Player_Info = nullptr;
+    Num_Player_Types = 0;
 }
 
 } // namespace

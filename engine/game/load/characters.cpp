@@ -1,0 +1,287 @@
+// Character folders: the name pass over "chars" (characters, modes, animations and functions as
+// aliases, each character's first function number), the load pass over one character folder
+// (sprites, constants, sound ids, modes with their key rules, animation list, functions), and the
+// mode files both the folder and the single-file characters are made of.
+
+#include "game/load/gameload.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "CommonIO/CommonIO.h"
+#include "base/base.h"
+#include "brask/brask.h"
+#include "files/compiler/compiler.h"
+#include "files/files.h"
+#include "game/load/loadtext.h"
+#include "game/load/sprframes.h"
+#include "script/script.h"
+
+namespace {
+
+// Alias kinds of the characters, all in the game's scope.
+constexpr uint8_t ALIAS_CHARACTER_FUNCTION = 10;
+constexpr uint8_t ALIAS_CHARACTER_MODE = 19;
+constexpr uint8_t ALIAS_CHARACTER_ANIMATION = 20;
+constexpr uint8_t ALIAS_CHARACTER = 21;
+// Characters, modes, animations, sound ids, rules and keys of a rule are counted in bytes.
+constexpr uint32_t MAX_CHARACTER_COUNT = 255;
+constexpr size_t CHR_VALUE_BUFFER = 512;
+
+// Opens a file the character folder must have.
+void Chr_Open_Required(const char *name, BFile *file)
+{
+    if (!bopen(name, file))
+        QuitErrorf("File \"%s\" not found", name);
+}
+
+// The next value (alias-resolving) as a number.
+int32_t Chr_Read_Value(BFile *file)
+{
+    char text[CHR_VALUE_BUFFER];
+    Read_Def_String(file, text);
+    return GetStringValue(text);
+}
+
+// The next value as a count of 0 to 255.
+uint8_t Chr_Read_Count(BFile *file, const char *what)
+{
+    const int32_t count = Chr_Read_Value(file);
+    if (count < 0 || uint32_t(count) > MAX_CHARACTER_COUNT)
+        QuitErrorf("%d %s in \"%s\": a count of 0 to %u was expected", count, what, File_Name(file),
+                   MAX_CHARACTER_COUNT);
+    return uint8_t(count);
+}
+
+template <typename T>
+T *Chr_New_Array(uint32_t count, const char *what)
+{
+    return count ? static_cast<T *>(CheckedZalloc(count, sizeof(T), what)) : nullptr;
+}
+
+// A function value of a mode file. The folder form takes it as it is; the single-file form takes
+// a c-prefixed number as a common function and adds Func_Base to any other (to Before and After
+// only when the value is not the mark for no function).
+uint16_t Chr_Mode_Function(BFile *file, const CharacterType &character, bool single_file, bool keep_none)
+{
+    char text[CHR_VALUE_BUFFER];
+    Read_Def_String(file, text);
+    if (single_file && (text[0] == 'c' || text[0] == 'C')) {
+        text[0] = ' ';
+        return uint16_t(GetStringValue(text));
+    }
+    const uint16_t value = uint16_t(GetStringValue(text));
+    if (!single_file || (keep_none && value == NO_MODE_FUNCTION))
+        return value;
+    return uint16_t(value + character.Func_Base);
+}
+
+// The names of a pair list's entries become aliases of `kind` with their index; the second value
+// of each pair is stepped over. Returns the entry count.
+uint8_t Chr_Name_Pairs(const char *listing, uint8_t kind, const char *what)
+{
+    BFile list{};
+    Chr_Open_Required(listing, &list);
+    const uint8_t count = uint8_t(Count_Pairs(&list, MAX_CHARACTER_COUNT, what));
+    char text[CHR_VALUE_BUFFER];
+    for (uint32_t i = 0; i < count; i++) {
+        Read_Def_String_NoAlias(&list, text);
+        Add_Name_Aliases(text, int32_t(i), kind, SCOPE_GAME);
+        Read_Def_String_NoAlias(&list, text);
+    }
+    bclose(&list);
+    return count;
+}
+
+// The name pass leaves the function counts at 0: the load pass appends the same functions in the
+// same order, so the numbers the names were given come out again.
+void Chr_End_Name_Pass()
+{
+    packchdir("/");
+    PlayerFuncsData.Game_Count = PlayerFuncsData.Zone_Count = PlayerFuncsData.Act_Count = 0;
+    PlayerFuncsData.Total_Count = 0;
+}
+
+} // namespace
+
+void PreRead_Chars()
+{
+    if (!packchdir("chars")) {
+        Chr_End_Name_Pass();
+        return;
+    }
+    Read_Func_Aliases("funcs.lst", &PlayerFuncsData, 3, ALIAS_CHARACTER_FUNCTION);
+    BFile list{};
+    if (!bopen("chars.lst", &list)) {
+        Chr_End_Name_Pass();
+        return;
+    }
+    Resize_Player_Info(uint8_t(Count_Pairs(&list, MAX_CHARACTER_COUNT, "Characters")));
+    char text[CHR_VALUE_BUFFER];
+    for (uint32_t type = 0; type < Num_Player_Types; type++) {
+        Read_Def_String_NoAlias(&list, text);
+        Add_Name_Aliases(text, int32_t(type), ALIAS_CHARACTER, SCOPE_GAME);
+        Read_Def_String_NoAlias(&list, text);
+        if (!packchdir(text))
+            QuitErrorf("%s not found", text);
+        Player_Info[type].Folder = CopyText(text);
+        PreRead_Player_Data(uint8_t(type));
+        packchdir("/");
+        packchdir("chars");
+    }
+    bclose(&list);
+    Chr_End_Name_Pass();
+}
+
+void PreRead_Player_Data(uint8_t type)
+{
+    CharacterType &character = Player_Info[type];
+    character.Func_Base = PlayerFuncsData.Total_Count;
+    const uint8_t modes = Chr_Name_Pairs("modes.lst", ALIAS_CHARACTER_MODE, "Modes");
+    character.Modes = Chr_New_Array<CharacterMode>(modes, "character modes");
+    character.Num_Modes = modes;
+    const uint8_t animations = Chr_Name_Pairs("anis.lst", ALIAS_CHARACTER_ANIMATION, "Animations");
+    character.Ani_List = Chr_New_Array<uint16_t>(animations, "character animations");
+    character.Num_Animations = animations;
+    Read_Func_Aliases("funcs.lst", &PlayerFuncsData, 3, ALIAS_CHARACTER_FUNCTION);
+}
+
+void Read_Player_Data(uint8_t type)
+{
+    CharacterType &character = Player_Info[type];
+    Load_SPR_Chr("sprites.bin", type);
+
+    BFile file{};
+    Chr_Open_Required("consts.def", &file);
+    Read_Player_Constants(&file, type);
+    bclose(&file);
+
+    if (bopen("sfx.def", &file)) {
+        Read_Player_SoundIDs(&file, type);
+        bclose(&file);
+    } else {
+        character.Num_Sounds = 0;
+        character.Sounds = nullptr;
+    }
+
+    Chr_Open_Required("modes.lst", &file);
+    char text[CHR_VALUE_BUFFER];
+    for (uint32_t m = 0; m < character.Num_Modes; m++) {
+        Read_Def_String_NoAlias(&file, text);
+        Read_Def_String_NoAlias(&file, text);
+        BFile mode{};
+        Chr_Open_Required(text, &mode);
+        Read_Player_Mode(&mode, type, m, false);
+        bclose(&mode);
+    }
+    bclose(&file);
+
+    Chr_Open_Required("anis.lst", &file);
+    Read_Player_AniList(&file, type);
+    bclose(&file);
+
+    Load_FuncsList("funcs.lst", &PlayerFuncsData, 3);
+    Freshen_Player_Func_Pointers();
+}
+
+void Read_Player_Constants(BFile *file, uint8_t type)
+{
+    CharacterType &character = Player_Info[type];
+    std::free(character.Constants);
+    character.Constants = Chr_New_Array<int32_t>(NumPlayerConstants ? NumPlayerConstants : 1, "character constants");
+    char text[CHR_VALUE_BUFFER];
+    for (uint32_t i = 0; i < NumPlayerConstants; i++) {
+        Read_Def_String(file, text);
+        if (text[0] == 'f' || text[0] == 'F') {
+            text[0] = ' ';
+            character.Constants[i] = GetStringValue(text) + character.Func_Base;
+        } else {
+            character.Constants[i] = GetStringValue(text);
+        }
+    }
+}
+
+void Read_Player_SoundIDs(BFile *file, uint8_t type)
+{
+    CharacterType &character = Player_Info[type];
+    std::free(character.Sounds);
+    character.Sounds = nullptr;
+    character.Num_Sounds = 0;
+    const uint8_t count = Chr_Read_Count(file, "Sound IDs");
+    character.Sounds = Chr_New_Array<uint16_t>(count, "character sound ids");
+    character.Num_Sounds = count;
+    for (uint32_t i = 0; i < count; i++)
+        character.Sounds[i] = uint16_t(Chr_Read_Value(file));
+}
+
+void Read_Player_AniList(BFile *file, uint8_t type)
+{
+    CharacterType &character = Player_Info[type];
+    char text[CHR_VALUE_BUFFER];
+    for (uint32_t i = 0; i < character.Num_Animations; i++) {
+        Read_Def_String_NoAlias(file, text);
+        character.Ani_List[i] = uint16_t(Chr_Read_Value(file));
+    }
+}
+
+void Read_Player_Mode(BFile *file, uint8_t type, uint32_t index, bool single_file)
+{
+    CharacterType &character = Player_Info[type];
+    CharacterMode &mode = character.Modes[index];
+    mode.Before = Chr_Mode_Function(file, character, single_file, true);
+    mode.After = Chr_Mode_Function(file, character, single_file, true);
+    const uint8_t rules = Chr_Read_Count(file, "Rules");
+    mode.Rules = Chr_New_Array<ModeInputRule>(rules, "character key rules");
+    // Counted as they are filled, so that a release after a fault frees what exists.
+    mode.Num_Rules = rules;
+    for (uint32_t r = 0; r < rules; r++) {
+        ModeInputRule &rule = mode.Rules[r];
+        const uint8_t keys = Chr_Read_Count(file, "Keys in a rule");
+        rule.Keys = Chr_New_Array<uint16_t>(keys, "character key rules");
+        rule.Num_Keys = keys;
+        for (uint32_t k = 0; k < keys; k++)
+            rule.Keys[k] = Read_Key_Token(file);
+        rule.Action = Chr_Mode_Function(file, character, single_file, false);
+    }
+}
+
+void Load_SPR_Chr(const char *name, uint8_t type)
+{
+    CharacterType &character = Player_Info[type];
+    if (packopen(name)) {
+        Read_Big_Word();
+        const uint16_t count = Read_Big_Word();
+        SpriteFrame *frames = New_Frames(count);
+        // Load_Spr_Data frees the frames of a body that fails part-way.
+        Load_Spr_Data(frames, count, name);
+        packclose();
+        character.Frames = frames;
+        character.Num_Frames = count;
+        return;
+    }
+    AddMessage("Can't open sprite file for read:");
+    AddMessage(name);
+    AddMessagef("Created one blank frame for character %d", int(type));
+    character.Frames = New_Blank_Frame();
+    character.Num_Frames = 1;
+}
+
+void Read_Player_Common_Funcs(const char *path)
+{
+    BFile file{};
+    Chr_Open_Required(path, &file);
+    Load_FuncsList("funcs.lst", &PlayerFuncsData, 3);
+    bclose(&file);
+    Freshen_Player_Func_Pointers();
+}
+
+void Read_Player_Common_File(const char *path)
+{
+    BFile file{};
+    Chr_Open_Required(path, &file);
+    Load_FuncsList_Old(&file, &PlayerFuncsData, 3, 0);
+    bclose(&file);
+    Freshen_Player_Func_Pointers();
+}
+
+void Read_Player_File(const char *, uint8_t) { QuitNotAvailable("Read_Player_File"); }

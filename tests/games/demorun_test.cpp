@@ -1,0 +1,118 @@
+// The demo's run (zone 0, act 2) headless: the marble, its own character from "chars", rolls over
+// the slope, off the ledge and round the loop with Right held, jumps with Space and lands again,
+// and the camera follows it.
+#include "base/base.h"
+#include "base/frontend.h"
+#include "brask/brask.h"
+#include "game/frame/frame.h"
+#include "game/game.h"
+#include "game/load/gameload.h"
+#include "game/start/start.h"
+#include "objects/objects.h"
+#include "script/script.h"
+#include "game_copy.h"
+#include "warped_run.h"
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint8_t RUN_KEY_RIGHT = 77, RUN_KEY_SPACE = 57;
+
+std::vector<RunFrame> Run_The_Run(int frames, const std::map<int, std::vector<uint8_t>> &keys)
+{
+    return Run_Warped(DEMO_GAME, 0, 2, frames, keys);
+}
+
+// The path modes in the order they came, each run of equal ones once.
+std::vector<int32_t> Path_Modes(const std::vector<RunFrame> &seen)
+{
+    std::vector<int32_t> modes;
+    for (const RunFrame &f : seen)
+        if (modes.empty() || modes.back() != f.path_mode)
+            modes.push_back(f.path_mode);
+    return modes;
+}
+
+std::map<int, std::vector<uint8_t>> Held_From(int first, int last, uint8_t key)
+{
+    std::map<int, std::vector<uint8_t>> keys;
+    for (int frame = first; frame <= last; frame++)
+        keys[frame].push_back(key);
+    return keys;
+}
+
+// Right held: up the slope, off the ledge (64 pixels down, landing on the ground again), round the
+// loop (feet down, right, up, left and down again) and on to the wall at the right end; the view
+// registers follow it to the level's right edge.
+TEST(DemoRun, RightRunsOverTheSlopeOffTheLedgeAndRoundTheLoop)
+{
+    const std::vector<RunFrame> seen = Run_The_Run(450, Held_From(40, 450, RUN_KEY_RIGHT));
+    ASSERT_GT(seen.size(), 300u);
+    EXPECT_EQ(Path_Modes(seen), (std::vector<int32_t>{0, 1, 2, 3, 0}));
+
+    // On the plateau (its top row 176) after the slope.
+    const auto plateau = std::find_if(seen.begin(), seen.end(), [](const RunFrame &f) { return f.x > 250; });
+    ASSERT_NE(plateau, seen.end());
+    EXPECT_EQ(plateau->y, 176 - 7);
+    EXPECT_NE(plateau->on_path, 0);
+    // Off the ledge (its edge at x 328) into the air, then on the ground again beyond it.
+    const auto off = std::find_if(plateau, seen.end(), [](const RunFrame &f) { return f.on_path == 0; });
+    ASSERT_NE(off, seen.end());
+    EXPECT_GT(off->x, 328);
+    EXPECT_EQ(off->movement_mode, 1) << "the air mode";
+    const auto landed = std::find_if(off, seen.end(), [](const RunFrame &f) { return f.on_path != 0; });
+    ASSERT_NE(landed, seen.end());
+    EXPECT_LT(landed->x, 640);
+    EXPECT_EQ(landed->y, 240 - 7);
+    // Upside down at the top of the loop (its inner top row 160).
+    const auto top = std::find_if(seen.begin(), seen.end(), [](const RunFrame &f) { return f.path_mode == 2; });
+    ASSERT_NE(top, seen.end());
+    EXPECT_LT(top->y, 180);
+
+    // The view follows: never back, its window kept, and at the level's right edge in the end.
+    for (size_t i = 1; i < seen.size(); i++) {
+        EXPECT_GE(seen[i].view_x, seen[i - 1].view_x) << i;
+        if (seen[i].view_x > 0 && seen[i].view_x < 960) {
+            EXPECT_GE(seen[i].x - seen[i].view_x, 120 - 16) << i;
+            EXPECT_LE(seen[i].x - seen[i].view_x, 184 + 16) << i;
+        }
+    }
+    EXPECT_EQ(seen.back().view_x, 1280 - 320);
+    EXPECT_EQ(seen.back().x, 1280 - 16 - 8 + 1) << "against the wall at the right end";
+    const auto highest = std::min_element(seen.begin(), seen.end(),
+                                          [](const RunFrame &a, const RunFrame &b) { return a.view_y < b.view_y; });
+    EXPECT_LT(highest->view_y, seen.front().view_y) << "the view rose with the marble";
+}
+
+// Space on the flat ground: off the path and up, then down onto the ground again.
+TEST(DemoRun, SpaceJumpsAndTheMarbleLandsAgain)
+{
+    std::map<int, std::vector<uint8_t>> keys = Held_From(40, 120, RUN_KEY_RIGHT);
+    keys[50].push_back(RUN_KEY_SPACE);
+    const std::vector<RunFrame> seen = Run_The_Run(120, keys);
+    // The marble starts in the air and comes down first.
+    const auto down = std::find_if(seen.begin(), seen.end(), [](const RunFrame &f) { return f.on_path != 0; });
+    const auto jump = std::find_if(down, seen.end(), [](const RunFrame &f) { return f.on_path == 0; });
+    ASSERT_NE(jump, seen.end());
+    EXPECT_EQ(jump->movement_mode, 1);
+    const auto landed = std::find_if(jump, seen.end(), [](const RunFrame &f) { return f.on_path != 0; });
+    ASSERT_NE(landed, seen.end());
+    const auto peak = std::min_element(jump, landed, [](const RunFrame &a, const RunFrame &b) { return a.y < b.y; });
+    EXPECT_LT(peak->y, 233 - 32) << "at least 32 pixels up";
+    EXPECT_EQ(landed->y, 233);
+    EXPECT_GT(landed->x, jump->x) << "on along the way it rolled";
+    ASSERT_LT(landed + 1, seen.end());
+    EXPECT_EQ((landed + 1)->movement_mode, 0) << "the ground mode";
+}
+
+} // namespace
