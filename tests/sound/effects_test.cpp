@@ -457,6 +457,7 @@ TEST_F(Effects, UnsupportedEffectsShowOneLineEach)
         {0x21, 0x1F, "Effect 0x211F not supported"}, {0x21, 0x2A, "Effect 0x212A not supported"},
         {0x0E, 0x35, "Effect 0x0E35 not supported"}, {0x0E, 0xF1, "Effect 0x0EF1 not supported"},
         {0x21, 0x35, nullptr},                       {0x16, 0x10, nullptr},
+        {0x30, 0x10, nullptr}, // past the table: none
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.effect) << " " << int(c.parameter));
