@@ -37,6 +37,8 @@ void Release_From(FuncMeta *list, uint16_t first)
     list->Total_Count = first;
     if ((uint16_t)XMFunc.load() >= first)
         XMFunc.store(-1);
+    if (list == &GameFuncData)
+        Drop_Queued_Game_Functions();
 }
 
 } // namespace

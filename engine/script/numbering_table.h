@@ -1445,7 +1445,7 @@ constexpr InstructionRow InstructionRows[] = {
     /* 1431 */ {ENTRY(Func_Set_CurrPlayer_Obj), READ_ENTRY(FuncRead_SetPtr), 0x00},
     /* 1432 */ {PENDING(Func_Show_Layer_OneScreen), READ_ENTRY(FuncRead_Default), 0x84},
     /* 1433 */ {PENDING(Func_SetXMChanMute), READ_ENTRY(FuncRead_Default), 0x83},
-    /* 1434 */ {PENDING(Func_SetXMEventFunc), READ_ENTRY(FuncRead_FunctionControl), 0x00},
+    /* 1434 */ {ENTRY(Func_SetXMEventFunc), READ_ENTRY(FuncRead_FunctionControl), 0x00},
     /* 1435 */ {PENDING(Func_XMDoEffect), READ_ENTRY(FuncRead_Default), 0x83},
     /* 1436 */ {ENTRY(Func_Change_FetchedObject_Priority), READ_ENTRY(FuncRead_Default), 0x82},
     /* 1437 */ {ENTRY(Func_Change_CurrObject_Priority), READ_ENTRY(FuncRead_Default), 0x82},

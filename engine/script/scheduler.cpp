@@ -174,6 +174,7 @@ namespace {
 struct GameFunctionRequest {
     uint16_t function;
     int32_t parameter;
+    uint32_t generation; // of the function lists the number was read from
 };
 
 // A ring of requests with one producer (the audio thread) and one consumer (the main thread). Each
@@ -182,16 +183,39 @@ constexpr uint32_t REQUEST_QUEUE_SIZE = 64;
 GameFunctionRequest Requests[REQUEST_QUEUE_SIZE];
 std::atomic<uint32_t> RequestsWritten{0};
 std::atomic<uint32_t> RequestsRead{0};
+// Raised (main thread) after every clear of the game function lists; a request of an older
+// generation is dropped, since its number may name another function by then.
+std::atomic<uint32_t> FunctionListGeneration{0};
+
+void Push_Request(uint16_t function, int32_t parameter, uint32_t generation)
+{
+    uint32_t written = RequestsWritten.load(std::memory_order_relaxed);
+    if (written - RequestsRead.load(std::memory_order_acquire) >= REQUEST_QUEUE_SIZE)
+        return;
+    Requests[written % REQUEST_QUEUE_SIZE] = {function, parameter, generation};
+    RequestsWritten.store(written + 1, std::memory_order_release);
+}
 
 } // namespace
 
 void Queue_Game_Function(uint16_t function, int32_t parameter)
 {
-    uint32_t written = RequestsWritten.load(std::memory_order_relaxed);
-    if (written - RequestsRead.load(std::memory_order_acquire) >= REQUEST_QUEUE_SIZE)
-        return;
-    Requests[written % REQUEST_QUEUE_SIZE] = {function, parameter};
-    RequestsWritten.store(written + 1, std::memory_order_release);
+    Push_Request(function, parameter, FunctionListGeneration.load(std::memory_order_acquire));
+}
+
+void Queue_XM_Event(int32_t parameter)
+{
+    // The generation first: a clear stores XMFunc before it raises the generation, so an event
+    // that read a number from before the clear carries the old generation.
+    const uint32_t generation = FunctionListGeneration.load(std::memory_order_acquire);
+    const int16_t function = XMFunc.load(std::memory_order_acquire);
+    if (function != -1)
+        Push_Request(uint16_t(function), parameter, generation);
+}
+
+void Drop_Queued_Game_Functions()
+{
+    FunctionListGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void Run_Queued_Game_Functions()
@@ -200,6 +224,8 @@ void Run_Queued_Game_Functions()
     while (read != RequestsWritten.load(std::memory_order_acquire)) {
         GameFunctionRequest request = Requests[read % REQUEST_QUEUE_SIZE];
         RequestsRead.store(++read, std::memory_order_release);
+        if (request.generation != FunctionListGeneration.load(std::memory_order_relaxed))
+            continue;
         slots::Register(REG_TRACKER_EVENT) = request.parameter;
         FuncStruct *saved = CurrFuncStruct;
         CurrFuncStruct = &GameFuncStruct;
@@ -223,4 +249,5 @@ void Reset_Script_Scheduler()
         request = {};
     RequestsWritten.store(0, std::memory_order_relaxed);
     RequestsRead.store(0, std::memory_order_relaxed);
+    FunctionListGeneration.store(0, std::memory_order_relaxed);
 }

@@ -328,6 +328,11 @@ void Process_Funcs();
 // the audio thread queues the request (lock-free, one producer) and the main thread runs it. A
 // request that finds the queue full is dropped.
 void Queue_Game_Function(uint16_t function, int32_t parameter);
+// The tracker's event effect: XMFunc, unless it is -1, queued with `parameter`.
+void Queue_XM_Event(int32_t parameter);
+// Main thread, after a clear of the game function lists: the requests queued so far are dropped
+// (their numbers may name other functions by then).
+void Drop_Queued_Game_Functions();
 // Main thread, at the start of each level frame before any script runs: for each queued request in
 // order, REG_TRACKER_EVENT := parameter and the function runs at once in GameFuncStruct (Func_RunFunction).
 void Run_Queued_Game_Functions();

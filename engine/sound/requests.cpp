@@ -2,7 +2,6 @@
 #include "sound/sound.h"
 
 #include "files/bfile.h"
-#include "files/quit.h"
 #include "script/script.h"
 #include "sound/xm.h"
 
@@ -102,6 +101,7 @@ void SoundBatch::Clear()
     XM_Speed_Mod.reset();
     XM_Pitch_Offset.reset();
     std::fill(std::begin(XM_Mute), std::end(XM_Mute), -1);
+    XM_Effect_Count = 0;
     delete Overpower_Ogg;
     Overpower_Ogg = nullptr;
 }
@@ -229,8 +229,6 @@ void Play_XM(XMSong *song)
 {
     if (!song)
         return;
-    if (XM_Has_Effects(*song))
-        QuitError("Tracker effects are not available in this build");
     SoundBatch &b = Touch();
     b.Music_Incoming.reset();
     b.MusicN_Incoming.reset();
@@ -260,6 +258,15 @@ void Set_XM_Speed_Mod(int16_t speed_mod)
 void Set_XM_Pitch_Offset(int16_t offset)
 {
     Touch().XM_Pitch_Offset = offset;
+}
+
+void Post_XM_Effect(int32_t effect, int32_t parameter)
+{
+    SoundBatch &b = Sound_Filling();
+    if (effect < 0 || effect >= XM_EFFECT_NUMBERS || b.XM_Effect_Count >= SOUND_QUEUE)
+        return;
+    b.XM_Effects[b.XM_Effect_Count++] = {uint8_t(effect), uint8_t(parameter)};
+    b.touched = true;
 }
 
 void Set_XM_Channel_Mute(int32_t channel, uint8_t mute)

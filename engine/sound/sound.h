@@ -176,6 +176,12 @@ struct SoundBatch {
     std::optional<int16_t> XM_Speed_Mod;
     std::optional<int16_t> XM_Pitch_Offset;
     int16_t XM_Mute[SOUND_CHANNELS];
+    // One-off tracker effects run on the player's current channel, in order, after the fields.
+    struct XMEffectRequest {
+        uint8_t effect;
+        uint8_t parameter;
+    } XM_Effects[SOUND_QUEUE];
+    uint8_t XM_Effect_Count = 0;
 
     SoundBatch();
     ~SoundBatch() { Clear(); }
@@ -285,9 +291,8 @@ void Play_Scripted_Music(uint16_t id);
 void Play_Temp_Music(const char *path, uint8_t entry);
 
 // Tracker music (the loader is in sound/xm.h, the player on the audio side). Play_XM drops the
-// wave and Ogg music requests, asks for the module and sets bit 1 of register 248; until the
-// tracker effects are built, a song whose patterns use an effect ends with "Tracker effects are
-// not available in this build". Stop_XM asks for the module to stop.
+// wave and Ogg music requests, asks for the module and sets bit 1 of register 248. Stop_XM asks
+// for the module to stop.
 void Play_XM(XMSong *song);
 void Stop_XM();
 // The tracker fields scripts steer, taken at the next callback: the tempo modifier as the player
@@ -297,3 +302,8 @@ void Stop_XM();
 void Set_XM_Speed_Mod(int16_t speed_mod);
 void Set_XM_Pitch_Offset(int16_t offset);
 void Set_XM_Channel_Mute(int32_t channel, uint8_t mute);
+// One tracker effect (0-36, parameter's low byte) run on the player's current channel at the next
+// callback, on the audio side, as if the channel had met it in its pattern. Up to 16 a batch,
+// kept in order; more, and an effect number outside 0-36, are dropped.
+constexpr int32_t XM_EFFECT_NUMBERS = 37;
+void Post_XM_Effect(int32_t effect, int32_t parameter);

@@ -336,21 +336,3 @@ void Kill_XM(XMSong *song, std::vector<void *> &blocks)
     }
     *song = XMSong{};
 }
-
-bool XM_Has_Effects(const XMSong &song)
-{
-    if (!song.patterns)
-        return false;
-    for (uint32_t k = 0; k <= song.num_patterns; k++) {
-        const XMPattern &pattern = song.patterns[k];
-        const uint8_t *p = pattern.data;
-        const uint8_t *end = p ? p + pattern.packed_size : p;
-        XMEntry e;
-        while (Read_XM_Entry(p, end, e)) {
-            const uint8_t effect = XM_Entry_Effect(e);
-            if (effect != XM_NO_EFFECT && (effect != 0 || e.parameter != 0))
-                return true;
-        }
-    }
-    return false;
-}

@@ -127,5 +127,3 @@ inline uint8_t XM_Entry_Effect(const XMEntry &e)
     return e.type > XM_NO_EFFECT ? XM_NO_EFFECT : e.type;
 }
 
-// Whether any pattern of the song holds an effect (effect 0 with parameter 0 counts as none).
-bool XM_Has_Effects(const XMSong &song);

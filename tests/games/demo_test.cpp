@@ -28,6 +28,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -72,7 +73,7 @@ TEST(DemoGame, CompilesOnlyInstructionsThatHaveHandlers)
 {
     DemoRun demo;
     ASSERT_TRUE(Headless_Start(demo.game.c_str()));
-    ASSERT_EQ(GameFuncData.Total_Count, 6);
+    ASSERT_EQ(GameFuncData.Total_Count, 7);
     for (uint32_t f = 0; f < GameFuncData.Total_Count; f++) {
         const FuncEntry &entry = GameFuncData.Entries[f];
         SCOPED_TRACE(entry.Name);
@@ -610,8 +611,9 @@ constexpr uint32_t FRAME_SOUND = 735;
 
 // The demo run with the key script (with or without the Space presses), its sound rendered through
 // the null output after each frame; `module_frame` receives the first sound frame rendered with a
-// tracker module playing.
-std::vector<int16_t> Demo_Sound(const DemoRun &demo, bool space, size_t *module_frame = nullptr)
+// tracker module playing; `after_sound` is called after each frame's sound with the frame's number.
+std::vector<int16_t> Demo_Sound(const DemoRun &demo, bool space, size_t *module_frame = nullptr,
+                                const std::function<void(int)> &after_sound = nullptr)
 {
     Reset_Engine_State();
     std::vector<int16_t> sound;
@@ -628,6 +630,8 @@ std::vector<int16_t> Demo_Sound(const DemoRun &demo, bool space, size_t *module_
             if (module_frame && !module_before && XMMusic)
                 *module_frame = sound.size() / 2;
             sound.insert(sound.end(), out.begin(), out.end());
+            if (after_sound)
+                after_sound(frame);
         }
     } catch (const std::runtime_error &fatal) {
         ADD_FAILURE() << fatal.what();
@@ -698,6 +702,49 @@ TEST(DemoGame, ItsMusicAndSoundsAreHeard)
     ASSERT_LT(module_frame, with_space.size() / 2) << "the level starts its module";
     EXPECT_GT(module_frame, size_t(FRAME_SOUND) * TITLE_ENDED);
     EXPECT_EQ(First_Heard(with_space, module_frame), module_frame + 6 * 846 - 1);
+}
+
+// The level music's event rows (every fourth row) run the demo's Beat once each, at the start of
+// the level frame after the one whose sound held the row, and Beat lifts the water line; two runs
+// see the same beats.
+TEST(DemoGame, TheMusicsEventRowsPulseTheWater)
+{
+    constexpr uint32_t REG_WAVE = NUM_RESERVED_REGISTERS + 3, REG_BEATS = NUM_RESERVED_REGISTERS + 11;
+    DemoRun demo;
+    std::vector<std::map<int, int32_t>> beats(2);
+    std::set<int> event_frames; // frames whose sound read an event row
+    std::map<int, int32_t> lift; // the water line's lift on each frame
+    for (size_t run = 0; run < 2; run++) {
+        std::pair<int, int> last_read{-1, -1};
+        Demo_Sound(demo, true, nullptr, [&](int frame) {
+            beats[run][frame] = Registers[REG_BEATS];
+            if (run == 0 && frame < DRAIN)
+                lift[frame] = 280 + (Registers[REG_WAVE] >> 2) - Registers[REG_WATER_LINE];
+            if (!XMMusic)
+                return;
+            // At most one row a frame; the row read is the one before RowCtr (a pattern's last,
+            // with RowCtr back at 0, is no event row).
+            const std::pair<int, int> read{patc, RowCtr};
+            if (read != last_read && run == 0 && RowCtr >= 1 && (RowCtr - 1) % 4 == 0)
+                event_frames.insert(frame);
+            last_read = read;
+        });
+    }
+    EXPECT_EQ(beats[0], beats[1]) << "two runs, the same beats";
+    ASSERT_GE(event_frames.size(), 6u);
+    // Before the drain (no fade holds the game's scripts): one beat on each frame after an event
+    // row's frame, and none on other frames.
+    int checked = 0;
+    for (int frame = LEVEL_RUNNING; frame < DRAIN; frame++) {
+        const int32_t added = beats[0][frame] - beats[0][frame - 1];
+        EXPECT_EQ(added, event_frames.count(frame - 1) ? 1 : 0) << "frame " << frame;
+        if (added) {
+            checked++;
+            EXPECT_GT(lift[frame], 0) << "Beat lifts the water, frame " << frame;
+        }
+    }
+    EXPECT_GE(checked, 4);
+    EXPECT_GT(beats[0][FRAMES], beats[0][DRAIN]) << "the beats go on after the drain";
 }
 
 // The mean of the red, green and blue bytes of the frame drawn (the 32-bit render buffer).

@@ -337,3 +337,5 @@ void Func_Load_New_Global_Palette();
 // Audio: music entry (C/R, low 16 bits) started; sound effect (C/R) queued with its play type.
 void Func_Play_Music();
 void Func_Play_Sound();
+// The tracker's event function (C/R, low 16 bits) into XMFunc.
+void Func_SetXMEventFunc();

@@ -150,6 +150,10 @@ void Apply_Tracker_Settings(const SoundBatch &b)
         if (b.XM_Mute[ch] >= 0)
             XMChannels[ch].mute = uint8_t(b.XM_Mute[ch]);
     }
+    for (int i = 0; i < b.XM_Effect_Count; i++) {
+        CurrChan->parameter = b.XM_Effects[i].parameter;
+        XMEffects[b.XM_Effects[i].effect]();
+    }
 }
 
 void Apply_Batch(SoundBatch &b)
@@ -233,6 +237,7 @@ void Service_Audio()
         Recycle_Sound_Batch(b);
     }
     Close_Retired_Ogg_Streams();
+    Deliver_XM_Reports();
 }
 
 void Reset_Sound_Mixer()

@@ -35,16 +35,6 @@ XMChannel XMChannels[XM_CHANNELS];
 const uint8_t XMSineTable[32] = {0,   24,  49,  74,  97,  120, 141, 161, 180, 197, 212, 224, 235, 244, 250, 253,
                                  255, 253, 250, 244, 235, 224, 212, 197, 180, 161, 141, 120, 97,  74,  49,  24};
 
-void NoEffect() {}
-
-// The effect handlers come with the tracker effects; until then every entry does nothing (and
-// Play_XM refuses songs that use effects).
-XMEffect XMEffects[XM_EFFECTS] = {
-    NoEffect, NoEffect, NoEffect, NoEffect, NoEffect, NoEffect, NoEffect, NoEffect, NoEffect, NoEffect,
-    NoEffect, NoEffect, NoEffect, NoEffect, NoEffect, NoEffect, NoEffect, NoEffect, NoEffect, NoEffect,
-    NoEffect, NoEffect, NoEffect, NoEffect, NoEffect, NoEffect, NoEffect, NoEffect, NoEffect, NoEffect,
-    NoEffect, NoEffect, NoEffect, NoEffect, NoEffect, NoEffect, NoEffect};
-
 namespace {
 
 constexpr uint16_t NO_ROW = 65535;
@@ -65,12 +55,6 @@ void Start_Order(int32_t position)
     const XMPattern &p = song.patterns[Pattern];
     PattPtr = p.data;
     PattSize = p.data + p.packed_size;
-}
-
-// Scaled volume from the volume (as its unsigned byte) and the global volume.
-int32_t Scaled(int8_t volume)
-{
-    return bytemult[uint8_t(volume)][GlobalVol];
 }
 
 // An envelope's value and level: the level byte is the value truncated toward zero and limited to
@@ -183,7 +167,7 @@ void Instrument_Reset(XMChannel &c)
     c.fadeout_level = FULL_FADEOUT;
     Reset_Envelope(Volume_Envelope(c), in.volume_x, in.volume_y, in.volume_points, in.volume_type,
                    in.volume_loop_start, in.volume_loop_end, in.volume_sustain, 64);
-    c.scaled_volume = Scaled(c.volume);
+    c.scaled_volume = XM_Scaled(c.volume);
 }
 
 void Read_Entry(XMChannel &c, const XMEntry &e)
@@ -244,7 +228,7 @@ void Read_Entry(XMChannel &c, const XMEntry &e)
     }
     if (c.tremolo_depth && c.effect != 7) {
         c.volume = int8_t(c.saved_volume);
-        c.scaled_volume = Scaled(int8_t(c.saved_volume));
+        c.scaled_volume = XM_Scaled(int8_t(c.saved_volume));
         c.tremolo_depth = 0;
     }
     if (e.has_instrument && c.instrument)
@@ -285,19 +269,11 @@ void Start_Note(XMChannel &c)
     c.pending_note = 0;
     if (!s)
         return;
-    c.sample = s;
+    XM_Restart_Sample(c);
     c.volume_command = c.note_volume;
-    c.pitch = int16_t(s->finetune + noff + PITCH_BASE + (note + s->relative_note) * 64);
-    c.position = s->data;
-    c.sample_type = s->type;
-    c.length = int32_t(s->length);
-    c.loop = s->loop;
-    c.end = int32_t(s->end);
-    c.loop_start = int32_t(s->loop_start);
-    c.index = 0;
+    c.pitch = int16_t(XM_Note_Pitch(*s, note));
     c.phase = 0;
     c.rate = XM_Rate(c.pitch);
-    c.direction = 0;
 }
 
 void Volume_Command(XMChannel &c)
@@ -321,7 +297,7 @@ void Volume_Command(XMChannel &c)
     } else {
         return;
     }
-    c.scaled_volume = Scaled(c.volume);
+    c.scaled_volume = XM_Scaled(c.volume);
 }
 
 void Channel_Work(XMChannel &c)
@@ -396,6 +372,32 @@ inline void Step_Channel(XMChannel &c)
 uint32_t XM_Rate(int32_t pitch)
 {
     return uint32_t(NotePitch[std::clamp<int32_t>(pitch, 0, NOTE_PITCHES - 1)]);
+}
+
+int32_t XM_Note_Pitch(const XMSample &s, uint8_t note)
+{
+    return s.finetune + noff + PITCH_BASE + (note + s.relative_note) * 64;
+}
+
+int32_t XM_Scaled(int8_t volume)
+{
+    return bytemult[uint8_t(volume)][GlobalVol];
+}
+
+void XM_Restart_Sample(XMChannel &c)
+{
+    const XMSample *s = c.selected;
+    if (!s)
+        return;
+    c.sample = s;
+    c.sample_type = s->type;
+    c.length = int32_t(s->length);
+    c.loop = s->loop;
+    c.end = int32_t(s->end);
+    c.loop_start = int32_t(s->loop_start);
+    c.index = 0;
+    c.position = s->data;
+    c.direction = 0;
 }
 
 void XM_Timing()
@@ -513,4 +515,5 @@ void Reset_Tracker()
     for (XMChannel &c : XMChannels)
         c = XMChannel{};
     CurrChan = &XMChannels[XM_CHANNELS - 1];
+    Reset_XM_Effects();
 }

@@ -3,6 +3,7 @@
 // starts notes through NotePitch, steps the envelopes and mixes the channels into the music sums.
 #pragma once
 
+#include "sound/sound.h"
 #include "sound/xm.h"
 
 #include <cstdint>
@@ -60,7 +61,7 @@ struct XMChannel {
 };
 
 constexpr int XM_CHANNELS = 16;
-constexpr int XM_EFFECTS = 37;
+constexpr int XM_EFFECTS = XM_EFFECT_NUMBERS;
 
 // Player state (audio side; the game thread changes SpeedMod, noff and the mute bytes only through
 // its request batches).
@@ -92,10 +93,32 @@ extern const uint8_t XMSineTable[32];
 // The effect handlers, one per effect number; 0x24 is none. Each works on CurrChan.
 using XMEffect = void (*)();
 void NoEffect();
+void Effect00(), Effect01(), Effect02(), Effect03(), Effect04(), Effect05(), Effect06(), Effect07();
+void Effect08(), Effect09(), Effect0A(), Effect0B(), Effect0C(), Effect0D(), Effect0E(), Effect0F();
+void Effect10(), Effect11(), Effect12(), Effect13(), Effect14(), Effect15(), Effect16(), Effect17();
+void Effect18(), Effect19(), Effect1A(), Effect1B(), Effect1C(), Effect1D(), Effect1E(), Effect1F();
+void Effect20(), Effect21(), Effect22(), Effect23();
 extern XMEffect XMEffects[XM_EFFECTS];
 
 // NotePitch at a pitch index, the index limited to the table.
 uint32_t XM_Rate(int32_t pitch);
+// The pitch index a note starts at with sample `s`: finetune + noff + 3904 + (note + relative
+// note) x 64.
+int32_t XM_Note_Pitch(const XMSample &s, uint8_t note);
+// Scaled volume: the volume (as its unsigned byte) times GlobalVol.
+int32_t XM_Scaled(int8_t volume);
+// The channel's selected sample from its start, forward (nothing without one).
+void XM_Restart_Sample(XMChannel &c);
+
+// Lines for the on-screen message list from the audio side (the unsupported effects): they wait
+// in a queue of fixed-size lines (one producer, the audio side; one consumer, the game thread)
+// and Service_Audio adds them with AddMessage. A full queue drops the line. The audio side never
+// takes the message list's lock.
+void XM_Report(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// Game thread: the queued lines to the message list, oldest first.
+void Deliver_XM_Reports();
+// The random waveforms' own generator (the standard library's is shared with the game thread).
+uint32_t XM_Random();
 
 // intTicksPerFrame from CurrTempo and SpeedMod.
 void XM_Timing();
@@ -107,5 +130,7 @@ void ProcessXM();
 // One output frame of the sixteen channels into the music sums (each channel stepped on).
 void Mix_XM(int32_t &left, int32_t &right);
 
-// The player back to its start-up state (no audio thread running).
+// The player back to its start-up state (no audio thread running), the report queue emptied.
 void Reset_Tracker();
+// The effects' report queue emptied and their generator reseeded (from Reset_Tracker).
+void Reset_XM_Effects();
