@@ -188,16 +188,19 @@ public:
         Refresh_Tiles();
         if (argument == 0)
             Setup();
-        // Unsigned: an object handle (bit 31 set) is no plane.
-        const uint32_t on_path = uint32_t(v_[Player_On_Path]);
-        if (on_path != 0 && on_path < Num_Tile_Planes) {
+        // Signed, as the variable is: an object handle (bit 31 set) is below every plane count, so
+        // a rider of an object steps along the ground (the object's collision handler follows the
+        // ground and hands over; the tile follower runs only for plane numbers). A value of
+        // Num_Tile_Planes or more is moved by nothing.
+        const int32_t on_path = v_[Player_On_Path];
+        if (on_path != 0 && on_path < int32_t(Num_Tile_Planes)) {
             if (!Step_Ground(argument))
                 return;
         } else if (on_path == 0 && argument == 0 && v_[Player_Was_On_Path] == 0) {
             v_[Player_X_Count] = Saturate(int64_t(v_[Player_X_Count]) + v_[Player_X_Vel]);
             v_[Player_Y_Count] = Saturate(int64_t(v_[Player_Y_Count]) + v_[Player_Y_Vel]);
         }
-        for (int32_t landings = 0; on_path < Num_Tile_Planes && v_[Player_On_Path] == 0; landings++) {
+        for (int32_t landings = 0; on_path < int32_t(Num_Tile_Planes) && v_[Player_On_Path] == 0; landings++) {
             const Air end = Step_Air(argument);
             if (end == Air::ENDED)
                 return;
