@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -662,6 +664,100 @@ TEST(TiledObject, AHandOverNegatingTheLowestCountWraps)
     EXPECT_EQ(v[Player_Path_Mode], 1);
     EXPECT_EQ(v[Player_Y_Count], INT32_MIN);
     EXPECT_EQ(v[Player_X_Count], 0);
+}
+
+
+// A loop: a ring of 12 x 12 tiles whose inside is a circle of radius 40, each tile's angle the
+// angle of the circle's surface at the tile. A player running right on its bottom with path
+// speed goes up the right side, along the top, down the left side and back onto the bottom,
+// handed over between the four movers by the block alone and riding the object all the way.
+TEST(TiledObject, ARunnerGoesRoundALoop)
+{
+    constexpr int32_t TILES = 12, SIZE = 8 * TILES, CENTRE = SIZE / 2, RADIUS = 40;
+    constexpr int32_t OX = 500, OY = 400;   // the block's centre, in the world
+    ScriptWorld world{1};
+    ObjectRecord *o = Object[0];
+    // Tile numbers: 0 empty; each other tile of the ring its own level tile.
+    std::vector<int32_t> numbers(TILES * TILES, 0);
+    std::vector<std::array<uint8_t, 65>> tiles(1);
+    for (int32_t ty = 0; ty < TILES; ty++)
+        for (int32_t tx = 0; tx < TILES; tx++) {
+            std::array<uint8_t, 65> t{};
+            bool any = false;
+            for (int32_t y = 0; y < 8; y++)
+                for (int32_t x = 0; x < 8; x++) {
+                    const double dx = tx * 8 + x + 0.5 - CENTRE, dy = ty * 8 + y + 0.5 - CENTRE;
+                    const bool solid = dx * dx + dy * dy >= double(RADIUS * RADIUS);
+                    t[x * 8 + y] = solid ? 3 : 0;
+                    any |= solid;
+                }
+            if (!any)
+                continue;
+            const double dx = tx * 8 + 4 - CENTRE, dy = ty * 8 + 4 - CENTRE;
+            t[64] = uint8_t(int32_t(std::lround(-std::atan2(dx, dy) * 128 / M_PI)) & 255);
+            numbers[ty * TILES + tx] = int32_t(tiles.size());
+            tiles.push_back(t);
+        }
+    Resize_Tile_Array(int(tiles.size()));
+    for (size_t n = 0; n < tiles.size(); n++) {
+        std::copy(tiles[n].begin(), tiles[n].begin() + 64, LevelTiles[n].solidity);
+        LevelTiles[n].angle = tiles[n][64];
+    }
+    Resize_Object_Values(*o, uint16_t(17 + numbers.size()));
+    o->Values[ObjValue_X_Pos] = OX;
+    o->Values[ObjValue_Y_Pos] = OY;
+    o->Values[ObjValue_Type] = 1;
+    o->Values[13] = 1;
+    o->Values[14] = TILES;
+    o->Values[15] = TILES;
+    o->Values[16] = 0;
+    std::copy(numbers.begin(), numbers.end(), o->Values + 17);
+    EnemyDefs = static_cast<EnemyDef *>(std::calloc(2, sizeof(EnemyDef)));
+    Num_EnemyDefs = 2;
+    EnemyDefs[1].Collision_Callback = Obj_Collide_LevelTiled;
+    NumCollisionObjects[0][4] = 1;
+    CollisionObject[0][4][0] = o;
+    Registers[REG_WRAP_WIDTH_P0] = Registers[REG_RIGHT_BOUND_P0] = 4096;
+    Registers[REG_WRAP_HEIGHT_P0] = Registers[REG_BOTTOM_BOUND_P0] = 4096;
+
+    // A 16 x 16 box, so that it needs no turning on the walls.
+    SpriteFrame frame{};
+    const int32_t bound[4] = {-8, 7, -8, 7};
+    for (int i = 0; i < 4; i++)
+        frame.Main_Bound[i] = frame.Main_Bound_Mirrored[i] = bound[i];
+    PlayerSlot &p = Players[0];
+    p.Frames = &frame;
+    p.Num_Frames = 1;
+    p.Constants[7] = p.Constants[8] = 4;
+    Make_Player_Current(0);
+    int32_t *v = p.Vars;
+    const int32_t handle = int32_t(Object_Handle(*o));
+    v[Player_Path_Mode] = 0;
+    v[Player_X_Pos] = OX;
+    v[Player_Y_Pos] = OY + RADIUS - 7;   // the feet row on the circle's bottom
+    v[Player_On_Path] = handle;
+    v[Player_Solid_Plane_1] = 0;
+    v[Player_Flags] = 0x340;   // path speed along the angle, angle steps, landing
+    v[Player_Path_Vel] = 3 * 256;
+
+    std::vector<int32_t> modes = {0};
+    for (int frame_no = 0; frame_no < 200 && modes.size() < 5; frame_no++) {
+        Move_Player[uint32_t(v[Player_Path_Mode]) & 3](0);
+        ASSERT_EQ(v[Player_On_Path], handle) << "frame " << frame_no << ", mode " << v[Player_Path_Mode];
+        if (v[Player_Path_Mode] != modes.back())
+            modes.push_back(v[Player_Path_Mode]);
+    }
+    EXPECT_EQ(modes, (std::vector<int32_t>{0, 1, 2, 3, 0}));
+    // On along the bottom, past the point it started from, standing where it stood.
+    for (int frame_no = 0; frame_no < 20 && v[Player_X_Pos] <= OX; frame_no++)
+        Move_Player[0](0);
+    EXPECT_GT(v[Player_X_Pos], OX);
+    EXPECT_EQ(v[Player_Path_Mode], 0);
+    EXPECT_EQ(v[Player_On_Path], handle);
+    EXPECT_NEAR(v[Player_Y_Pos], OY + RADIUS - 7, 1);
+    free(EnemyDefs);
+    EnemyDefs = nullptr;
+    Num_EnemyDefs = 0;
 }
 
 } // namespace
