@@ -3,15 +3,19 @@
 // every pixel, and a jump arc through the air that lands and runs on, each beside a plain loop of
 // Get_World_Coordinate calls over the points a floor frame must test (per pixel the lead side line
 // and the feet line, per frame the inner feet, feet, head and both side lines), timed in the same
-// run. A turned run tests the same number of points as the floor run.
+// run. A turned run tests the same number of points as the floor run. A run round a loop at 8
+// pixels a frame goes through all four orientations, handing over between them.
 #include "brask/brask.h"
 #include "game/game.h"
+#include "ground_fixture.h"
 #include "objects/objects.h"
 #include "script/script.h"
 #include "script_fixture.h"
 #include "timing.h"
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 namespace {
 
@@ -23,8 +27,9 @@ constexpr int32_t SPEED = 8 * 256;
 constexpr int32_t FRAMES = 50;             // one run from x 20 to x 420
 constexpr int32_t START_X = 20, START_Y = FLOOR - BOTTOM;
 // Planes 2-4 hold a right wall from column 480, a ceiling down to row 23 and a left wall up to
-// column 31, all of whole tiles.
+// column 31, all of whole tiles; plane 5 the inside of a loop.
 constexpr int32_t RIGHT_WALL = 480, CEILING = 23, LEFT_WALL = 31;
+constexpr uint8_t LOOP_PLANE = 5;
 
 // Per orientation: the plane, the start, the velocity and the frames of one run, and where it ends.
 struct Run {
@@ -46,7 +51,7 @@ struct Level {
     {
         Free_Tile_Planes();
         LE_InsertLayer(0, WIDTH_TILES, HEIGHT_TILES, 0);
-        for (uint8_t n = 1; n <= 4; n++)
+        for (uint8_t n = 1; n <= LOOP_PLANE; n++)
             LE_InsertLayer(n, WIDTH_TILES, HEIGHT_TILES, 0);
         Resize_Tile_Array(3);
         for (int32_t i = 0; i < 64; i++) {
@@ -63,6 +68,9 @@ struct Level {
                 Tile_Plane[3].map[c + Tile_Plane[3].row_offsets[r]] = r <= CEILING / 8 ? 1 : 0;
                 Tile_Plane[4].map[c + Tile_Plane[4].row_offsets[r]] = c <= LEFT_WALL / 8 ? 1 : 0;
             }
+        std::vector<uint8_t> pixels(size_t(WIDTH_TILES * 8) * HEIGHT_TILES * 8), angles(size_t(WIDTH_TILES) * HEIGHT_TILES);
+        ground_fixture::Draw_Loop(pixels, angles, WIDTH_TILES * 8, HEIGHT_TILES * 8);
+        ground_fixture::Build_Plane(Tile_Plane[LOOP_PLANE], WIDTH_TILES * 8, HEIGHT_TILES * 8, pixels, angles, 3);
         const int32_t bound[4] = {LEFT, RIGHT, TOP, BOTTOM};
         for (int i = 0; i < 4; i++)
             frame.Main_Bound[i] = frame.Main_Bound_Mirrored[i] = bound[i];
@@ -121,6 +129,25 @@ void Jump_Run()
     }
 }
 
+// Once round the loop from the middle of its floor, at a constant speed along the ground in slope
+// mode with angle following (0x3C0), back onto the floor past the start.
+constexpr int32_t LOOP_SPEED = SPEED, LOOP_FRAMES = 73;
+void Loop_Run()
+{
+    int32_t *v = Players[0].Vars;
+    v[Player_Path_Mode] = 0;
+    v[Player_X_Pos] = ground_fixture::LOOP_START_X;
+    v[Player_Y_Pos] = ground_fixture::LOOP_FLOOR - BOTTOM;
+    v[Player_X_Count] = v[Player_Y_Count] = 0;
+    v[Player_X_Vel] = v[Player_Y_Vel] = 0;
+    v[Player_Path_Vel] = LOOP_SPEED;
+    v[Player_Path_Angle] = 0;
+    v[Player_On_Path] = v[Player_Solid_Plane_1] = LOOP_PLANE;
+    v[Player_Flags] = 0x3C0;
+    for (int32_t f = 0; f < LOOP_FRAMES; f++)
+        Move_Player[uint32_t(v[Player_Path_Mode]) & 3](0);
+}
+
 int32_t Sink;
 
 int32_t Line(int32_t x0, int32_t y0, int32_t dx, int32_t dy, int32_t n)
@@ -162,18 +189,28 @@ void Report(benchmark::State &state, const Times &mover, const Times &plain, int
     state.SetItemsProcessed(int64_t(frames));
 }
 
+// The mover's run (once untimed first) and the plain reference, each timed once an iteration.
+struct Timed_Runs {
+    Times mover, plain;
+};
+template <typename Mover_Fn> Timed_Runs Time_Beside_Plain(benchmark::State &state, Mover_Fn mover_run)
+{
+    The_Level();
+    mover_run();
+    Timed_Runs times;
+    for (auto _ : state) {
+        times.mover.Add(mover_run);
+        times.plain.Add(Plain_Run);
+    }
+    return times;
+}
+
 // Argument: the orientation (0 floor, 1 right wall, 2 ceiling, 3 left wall).
 void BM_GroundMoverBesidePlainTileTests(benchmark::State &state)
 {
     const int32_t mode = int32_t(state.range(0));
     const Run &run = RUNS[mode];
-    The_Level();
-    Mover_Run(mode);
-    Times mover, plain;
-    for (auto _ : state) {
-        mover.Add([mode] { Mover_Run(mode); });
-        plain.Add(Plain_Run);
-    }
+    const Timed_Runs times = Time_Beside_Plain(state, [mode] { Mover_Run(mode); });
     const int32_t *v = Players[0].Vars;
     const int32_t moved = run.frames * SPEED / 256;
     const int32_t x_end = run.x + (run.x_vel > 0 ? moved : run.x_vel < 0 ? -moved : 0);
@@ -181,24 +218,30 @@ void BM_GroundMoverBesidePlainTileTests(benchmark::State &state)
     if (v[Player_X_Pos] != x_end || v[Player_Y_Pos] != y_end || v[Player_On_Path] != run.plane ||
         v[Player_Path_Mode] != mode)
         state.SkipWithError("the player did not run along the surface");
-    Report(state, mover, plain, run.frames);
+    Report(state, times.mover, times.plain, run.frames);
 }
 BENCHMARK(BM_GroundMoverBesidePlainTileTests)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 void BM_JumpArcBesidePlainTileTests(benchmark::State &state)
 {
-    The_Level();
-    Jump_Run();
-    Times mover, plain;
-    for (auto _ : state) {
-        mover.Add(Jump_Run);
-        plain.Add(Plain_Run);
-    }
+    const Timed_Runs times = Time_Beside_Plain(state, Jump_Run);
     const int32_t *v = Players[0].Vars;
     if (v[Player_On_Path] != 1 || v[Player_Y_Pos] != START_Y || v[Player_X_Pos] != START_X + JUMP_FRAMES * JUMP_SPEED / 256)
         state.SkipWithError("the jump did not land and run on");
-    Report(state, mover, plain, JUMP_FRAMES);
+    Report(state, times.mover, times.plain, JUMP_FRAMES);
 }
 BENCHMARK(BM_JumpArcBesidePlainTileTests)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+void BM_LoopRunBesidePlainTileTests(benchmark::State &state)
+{
+    const Timed_Runs times = Time_Beside_Plain(state, Loop_Run);
+    const int32_t *v = Players[0].Vars;
+    if (v[Player_Path_Mode] != 0 || v[Player_On_Path] != LOOP_PLANE || v[Player_Path_Vel] != LOOP_SPEED ||
+        v[Player_Path_Angle] != 0 || v[Player_X_Pos] < ground_fixture::LOOP_START_X ||
+        v[Player_Y_Pos] != ground_fixture::LOOP_FLOOR - BOTTOM)
+        state.SkipWithError("the player did not run once round the loop");
+    Report(state, times.mover, times.plain, LOOP_FRAMES);
+}
+BENCHMARK(BM_LoopRunBesidePlainTileTests)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 } // namespace

@@ -524,6 +524,14 @@ std::string Convert_Tiles(const std::string &source, const std::string &output)
             if (Number(line, 1, 0, Max_Tiles - 1, number, error))
                 highest = std::max(highest, number);
             error = Set_Tile(lines, i, keys);
+        } else if (word == "solid") {
+            // Every pixel of tile N has the solidity: 1 a platform, 2 and more solid from all sides.
+            long number, value;
+            if (line.words.size() != 3 || !Number(line, 1, 0, Max_Tiles - 1, number, error) ||
+                !Number(line, 2, 0, 255, value, error))
+                return error.empty() ? At(line, "\"solid N VALUE\" expected") : error;
+            memset(LevelTiles[number].solidity, int(value), sizeof LevelTiles[number].solidity);
+            highest = std::max(highest, number);
         } else {
             error = At(line, "unknown word \"" + word + "\"");
         }

@@ -308,6 +308,13 @@ extern uint16_t Num_EnemyDefs;
 extern uint16_t Num_Act_EnemyDefs;
 // The type of an object's code, or none for a special, negative or unloaded code.
 const EnemyDef *Object_Type(int32_t code);
+// Frame `frame` of sprite set `set` of the type, or none when the type (none included) has no such
+// set or frame.
+SpriteFrame *Object_Type_Frame(const EnemyDef *type, int64_t set, int64_t frame);
+// The frame an object shows: the frame of its animation slot 0 in sprite set value 4 of the type
+// of value 0; none when the object has no animation slot, no ordinary type, no such set or frame.
+// Every user of an object's current frame goes through here.
+SpriteFrame *Object_Current_Frame(const ObjectRecord &object);
 // Makes EnemyDefs `count` entries long: entries from `count` on are released with every array
 // they own, new ones are empty (all zero). Num_EnemyDefs becomes `count`.
 void Resize_Object_Types(uint32_t count);

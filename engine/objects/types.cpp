@@ -18,6 +18,24 @@ const EnemyDef *Object_Type(int32_t code)
     return &EnemyDefs[code];
 }
 
+SpriteFrame *Object_Type_Frame(const EnemyDef *type, int64_t set, int64_t frame)
+{
+    if (!type || !type->Sprite_Sets || !type->Sprite_Set_Sizes || set < 0 || set >= type->Num_Sprite_Sets)
+        return nullptr;
+    SpriteFrame *frames = type->Sprite_Sets[set];
+    if (!frames || frame < 0 || frame >= type->Sprite_Set_Sizes[set])
+        return nullptr;
+    return &frames[frame];
+}
+
+SpriteFrame *Object_Current_Frame(const ObjectRecord &object)
+{
+    const AniFuncStruct &a = object.Ani_Scripts;
+    if (a.SlotCount == 0 || !a.Frames || !object.Values)
+        return nullptr;
+    return Object_Type_Frame(Object_Type(object.Values[ObjValue_Type]), object.Values[ObjValue_SprSet], a.Frames[0]);
+}
+
 void Free_Object_Type(EnemyDef &type)
 {
     for (uint32_t s = 0; type.Spawn_Strings && s < type.Num_Spawn_Strings; s++)

@@ -4,6 +4,7 @@
 #include "brask/brask.h"
 #include "fatal_pattern.h"
 #include "game/game.h"
+#include "ground_fixture.h"
 #include "objects/objects.h"
 #include "script/script.h"
 #include "script_fixture.h"
@@ -13,8 +14,8 @@
 #include <climits>
 #include <functional>
 #include <gtest/gtest.h>
-#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -129,34 +130,7 @@ struct GroundWorld {
     }
 
     // One tile per distinct cell (tile 0 the empty one), the cells mapped into plane 1.
-    void Build()
-    {
-        std::map<std::vector<uint8_t>, uint16_t> known;
-        std::vector<std::vector<uint8_t>> tiles;
-        auto Id = [&](const std::vector<uint8_t> &key) {
-            auto found = known.find(key);
-            if (found != known.end())
-                return found->second;
-            tiles.push_back(key);
-            return known[key] = uint16_t(tiles.size() - 1);
-        };
-        Id(std::vector<uint8_t>(65, 0));
-        TilePlane &plane = Tile_Plane[1];
-        for (int32_t r = 0; r < PLANE_H / 8; r++)
-            for (int32_t c = 0; c < PLANE_W / 8; c++) {
-                std::vector<uint8_t> key(65);
-                for (int32_t x = 0; x < 8; x++)
-                    for (int32_t y = 0; y < 8; y++)
-                        key[size_t(x * 8 + y)] = pixels[size_t(r * 8 + y) * PLANE_W + c * 8 + x];
-                key[64] = angles[size_t(r) * (PLANE_W / 8) + c];
-                plane.map[c + plane.row_offsets[r]] = Id(key);
-            }
-        Resize_Tile_Array(int(tiles.size()));
-        for (size_t t = 0; t < tiles.size(); t++) {
-            std::copy(tiles[t].begin(), tiles[t].begin() + 64, LevelTiles[t].solidity);
-            LevelTiles[t].angle = tiles[t][64];
-        }
-    }
+    void Build() { ground_fixture::Build_Plane(Tile_Plane[1], PLANE_W, PLANE_H, pixels, angles); }
 
     // Level ground over the whole plane, the player standing on it at x.
     void Flat(int32_t x = 200)
@@ -767,6 +741,121 @@ TEST(AirStepping, LandsWithFlagSixOrStopsOnTheGround)
     EXPECT_EQ(V(Player_Y_Vel), 0);
 }
 
+// Falling (8 down, 6 across a frame, Y the major axis) onto a 45-degree fall to the right of
+// angle 32 whose top at column x is row x - 40. The sixth pixel down meets it at column 196. With
+// flag 6 the player lands there and the three pixels of X still in the count follow the fall down
+// in the same frame, the trail column keeping the feet on it; without flag 6 the fall just stops
+// and X moves on level through the air, the landing contact kept.
+TEST(AirStepping, LandingOnASlopeRunsOnDownItInThatFrame)
+{
+    using Trail = std::vector<std::pair<int32_t, int32_t>>;
+    const Trail air = {{200, 136}, {200, 137}, {200, 138}, {201, 138}, {201, 139},
+                       {202, 139}, {202, 140}, {203, 140}, {203, 141}};
+    struct Case {
+        int32_t flags;
+        Trail after;   // after the pixel that met the slope
+        int32_t y, on_path, angle;
+    };
+    const Case cases[] = {
+        {0x240, {{203, 141}, {204, 142}, {205, 143}, {206, 144}}, 144, 1, 32},
+        {0x200, {{203, 141}, {204, 141}, {205, 141}, {206, 141}}, 141, 0, 0},
+    };
+    for (const Case &c : cases) {
+        GroundWorld w;
+        w.Slope(100, 400, 60, 1, 1, 32);
+        w.Build();
+        w.Place(200, 136);
+        V(Player_On_Path) = 0;
+        V(Player_Flags) = c.flags;
+        V(Player_X_Vel) = 1536;
+        V(Player_Y_Vel) = 2048;
+        Trail trail = air;
+        trail.insert(trail.end(), c.after.begin(), c.after.end());
+        SCOPED_TRACE(c.flags);
+        EXPECT_EQ(Record_Positions(), trail);
+        EXPECT_EQ(V(Player_X_Pos), 206);
+        EXPECT_EQ(V(Player_Y_Pos), c.y);
+        EXPECT_EQ(V(Player_On_Path), c.on_path);
+        EXPECT_EQ(V(Player_Path_Angle), c.angle);
+        EXPECT_EQ(V(Player_Collision_Angle), c.angle);
+        EXPECT_EQ(V(Player_Cant_Go_Down), 1);
+        EXPECT_EQ(V(Player_X_Vel), 1536);
+        EXPECT_EQ(V(Player_Y_Vel), 0);
+        EXPECT_EQ(V(Player_X_Count), 0);
+        EXPECT_EQ(V(Player_Y_Count), 0);
+    }
+}
+
+// A collision handler that changes the mode during a pixel step in the air ends the call there,
+// whatever the new mode: the pixel is not moved, the count parked for the handlers is back, no
+// other mover is called and no contact pass runs. Once a landing has put the player on the path,
+// a neighbouring mode is called with argument 1 and the counts as they are.
+TEST(AirStepping, AModeChangeDuringAnAirStepEndsTheCall)
+{
+    struct Case {
+        const char *what;
+        int32_t mode;
+        bool ground;   // level ground under the player (else open air)
+        int32_t x_vel, y_vel, y;
+        int32_t call, new_mode;   // the handler's call that changes the mode
+        int32_t x, y_after, x_count, y_count, parked, on_path;
+        bool handed_over;
+    };
+    const Case cases[] = {
+        {"floor, on the major X step", 0, false, 1024, 512, 50, 2, 1, 201, 50, 768, 512, 512, 0, false},
+        {"floor, on the minor Y step", 0, false, 1024, 512, 50, 3, 3, 202, 50, 768, 512, 768, 0, false},
+        {"ceiling, on the major X step", 2, false, -1024, 512, 50, 2, 1, 199, 50, -768, 512, 512, 0, false},
+        {"floor, on the step down that meets the ground", 0, true, 1024, 1024, STAND_Y - 1, 3, 1, 201, STAND_Y, 768,
+         768, 768, 0, false},
+        {"floor, on the first pixel along the ground after landing", 0, true, 1024, 1024, STAND_Y - 1, 4, 1, 201,
+         STAND_Y, 768, 0, 0, 1, true},
+    };
+    for (const Case &c : cases) {
+        GroundWorld w;
+        if (c.ground)
+            w.Flat();
+        else
+            w.Build();
+        w.Place(200, c.y);
+        V(Player_Path_Mode) = c.mode;
+        V(Player_On_Path) = 0;
+        V(Player_Flags) = 0x40;
+        V(Player_Path_Angle) = 77;
+        V(Player_X_Vel) = c.x_vel;
+        V(Player_Y_Vel) = c.y_vel;
+        int32_t calls = 0, parked = -1;
+        On_Collision = [&] {
+            if (++calls != c.call)
+                return;
+            parked = V(Player_Leftover_X_Count) + V(Player_Leftover_Y_Count);
+            V(Player_Path_Mode) = c.new_mode;
+        };
+        const PlayerMover movers[] = {Move_Player_Standing_Floor, nullptr, Move_Player_Standing_Ceiling};
+        movers[c.mode](0);
+        On_Collision = nullptr;
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(calls, c.call);
+        EXPECT_EQ(parked, c.parked);
+        EXPECT_EQ(V(Player_Path_Mode), c.new_mode);
+        EXPECT_EQ(V(Player_X_Pos), c.x);
+        EXPECT_EQ(V(Player_Y_Pos), c.y_after);
+        EXPECT_EQ(V(Player_X_Count), c.x_count);
+        EXPECT_EQ(V(Player_Y_Count), c.y_count);
+        EXPECT_EQ(V(Player_Leftover_X_Count), 0);
+        EXPECT_EQ(V(Player_Leftover_Y_Count), 0);
+        EXPECT_EQ(V(Player_On_Path), c.on_path);
+        EXPECT_EQ(V(Player_Path_Angle), 77);
+        EXPECT_EQ(V(Player_Collision_Angle), 256);
+        ASSERT_EQ(Handovers.size(), c.handed_over ? 1u : 0u);
+        if (c.handed_over) {
+            EXPECT_EQ(Handovers[0].mode, c.new_mode);
+            EXPECT_EQ(Handovers[0].argument, 1);
+            EXPECT_EQ(Handovers[0].x_count, c.x_count);
+            EXPECT_EQ(Handovers[0].y_count, c.y_count);
+        }
+    }
+}
+
 // Moving right through the air along a 45-degree rise, the bottom-corner push-out lifts the player
 // one pixel for every pixel once the rise reaches its inner corner.
 TEST(AirStepping, TheCornerPushOutLiftsAlongARise)
@@ -1004,6 +1093,296 @@ TEST(WallAndCeilingMovers, TheRightWallHandsOverToTheCeilingMovingLeft)
     EXPECT_EQ(V(Player_X_Pos), 254);
     EXPECT_EQ(V(Player_X_Count), 0);
     EXPECT_EQ(V(Player_Y_Count), 0);
+}
+
+// What the loop run saw: the path angles of each orientation between handovers, the handovers
+// with the frame they fell in, and any frame that lost the path or the speed.
+struct LoopTrace {
+    std::vector<std::set<int32_t>> angles{1};
+    std::vector<int32_t> handover_frames;
+    bool lost_path = false, lost_speed = false;
+};
+
+// Runs the player round the loop with the real movers (each handover recorded) until, after the
+// four handovers, it is back on the floor at its starting column or beyond.
+LoopTrace Run_Loop(int32_t path_vel, int32_t max_frames)
+{
+    LoopTrace trace;
+    Move_Player[0] = Record_And_Run<0>;
+    Move_Player[1] = Record_And_Run<1>;
+    Move_Player[2] = Record_And_Run<2>;
+    Move_Player[3] = Record_And_Run<3>;
+    On_Collision = [&trace, path_vel] {
+        if (trace.angles.size() <= Handovers.size())
+            trace.angles.resize(Handovers.size() + 1);
+        trace.angles[Handovers.size()].insert(V(Player_Path_Angle));
+        trace.lost_path |= V(Player_On_Path) != 1;
+        trace.lost_speed |= V(Player_Path_Vel) != path_vel;
+    };
+    const int32_t start_x = V(Player_X_Pos);
+    for (int32_t f = 0; f < max_frames; f++) {
+        Make_Player_Current(0);
+        const size_t before = Handovers.size();
+        Real_Movers[uint32_t(V(Player_Path_Mode)) & 3](0);
+        for (size_t h = before; h < Handovers.size(); h++)
+            trace.handover_frames.push_back(f);
+        if (Handovers.size() >= 4 && V(Player_Path_Mode) == 0 && V(Player_X_Pos) >= start_x)
+            break;
+    }
+    On_Collision = nullptr;
+    return trace;
+}
+
+// Flags 0x3C0 (landing, side lines, slope mode, angle following) at a constant speed along the
+// ground: each orientation keeps the rising face before the steep one and hands over on the steep
+// one within the frame, the count turned to run on forward in the new orientation, until the
+// player is back on the floor where it started, at the speed it started with.
+TEST(WallAndCeilingMovers, ALoopIsRunThroughAtAnEvenSpeed)
+{
+    for (const int32_t speed : {1024, 640, 2048}) {
+        GroundWorld w;
+        ground_fixture::Draw_Loop(w.pixels, w.angles, PLANE_W, PLANE_H);
+        w.Build();
+        Real_Movers = w.movers;
+        w.Place(ground_fixture::LOOP_START_X, ground_fixture::LOOP_FLOOR - 15);
+        V(Player_Flags) = 0x3C0;
+        V(Player_Path_Vel) = speed;
+        const LoopTrace trace = Run_Loop(speed, 2000 * 256 / speed);
+        SCOPED_TRACE(speed);
+        struct Expected {
+            int32_t to_mode;
+            uint8_t steep;   // the face handed over on
+            uint8_t kept;    // the rising face before it
+        };
+        const Expected expected[] = {{1, 208, 240}, {2, 144, 176}, {3, 80, 112}, {0, 16, 48}};
+        ASSERT_EQ(Handovers.size(), 4u);
+        ASSERT_EQ(trace.angles.size(), 5u);
+        for (size_t h = 0; h < 4; h++) {
+            const Expected &e = expected[h];
+            SCOPED_TRACE(testing::Message() << "handover " << h);
+            EXPECT_EQ(Handovers[h].mode, e.to_mode);
+            EXPECT_EQ(Handovers[h].argument, 1);
+            // The path angle the handover was seen with, and the one it ran on before.
+            EXPECT_TRUE(trace.angles[h + 1].count(e.steep));
+            EXPECT_TRUE(trace.angles[h].count(e.kept));
+            // The count is handed on forward in the new orientation: right, up, left, down for
+            // modes 0-3, with at least the pixel just moved in it.
+            const int32_t turned = e.to_mode % 2 == 0 ? Handovers[h].x_count : Handovers[h].y_count;
+            const int32_t other = e.to_mode % 2 == 0 ? Handovers[h].y_count : Handovers[h].x_count;
+            const int32_t forward = e.to_mode == 0 || e.to_mode == 3 ? 1 : -1;
+            EXPECT_GE(turned * forward, 256);
+            EXPECT_EQ(other, 0);
+        }
+        // One handover a frame at most: each was made and run on inside its own frame.
+        EXPECT_TRUE(std::is_sorted(trace.handover_frames.begin(), trace.handover_frames.end()));
+        EXPECT_EQ(std::adjacent_find(trace.handover_frames.begin(), trace.handover_frames.end()),
+                  trace.handover_frames.end());
+        // Every angle seen in an orientation is one of the loop's faces it stood on.
+        const std::set<int32_t> allowed[] = {{0, 16, 240},   {240, 208, 176}, {176, 144, 112},
+                                             {112, 80, 48},  {48, 16, 0, 240}};
+        for (size_t phase = 0; phase < 5; phase++)
+            for (const int32_t angle : trace.angles[phase])
+                EXPECT_TRUE(allowed[phase].count(angle)) << "phase " << phase << " angle " << angle;
+        EXPECT_FALSE(trace.lost_path);
+        EXPECT_FALSE(trace.lost_speed);
+        EXPECT_EQ(V(Player_Path_Mode), 0);
+        EXPECT_EQ(V(Player_On_Path), 1);
+        EXPECT_EQ(V(Player_Path_Angle), 0);
+        EXPECT_EQ(V(Player_Path_Vel), speed);
+        EXPECT_EQ(V(Player_X_Vel), speed);
+        EXPECT_EQ(V(Player_Y_Vel), 0);
+        EXPECT_EQ(V(Player_Y_Pos), ground_fixture::LOOP_FLOOR - 15);
+        EXPECT_EQ(V(Player_Cant_Go_Down), 1);
+        EXPECT_EQ(V(Player_Cant_Go_Left) | V(Player_Cant_Go_Right) | V(Player_Cant_Go_Up), 0);
+    }
+}
+
+// A floor course over columns 96..351: level ground, a step up of 5, a 45-degree rise, a plateau,
+// a 1-in-2 fall, a ledge down to lower ground, and a block hanging from the top to 4
+// rows below the top row of a player standing there. Each tile column carries its ground's angle; no
+// valley puts a falling tile left of a rising one under the feet line.
+constexpr int32_t COURSE_LEFT = 96, COURSE_RIGHT = 351, COURSE_LOW = 170, COURSE_BLOCK = 340;
+void Draw_Course(GroundWorld &w)
+{
+    w.Ground(COURSE_LEFT, 159, 150);
+    w.Ground(160, 183, 145);
+    w.Slope(184, 203, 145, -1, 1, 224);
+    w.Ground(204, 231, 126);
+    w.Slope(232, 255, 126, 1, 2, 19);
+    w.Ground(256, COURSE_RIGHT, COURSE_LOW);
+    w.Fill(COURSE_BLOCK, COURSE_RIGHT, 0, COURSE_LOW - 15 - 16 + 4);
+}
+
+// The course turned a quarter turn, so that its ground is a right wall: the pixel (x, y) goes to
+// (y, COURSE_RIGHT - x), each tile with its angle less 64. A floor player at (X, Y) stands where a
+// right-wall player stands at (Y, COURSE_RIGHT + 1 - X).
+void Turn_Course(const GroundWorld &floor, GroundWorld &wall)
+{
+    for (int32_t y = 0; y < PLANE_H; y++)
+        for (int32_t x = COURSE_LEFT; x <= COURSE_RIGHT; x++)
+            wall.pixels[size_t(COURSE_RIGHT - x) * PLANE_W + y] = floor.pixels[size_t(y) * PLANE_W + x];
+    for (int32_t r = 0; r < PLANE_H / 8; r++)
+        for (int32_t c = COURSE_LEFT / 8; c <= COURSE_RIGHT / 8; c++)
+            wall.angles[size_t(COURSE_RIGHT / 8 - c) * (PLANE_W / 8) + r] =
+                uint8_t(floor.angles[size_t(r) * (PLANE_W / 8) + c] - 64);
+    wall.Build();
+}
+
+// Every position a collision handler saw, and after every frame what the contact pass left.
+struct TurnTrace {
+    std::vector<std::pair<int32_t, int32_t>> positions;
+    std::vector<std::array<int32_t, 8>> frames;   // on path, path angle, four contacts, counts
+    bool flew = false;
+};
+
+// Runs player 0 for `frames` frames in `mode` with a gravity along its feet axis while off the
+// path, recording in floor terms: `To_Floor` turns a position of this orientation into the floor's.
+template <typename Turn> TurnTrace Run_Course(uint32_t mode, int32_t frames, Turn To_Floor)
+{
+    TurnTrace trace;
+    On_Collision = [&] {
+        trace.positions.push_back(To_Floor(V(Player_X_Pos), V(Player_Y_Pos)));
+        trace.flew |= V(Player_On_Path) == 0;
+    };
+    const bool wall = mode == 1;
+    for (int32_t f = 0; f < frames; f++) {
+        Make_Player_Current(0);
+        Move_Player[mode](0);
+        if (V(Player_On_Path) == 0)
+            V(wall ? Player_X_Vel : Player_Y_Vel) += 96;
+        // In floor terms: the wall's right contact is the floor's down, its top the floor's right.
+        trace.frames.push_back({V(Player_On_Path), uint8_t(V(Player_Path_Angle) + (wall ? 64 : 0)),
+                                V(wall ? Player_Cant_Go_Right : Player_Cant_Go_Down),
+                                V(wall ? Player_Cant_Go_Up : Player_Cant_Go_Right),
+                                V(wall ? Player_Cant_Go_Left : Player_Cant_Go_Up),
+                                V(wall ? Player_Cant_Go_Down : Player_Cant_Go_Left),
+                                wall ? -V(Player_Y_Count) : V(Player_X_Count),
+                                wall ? V(Player_X_Count) : V(Player_Y_Count)});
+    }
+    On_Collision = nullptr;
+    return trace;
+}
+
+// The right-wall mover is the floor mover turned a quarter turn: over the course turned, with its
+// box turned (flag 10) and its velocities turned, it sees and leaves the floor run's trace turned,
+// pixel for pixel, through the step, the slopes, the fall off the ledge, the landing and the stop
+// at the hanging block, which only the side line's head end, trimmed by the smaller ceiling slope
+// tolerance, reaches.
+TEST(WallAndCeilingMovers, TheRightWallRunsTheFloorsTraceTurned)
+{
+    constexpr int32_t FRAMES = 100, X_VEL = 640, START_X = 104, START_Y = 150 - 16 + 1;
+    GroundWorld floor;
+    Players[0].Constants[8] = 2;   // the two tolerances apart, so that each trims its own end
+    Draw_Course(floor);
+    floor.Build();
+    floor.Place(START_X, START_Y);
+    V(Player_Flags) = 0x6C0;
+    V(Player_X_Vel) = X_VEL;
+    const TurnTrace expected = Run_Course(0, FRAMES, [](int32_t x, int32_t y) { return std::make_pair(x, y); });
+    // The floor run itself: up the step and the rise, down the slope, off the ledge, landed and
+    // stopped by the block.
+    ASSERT_TRUE(expected.flew);
+    ASSERT_EQ(V(Player_On_Path), 1);
+    ASSERT_EQ(V(Player_Y_Pos), COURSE_LOW - 15);
+    ASSERT_EQ(V(Player_X_Pos), COURSE_BLOCK - 7);
+    ASSERT_EQ(V(Player_Cant_Go_Right), 1);
+    ASSERT_EQ(V(Player_X_Vel), 0);
+    ASSERT_EQ(V(Player_Y_Vel), 0);
+
+    GroundWorld wall;
+    Move_Player = floor.movers;   // the real ones, saved before either world stood in for them
+    Players[0].Constants[8] = 2;
+    Turn_Course(floor, wall);
+    wall.Place(START_Y, COURSE_RIGHT + 1 - START_X);
+    V(Player_Path_Mode) = 1;
+    V(Player_Flags) = 0x6C0;
+    V(Player_Y_Vel) = -X_VEL;
+    const TurnTrace turned =
+        Run_Course(1, FRAMES, [](int32_t x, int32_t y) { return std::make_pair(COURSE_RIGHT + 1 - y, x); });
+    EXPECT_EQ(turned.positions, expected.positions);
+    EXPECT_EQ(turned.frames, expected.frames);
+    EXPECT_EQ(V(Player_Path_Mode), 1);
+    EXPECT_EQ(V(Player_X_Vel), 0);
+    EXPECT_EQ(V(Player_Y_Vel), 0);
+}
+
+// A room whose right wall (column 304 on, angle 192) meets the ceiling (rows up to 87, angle 128)
+// through a face rising one row every two columns to the left (angle 147), and whose ceiling meets
+// the left wall (columns up to 95, angle 64) through a face falling two rows every column to the
+// left (angle 83). Each face fills one row or one column of tiles.
+constexpr int32_t ROOM_RIGHT = 304, ROOM_TOP = 87, ROOM_LEFT = 95;
+void Draw_Room(GroundWorld &w)
+{
+    w.Fill(ROOM_RIGHT, PLANE_W - 1, ROOM_TOP + 1, PLANE_H - 1);
+    w.Fill(0, PLANE_W - 1, 0, ROOM_TOP);
+    w.Fill(0, ROOM_LEFT, ROOM_TOP + 1, PLANE_H - 1);
+    for (int32_t y = ROOM_TOP + 1; y <= ROOM_TOP + 8; y++)
+        w.Fill(ROOM_RIGHT - 2 * (ROOM_TOP + 9 - y), ROOM_RIGHT - 1, y, y);
+    for (int32_t x = ROOM_LEFT + 1; x <= ROOM_LEFT + 8; x++)
+        w.Fill(x, x, ROOM_TOP + 1, ROOM_TOP + 2 * (ROOM_LEFT + 9 - x));
+    auto Tiles = [&w](int32_t c0, int32_t c1, int32_t r0, int32_t r1, uint8_t angle) {
+        for (int32_t r = r0; r <= r1; r++)
+            for (int32_t c = c0; c <= c1; c++)
+                w.angles[size_t(r) * (PLANE_W / 8) + c] = angle;
+    };
+    Tiles(ROOM_RIGHT / 8, PLANE_W / 8 - 1, 0, PLANE_H / 8 - 1, 192);
+    Tiles(0, PLANE_W / 8 - 1, 0, ROOM_TOP / 8, 128);
+    Tiles(0, ROOM_LEFT / 8, 0, PLANE_H / 8 - 1, 64);
+    Tiles(ROOM_RIGHT / 8 - 2, ROOM_RIGHT / 8 - 1, ROOM_TOP / 8 + 1, ROOM_TOP / 8 + 1, 147);
+    Tiles(ROOM_LEFT / 8 + 1, ROOM_LEFT / 8 + 1, ROOM_TOP / 8 + 1, ROOM_TOP / 8 + 2, 83);
+    w.Build();
+}
+
+// Slope mode and angle following (0x380) at 1024 along the ground, from the right wall at row
+// 130: up the wall 4 pixels a frame; in frame 5 the climb meets the 147
+// face and hands over to the ceiling, which runs down the face at (Cos, Sin)(147) x 4 = (-912,
+// -468) a frame; the trail scan drops it onto the ceiling in frame 9 (the angle point's tile is
+// empty, so the ceiling's own 128); 4 pixels a frame left along the ceiling to the 83 face,
+// where in frame 52 the climb hands over to the left wall with the count -576 turned to 576; it
+// runs down the face at (-468, 912) and onto the left wall (64) in frame 56, then 4 pixels a
+// frame down it, 128 left in the count throughout.
+TEST(WallAndCeilingMovers, UpARightWallAlongTheCeilingAndDownTheLeftWall)
+{
+    struct Checkpoint {
+        int32_t frames, mode, x, y, angle, x_vel, y_vel, x_count, y_count;
+        PlayerVarIndex feet;
+    };
+    const Checkpoint checkpoints[] = {
+        {4, 1, ROOM_RIGHT - 7, 114, 192, 0, -1024, 0, 0, Player_Cant_Go_Right},
+        {5, 2, 295, 110, 147, 0, -1024, 0, 0, Player_Cant_Go_Up},
+        {6, 2, 292, 109, 147, -912, -468, -144, 0, Player_Cant_Go_Up},
+        {9, 2, 281, 103, 128, -912, -468, -64, 0, Player_Cant_Go_Up},
+        {51, 2, 113, 103, 128, -1024, 0, -64, 0, Player_Cant_Go_Up},
+        {52, 3, 110, 106, 83, -1024, 0, 0, 64, Player_Cant_Go_Left},
+        {55, 3, 105, 116, 83, -468, 912, 0, 240, Player_Cant_Go_Left},
+        {56, 3, ROOM_LEFT + 8, 120, 64, -468, 912, 0, 128, Player_Cant_Go_Left},
+        {60, 3, ROOM_LEFT + 8, 136, 64, 0, 1024, 0, 128, Player_Cant_Go_Left},
+    };
+    GroundWorld w;
+    Move_Player = w.movers;
+    Draw_Room(w);
+    w.Place(ROOM_RIGHT - 7, 130);
+    V(Player_Path_Mode) = 1;
+    V(Player_Flags) = 0x380;
+    V(Player_Path_Angle) = 192;
+    V(Player_Path_Vel) = 1024;
+    int32_t frames = 0;
+    for (const Checkpoint &c : checkpoints) {
+        GroundWorld::Frames(c.frames - frames);
+        frames = c.frames;
+        SCOPED_TRACE(testing::Message() << "after " << c.frames << " frames");
+        EXPECT_EQ(V(Player_Path_Mode), c.mode);
+        EXPECT_EQ(V(Player_X_Pos), c.x);
+        EXPECT_EQ(V(Player_Y_Pos), c.y);
+        EXPECT_EQ(V(Player_Path_Angle), c.angle);
+        EXPECT_EQ(V(Player_X_Vel), c.x_vel);
+        EXPECT_EQ(V(Player_Y_Vel), c.y_vel);
+        EXPECT_EQ(V(Player_X_Count), c.x_count);
+        EXPECT_EQ(V(Player_Y_Count), c.y_count);
+        EXPECT_EQ(V(Player_Path_Vel), 1024);
+        EXPECT_EQ(V(Player_On_Path), 1);
+        EXPECT_EQ(V(c.feet), 1);
+    }
 }
 
 } // namespace

@@ -84,16 +84,18 @@ TEST(DemoGame, CompilesOnlyInstructionsThatHaveHandlers)
             EXPECT_FALSE(Handler_Is_Pending(GameFuncs[id])) << "instruction " << id << ": " << InstructionNames[id];
         }
     }
-    // The kite's mover and animation scripts likewise, each in the table that runs it.
-    ASSERT_EQ(MoverFuncsData.Total_Count, 1);
-    ASSERT_EQ(AnimationFuncsData.Total_Count, 1);
+    // The kite's and the ball's mover and animation scripts likewise, each in the table that runs it.
+    ASSERT_EQ(MoverFuncsData.Total_Count, 2);
+    ASSERT_EQ(AnimationFuncsData.Total_Count, 2);
     using Scripts = std::pair<const FuncMeta *, const InstructionTable *>;
-    for (const auto &[list, table] : {Scripts{&MoverFuncsData, &GameFuncs}, Scripts{&AnimationFuncsData, &AniFuncs}}) {
-        const FuncEntry &entry = list->Entries[0];
-        SCOPED_TRACE(entry.Name);
-        for (uint32_t i = 0; i < entry.Count; i++)
-            EXPECT_FALSE(Handler_Is_Pending((*table)[entry.Instructions[i][0]])) << InstructionNames[entry.Instructions[i][0]];
-    }
+    for (const auto &[list, table] : {Scripts{&MoverFuncsData, &GameFuncs}, Scripts{&AnimationFuncsData, &AniFuncs}})
+        for (uint32_t f = 0; f < list->Total_Count; f++) {
+            const FuncEntry &entry = list->Entries[f];
+            SCOPED_TRACE(entry.Name);
+            for (uint32_t i = 0; i < entry.Count; i++)
+                EXPECT_FALSE(Handler_Is_Pending((*table)[entry.Instructions[i][0]]))
+                    << InstructionNames[entry.Instructions[i][0]];
+        }
     EXPECT_STREQ(Null_Window_Title, "Marblekite Demo");
 }
 

@@ -55,8 +55,6 @@ TEST(BehaviourTablesDeathTest, EntriesNotBuiltYetStopWithTheirNames)
         const char *name;
     };
     const Case cases[] = {
-        {MoverFuncs[2], "Obj_Move_Projectile"},
-        {MoverFuncs[5], "Obj_Move_Projectile_Floor_Path2"},
         {CollisionFuncs[1], "Obj_Collide_Item"},
         {CollisionFuncs[3], "Obj_Collide_Vertical_PlaneSwitch"},
         {PCollisionFuncs[1], "Obj_PCollide_Enemy"},

@@ -15,6 +15,7 @@
 #include "game/start/start.h"
 #include "game/game.h"
 #include "net/net.h"
+#include "objects/behaviours/behaviours.h"
 #include "objects/objects.h"
 #include "objects/passes/passes.h"
 #include "objects/spawn/objfile.h"
@@ -35,6 +36,7 @@ void Reset_Engine_State()
     Reset_Objects_Spawn();
     Reset_Compiler();
     Reset_Instructions();
+    Reset_Objects_Behaviours_State();
     Reset_Brask();
     Reset_Objects();
     Reset_Net();

@@ -1,5 +1,6 @@
 #include "script_fixture.h"
 
+#include "base/base.h"
 #include "files/files.h"
 
 ScriptWorld::ScriptWorld(int32_t live)
@@ -43,6 +44,18 @@ OneRunningSlot::OneRunningSlot(uint32_t object2)
 std::string Fault(const std::string &message)
 {
     return "Error:\n" + message;
+}
+
+void Give_Sprite_Sets(EnemyDef &type, std::initializer_list<std::span<SpriteFrame>> sets)
+{
+    type.Num_Sprite_Sets = uint16_t(sets.size());
+    type.Sprite_Sets = static_cast<SpriteFrame **>(CheckedZalloc(sets.size(), sizeof(SpriteFrame *), "test sets"));
+    type.Sprite_Set_Sizes = static_cast<uint16_t *>(CheckedZalloc(sets.size(), sizeof(uint16_t), "test sets"));
+    uint16_t i = 0;
+    for (const std::span<SpriteFrame> &set : sets) {
+        type.Sprite_Sets[i] = set.data();
+        type.Sprite_Set_Sizes[i++] = uint16_t(set.size());
+    }
 }
 
 int32_t RegReg(InstructionHandler handler, int32_t a, int32_t b)

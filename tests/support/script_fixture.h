@@ -62,3 +62,7 @@ struct ValueCase {
 
 // Runs a register-register form into register 302 with the operands in registers 300 and 301.
 int32_t RegReg(InstructionHandler handler, int32_t a, int32_t b);
+
+// Gives the type one sprite set per frame array, in order (the type owns its set lists, which
+// point into the frames).
+void Give_Sprite_Sets(EnemyDef &type, std::initializer_list<std::span<SpriteFrame>> sets);

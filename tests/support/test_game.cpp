@@ -38,7 +38,22 @@ std::string Act_Entry()
 
 } // namespace
 
-std::string Write_Test_Game(const std::string &folder, const std::string &name, const std::string &act_lines)
+bool Use_Objects_Folder(const std::string &game)
+{
+    std::string def = ReadFileText(game + "/game.def");
+    const std::string field = "Object types: NONE\n";
+    const size_t at = def.find(field);
+    if (at == std::string::npos)
+        return false;
+    TempDir files;
+    files.path = game;
+    files.Write("game.def", def.erase(at, field.size()));
+    files.path.clear();
+    return true;
+}
+
+std::string Write_Test_Game(const std::string &folder, const std::string &name, const std::string &act_lines,
+                            const std::function<void()> &make_level)
 {
     const std::string root = folder + "/" + name;
     std::filesystem::create_directories(root);
@@ -64,8 +79,10 @@ std::string Write_Test_Game(const std::string &folder, const std::string &name, 
         SetGameFolder(root.c_str());
         InitRam();
         Blankify_Tiles();
-        Save_Tiles("tiles.til");
         Blankify_Level();
+        if (make_level)
+            make_level();
+        Save_Tiles("tiles.til");
         Save_Level("level.lev");
     }
     Reset_Engine_State();

@@ -3,9 +3,60 @@
 // start-up; each works on the current object (CurrObj, CurrObjValues) or the current player.
 #pragma once
 
-// The projectile collision pass of the current object: not built yet. It stops the program with
+#include <cstdint>
+
+struct ObjectRecord;
+
+// ---------------------------------------------------------------------------
+// Projectiles: the frame-bounds cache, the view test and the collision pass.
+// ---------------------------------------------------------------------------
+
+// The object the projectile collision tests examine (none outside them; the projectile-selection
+// instructions set it too), and the bounds of the frame an object showed when its mover (or such
+// an instruction) cached them: left x1, right x2, top y1, bottom y2 as offsets from its position,
+// the X pair mirrored by flags bit 0 and the Y pair flipped by bit 1.
+extern ObjectRecord *ProjectileObject;
+extern int32_t Object_MainBounds[4];  // x1, x2, y1, y2
+extern int32_t Object_TileBounds[2];  // x1 + 1, x2 - 1
+extern int32_t Object_Midpoint_X;     // (x1 + x2) >> 1
+extern int32_t Object_Midpoint_Y;     // (y1 + y2) >> 1
+// Caches the bounds of the frame the object shows (Object_Current_Frame); all 0 when it shows
+// none, so that no column or row is scanned.
+void Cache_Object_Bounds(const ObjectRecord &object);
+
+// The view test of movers 3 and 5: the view (0 or 1) that holds the moving object, 255 for none,
+// and what brings the object into that view (0, or minus or plus the view's wrap width, height).
+extern uint8_t ProjectileOnScreen;
+extern int32_t ProjectileCollisionOffsetX;
+extern int32_t ProjectileCollisionOffsetY;
+
+// The projectile collision pass of the current object. Until it is built, this stand-in does
+// nothing while the tested view's nine collision lists hold no object but the projectile (a view
+// of 255 counts as view 0, and the global becomes 0), and otherwise stops the program with
 // "Projectile_Collisions is not available in this build".
 void Projectile_Collisions();
+
+// What the movers call in other parts, through a pointer that tests point at a recording fake. It
+// starts at the function of the same name.
+struct Mover_Test_Calls {
+    void (*Projectile_Collisions)();
+};
+extern Mover_Test_Calls Mover_Calls;
+
+// ---------------------------------------------------------------------------
+// The projectile movers (movers entries 2-5): velocities in values 15 and 16, their fractions in
+// 1/256 pixel in 17 and 18, accelerations in 19 and 20. Movers 4 and 5 also stop at the solid
+// tiles of plane value 21 (low byte) as the flags bits 2-6 of value 6 ask, report contacts in bits
+// 8-11, and use values 22-25 (path lost, step height, keep-to-path depth, wall margin). Movers 3 and
+// 5 run the projectile collision test (Mover_Calls) before their pixel steps, in the view that
+// holds the object. An object with fewer values than its mover reads (21 for movers 2 and 3, 25
+// for mover 4, 26 for mover 5) stops the program with a message naming its type.
+// ---------------------------------------------------------------------------
+
+void Obj_Move_Projectile();
+void Obj_Move_Projectile2();
+void Obj_Move_Projectile_Floor_Path();
+void Obj_Move_Projectile_Floor_Path2();
 
 // ---------------------------------------------------------------------------
 // Animation and drawers (movers entry 1, drawers entries 1-7).
@@ -64,3 +115,7 @@ void Debug_Draw_Horizontal_PlaneSwitch();
 void Debug_Draw_Vertical_PlaneSwitch();
 // The tiled block the type's spawn strings describe (evaluated on every call), plain tiles only.
 void Debug_Draw_LevelTiled();
+
+// Puts the state of the behaviours back to its start-up values: the projectile, the bounds cache,
+// the view test and Mover_Calls.
+void Reset_Objects_Behaviours_State();

@@ -31,17 +31,6 @@ SpriteDrawFunc Oriented_Sprite(uint32_t orientation)
     return pointers[orientation & 3];
 }
 
-// Frame `frame` of sprite set `set` of the type, or null when the type has no such frame.
-SpriteFrame *Type_Frame(const EnemyDef *type, int64_t set, int64_t frame)
-{
-    if (!type || !type->Sprite_Sets || !type->Sprite_Set_Sizes || set < 0 || set >= type->Num_Sprite_Sets)
-        return nullptr;
-    SpriteFrame *frames = type->Sprite_Sets[set];
-    if (!frames || frame < 0 || frame >= type->Sprite_Set_Sizes[set])
-        return nullptr;
-    return &frames[frame];
-}
-
 // The object value an offset byte names, 0 for none (255) or a value the object does not have.
 int64_t Offset_Term(const ObjectRecord &o, uint8_t index)
 {
@@ -67,7 +56,7 @@ void Draw_Animated()
     for (uint32_t i = 0; i < a.SlotCount; i++) {
         if (a.SlotFunctions[i] >= a.FunctionCount || !a.Frames)
             continue;
-        SpriteFrame *frame = Type_Frame(type, v[ObjValue_SprSet], a.Frames[i]);
+        SpriteFrame *frame = Object_Type_Frame(type, v[ObjValue_SprSet], a.Frames[i]);
         if (!frame)
             continue;
         int64_t x = v[ObjValue_X_Pos];
@@ -104,7 +93,7 @@ void Draw_PlaneSwitch()
     if (!In_Debug_Flight())
         return;
     const int32_t *v = CurrObj->Values;
-    Draw_Markers(Type_Frame(Object_Type(v[ObjValue_Type]), v[ObjValue_SprSet], 0), v[ObjValue_X_Pos],
+    Draw_Markers(Object_Type_Frame(Object_Type(v[ObjValue_Type]), v[ObjValue_SprSet], 0), v[ObjValue_X_Pos],
                  v[ObjValue_Y_Pos], Across);
 }
 
@@ -145,7 +134,7 @@ template <bool Across>
 void Debug_Draw_PlaneSwitch()
 {
     if (const EnemyDef *type = Debug_Type())
-        Draw_Markers(Type_Frame(type, 0, 0), CurrPlayer_ActiveData[Player_X_Pos], CurrPlayer_ActiveData[Player_Y_Pos],
+        Draw_Markers(Object_Type_Frame(type, 0, 0), CurrPlayer_ActiveData[Player_X_Pos], CurrPlayer_ActiveData[Player_Y_Pos],
                      Across);
 }
 
@@ -229,7 +218,7 @@ void Debug_Place_Standard()
 void Debug_Draw_FirstFrame()
 {
     const EnemyDef *type = Debug_Type();
-    SpriteFrame *frame = Type_Frame(type, 0, 0);
+    SpriteFrame *frame = Object_Type_Frame(type, 0, 0);
     if (!frame)
         return;
     const int32_t *vars = CurrPlayer_ActiveData;

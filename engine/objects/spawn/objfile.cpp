@@ -17,115 +17,25 @@
 #include "files/files.h"
 #include "game/datafile.h"
 #include "objects/objects.h"
+#include "objects/spawn/objfile_io.h"
 #include "script/script.h"
 
 char objfile[FILE_NAME_BUFFER];
 
 namespace {
 
+using namespace objfile_io;
+
 constexpr uint8_t OBJFILE_VERSION = 5;
 constexpr uint8_t WRITTEN_BASE_COUNT = 13;
-// Versions 2 to 4 store the type and common values 1 to 6.
-constexpr uint32_t OLD_BASE_COUNT = 7;
-constexpr uint16_t NO_LINK = 0xFFFF;
-constexpr uint32_t ZONE_CODE = 0x4000;
-constexpr uint32_t ACT_CODE = 0x8000;
-// The decoder's zone range starts 36 codes below ZONE_CODE.
-constexpr uint32_t ZONE_DECODE_FIRST = 0x3FDC;
 constexpr uint8_t RESET_NONE = 0;
 constexpr uint8_t RESET_COPY = 1;
 constexpr uint8_t RESET_STATE = 2;
-
-uint16_t Le16(DataReader &r)
-{
-    uint8_t b[2];
-    Data_Bytes(r, b, 2);
-    return uint16_t(b[0] | b[1] << 8);
-}
-
-uint32_t Le32(DataReader &r)
-{
-    uint8_t b[4];
-    Data_Bytes(r, b, 4);
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-}
-
-void Put_Le16(DataWriter &w, uint32_t value)
-{
-    Put_Byte(w, value);
-    Put_Byte(w, value >> 8);
-}
-
-void Put_Le32(DataWriter &w, uint32_t value)
-{
-    Put_Le16(w, value);
-    Put_Le16(w, value >> 16);
-}
-
-// The bank coding, shared by types (32-bit codes) and function ids (16-bit codes).
-uint32_t Decode_Id(uint32_t code, uint32_t game, uint32_t zone)
-{
-    if (code == 0xFFFF)
-        return code;
-    if (code >= ACT_CODE)
-        return code - ACT_CODE + game + zone;
-    if (code >= ZONE_DECODE_FIRST)
-        return code - ZONE_CODE + game;
-    return code;
-}
-
-uint32_t Encode_Id(uint32_t id, uint32_t game, uint32_t zone)
-{
-    if (id == 0xFFFF)
-        return id;
-    if (id >= game + zone)
-        return ACT_CODE + id - game - zone;
-    if (id < game)
-        return id;
-    return ZONE_CODE + id - game;
-}
-
-bool Is_Status_Type(int32_t type)
-{
-    return type == OBJ_STATUS || type == OBJ_PLAYER_STATUS;
-}
 
 // Ordinary types carry scheduler records, links and a reset block.
 bool Has_Scripts(int32_t type)
 {
     return type <= OBJ_CUBE_WORLD - 1;
-}
-
-uint32_t Table_Bound(int32_t count)
-{
-    const uint32_t used = uint32_t(count);
-    return used < NUM_OBJECTS ? used : NUM_OBJECTS;
-}
-
-// What a check walk counts for the checks that need the whole block.
-struct BlockNeeds {
-    uint32_t reset_copies = 0;
-};
-
-// Reads the values of an entry: `base` stored values (1 to base-1), then the rest from 13 on.
-// Without a record the bytes are only read past.
-void Read_Values(DataReader &r, ObjectRecord *o, uint32_t g, uint32_t num_values)
-{
-    if (!o) {
-        const uint32_t stored = (g > 1 ? g - 1 : 0) + (num_values - NUM_OBJECT_BASE_VALUES);
-        uint8_t scratch[256];
-        for (uint64_t left = uint64_t(stored) * 4; left && !r.failed;) {
-            const size_t take = left < sizeof scratch ? size_t(left) : sizeof scratch;
-            Data_Bytes(r, scratch, take);
-            left -= take;
-        }
-        return;
-    }
-    int32_t *v = o->Values;
-    for (uint32_t i = 1; i < NUM_OBJECT_BASE_VALUES; i++)
-        v[i] = i < g ? int32_t(Le32(r)) : 0;
-    for (uint32_t i = NUM_OBJECT_BASE_VALUES; i < num_values; i++)
-        v[i] = int32_t(Le32(r));
 }
 
 // The link block's ids name entries of the same block; 0xFFFF none.
@@ -134,41 +44,27 @@ ObjectRecord *Link(ObjectRecord **table, uint32_t first, uint16_t id)
     return id == NO_LINK ? nullptr : table[first + id];
 }
 
-// One entry. table null: the check walk, which reads everything and keeps nothing; false when
-// the entry breaks a check. Otherwise the entry fills table[first + index].
-bool Read_Entry(DataReader &r, uint8_t subversion, uint32_t objects, ObjectRecord **table, uint32_t first,
-                uint32_t index, BlockNeeds &needs)
-{
-    const int32_t type = int32_t(Decode_Id(Le32(r), Num_Game_EnemyDefs, Num_Zone_EnemyDefs));
-    const uint32_t n = subversion == 0 ? Data_Byte(r) : Data_Word(r);
-    uint32_t g = OLD_BASE_COUNT;
-    if (subversion >= 4) {
-        Data_Byte(r); // reserved
-        g = Data_Byte(r);
-    }
-    if (r.failed || g > WRITTEN_BASE_COUNT || g > n)
-        return false;
-    const uint32_t num_values = n - g + NUM_OBJECT_BASE_VALUES;
-    if (num_values > 0xFFFF)
-        return false;
-    if (Is_Status_Type(type)) {
-        if (num_values < (type == OBJ_PLAYER_STATUS ? 15u : 14u))
-            return false;
-        QuitErrorf("Status objects in object files are not available in this build");
-    }
-    ObjectRecord *o = table ? table[first + index] : nullptr;
-    if (o) {
-        Resize_Object_Values(*o, uint16_t(num_values));
-        o->Values[ObjValue_Type] = type;
-        o->List_ID = uint16_t(first + index);
-        o->Spawn_Type = type;
-        if (CurrObj == o)
-            CurrObjValues = o->Values;
-    }
-    Read_Values(r, o, g, num_values);
-    if (!Has_Scripts(type))
-        return !r.failed;
+// How the entries of versions 1 to 5 differ.
+struct Entry_Layout {
+    bool word_count;  // a u16 BE value count, else a byte
+    bool base_field;  // a reserved byte and the base count follow the value count
+    // Version 1: every entry, whatever its type, has the script records and no status-object
+    // record; value 4 is cleared; any non-zero reset flag keeps a copy.
+    bool version_1;
+};
 
+Entry_Layout Layout_Of(uint8_t subversion)
+{
+    return {subversion >= 1, subversion >= 4, false};
+}
+
+constexpr Entry_Layout VERSION_1_LAYOUT = {false, false, true};
+
+// The animation, mover and drawer records, the links, the mover index and the reset block of an
+// ordinary entry; o null: the check walk.
+bool Read_Script_Tail(DataReader &r, const Entry_Layout &layout, uint32_t objects, ObjectRecord **table,
+                      uint32_t first, ObjectRecord *o, BlockNeeds &needs)
+{
     LoadAnimation(r, o ? &o->Ani_Scripts : nullptr, AnimationFuncsData.Game_Count, AnimationFuncsData.Zone_Count);
     LoadFunction(r, o ? &o->Mover_Scripts : nullptr, MoverFuncsData.Game_Count, MoverFuncsData.Zone_Count);
     LoadFunction(r, o ? &o->Drawer_Scripts : nullptr, DrawerFuncsData.Game_Count, DrawerFuncsData.Zone_Count);
@@ -194,7 +90,9 @@ bool Read_Entry(DataReader &r, uint8_t subversion, uint32_t objects, ObjectRecor
     const uint8_t mover = Data_Byte(r);
     if (mover >= NUM_MOVER_FUNCS)
         return false;
-    const uint8_t reset = Data_Byte(r);
+    uint8_t reset = Data_Byte(r);
+    if (layout.version_1)
+        reset = reset ? RESET_COPY : RESET_NONE;
     uint16_t reset_index = 0;
     uint8_t offscreen = 0;
     uint8_t area = 0;
@@ -233,6 +131,51 @@ bool Read_Entry(DataReader &r, uint8_t subversion, uint32_t objects, ObjectRecor
         break;
     }
     return true;
+}
+
+// One entry. table null: the check walk, which reads everything and keeps nothing; false when
+// the entry breaks a check. Otherwise the entry fills table[first + index].
+bool Read_Entry(DataReader &r, const Entry_Layout &layout, uint32_t objects, ObjectRecord **table, uint32_t first,
+                uint32_t index, BlockNeeds &needs)
+{
+    const int32_t type = int32_t(Decode_Type(r));
+    const uint32_t n = layout.word_count ? Data_Word(r) : Data_Byte(r);
+    uint32_t g = OLD_BASE_COUNT;
+    if (layout.base_field) {
+        Data_Byte(r); // reserved
+        g = Data_Byte(r);
+    }
+    if (r.failed || g > WRITTEN_BASE_COUNT || g > n)
+        return false;
+    const uint32_t num_values = n - g + NUM_OBJECT_BASE_VALUES;
+    if (num_values > 0xFFFF)
+        return false;
+    const bool status = !layout.version_1 && Is_Status_Type(type);
+    if (status && num_values < Stat_Values_Needed(type))
+        return false;
+    ObjectRecord *o = table ? table[first + index] : nullptr;
+    if (o) {
+        Resize_Object_Values(*o, uint16_t(num_values));
+        o->Values[ObjValue_Type] = type;
+        o->List_ID = uint16_t(first + index);
+        o->Spawn_Type = type;
+        if (CurrObj == o)
+            CurrObjValues = o->Values;
+    }
+    Read_Values(r, o, g, num_values);
+    if (o && layout.version_1)
+        o->Values[ObjValue_SprSet] = 0;
+    if (status) {
+        if (!o) {
+            needs.status_objects++;
+            return LoadActiveStatObj(r, nullptr);
+        }
+        o->Values[STAT_STATE_VALUE] = New_Stat_Object(*o, 0);
+        return LoadActiveStatObj(r, o);
+    }
+    if (!layout.version_1 && !Has_Scripts(type))
+        return !r.failed;
+    return Read_Script_Tail(r, layout, objects, table, first, o, needs);
 }
 
 } // namespace
@@ -293,62 +236,73 @@ void LoadAnimation(DataReader &r, AniFuncStruct *scheduler, uint16_t game, uint1
 
 bool Load_Objects_V2(DataReader &r, uint8_t subversion, ObjectRecord **table, int32_t *count)
 {
+    const Entry_Layout layout = Layout_Of(subversion);
+    auto entry = [&layout](DataReader &in, uint32_t total, ObjectRecord **t, uint32_t first, uint32_t index,
+                           BlockNeeds &needs) { return Read_Entry(in, layout, total, t, first, index, needs); };
+    if (subversion >= 2)
+        return Load_Block(r, Le32(r), table, count, entry);
+    const uint64_t whole = r.size;
     uint32_t objects;
-    if (subversion < 2) {
-        // The count sits in the file's last four bytes, after the entries.
-        const uint64_t entries = r.pos;
-        if (r.size < entries + 4 || !Data_Seek(r, r.size - 4))
-            return false;
-        objects = Le32(r);
-        if (!Data_Seek(r, entries))
-            return false;
-        Data_Limit(r, r.size - 4);
-    } else {
-        objects = Le32(r);
-    }
-    const uint32_t first = Table_Bound(*count);
-    if (r.failed || objects > NUM_OBJECTS - first)
+    if (!Read_Trailing_Count(r, r.pos, objects) || !Load_Block(r, objects, table, count, entry))
         return false;
-
-    // Everything is checked before anything is kept.
-    const uint64_t start = r.pos;
-    BlockNeeds needs;
-    for (uint32_t i = 0; i < objects; i++)
-        if (!Read_Entry(r, subversion, objects, nullptr, first, i, needs))
-            return false;
-    if (needs.reset_copies > NUM_OBJECTS - Table_Bound(Num_Of_Reset_Objects))
-        return false;
-    if (!Data_Seek(r, start))
-        return false;
-
-    FuncStruct *const scripts = CurrFuncStruct;
-    AniFuncStruct *const animation = Curr_Animation;
-    for (uint32_t i = 0; i < objects; i++)
-        Read_Entry(r, subversion, objects, table, first, i, needs);
-    CurrFuncStruct = scripts;
-    Curr_Animation = animation;
-    *count = int32_t(first + objects);
+    End_Trailing_Count(r, whole);
     return true;
+}
+
+bool Load_Objects_V1(DataReader &r, ObjectRecord **table, int32_t *count)
+{
+    const uint64_t whole = r.size;
+    uint32_t objects;
+    auto entry = [](DataReader &in, uint32_t total, ObjectRecord **t, uint32_t first, uint32_t index,
+                    BlockNeeds &needs) { return Read_Entry(in, VERSION_1_LAYOUT, total, t, first, index, needs); };
+    if (!Read_Trailing_Count(r, r.pos, objects) || !Load_Block(r, objects, table, count, entry))
+        return false;
+    End_Trailing_Count(r, whole);
+    return true;
+}
+
+bool objfile_io::Read_Trailing_Count(DataReader &r, uint64_t entries, uint32_t &objects)
+{
+    if (r.failed || r.size < entries + 4 || !Data_Seek(r, r.size - 4))
+        return false;
+    objects = Le32(r);
+    if (!Data_Seek(r, entries))
+        return false;
+    Data_Limit(r, r.size - 4);
+    return true;
+}
+
+void objfile_io::End_Trailing_Count(DataReader &r, uint64_t whole)
+{
+    const uint64_t after = r.pos + 4;
+    r.size = whole;
+    Data_Seek(r, after);
 }
 
 bool Load_Objects_Real(uint8_t state, ObjectRecord **table, int32_t *count)
 {
     DataReader r;
     Data_Start(r);
+    bool tagged = true;
     if (state == 0) {
         uint8_t tag[4];
         Data_Bytes(r, tag, 4);
-        if (r.failed || memcmp(tag, "BOBJ", 4) != 0)
-            QuitErrorf("Object files without the \"BOBJ\" tag are not available in this build");
+        tagged = !r.failed && memcmp(tag, "BOBJ", 4) == 0;
     }
-    const uint8_t version = Data_Byte(r);
-    if (r.failed)
+    const uint8_t version = tagged ? Data_Byte(r) : 0;
+    if (r.failed && tagged)
         return false;
     bool good = true;
     switch (version) {
     case 0:
+        // Also a file without the tag: its entries start at the file's first byte, where a tag
+        // and version byte are read as part of the first entry.
+        r.failed = false;
+        good = Data_Seek(r, 0) && Load_Objects_V0(r, table, count);
+        break;
     case 1:
-        QuitErrorf("Object files of version %u are not available in this build", unsigned(version));
+        good = Load_Objects_V1(r, table, count);
+        break;
     case 2:
         good = Load_Objects_V2(r, 0, table, count);
         break;
@@ -425,7 +379,12 @@ uint8_t Mover_Index(ObjectBehaviour mover)
 
 void Write_Entry(DataWriter &w, const ObjectRecord *o, const LinkIds &links, bool level)
 {
-    const int32_t type = o->Values[ObjValue_Type];
+    int32_t type = o->Values[ObjValue_Type];
+    const ActiveStatObj *status = Is_Status_Type(type) ? Stat_Record_Of(o) : nullptr;
+    // A status object without a live state to store is written as the dead object it is to the
+    // engine: its record could not be rebuilt.
+    if (Is_Status_Type(type) && !status)
+        type = 0;
     // Special types from 9001 are written as they are.
     const uint32_t code = type <= OBJ_SPECIAL_FIRST ? Encode_Id(uint32_t(type), Num_Game_EnemyDefs, Num_Zone_EnemyDefs)
                                                     : uint32_t(type);
@@ -435,8 +394,10 @@ void Write_Entry(DataWriter &w, const ObjectRecord *o, const LinkIds &links, boo
     Put_Byte(w, WRITTEN_BASE_COUNT);
     for (uint32_t v = 1; v < o->Num_Values; v++)
         Put_Le32(w, uint32_t(o->Values[v]));
-    if (Is_Status_Type(type))
-        QuitErrorf("Status objects in object files are not available in this build");
+    if (status) {
+        DumpActiveStatObj(*status, w);
+        return;
+    }
     if (!Has_Scripts(type))
         return;
     DumpAnimation(&o->Ani_Scripts, w, AnimationFuncsData.Game_Count, AnimationFuncsData.Zone_Count);

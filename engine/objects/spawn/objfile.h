@@ -11,6 +11,7 @@ struct DataWriter;
 struct FuncStruct;
 struct AniFuncStruct;
 struct ObjectRecord;
+struct ActiveStatObj;
 
 // The last object layout file loaded: the default path of a save.
 extern char objfile[FILE_NAME_BUFFER];
@@ -28,6 +29,13 @@ void Load_Objects(const char *path);
 bool Load_Objects_Real(uint8_t state, ObjectRecord **table, int32_t *count);
 // Versions 2-5 from the byte after the version (subversion 0, 1, 3, 4 for versions 2, 3, 4, 5).
 bool Load_Objects_V2(DataReader &r, uint8_t subversion, ObjectRecord **table, int32_t *count);
+// Version 1 from the byte after the version: the count in the file's last four bytes, a byte value
+// count (7 or more), every entry with the script records and links, any non-zero reset flag a copy.
+bool Load_Objects_V1(DataReader &r, ObjectRecord **table, int32_t *count);
+// The tag-less layout from the reader's position (the file's first byte): the count in the file's
+// last four bytes; each entry's values counted by its type, which must be a loaded ordinary type,
+// its animation record in the old form with eight loop counters; the mover from the type.
+bool Load_Objects_V0(DataReader &r, ObjectRecord **table, int32_t *count);
 // Read one scheduler record, decoding function ids with the bank counts; a null scheduler only
 // reads past the record.
 void LoadFunction(DataReader &r, FuncStruct *scheduler, uint16_t game, uint16_t zone);
@@ -43,6 +51,27 @@ void Save_Objects(const char *path);
 void Save_Objects_Real(uint8_t state, DataWriter &w, ObjectRecord **table, uint32_t count);
 void DumpFunction(const FuncStruct *scheduler, DataWriter &w, uint16_t game, uint16_t zone);
 void DumpAnimation(const AniFuncStruct *scheduler, DataWriter &w, uint16_t game, uint16_t zone);
+
+// The status-object record of an object of type 9995 or 9998, big-endian, its length following
+// from the definition it names: the definition, the variables, the current window, the
+// selections flag, the scripts, every item (an animation record for kinds below 10) and the first
+// NumWindows live windows (the last two defined windows are not stored). A loaded record rebuilds
+// the state first, so those two keep their creation state.
+void DumpActiveStatObj(const ActiveStatObj &state, DataWriter &w);
+// Reads the record into the live state the record's value 13 names (made by the caller, its
+// arrays still empty); record null: the check walk, which keeps nothing. False when the record
+// names no loaded definition, a window or item that does not exist, or changes an item's kind
+// across 10 (which would leave the item without the animation its kind needs, or the reverse).
+bool LoadActiveStatObj(DataReader &r, ObjectRecord *record);
+// The live state of a status object when its record can be written: owned, built from a loaded
+// definition whose counts it still has; otherwise none.
+const ActiveStatObj *Stat_Record_Of(const ObjectRecord *record);
+
+// Writes the first Registers[254] objects, sorted by priority, in the tag-less layout that
+// Load_Objects_V0 reads: ordinary types from 1 that are loaded, values 1 to 6 and the type's
+// values from 13 (0 for a value the object lacks), the animation slots and eight loop counters,
+// then the count. "Cannot write file <path>" or "Saved <path>". Nothing in the engine calls it.
+void Save_Objects_V1(const char *path);
 
 // Kept for the record layout's history: they do nothing and nothing calls them.
 void HardObjIDToPtr();

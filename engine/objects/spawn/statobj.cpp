@@ -161,14 +161,19 @@ void Build_Items(ActiveStatObj &state, const StatusObjectDef &def)
 
 void Init_Stat_Object(uint32_t index)
 {
-    ObjectRecord *record = index < NUM_OBJECTS ? Object[index] : nullptr;
-    ActiveStatObj *state = Stat_Object_Of(record);
+    if (index < NUM_OBJECTS && Object[index])
+        Init_Stat_Object_Of(*Object[index]);
+}
+
+void Init_Stat_Object_Of(ObjectRecord &record)
+{
+    ActiveStatObj *state = Stat_Object_Of(&record);
     if (!state || state->Windows || state->Definition >= NumStatusObjects)
         return;
     ObjectRecord *current = CurrObj;
     int32_t *values = CurrObjValues;
-    CurrObj = record;
-    CurrObjValues = record->Values;
+    CurrObj = &record;
+    CurrObjValues = record.Values;
 
     const StatusObjectDef &def = Status_Objects[state->Definition];
     state->SelectionsActive = 0;

@@ -81,6 +81,10 @@ void Func_SwapLock_Object();
 void Func_Set_CurrObj_Reg();
 void Func_Set_CurrObj_Chr();
 void Func_Set_CurrObj_Obj();
+// ProjectileObject := the object the handle names, its frame's bounds cached (objects/behaviours).
+void Func_Set_CurrProjectile_Reg();
+void Func_Set_CurrProjectile_Chr();
+void Func_Set_CurrProjectile_Obj();
 void Func_Set_CurrPlayer_ByID();
 void Func_Set_CurrPlayer_Reg();
 void Func_Set_CurrPlayer_Chr();

@@ -74,13 +74,6 @@ void Reset_Instructions()
 
     LockedPlayer = LockedPlayer2 = LockedPlayer3 = nullptr;
     LockedObject = LockedObject2 = LockedObject3 = nullptr;
-    ProjectileObject = nullptr;
-    for (int32_t &bound : Object_MainBounds)
-        bound = 0;
-    for (int32_t &bound : Object_TileBounds)
-        bound = 0;
-    Object_Midpoint_X = 0;
-    Object_Midpoint_Y = 0;
     Collision_Calls = Collision_Test_Calls{Projectile_Collisions};
     Stat_Music = Stat_Music_Calls{Play_Temp_Music};
 }

@@ -56,13 +56,6 @@ extern ObjectRecord *LockedObject;
 extern ObjectRecord *LockedObject2;
 extern ObjectRecord *LockedObject3;
 
-// The object whose collisions the projectile tests examine, and its current frame's box.
-extern ObjectRecord *ProjectileObject;
-extern int32_t Object_MainBounds[4];  // left, right, top, bottom
-extern int32_t Object_TileBounds[2];  // left + 1, right - 1
-extern int32_t Object_Midpoint_X;
-extern int32_t Object_Midpoint_Y;
-
 // Operand range tests: 0 when the operand is valid, otherwise the script stops with the test's
 // message. An index is valid when, read unsigned, it is below the size of its array.
 int RegIDTest(int32_t id);
@@ -141,6 +134,6 @@ extern Stat_Music_Calls Stat_Music;
 // ---------------------------------------------------------------------------
 
 // Puts all state of the instruction handlers back to its start-up values: the loop entry of
-// GameFuncs (and every other entry) as built, the lock slots and the projectile object cleared,
-// every call of Collision_Calls and Stat_Music at its function.
+// GameFuncs (and every other entry) as built, the lock slots cleared, every call of
+// Collision_Calls and Stat_Music at its function.
 void Reset_Instructions();

@@ -2,6 +2,7 @@
 
 #include "brask/brask.h"
 #include "files/files.h"
+#include "objects/behaviours/behaviours.h"
 #include "objects/objects.h"
 #include "script/instructions/operands.h"
 #include "script/script.h"
@@ -14,12 +15,6 @@ PlayerSlot *LockedPlayer3;
 ObjectRecord *LockedObject;
 ObjectRecord *LockedObject2;
 ObjectRecord *LockedObject3;
-
-ObjectRecord *ProjectileObject;
-int32_t Object_MainBounds[4];
-int32_t Object_TileBounds[2];
-int32_t Object_Midpoint_X;
-int32_t Object_Midpoint_Y;
 
 // ---------------------------------------------------------------------------
 // Range tests.
@@ -190,6 +185,16 @@ void Set_CurrObj()
     CurrObjValues = object->Values;
 }
 
+// The projectile the tests examine, with the bounds of the frame it shows cached as its mover
+// caches them; the current object stays.
+template <class C>
+void Set_CurrProjectile()
+{
+    ObjectRecord *object = Decode_Object_Handle(Handle_At_Word1<C>());
+    ProjectileObject = object;
+    Cache_Object_Bounds(*object);
+}
+
 template <class C>
 void Set_CurrPlayer()
 {
@@ -244,6 +249,9 @@ void Func_SwapLock_Object() { SwapLock<ObjectRecord, ObjectLocks>(); }
 void Func_Set_CurrObj_Reg() { Set_CurrObj<Reg>(); }
 void Func_Set_CurrObj_Chr() { Set_CurrObj<Chr>(); }
 void Func_Set_CurrObj_Obj() { Set_CurrObj<Obj>(); }
+void Func_Set_CurrProjectile_Reg() { Set_CurrProjectile<Reg>(); }
+void Func_Set_CurrProjectile_Chr() { Set_CurrProjectile<Chr>(); }
+void Func_Set_CurrProjectile_Obj() { Set_CurrProjectile<Obj>(); }
 void Func_Set_CurrPlayer_Reg() { Set_CurrPlayer<Reg>(); }
 void Func_Set_CurrPlayer_Chr() { Set_CurrPlayer<Chr>(); }
 void Func_Set_CurrPlayer_Obj() { Set_CurrPlayer<Obj>(); }

@@ -77,12 +77,8 @@ TEST(SpawnedObject, MovesByItsMoverScriptAndIsDrawnByItsDrawerScript)
                                               "65535", "0", "65535", "0", "65535", "1", "BoxArt", "0", "0", "0", "0"}));
     // Type 0 is no live object's: the box is type 1.
     files.Write("objects/types.lst", DefPairs({{"Unused", "box.def"}, {"Box", "box.def"}}));
-    // With "objects/types.lst" the game definition has no object-file field.
-    std::string def = ReadFileText(game + "/game.def");
-    const std::string field = "Object types: NONE\n";
-    ASSERT_NE(def.find(field), std::string::npos);
-    files.Write("game.def", def.erase(def.find(field), field.size()));
     files.path.clear();
+    ASSERT_TRUE(Use_Objects_Folder(game));
 
     ASSERT_TRUE(Headless_Start(game.c_str()));
     // Frame 17 runs the act's initial function; the box steps from frame 18 on.

@@ -765,8 +765,6 @@ TEST(MovePassDeathTest, PartsNotBuiltStopTheProgramNamingThemselves)
     const Case cases[] = {
         {"CubeWorld_Init", [](MoveWorld &w) { w.Add(OBJ_CUBE_WORLD, 0, 0); Registers[REG_LEVEL_STATE] = 0; }},
         {"Cubeworld_Move", [](MoveWorld &w) { w.Add(OBJ_CUBE_WORLD, 0, 0); }},
-        {"Obj_Move_Projectile", [](MoveWorld &w) { w.Add(1, 0, 0, MoverFuncs[2]); }},
-        {"Obj_Move_Projectile_Floor_Path2", [](MoveWorld &w) { w.Add(1, 0, 0, MoverFuncs[5]); }},
     };
     for (const Case &c : cases) {
         EXPECT_EXIT(

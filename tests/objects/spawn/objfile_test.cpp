@@ -1,5 +1,6 @@
 // Object layout files: byte-exact writes, the bank coding, reset copies and links through a save
-// and a load, the older versions, and the files refused before anything of them is kept.
+// and a load, the older versions and layouts, the legacy writer, and the files refused before
+// anything of them is kept.
 #include "objects/spawn/objfile.h"
 
 #include "base/base.h"
@@ -491,24 +492,214 @@ TEST_F(ObjFile, InstructionsLoadAndSaveByText)
     NumGameTexts = 0;
 }
 
-using ObjFileDeath = ObjFile;
+// A tag-less entry: the type, values 1 to 6, the type's own values, old animation slots (six
+// fields each) and eight loop counters.
+struct Old_Slot {
+    uint16_t function, instruction, frame, accumulator, step, threshold;
+};
 
-TEST_F(ObjFileDeath, LayoutsOfALaterBuildStopTheLoad)
+std::string Tagless_Entry(uint32_t code, const std::vector<int32_t> &values, const std::vector<Old_Slot> &slots,
+                          const std::vector<uint16_t> &counters)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    DataBytes d;
+    L32(d, code);
+    for (int32_t v : values)
+        L32(d, uint32_t(v));
+    d.b(uint32_t(slots.size()));
+    for (const Old_Slot &s : slots)
+        d.lw(s.function).lw(s.instruction).lw(s.frame).lw(s.accumulator).lw(s.step).lw(s.threshold);
+    for (uint16_t c : counters)
+        d.lw(c);
+    return d.s;
+}
+
+std::string Count_At_End(const std::string &entries, uint32_t count)
+{
+    DataBytes d;
+    d.raw(entries);
+    return L32(d, count).s;
+}
+
+std::vector<int32_t> Counters_Of(const AniFuncStruct &a)
+{
+    return a.LoopCounters ? std::vector<int32_t>(a.LoopCounters, a.LoopCounters + a.LoopCounterCount)
+                          : std::vector<int32_t>{};
+}
+
+// A file without the tag is read whole as the tag-less layout, its count from its last four bytes:
+// values 1 to 6 (value 4 cleared) and the type's own values, slots with no offsets, eight loop
+// counters, the mover of the type and no reset copy; the objects are appended and sorted.
+TEST_F(ObjFile, TaglessFilesAreReadWholeWithTheCountAtTheEnd)
+{
+    EnemyDefs[1].Mover_Callback = MoverFuncs[3];
+    EnemyDefs[4].Num_Spawn_Strings = 2;
+    Spawn(0, 1, 1, 1);
+    const std::string file =
+        Count_At_End(Tagless_Entry(1, {10, 20, 30, 40, 50, 60}, {{5, 1, 0xFFFE, 300, 0xFFFB, 900}, {0xFFFF, 2, 3, 4, 5, 6}},
+                                   {1, 2, 3, 4, 5, 6, 7, 65535}) +
+                         Tagless_Entry(0x4000, {11, 21, 31, 41, 51, 61, -1, 7}, {}, {0, 0, 0, 0, 0, 0, 0, 9}),
+                     2);
+    Load(file);
+    EXPECT_EQ(LastMessage(), "");
+    ASSERT_EQ(Registers[REG_OBJECTS_IN_USE], 3);
+    const ObjectRecord *a = Object[1];
+    const ObjectRecord *b = Object[0]; // priority 31 first
+    EXPECT_EQ(Values(a), (std::vector<int32_t>{1, 10, 20, 30, 0, 50, 60, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Values(b), (std::vector<int32_t>{4, 11, 21, 31, 0, 51, 61, 0, 0, 0, 0, 0, 0, -1, 7}));
+    const AniFuncStruct &s = a->Ani_Scripts;
+    ASSERT_EQ(s.SlotCount, 2);
+    EXPECT_EQ(s.SlotFunctions[0], 5);
+    EXPECT_EQ(s.SlotFunctions[1], FREE_SLOT);
+    EXPECT_EQ(s.SlotInstructions[0], 1);
+    EXPECT_EQ(s.Frames[0], -2);
+    EXPECT_EQ(s.DelayAccumulators[0], 300);
+    EXPECT_EQ(s.DelaySteps[0], -5);
+    EXPECT_EQ(s.DelayThresholds[0], 900);
+    EXPECT_EQ(s.XOffsets[1], NO_OFFSET);
+    EXPECT_EQ(s.YOffsets[0], NO_OFFSET);
+    EXPECT_EQ(Counters_Of(s), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 65535}));
+    EXPECT_EQ(Counters_Of(b->Ani_Scripts), (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 0, 9}));
+    EXPECT_EQ(a->Mover_Callback, MoverFuncs[3]);
+    EXPECT_EQ(a->Reset_Index, 0xFFFF);
+    EXPECT_EQ(a->CollisionArea, AREA_NONE);
+    EXPECT_EQ(a->Offscreen_Done, 1);
+    EXPECT_EQ(Num_Of_Reset_Objects, 0);
+    EXPECT_EQ(Object[2]->Values[ObjValue_X_Pos], 1);
+}
+
+// The values of a tag-less entry are counted by its type: the same file loads differently once
+// the type has lost a value of its own, and is refused once the type needs more than it holds.
+TEST_F(ObjFile, TaglessEntriesAreCountedByTheirTypeAsDefinedNow)
+{
+    const std::string file = Count_At_End(Tagless_Entry(1, {1, 2, 3, 0, 5, 6, 0}, {}, {1, 2, 3, 4, 5, 6, 7, 8}), 1);
     struct Case {
-        std::string file;
-        const char *message;
+        uint32_t own_values;
+        std::vector<int32_t> values;
+        std::vector<int32_t> counters;
     };
     const Case cases[] = {
-        {"XOBJ\x05", "Object files without the \"BOBJ\" tag are not available in this build"},
-        {std::string("BOBJ\x00", 5), "Object files of version 0 are not available in this build"},
-        {std::string("BOBJ\x01", 5), "Object files of version 1 are not available in this build"},
-        {Header(1) + DataBytes{}.lw(9998).lw(0).w(14).b(0).b(13).fill(52, 0).s,
-         "Status objects in object files are not available in this build"},
+        {1, {1, 1, 2, 3, 0, 5, 6, 0, 0, 0, 0, 0, 0, 0}, {1, 2, 3, 4, 5, 6, 7, 8}},
+        // Value 13's bytes become the slot count and the first counters.
+        {0, {1, 1, 2, 3, 0, 5, 6, 0, 0, 0, 0, 0, 0}, {0, 0, 1, 2, 3, 4, 5, 6}},
     };
-    for (const Case &c : cases)
-        EXPECT_EXIT(Load(c.file), testing::ExitedWithCode(1), FatalMessage(c.message)) << c.message;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.own_values);
+        Clear_Objects();
+        EnemyDefs[1].Num_Spawn_Strings = c.own_values;
+        Load(file);
+        ASSERT_EQ(Registers[REG_OBJECTS_IN_USE], 1);
+        EXPECT_EQ(Values(Object[0]), c.values);
+        EXPECT_EQ(Counters_Of(Object[0]->Ani_Scripts), c.counters);
+    }
+    Clear_Objects();
+    EnemyDefs[1].Num_Spawn_Strings = 3;
+    Load(file);
+    EXPECT_EQ(LastMessage(), "Bad object file in.obj");
+    EXPECT_EQ(Registers[REG_OBJECTS_IN_USE], 0);
+    EnemyDefs[1].Num_Spawn_Strings = 0;
+}
+
+// Version 1: a byte value count, value 4 cleared, the current animation record with its own
+// counter count, links by position; any non-zero reset flag keeps a copy; special types carry the
+// full records too (a status object there has no record of its own, so no live state).
+TEST_F(ObjFile, VersionOneEntriesCarryFullRecordsWhateverTheirType)
+{
+    DataBytes d;
+    d.raw("BOBJ").b(1);
+    // Type 3, priority 30: one animation slot, three loop counters, child 1, mover 2, flag 2.
+    L32(L32(L32(L32(L32(L32(L32(L32(L32(d, 3).b(9), 1), 2), 30), 44), 5), 6), -1), 8);
+    d.b(1).lw(4).lw(7).lw(2).lw(0).lw(0).lw(0).b(0).b(0).b(3).lw(10).lw(11).lw(12);
+    d.b(0).b(0).lw(0xFFFF).b(1).lw(1).b(2).b(2);
+    // Type 9001, priority 20: a mover slot, parent 0, flag 0.
+    L32(L32(L32(L32(L32(L32(L32(d, 9001).b(7), 1), 2), 20), 0), 0), 0);
+    d.b(0).b(0).b(1).lw(0).lw(4).b(0).lw(0).b(0).b(0).b(0);
+    // Type 9998, priority 10: value 13 only, flag 1.
+    L32(L32(L32(L32(L32(L32(L32(L32(d, 9998).b(8), 1), 2), 10), 0), 0), 0), 0x12345);
+    d.b(0).b(0).b(0).b(0).lw(0xFFFF).b(0).b(0).b(1);
+    L32(d, 3);
+    Load(d.s);
+    EXPECT_EQ(LastMessage(), "");
+    ASSERT_EQ(Registers[REG_OBJECTS_IN_USE], 3);
+    const ObjectRecord *a = Object[0];
+    const ObjectRecord *b = Object[1];
+    const ObjectRecord *c = Object[2];
+    EXPECT_EQ(Values(a), (std::vector<int32_t>{3, 1, 2, 30, 0, 5, 6, 0, 0, 0, 0, 0, 0, -1, 8}));
+    ASSERT_EQ(a->Ani_Scripts.SlotCount, 1);
+    EXPECT_EQ(a->Ani_Scripts.SlotFunctions[0], 4);
+    EXPECT_EQ(Counters_Of(a->Ani_Scripts), (std::vector<int32_t>{10, 11, 12}));
+    EXPECT_EQ(a->Mover_Callback, MoverFuncs[2]);
+    ASSERT_EQ(a->Num_Children, 1);
+    EXPECT_EQ(a->Children[0], b);
+    EXPECT_EQ(b->Parent, a);
+    ASSERT_EQ(b->Mover_Scripts.SlotCount, 1);
+    EXPECT_EQ(b->Mover_Scripts.SlotInstructions[0], 4);
+    EXPECT_EQ(b->Reset_Index, 0xFFFF);
+    EXPECT_EQ(Num_Of_Reset_Objects, 2);
+    EXPECT_EQ(a->Reset_Index, 0);
+    EXPECT_EQ(Values(ResetObject[0]), Values(a));
+    EXPECT_EQ(c->Reset_Index, 1);
+    EXPECT_EQ(Values(c).back(), 0x12345);
+    EXPECT_EQ(Stat_Object_Of(c), nullptr);
+}
+
+// The legacy writer writes what the tag-less reader takes: values 1 to 6 and the type's own
+// values (0 for those the object lacks), the slots and eight loop counters; objects of types 0,
+// special or not loaded are left out.
+TEST_F(ObjFile, TheLegacyWriterReadsBackThroughTheTaglessReader)
+{
+    AnimationFuncsData.Game_Count = 2;
+    AnimationFuncsData.Zone_Count = 3;
+    ObjectRecord *a = Spawn(1, 10, 20, 30);
+    a->Values[ObjValue_SprSet] = 44;
+    a->Values[5] = 55;
+    a->Values[6] = 66;
+    a->Values[9] = 99;
+    Curr_Animation = &a->Ani_Scripts;
+    Ani_ResizeFuncStruct(1);
+    a->Ani_Scripts.SlotFunctions[0] = 4; // written as it is, not bank-coded
+    a->Ani_Scripts.SlotInstructions[0] = 3;
+    a->Ani_Scripts.Frames[0] = -1;
+    a->Ani_Scripts.XOffsets[0] = 2;
+    a->Ani_Scripts.DelayAccumulators[0] = 0x0102;
+    a->Ani_Scripts.DelaySteps[0] = 0;
+    a->Ani_Scripts.DelayThresholds[0] = 5;
+    a->Ani_Scripts.LoopCounters = static_cast<uint16_t *>(CheckedAlloc(2 * sizeof(uint16_t), "test"));
+    a->Ani_Scripts.LoopCounterCount = 2;
+    a->Ani_Scripts.LoopCounters[0] = 70;
+    a->Ani_Scripts.LoopCounters[1] = 71;
+    Spawn(4, 11, 21, 20); // gains two values of its own below, after it was made
+    Spawn(0, 12, 22, 10);
+    Spawn(2, 13, 23, 5);
+    SpawnObject(OBJ_CUBE_WORLD, 0, 0, 0, 0, 0, nullptr, 0);
+    EnemyDefs[4].Num_Spawn_Strings = 2;
+    Save_Objects_V1("old.obj");
+    EXPECT_EQ(LastMessage(), "Saved old.obj");
+    const std::string file = ReadFileText(fx.game + "/old.obj");
+    EXPECT_EQ(file.size(), (4 + 24 + 1 + 12 + 16) + (4 + 24 + 8 + 1 + 16) + (4 + 24 + 1 + 16) + 4u);
+    // The slot count and the six fields of the slot, after the type and six values.
+    EXPECT_EQ(file.substr(28, 13), std::string("\x01\x04\0\x03\0\xFF\xFF\x02\x01\0\0\x05\0", 13));
+
+    Clear_Objects();
+    Load_Objects("old.obj");
+    EXPECT_EQ(LastMessage(), "Saved old.obj");
+    ASSERT_EQ(Registers[REG_OBJECTS_IN_USE], 3);
+    EXPECT_EQ(Values(Object[0]), (std::vector<int32_t>{1, 10, 20, 30, 0, 55, 66, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Values(Object[1]), (std::vector<int32_t>{4, 11, 21, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Values(Object[2]), (std::vector<int32_t>{2, 13, 23, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    const AniFuncStruct &s = Object[0]->Ani_Scripts;
+    ASSERT_EQ(s.SlotCount, 1);
+    EXPECT_EQ(s.SlotFunctions[0], 4);
+    EXPECT_EQ(s.SlotInstructions[0], 3);
+    EXPECT_EQ(s.Frames[0], -1);
+    EXPECT_EQ(s.DelayAccumulators[0], 0x0102);
+    EXPECT_EQ(s.DelayThresholds[0], 5);
+    EXPECT_EQ(s.XOffsets[0], NO_OFFSET);
+    EXPECT_EQ(Counters_Of(s), (std::vector<int32_t>{70, 71, 0, 0, 0, 0, 0, 0}));
+
+    Save_Objects_V1("../old.obj");
+    EXPECT_EQ(LastMessage(), "Cannot write file ../old.obj");
+    EXPECT_FALSE(std::filesystem::exists(fx.root.path + "/old.obj"));
+    EnemyDefs[4].Num_Spawn_Strings = 0;
 }
 
 } // namespace

@@ -236,6 +236,8 @@ TEST(CollisionTests, ProjectilePassFaults)
         {
             ScriptPass w;
             CurrObj = Object[0];
+            // The stand-in of the pass stops once the view holds something besides the projectile.
+            CollisionObject[0][4][NumCollisionObjects[0][4]++] = Object[1];
             ScriptWorld::Run(Func_Current_Projectile_Test_Collisions, {844});
         },
         testing::ExitedWithCode(1), FatalMessage("Projectile_Collisions is not available in this build"));

@@ -14,8 +14,6 @@ TEST(InstructionsReset, PutsTheLoopEntryBackAndClearsTheLocks)
     GameFuncs[45] = Func_DoNothing;
     LockedPlayer3 = &Players[1];
     LockedObject = &ObjectNone;
-    ProjectileObject = &ObjectNone;
-    Object_MainBounds[2] = 7;
 
     Reset_Instructions();
     EXPECT_EQ(GameFuncs[28], Func_Loop);
@@ -23,8 +21,6 @@ TEST(InstructionsReset, PutsTheLoopEntryBackAndClearsTheLocks)
     EXPECT_EQ(Default_Game_Handlers, GameFuncs.data()) << "the default table stays installed";
     EXPECT_EQ(LockedPlayer3, nullptr);
     EXPECT_EQ(LockedObject, nullptr);
-    EXPECT_EQ(ProjectileObject, nullptr);
-    EXPECT_EQ(Object_MainBounds[2], 0);
 }
 
 } // namespace

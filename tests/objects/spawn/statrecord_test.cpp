@@ -1,0 +1,499 @@
+// Status-object records in object files: their bytes, a live menu through a state block and back
+// (also in the middle of a glide), and the crafted files refused whole, together with those of the
+// older layouts.
+#include "objects/spawn/objfile.h"
+
+#include "base/base.h"
+#include "brask/brask.h"
+#include "databytes.h"
+#include "files/files.h"
+#include "game/datafile.h"
+#include "objects/objects.h"
+#include "objects/passes/passes.h"
+#include "objects/spawn/spawn.h"
+#include "packfixture.h"
+#include "script/script.h"
+#include "script_fixture.h"
+#include "statdef_fixture.h"
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+DataBytes &Rec_L32(DataBytes &d, uint32_t v)
+{
+    return d.lw(v).lw(v >> 16);
+}
+
+uint32_t Be32At(const std::string &s, size_t at)
+{
+    return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 | uint32_t(uint8_t(s[at + 2])) << 8 |
+           uint8_t(s[at + 3]);
+}
+
+// The stored fields of an item and of a window, for comparing two live states.
+auto Item_Tuple(const ActiveStatItem &i)
+{
+    return std::tuple(i.Window, i.Active, i.X, i.Y, i.Kind, i.Source, i.Number, i.Font_Anim, i.Width, i.HalfWidth,
+                      i.Height, i.HalfHeight, i.Frame, i.Value, i.DestX, i.DestY, i.Reserved[0], i.Reserved[1],
+                      i.SpeedX, i.SpeedY, i.Counter, i.Index);
+}
+
+auto Window_Tuple(const ActiveStatWindow &w)
+{
+    return std::tuple(w.Parent, w.Active, w.X, w.Y, w.OriginX, w.OriginY, w.Left, w.Top, w.Right, w.Bottom,
+                      w.DestLeft, w.DestTop, w.DestRight, w.DestBottom, w.SizeSpeedX, w.SizeSpeedY, w.Reserved1[0],
+                      w.Reserved1[1], w.ClipLeft, w.ClipTop, w.ClipRight, w.ClipBottom, w.ScrollX, w.ScrollY,
+                      w.DrawScrollX, w.DrawScrollY,
+                      std::vector<uint8_t>(w.ChildItems, w.ChildItems + (w.ChildItems ? w.NumChildItems : 0)),
+                      std::vector<uint8_t>(w.ChildWindows, w.ChildWindows + (w.ChildWindows ? w.NumChildWindows : 0)),
+                      w.DestX, w.DestY, w.Reserved2[0], w.Reserved2[1], w.SpeedX, w.SpeedY, w.Counter, w.Selection);
+}
+
+std::vector<uint16_t> Slots(const FuncStruct &f)
+{
+    std::vector<uint16_t> out;
+    for (uint32_t s = 0; s < f.SlotCount; s++) {
+        out.push_back(f.SlotFunctions[s]);
+        out.push_back(f.SlotInstructions[s]);
+    }
+    return out;
+}
+
+std::vector<int32_t> Animation_Of(const AniFuncStruct &a)
+{
+    std::vector<int32_t> out;
+    for (uint32_t s = 0; s < a.SlotCount; s++)
+        out.insert(out.end(), {a.SlotFunctions[s], a.SlotInstructions[s], a.Frames[s], a.DelayAccumulators[s],
+                               a.DelaySteps[s], a.DelayThresholds[s], a.XOffsets[s], a.YOffsets[s]});
+    for (uint32_t k = 0; a.LoopCounters && k < a.LoopCounterCount; k++)
+        out.push_back(-a.LoopCounters[k]);
+    return out;
+}
+
+// A game folder, an object table with none used, types 0-3 of the game bank, two status-object
+// definitions and a 320 x 240 view; a key table for the frames of the status-object pass.
+struct StatRecord : ::testing::Test {
+    GameFolderFixture fx;
+    ScriptWorld world{0};
+
+    void SetUp() override
+    {
+        fx.Enter();
+        Resize_Object_Types(4);
+        Num_Game_EnemyDefs = 4;
+        Num_Zone_EnemyDefs = 0;
+        Num_Of_Reset_Objects = 0;
+        Registers[REG_VIEW_WIDTH] = 320;
+        Registers[REG_VIEW_HEIGHT] = 240;
+        Num_KeyFlags_In_Map = 4;
+        Total_Keys = KEY_PLANE_BYTES + 8;
+        key_table = static_cast<uint8_t *>(CheckedZalloc(Total_Keys, 1, "keys"));
+        Stat_Banks(2);
+    }
+    void TearDown() override { Clear_Objects(); }
+
+    static ActiveStatObj *Spawn(int32_t definition = 0, int32_t type = OBJ_STATUS)
+    {
+        const int32_t params[] = {definition, 1};
+        SpawnObject(type, 0, 0, 0, 0, 0, params, 2);
+        return Stat_Object_Of(SpawnedObject);
+    }
+
+    std::string Written(const std::string &name, void (*write)(DataWriter &, const void *), const void *what) const
+    {
+        FILE *f = std::fopen((fx.game + "/" + name).c_str(), "wb");
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return {};
+        {
+            DataWriter w(f);
+            write(w, what);
+        }
+        std::fclose(f);
+        return ReadFileText(fx.game + "/" + name);
+    }
+    std::string Dump(const ActiveStatObj &state) const
+    {
+        return Written("record.bin", [](DataWriter &w, const void *s) {
+            DumpActiveStatObj(*static_cast<const ActiveStatObj *>(s), w);
+        }, &state);
+    }
+    // `count` objects from Object[first] on as a state block.
+    std::string State_Block(uint32_t count, uint32_t first = 0) const
+    {
+        const uint32_t range[2] = {count, first};
+        return Written("state.bin", [](DataWriter &w, const void *r) {
+            const uint32_t *n = static_cast<const uint32_t *>(r);
+            Save_Objects_Real(1, w, Object + n[1], n[0]);
+        }, range);
+    }
+    // Reads a state block into Object after the used part.
+    bool Load_State(const std::string &bytes) const
+    {
+        fx.Write("state.bin", bytes);
+        EXPECT_TRUE(packopen("state.bin"));
+        const bool good = Load_Objects_Real(1, Object, &Registers[REG_OBJECTS_IN_USE]);
+        packclose();
+        return good;
+    }
+};
+
+// The definition of the record-length case: 3 variables, a sprite item (kind 0) starting script 0
+// in defined window 0 and a script text (kind 11) in defined window 1, `windows` defined windows
+// (3 or 4): 0 and 2 in the screen window, 1 in 0, 3 in the camera window.
+Stat_Def_Parts Menu_Parts(size_t windows = 4)
+{
+    std::vector<StatWindowDef> defined = {Stat_Window(-1, 0, 0, 0, 0, 99, 49), Stat_Window(0, 3, 4, 0, 0, 9, 9),
+                                          Stat_Window(-1, 0, 0, 0, 0, 19, 19), Stat_Window(-2, 5, 5, 0, 0, 29, 29)};
+    defined.resize(windows);
+    return {.windows = defined,
+            .items = {Stat_Item(0, 0, 1, 2, 0, 0, 8, 8), Stat_Item(11, 1, 0, 0)},
+            .variables = 3,
+            .scripts = 2};
+}
+
+size_t Animation_Bytes(const AniFuncStruct &a)
+{
+    return 1 + 14 * a.SlotCount + 1 + 2 * (a.LoopCounters ? a.LoopCounterCount : 0);
+}
+
+TEST_F(StatRecord, TheRecordHoldsVariablesScriptsItemsAndTheFirstWWindows)
+{
+    Make_Stat_Def(1, Menu_Parts());
+    ActiveStatObj *s = Spawn(1);
+    ASSERT_NE(s, nullptr);
+    s->Variables[0] = 1;
+    s->Variables[1] = -2;
+    s->Variables[2] = 0x01020304;
+    s->SelectionsActive = 1;
+    // Every field of the text item different, so that a field out of place shows.
+    ActiveStatItem &text = s->Items[1];
+    text.X = -3;
+    text.Y = 0x10203;
+    text.Source = 0x0405;
+    text.Number = 0x0607;
+    text.Font_Anim = 0x08090A0B;
+    text.Width = 0x0C0D;
+    text.HalfWidth = 0x0E0F;
+    text.Height = 0x1011;
+    text.HalfHeight = 0x1213;
+    text.Frame = 0x1415;
+    text.Value = -0x16;
+    text.DestX = 0x17;
+    text.DestY = 0x18;
+    text.Reserved[0] = 0x19;
+    text.Reserved[1] = 0x1A;
+    text.SpeedX = 0x1B;
+    text.SpeedY = -0x1C;
+    text.Counter = 0x1D;
+    const std::string r = Dump(*s);
+
+    ASSERT_EQ(s->Scripts.SlotCount, 1);
+    ASSERT_EQ(s->Items[0].Animation.SlotCount, 1);
+    const size_t scheduler = 1 + 4 * s->Scripts.SlotCount;
+    size_t windows = 0;
+    for (uint32_t k = 0; k < 4; k++)
+        windows += 102 + s->Windows[k].NumChildItems + s->Windows[k].NumChildWindows;
+    EXPECT_EQ(r.size(), 1 + 12 + 2 + scheduler + 59 + Animation_Bytes(s->Items[0].Animation) + 59 + windows);
+    EXPECT_EQ(r.substr(0, 15), std::string("\x01\0\0\0\x01\xFF\xFF\xFF\xFE\x01\x02\x03\x04\x02\x01", 15));
+    // The scheduler: one slot, script 0 at instruction 0, little-endian.
+    EXPECT_EQ(r.substr(15, scheduler), std::string("\x01\0\0\0\0", 5));
+    // The sprite item: window 2, shown, X 1, Y 2, kind 0; its animation record follows at 59.
+    const size_t item = 15 + scheduler;
+    EXPECT_EQ(r.substr(item, 11), std::string("\x02\x01\0\0\0\x01\0\0\0\x02\0", 11));
+    EXPECT_EQ(r[item + 59], '\x01');
+    // The text item after it, 59 bytes without an animation record, then the windows.
+    DataBytes t;
+    t.b(3).b(1).l(uint32_t(-3)).l(0x10203).b(11).w(0x0405).w(0x0607).l(0x08090A0B);
+    t.w(0x0C0D).w(0x0E0F).w(0x1011).w(0x1213).w(0x1415).l(uint32_t(-0x16));
+    t.l(0x17).l(0x18).l(0x19).l(0x1A).l(0x1B).l(uint32_t(-0x1C)).b(0x1D).b(1);
+    const size_t text_item = item + 59 + Animation_Bytes(s->Items[0].Animation);
+    EXPECT_EQ(r.substr(text_item, 59), t.s);
+    EXPECT_EQ(r[text_item + 59], '\0') << "the camera window's parent";
+}
+
+// A window with 2 child items and 1 child window stores 105 bytes; ScrollY 7 and SpeedY -2 are
+// stored big-endian beside ScrollX and SpeedX and all four come back through a state block.
+TEST_F(StatRecord, AWindowRecordAndItsScrollAndSpeedThroughAStateBlock)
+{
+    // Defined window 0 (live 2) holds defined window 1 and both items; three windows are stored.
+    Make_Stat_Def(0, {.windows = {Stat_Window(-1, 0, 0, 0, 0, 99, 49), Stat_Window(0, 0, 0, 0, 0, 9, 9),
+                                  Stat_Window(-1, 0, 0, 0, 0, 9, 9)},
+                      .items = {Stat_Item(11, 0, 0, 0), Stat_Item(11, 0, 4, 4)}});
+    ActiveStatObj *s = Spawn();
+    ActiveStatWindow &w = s->Windows[2];
+    w.ScrollX = 100;
+    w.SpeedX = 3;
+    w.ScrollY = 7;
+    w.SpeedY = -2;
+    w.DestBottom = 77;
+    const std::string r = Dump(*s);
+    ASSERT_EQ(r.size(), 3 + 1 + 4 * s->Scripts.SlotCount + 59 * 2 + 102 + 104 + 105);
+    const std::string rec = r.substr(r.size() - 105);
+    EXPECT_EQ(rec.substr(74, 5), std::string("\x02\x00\x01\x01\x03", 5));
+    EXPECT_EQ(Be32At(rec, 58), 100u);
+    EXPECT_EQ(Be32At(rec, 62), 7u);
+    EXPECT_EQ(Be32At(rec, 92 + 3), 3u);
+    EXPECT_EQ(Be32At(rec, 96 + 3), 0xFFFFFFFEu);
+    // The destination rectangle is stored left, top, right, bottom.
+    EXPECT_EQ(rec.substr(26, 8), std::string("\0\0\0\0\0\x63\0\x4D", 8));
+
+    const std::string block = State_Block(1);
+    ASSERT_TRUE(Load_State(block));
+    ASSERT_EQ(Registers[REG_OBJECTS_IN_USE], 2);
+    const ActiveStatObj *l = Stat_Object_Of(Object[1]);
+    ASSERT_NE(l, nullptr);
+    ASSERT_NE(l, s);
+    const ActiveStatWindow &b = l->Windows[2];
+    EXPECT_EQ(b.ScrollY, 7);
+    EXPECT_EQ(b.SpeedY, -2);
+    EXPECT_EQ(b.ScrollX, 100);
+    EXPECT_EQ(b.SpeedX, 3);
+    for (uint32_t k = 0; k < 5; k++)
+        EXPECT_EQ(Window_Tuple(l->Windows[k]), Window_Tuple(s->Windows[k])) << k;
+    // The object's own values came with the entry; value 13 is the new state's handle.
+    EXPECT_EQ(Object[1]->Values[ObjValue_Type], OBJ_STATUS);
+    EXPECT_EQ(Num_Live_Stat_Objects(), 2u);
+}
+
+// Items of kinds below 10 carry an animation record, the others none.
+TEST_F(StatRecord, OnlyKindsBelowTenCarryAnAnimationRecord)
+{
+    struct Case {
+        uint8_t kind;
+        size_t extra;
+    };
+    for (const Case c : {Case{9, 2}, Case{10, 0}, Case{0, 2}, Case{15, 0}}) {
+        SCOPED_TRACE(int(c.kind));
+        Make_Stat_Def(0, {.items = {Stat_Item(c.kind, -1, 0, 0)}});
+        const ActiveStatObj *s = Spawn();
+        EXPECT_EQ(Dump(*s).size(), 3 + 1 + 4 * s->Scripts.SlotCount + 59 + c.extra);
+        Clear_Objects();
+    }
+}
+
+// Loading rebuilds the state first: of 3 defined windows the last two (live 3 and 4) are not
+// stored and keep their creation state; everything stored comes back, the item animation
+// included, and the variables, the focus, the selections flag and the scripts.
+TEST_F(StatRecord, TheLastTwoDefinedWindowsKeepTheirCreationState)
+{
+    const StatusObjectDef &def = Make_Stat_Def(1, Menu_Parts(3));
+    const ActiveStatObj *fresh = Spawn(1);
+    ActiveStatObj *s = Spawn(1);
+    for (uint32_t k = 0; k < 5; k++) {
+        s->Windows[k].X += 50;
+        s->Windows[k].Left -= 1;
+        s->Windows[k].Selection = uint8_t(k + 1);
+    }
+    s->Variables[2] = -9;
+    s->CurrentWindow = 3;
+    s->SelectionsActive = 1;
+    s->Items[0].X = 40;
+    s->Items[0].Counter = 2;
+    AniFuncStruct &a = s->Items[0].Animation;
+    a.Frames[0] = 6;
+    a.DelayAccumulators[0] = 300;
+    a.XOffsets[0] = 4;
+    a.LoopCounters = static_cast<uint16_t *>(CheckedAlloc(2 * sizeof(uint16_t), "test"));
+    a.LoopCounterCount = 2;
+    a.LoopCounters[0] = 7;
+    a.LoopCounters[1] = 65535;
+    CurrFuncStruct = &s->Scripts;
+    Func_CallFunction(1);
+    s->Scripts.SlotInstructions[1] = 3;
+
+    ASSERT_TRUE(Load_State(State_Block(1, 1)));
+    ASSERT_EQ(Registers[REG_OBJECTS_IN_USE], 3);
+    const ActiveStatObj *l = Stat_Object_Of(Object[2]);
+    ASSERT_NE(l, nullptr);
+    ASSERT_EQ(l->NumWindows, 5);
+    for (uint32_t k = 0; k < 3; k++)
+        EXPECT_EQ(Window_Tuple(l->Windows[k]), Window_Tuple(s->Windows[k])) << k;
+    for (uint32_t k = 3; k < 5; k++) {
+        EXPECT_EQ(Window_Tuple(l->Windows[k]), Window_Tuple(fresh->Windows[k])) << k;
+        EXPECT_NE(Window_Tuple(l->Windows[k]), Window_Tuple(s->Windows[k])) << k;
+    }
+    for (uint32_t j = 0; j < 2; j++) {
+        EXPECT_EQ(Item_Tuple(l->Items[j]), Item_Tuple(s->Items[j])) << j;
+        EXPECT_EQ(Animation_Of(l->Items[j].Animation), Animation_Of(s->Items[j].Animation)) << j;
+    }
+    EXPECT_EQ(l->Items[0].Animation.FunctionList, def.Scripts.Entries);
+    EXPECT_EQ(std::vector<int32_t>(l->Variables, l->Variables + 3), (std::vector<int32_t>{0, 0, -9}));
+    EXPECT_EQ(l->CurrentWindow, 3);
+    EXPECT_EQ(l->SelectionsActive, 1);
+    EXPECT_EQ(l->Definition, 1);
+    EXPECT_EQ(Slots(l->Scripts), (std::vector<uint16_t>{0, 0, 1, 3}));
+    EXPECT_EQ(l->Scripts.HandlerTable, Default_Stat_Handlers);
+    EXPECT_EQ(l->Scripts.FunctionList, def.Scripts.Entries);
+}
+
+// A menu saved in the middle of a glide and read back runs on frame for frame like the menu
+// that was saved: items and windows glide on, arrive and count into the same variables.
+TEST_F(StatRecord, AMenuSavedMidGlideRunsOnFrameForFrame)
+{
+    StatusObjectDef &def = Make_Stat_Def(0, {.windows = {Stat_Window(-1, 0, 0, 0, 0, 99, 49),
+                                                         Stat_Window(0, 0, 0, 0, 0, 9, 9),
+                                                         Stat_Window(-1, 0, 0, 0, 0, 9, 9),
+                                                         Stat_Window(-1, 0, 0, 0, 0, 9, 9)},
+                                             .items = {Stat_Item(11, 0, 0, 0), Stat_Item(11, 1, 0, 0)},
+                                             .variables = 3,
+                                             .scripts = 1});
+    Set_Stat_Script(def, 0, {});
+    ActiveStatObj *s = Spawn();
+    ObjectRecord *saved = SpawnedObject;
+    s->Items[0].DestX = 30;
+    s->Items[0].SpeedX = 4;
+    s->Items[0].Counter = 0;
+    s->Items[1].DestY = -12;
+    s->Items[1].SpeedY = 3;
+    s->Items[1].Counter = 1;
+    ActiveStatWindow &w = s->Windows[2];
+    w.DestX = 25;
+    w.SpeedX = 2;
+    w.DestRight = 120;
+    w.SizeSpeedX = 6;
+    w.Counter = 2;
+    auto frame = [](ObjectRecord *o) {
+        CurrObj = o;
+        CurrObjValues = o->Values;
+        Move_Titlecard();
+    };
+    for (int f = 0; f < 3; f++)
+        frame(saved);
+    ASSERT_GT(s->Items[0].X, 0);
+    ASSERT_LT(s->Items[0].X, 30);
+
+    ASSERT_TRUE(Load_State(State_Block(1)));
+    ObjectRecord *loaded = Object[1];
+    const ActiveStatObj *l = Stat_Object_Of(loaded);
+    ASSERT_NE(l, nullptr);
+    for (int f = 0; f < 12; f++) {
+        SCOPED_TRACE(f);
+        frame(saved);
+        frame(loaded);
+        for (uint32_t j = 0; j < 2; j++)
+            EXPECT_EQ(Item_Tuple(l->Items[j]), Item_Tuple(s->Items[j])) << j;
+        for (uint32_t k = 0; k < 4; k++)
+            EXPECT_EQ(Window_Tuple(l->Windows[k]), Window_Tuple(s->Windows[k])) << k;
+        EXPECT_EQ(std::vector<int32_t>(l->Variables, l->Variables + 3),
+                  std::vector<int32_t>(s->Variables, s->Variables + 3));
+    }
+    EXPECT_EQ(s->Items[0].X, 30);
+    EXPECT_EQ(s->Windows[2].X, 25);
+    EXPECT_EQ(s->Variables[0], 1);
+    EXPECT_EQ(s->Variables[2], 2);
+}
+
+// A status object whose live state is gone is written as the dead object it is to the engine.
+TEST_F(StatRecord, AStatusObjectWithoutItsStateIsWrittenDead)
+{
+    Make_Stat_Def(0, {.variables = 1});
+    Spawn();
+    Release_Stat_Object(*SpawnedObject);
+    const std::string block = State_Block(1);
+    EXPECT_EQ(block.substr(5, 8), std::string("\0\0\0\0\0\x0E\0\x0D", 8));
+    ASSERT_TRUE(Load_State(block));
+    EXPECT_EQ(Object[1]->Values[ObjValue_Type], 0);
+    EXPECT_EQ(Num_Live_Stat_Objects(), 0u);
+}
+
+// One file per check that refuses it; each leaves both tables, their counts and the live states
+// as they were.
+TEST_F(StatRecord, CraftedFilesAreRefusedWithTheTablesUnchanged)
+{
+    Make_Stat_Def(1, Menu_Parts());
+    ActiveStatObj *s = Spawn(1);
+    const std::string good = Dump(*s);
+    const size_t items = 15 + 1 + 4 * s->Scripts.SlotCount;
+    const size_t text_item = items + 59 + Animation_Bytes(s->Items[0].Animation);
+    const size_t windows = text_item + 59;
+    // Window records in order: live 0 (child window 5), 1 (child windows 2 and 4), 2 (item 0,
+    // window 3).
+    const size_t window_2 = windows + 103 + 104;
+    ASSERT_EQ(good.substr(window_2 + 74, 4), std::string("\x01\x00\x01\x03", 4));
+    Clear_Objects();
+
+    auto patched = [&good](size_t at, uint8_t value) {
+        std::string r = good;
+        r[at] = char(value);
+        return r;
+    };
+    auto status_file = [](const std::string &record) {
+        DataBytes d;
+        d.raw("BOBJ").b(5);
+        Rec_L32(d, 1);
+        Rec_L32(d, OBJ_STATUS).w(14).b(0).b(13).fill(52, 0);
+        return d.s + record;
+    };
+    // A tag-less entry of `type`: values 1-6, no slots, eight counters; then the count.
+    auto tagless = [](uint32_t type, uint32_t count) {
+        DataBytes d;
+        Rec_L32(d, type).fill(24, 0).b(0).fill(16, 0);
+        return Rec_L32(d, count).s;
+    };
+    auto version_1 = [](uint8_t n, uint16_t parent) {
+        DataBytes d;
+        d.raw("BOBJ").b(1);
+        Rec_L32(d, 1).b(n).fill(4 * (n > 1 ? n - 1 : 0), 0).b(0).b(0).b(0).b(0).lw(parent).b(0).b(0).b(1);
+        return Rec_L32(d, 1).s;
+    };
+    struct Case {
+        const char *name;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"a definition not loaded", status_file(patched(0, 2))},
+        {"a current window past the live ones", status_file(patched(13, 6))},
+        {"an item in no live window", status_file(patched(items, 6))},
+        // The records stay well formed: the kind alone is refused.
+        {"a sprite item made a text", status_file(patched(items + 10, 10).erase(items + 59, text_item - items - 59))},
+        {"a text item made a sprite", status_file(patched(text_item + 10, 9).insert(text_item + 59, 2, '\0'))},
+        {"a window parent past the live ones", status_file(patched(window_2, 200))},
+        {"a child item past the items", status_file(patched(window_2 + 75, 2))},
+        {"a child window past the live ones", status_file(patched(window_2 + 77, 6))},
+        {"a record cut short", status_file(good.substr(0, good.size() - 1))},
+        {"a tag-less count past the file", tagless(1, 2)},
+        {"a tag-less entry of a special type", tagless(9001, 1)},
+        {"a tag-less entry of a type not loaded", tagless(7, 1)},
+        {"a tag-less entry cut short", tagless(1, 1).substr(10)},
+        {"a file too short for a count", "BOB"},
+        {"version 0 reads its tag as the first entry", "BOBJ" + std::string(1, '\0') + tagless(1, 1)},
+        {"a version-1 count of 3", version_1(3, 0xFFFF)},
+        {"a version-1 parent past the count", version_1(9, 1)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear_Objects();
+        ActiveStatObj *kept = Spawn(1);
+        kept->Variables[0] = 5;
+        SpawnObject(1, 7, 8, 9, 0, 0, nullptr, 0);
+        const uint32_t live = Num_Live_Stat_Objects();
+        fx.Write("in.obj", c.file);
+        Load_Objects("in.obj");
+        EXPECT_EQ(LastMessage(), "Bad object file in.obj");
+        EXPECT_EQ(Registers[REG_OBJECTS_IN_USE], 2);
+        EXPECT_EQ(Num_Of_Reset_Objects, 0);
+        EXPECT_EQ(Num_Live_Stat_Objects(), live);
+        EXPECT_EQ(Object[0]->Values[ObjValue_Type], OBJ_STATUS);
+        EXPECT_EQ(Stat_Object_Of(Object[0]), kept);
+        EXPECT_EQ(kept->Variables[0], 5);
+        EXPECT_EQ(Object[1]->Values[ObjValue_X_Pos], 7);
+        EXPECT_EQ(Object[2]->Values[ObjValue_Type], 0);
+        EXPECT_EQ(Object[2]->Ani_Scripts.SlotCount, 0);
+    }
+    // The good record loads.
+    Clear_Objects();
+    fx.Write("in.obj", status_file(good));
+    Load_Objects("in.obj");
+    ASSERT_EQ(Registers[REG_OBJECTS_IN_USE], 1);
+    EXPECT_NE(Stat_Object_Of(Object[0]), nullptr);
+}
+
+} // namespace
