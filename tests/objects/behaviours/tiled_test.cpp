@@ -518,8 +518,8 @@ const std::vector<WalkCase> WALK_CASES = {
     {"moving away from the feet, the same push", LEDGE, {}, 10, 19, 0, 13, 256, 300, -300, false, 0, 0, 0, 0, 3,
      0, false, 0, 0},
     {"a rider is not pushed", LEDGE, {}, 10, 19, 0, 13, 256, 300, 0, true, 0, 0, 0, 0, 0, 0, true, 0, 0},
-    {"after a climb this pass, no push", LEDGE, {}, 10, 19, 0, 13, 256, 300, 0, false, 0, 0, 1, 0, 0, 0, false, 0,
-     1},
+    {"moving away, after a climb this pass: no push", LEDGE, {}, 10, 19, 0, 13, 256, 300, -300, false, 0, 0, 1,
+     0, 0, 0, false, 0, 1},
     {"below a pixel: no walking step", LEDGE, {}, 10, 19, 0, 13, 255, 300, 0, false, 0, 0, 0, 0, 0, 0, false, 0,
      0},
 };
