@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 namespace {
 
 constexpr int32_t BLOCK_W = 32, BLOCK_H = 4;
@@ -158,5 +160,101 @@ void BM_TiledCollisionBesidePlainSamples(benchmark::State &state)
     state.SetItemsProcessed(int64_t(calls));
 }
 BENCHMARK(BM_TiledCollisionBesidePlainSamples)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+} // namespace
+
+// A player walking 300 frames across the block, standing on it as its rider, against the same
+// walk over the same tiles laid in a level plane that the floor mover follows alone, timed in
+// the same run. The mover's collision pass runs for both; only the walk over the block has the
+// object in its list.
+namespace {
+
+constexpr int32_t WALK_FRAMES = 300, WALK_SPEED = 200;
+constexpr int32_t WALK_START_X = LEFT + 8 - BOX_L, WALK_Y = TOP - BOX_B;   // feet on the top row
+constexpr int32_t GROUND_PLANE = 1, EMPTY_PLANE = 2;
+
+struct Walk {
+    SpriteFrame frame{};
+
+    Walk()
+    {
+        Block &block = The_Block();
+        EnemyDefs = static_cast<EnemyDef *>(std::calloc(2, sizeof(EnemyDef)));
+        Num_EnemyDefs = 2;
+        EnemyDefs[1].Collision_Callback = Obj_Collide_LevelTiled;
+        block.o->Values[ObjValue_Type] = 1;
+        Free_Tile_Planes();
+        for (uint8_t n = 0; n <= EMPTY_PLANE; n++)
+            LE_InsertLayer(n, 256, 256, 0);
+        // The block's tiles in the ground plane, where the block lies.
+        TilePlane &plane = Tile_Plane[GROUND_PLANE];
+        for (int32_t r = 0; r < BLOCK_H; r++)
+            for (int32_t c = 0; c < BLOCK_W; c++)
+                plane.map[LEFT / 8 + c + plane.row_offsets[TOP / 8 + r]] = 1;
+        const int32_t bound[4] = {BOX_L, BOX_R, BOX_T, BOX_B};
+        for (int i = 0; i < 4; i++)
+            frame.Main_Bound[i] = frame.Main_Bound_Mirrored[i] = bound[i];
+        PlayerSlot &p = Players[0];
+        p.Frames = &frame;
+        p.Num_Frames = 1;
+        p.Constants[7] = p.Constants[8] = TOLERANCE;
+        Registers[REG_RIGHT_BOUND_P0] = Registers[REG_WRAP_WIDTH_P0] = 256 * 8;
+        Registers[REG_BOTTOM_BOUND_P0] = Registers[REG_WRAP_HEIGHT_P0] = 256 * 8;
+        Make_Player_Current(0);
+    }
+};
+
+Walk &The_Walk()
+{
+    static Walk walk;
+    return walk;
+}
+
+// Over the block (an empty solid plane, the object in the pass's list) or over the plane.
+void Walk_Run(bool over_block)
+{
+    int32_t *v = Players[0].Vars;
+    NumCollisionObjects[0][4] = over_block ? 1 : 0;
+    CollisionObject[0][4][0] = The_Block().o;
+    v[Player_Path_Mode] = 0;
+    v[Player_X_Pos] = WALK_START_X;
+    v[Player_Y_Pos] = WALK_Y;
+    v[Player_X_Count] = v[Player_Y_Count] = 0;
+    v[Player_X_Vel] = WALK_SPEED;
+    v[Player_Y_Vel] = 0;
+    v[Player_Solid_Plane_1] = over_block ? EMPTY_PLANE : GROUND_PLANE;
+    v[Player_On_Path] = over_block ? int32_t(Object_Handle(*The_Block().o)) : GROUND_PLANE;
+    v[Player_Flags] = 0x240;
+    for (int32_t f = 0; f < WALK_FRAMES; f++)
+        Move_Player[0](0);
+}
+
+// True when the walk ended where WALK_FRAMES frames at WALK_SPEED take it, still on its ground.
+bool Walked_Across(bool over_block)
+{
+    Walk_Run(over_block);
+    const int32_t *v = Players[0].Vars;
+    const int32_t on = over_block ? int32_t(Object_Handle(*The_Block().o)) : GROUND_PLANE;
+    return v[Player_X_Pos] == WALK_START_X + WALK_FRAMES * WALK_SPEED / 256 && v[Player_Y_Pos] == WALK_Y &&
+           v[Player_On_Path] == on && v[Player_Path_Mode] == 0;
+}
+
+void BM_TiledWalkBesidePlaneWalk(benchmark::State &state)
+{
+    The_Walk();
+    Times block, plane;
+    for (auto _ : state) {
+        block.Add([] { Walk_Run(true); });
+        plane.Add([] { Walk_Run(false); });
+    }
+    if (!Walked_Across(true) || !Walked_Across(false))
+        state.SkipWithError("the player did not walk across");
+    const double frames = double(state.iterations()) * WALK_FRAMES;
+    state.counters["block_frames_per_s"] = frames / block.cpu;
+    state.counters["plane_frames_per_s"] = frames / plane.cpu;
+    state.counters["ratio"] = block.cpu / plane.cpu;
+    state.SetItemsProcessed(int64_t(frames));
+}
+BENCHMARK(BM_TiledWalkBesidePlaneWalk)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 
 } // namespace

@@ -213,6 +213,36 @@ extern int16_t Player_Collision_Length;
 // The point a tile test looked up last, folded (testplane holds its plane).
 extern int32_t testcoordx, testcoordy;
 
+// The angle step of walking along the ground (the movers' ground follower and the tiled-object
+// collision's walking step): where the tile angle at the angle point is kept as the path angle,
+// where it hands the player over (and to which mode), where it leaves the path. Per mode:
+// [moving backward][falling ground]; the rising row of a direction is also the crest check's
+// range. Ranges are inclusive; {1, 0} is none.
+struct PathAngles {
+    int32_t low, high;
+    constexpr bool Has(int32_t a) const { return a >= low && a <= high; }
+};
+struct PathAngleStep {
+    PathAngles keep, hand_over;
+    uint8_t to_mode;
+    PathAngles leave;
+};
+inline constexpr PathAngles NO_PATH_ANGLES{1, 0};
+inline constexpr PathAngleStep PATH_ANGLE_STEPS[4][2][2] = {
+    // floor
+    {{{{192, 255}, {193, 223}, 1, NO_PATH_ANGLES}, {{1, 64}, {33, 48}, 3, {49, 63}}},
+     {{{1, 64}, {33, 63}, 3, NO_PATH_ANGLES}, {{192, 255}, {208, 223}, 1, {193, 207}}}},
+    // right wall
+    {{{{128, 191}, {129, 159}, 2, NO_PATH_ANGLES}, {{193, 255}, {225, 240}, 0, {241, 255}}},
+     {{{193, 255}, {225, 255}, 0, NO_PATH_ANGLES}, {{128, 191}, {144, 159}, 2, {129, 143}}}},
+    // ceiling
+    {{{{64, 127}, {65, 95}, 3, NO_PATH_ANGLES}, {{129, 192}, {161, 176}, 1, {177, 191}}},
+     {{{129, 192}, {161, 191}, 1, NO_PATH_ANGLES}, {{64, 127}, {80, 95}, 3, {65, 79}}}},
+    // left wall
+    {{{{1, 63}, {1, 31}, 0, NO_PATH_ANGLES}, {{65, 128}, {97, 112}, 2, {113, 127}}},
+     {{{65, 128}, {97, 127}, 2, NO_PATH_ANGLES}, {{1, 63}, {16, 31}, 0, {1, 15}}}},
+};
+
 // A player's tile-test frame: the solid plane, its size in pixels, and the wrap area of registers
 // 23-50 + p as they stand.
 struct PlayerTileFrame {

@@ -103,7 +103,6 @@ struct Angles {
     int32_t low, high;
     bool Has(int32_t a) const { return a >= low && a <= high; }
 };
-constexpr Angles NO_ANGLES{1, 0};
 
 struct WorldSide {
     bool x_axis;
@@ -137,29 +136,9 @@ Side High_Side(bool x_axis)
 constexpr Side FEET_SIDE[4] = {SIDE_BOTTOM, SIDE_RIGHT, SIDE_TOP, SIDE_LEFT};
 constexpr Side FORWARD_SIDE[4] = {SIDE_RIGHT, SIDE_TOP, SIDE_LEFT, SIDE_BOTTOM};
 
-// The angle step of the ground stepping: where the tile angle is kept as the path angle, where
-// it hands over (and to which mode), where it leaves the path.
-struct AngleStep {
-    Angles keep, hand_over;
-    uint8_t to_mode;
-    Angles leave;
-};
-// Per mode: [moving backward][falling ground]. The rising row of a direction is also the crest
-// check's range.
-constexpr AngleStep ANGLE_STEPS[][2][2] = {
-    // floor
-    {{{{192, 255}, {193, 223}, 1, NO_ANGLES}, {{1, 64}, {33, 48}, 3, {49, 63}}},
-     {{{1, 64}, {33, 63}, 3, NO_ANGLES}, {{192, 255}, {208, 223}, 1, {193, 207}}}},
-    // right wall
-    {{{{128, 191}, {129, 159}, 2, NO_ANGLES}, {{193, 255}, {225, 240}, 0, {241, 255}}},
-     {{{193, 255}, {225, 255}, 0, NO_ANGLES}, {{128, 191}, {144, 159}, 2, {129, 143}}}},
-    // ceiling
-    {{{{64, 127}, {65, 95}, 3, NO_ANGLES}, {{129, 192}, {161, 176}, 1, {177, 191}}},
-     {{{129, 192}, {161, 191}, 1, NO_ANGLES}, {{64, 127}, {80, 95}, 3, {65, 79}}}},
-    // left wall
-    {{{{1, 63}, {1, 31}, 0, NO_ANGLES}, {{65, 128}, {97, 112}, 2, {113, 127}}},
-     {{{65, 128}, {97, 127}, 2, NO_ANGLES}, {{1, 63}, {16, 31}, 0, {1, 15}}}},
-};
+// The angle step is shared with the tiled-object collision, which walks the same way.
+using AngleStep = PathAngleStep;
+constexpr const auto &ANGLE_STEPS = PATH_ANGLE_STEPS;
 
 constexpr int64_t MAX_LINE_POINTS = 65535;
 constexpr int32_t FLAG_STOP_ON_BLOCK = 0x20;
@@ -209,16 +188,19 @@ public:
         Refresh_Tiles();
         if (argument == 0)
             Setup();
-        // Unsigned: an object handle (bit 31 set) is no plane.
-        const uint32_t on_path = uint32_t(v_[Player_On_Path]);
-        if (on_path != 0 && on_path < Num_Tile_Planes) {
+        // Signed, as the variable is: an object handle (bit 31 set) is below every plane count, so
+        // a rider of an object steps along the ground (the object's collision handler follows the
+        // ground and hands over; the tile follower runs only for plane numbers). A value of
+        // Num_Tile_Planes or more is moved by nothing.
+        const int32_t on_path = v_[Player_On_Path];
+        if (on_path != 0 && on_path < int32_t(Num_Tile_Planes)) {
             if (!Step_Ground(argument))
                 return;
         } else if (on_path == 0 && argument == 0 && v_[Player_Was_On_Path] == 0) {
             v_[Player_X_Count] = Saturate(int64_t(v_[Player_X_Count]) + v_[Player_X_Vel]);
             v_[Player_Y_Count] = Saturate(int64_t(v_[Player_Y_Count]) + v_[Player_Y_Vel]);
         }
-        for (int32_t landings = 0; on_path < Num_Tile_Planes && v_[Player_On_Path] == 0; landings++) {
+        for (int32_t landings = 0; on_path < int32_t(Num_Tile_Planes) && v_[Player_On_Path] == 0; landings++) {
             const Air end = Step_Air(argument);
             if (end == Air::ENDED)
                 return;

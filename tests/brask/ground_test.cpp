@@ -529,11 +529,11 @@ TEST(FloorMover, TheWrapAreaEdgeBlocksAndClamps)
     }
 }
 
-// Standing on something that is no tile plane (a handle, or a plane number the level lacks)
-// moves nothing; the contact pass still runs.
+// Standing on a plane number the level lacks moves nothing; the contact pass still runs. (An
+// object handle is below every plane count: its rider steps along the ground.)
 TEST(FloorMover, APathValueThatIsNoPlaneMovesNothing)
 {
-    for (int32_t on_path : {int32_t(0x80000005), 2, 255}) {
+    for (int32_t on_path : {2, 255}) {
         GroundWorld w;
         w.Flat();
         V(Player_On_Path) = on_path;

@@ -97,8 +97,9 @@ void Obj_Draw_LevelTiled();
 // against the block's pixels in the player's orientation (path modes 0-3), contacts holding the
 // object's handle, a player moving toward its feet lifted out of the block with PlatAng set. No
 // block, a box not touching the block, another collision plane or another path mode does
-// nothing. A call whose walking count has a whole pixel stops the program: the walking step along
-// the block is not available in this build.
+// nothing. A walking count of a whole pixel then runs the walking step: the climb or drop onto the
+// block's surface, its angle with the hand-over to the next path mode (which the calling mover
+// carries out), leaving the path at a crest or steep fall, and the push out from under an edge.
 void Obj_Collide_LevelTiled();
 
 // ---------------------------------------------------------------------------

@@ -2,7 +2,9 @@
 // current player, sampled pixel by pixel like a tile plane. The player's box (moved by the
 // collision pass into the wrapped copy being visited) is taken into block coordinates, and the
 // head line, the feet line and the side lines of the box are scanned against the block, each
-// contact naming the object by its handle.
+// contact naming the object by its handle. A whole pixel of walking then runs the walking step:
+// the climb or the drop onto the block's surface, its angle, the hand-over to the next
+// orientation on a curve and the push out from under an edge.
 
 #include "objects/behaviours/behaviours.h"
 
@@ -10,6 +12,8 @@
 #include "files/files.h"
 #include "game/game.h"
 #include "objects/objects.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -42,21 +46,40 @@ constexpr WorldSide SIDES[4] = {
 };
 
 // Per Player_Path_Mode 0-3 (floor, right wall, ceiling, left wall): the feet and head sides, the
-// two side lines in scanning order and the walking count. The default floor angle is the feet
-// side's default angle.
+// two side lines in scanning order, the walking count with its velocity and the sign of forward
+// along the walking axis. The default floor angle is the feet side's default angle; the walking
+// axis is the one the feet side's line runs along.
 struct Orientation {
     Side feet, head;
     Side sides[2];
-    PlayerVarIndex walking_count;
+    PlayerVarIndex walking_count, walking_velocity;
+    int8_t forward;
 };
 constexpr Orientation ORIENTATIONS[4] = {
-    {SIDE_BOTTOM, SIDE_TOP, {SIDE_LEFT, SIDE_RIGHT}, Player_X_Count},
-    {SIDE_RIGHT, SIDE_LEFT, {SIDE_TOP, SIDE_BOTTOM}, Player_Y_Count},
-    {SIDE_TOP, SIDE_BOTTOM, {SIDE_LEFT, SIDE_RIGHT}, Player_X_Count},
-    {SIDE_LEFT, SIDE_RIGHT, {SIDE_TOP, SIDE_BOTTOM}, Player_Y_Count},
+    {SIDE_BOTTOM, SIDE_TOP, {SIDE_LEFT, SIDE_RIGHT}, Player_X_Count, Player_X_Vel, 1},
+    {SIDE_RIGHT, SIDE_LEFT, {SIDE_TOP, SIDE_BOTTOM}, Player_Y_Count, Player_Y_Vel, -1},
+    {SIDE_TOP, SIDE_BOTTOM, {SIDE_LEFT, SIDE_RIGHT}, Player_X_Count, Player_X_Vel, -1},
+    {SIDE_LEFT, SIDE_RIGHT, {SIDE_TOP, SIDE_BOTTOM}, Player_Y_Count, Player_Y_Vel, 1},
 };
 
+
+// A hand-over from orientation [from] to [to] gives the new walking count the old one times this
+// sign, so that the count forward stays what it was (0: not neighbours).
+constexpr int8_t HAND_OVER_SIGN[4][4] = {
+    {0, -1, 0, 1},
+    {-1, 0, 1, 0},
+    {0, 1, 0, -1},
+    {1, 0, -1, 0},
+};
+
+// Negations and moves of script-written values keep the low 32 bits: -2^31 wraps to itself.
+int32_t Wrap(int64_t value)
+{
+    return int32_t(uint32_t(uint64_t(value)));
+}
+
 constexpr int32_t FLAG_SIDE_LINES = 0x80;
+constexpr int32_t FLAG_ANGLES = 0x200;
 constexpr int32_t NO_COLLISION_ANGLE = 256;
 
 // A line of the box in block coordinates: a column (x = fixed) or a row (y = fixed), its points
@@ -109,8 +132,99 @@ public:
         }
     }
 
-    // The count the walking step would take.
-    int32_t Walking_Count() const { return v_[ORIENTATIONS[v_[Player_Path_Mode]].walking_count]; }
+    // The walking step, when the walking count holds a whole pixel. Told in the player's frame:
+    // "down" is toward the feet, along the feet axis, whose block coordinate is taken as a depth
+    // q that grows toward the feet (so the ceiling and the left wall count from the block's far
+    // edge); the walking axis keeps block coordinates.
+    void Walk()
+    {
+        const uint32_t mode = uint32_t(v_[Player_Path_Mode]);
+        const Orientation &o = ORIENTATIONS[mode];
+        const int32_t count = v_[o.walking_count];
+        if (count < 256 && count > -256)
+            return;
+        const WorldSide &feet = SIDES[o.feet];
+        const int8_t dir = count >= 256 ? 1 : -1;
+        const bool walk_x = !feet.column;
+        const Side lead_side = walk_x ? (dir > 0 ? SIDE_RIGHT : SIDE_LEFT) : (dir > 0 ? SIDE_BOTTOM : SIDE_TOP);
+        const Side trail_side = walk_x ? (dir > 0 ? SIDE_LEFT : SIDE_RIGHT) : (dir > 0 ? SIDE_TOP : SIDE_BOTTOM);
+        if (v_[SIDES[lead_side].contact] != 0)
+            return;
+        const Walker w{*this, feet, edges_[lead_side], edges_[trail_side] + 2 * dir, edges_[o.feet], edges_[o.head]};
+        int32_t &pos = v_[feet.column ? Player_X_Pos : Player_Y_Pos];
+        const int32_t p0 = pos;
+        const bool riding = v_[Player_On_Path] == h_;
+        const bool backward = dir != o.forward;
+        const auto leave = [&] {
+            v_[Player_On_Path] = 0;
+            v_[Player_Path_Vel] = Wrap(int64_t(o.forward) * v_[o.walking_velocity]);
+        };
+        if (riding || int64_t(feet.sign) * v_[feet.velocity] >= 0) {
+            // The trial pixel toward the feet; the probe decides where the player stays.
+            pos = w.At_Depth(p0, 1);
+            const int64_t ft = Floor_Slope_Tolerance;
+            int64_t probe = std::min(w.feet, w.depth - 1);
+            const bool climbed = w.Lead_In() && w.feet >= 0 && w.feet - ft < w.depth &&
+                                 Passes(w.Sample(w.lead, probe), Test::FEET);
+            pos = p0;
+            int64_t angle_along = w.lead, angle_depth = probe;
+            if (climbed) {
+                // Up the solid column at the lead, within the block.
+                while (probe - 1 >= 0 && Passes(w.Sample(w.lead, probe - 1), Test::FEET)) {
+                    probe--;
+                    pos = w.At_Depth(pos, -1);
+                }
+                angle_depth = probe;
+                Player_Has_Gone_Up = 1;
+            } else if (Player_Has_Gone_Up) {
+                return;   // an earlier handler of this pass climbed the player
+            }
+            if (!riding && climbed)
+                return;
+            if (riding) {
+                const PathAngleStep(&steps)[2] = PATH_ANGLE_STEPS[mode][backward];
+                const bool feet_in = w.feet >= 0 && w.feet < w.depth;
+                const int64_t deepest = std::min(w.feet + ft, w.depth - 1);
+                bool crest_left = false;
+                if (!climbed && steps[0].keep.Has(v_[Player_Path_Angle])) {
+                    bool ground = false;
+                    for (int64_t q = deepest; w.Lead_In() && feet_in && q >= w.feet && !ground; q--)
+                        ground = Passes(w.Sample(w.lead, q), Test::FEET);
+                    if (!ground) {
+                        leave();
+                        crest_left = true;
+                    }
+                }
+                if (!climbed && !crest_left && w.Along_In(w.trail) && feet_in) {
+                    // The nearest solid sample to the feet row wins: the smallest drop.
+                    for (int64_t q = deepest; q >= w.feet; q--)
+                        if (Passes(w.Sample(w.trail, q), Test::FEET))
+                            pos = w.At_Depth(p0, q - w.feet);
+                    angle_along = w.trail;
+                    angle_depth = w.feet;
+                }
+                if ((v_[Player_Flags] & FLAG_ANGLES) && (climbed || pos != p0)) {
+                    const int32_t a = w.Sample(angle_along, angle_depth).angle;
+                    const PathAngleStep &step = steps[climbed ? 0 : 1];
+                    v_[Player_Path_Angle] = step.keep.Has(a) ? a : feet.default_angle;
+                    if (step.hand_over.Has(a)) {
+                        Hand_Over(mode, step.to_mode, walk_x, dir);
+                        return;
+                    }
+                    if (step.leave.Has(a)) {
+                        pos = p0;
+                        leave();
+                    }
+                }
+            }
+        }
+        // The corner push: the head's corner on the lead side inside the block's solid pushes an
+        // airborne player toward its feet by the depth of that solid.
+        if (v_[Player_On_Path] != 0 || Player_Has_Gone_Up != 0 || !w.Lead_In())
+            return;
+        for (int64_t q = w.head; q >= 0 && q < w.depth && Passes(w.Sample(w.lead, q), Test::BLOCK); q++)
+            pos = w.At_Depth(pos, 1);
+    }
 
 private:
     const TiledObjectBlock &block_;
@@ -123,6 +237,47 @@ private:
     int64_t R() const { return edges_[SIDE_RIGHT]; }
     int64_t T() const { return edges_[SIDE_TOP]; }
     int64_t B() const { return edges_[SIDE_BOTTOM]; }
+
+    // The walking step's view of the block: the lead and trail lines along the walking axis and
+    // the feet and head edges as depths toward the feet.
+    struct Walker {
+        const TiledCollision &c;
+        const WorldSide &feet_side;
+        int64_t lead, trail;
+        int64_t feet, head, depth;
+        Walker(const TiledCollision &call, const WorldSide &fs, int64_t lead_line, int64_t trail_line,
+               int64_t feet_edge, int64_t head_edge)
+            : c(call), feet_side(fs), lead(lead_line), trail(trail_line),
+              depth(call.Across_Extent(fs.column))
+        {
+            feet = Depth(feet_edge);
+            head = Depth(head_edge);
+        }
+        int64_t Depth(int64_t coordinate) const { return feet_side.sign > 0 ? coordinate : depth - 1 - coordinate; }
+        bool Along_In(int64_t along) const { return along >= 0 && along < c.Along_Extent(feet_side.column); }
+        bool Lead_In() const { return Along_In(lead); }
+        // The pixel at `along` on the walking axis and depth q, which lie in the block.
+        TileSample Sample(int64_t along, int64_t q) const
+        {
+            const int32_t a = int32_t(along), f = int32_t(Depth(q));
+            return feet_side.column ? c.Sample(f, a) : c.Sample(a, f);
+        }
+        // A feet-axis position moved n pixels toward the feet.
+        int32_t At_Depth(int32_t position, int64_t n) const { return Wrap(position + n * feet_side.sign); }
+    };
+
+    // Into the neighbouring orientation: the new walking count keeps the count forward, the old
+    // one empties, and the player moves on a pixel along the old walking axis.
+    void Hand_Over(uint32_t from, uint32_t to, bool walk_x, int8_t dir)
+    {
+        int32_t &old_count = v_[ORIENTATIONS[from].walking_count];
+        const int64_t moved = int64_t(HAND_OVER_SIGN[from][to]) * old_count;
+        old_count = 0;
+        v_[ORIENTATIONS[to].walking_count] = Wrap(moved);
+        v_[Player_Path_Mode] = int32_t(to);
+        int32_t &pos = v_[walk_x ? Player_X_Pos : Player_Y_Pos];
+        pos = Wrap(int64_t(pos) + dir);
+    }
 
     // The extent of the block across a column (its width) or along it (its height).
     int32_t Across_Extent(bool column) const { return column ? w8_ : h8_; }
@@ -307,9 +462,7 @@ void Obj_Collide_LevelTiled()
     if (!call.Gates())
         return;
     call.Run();
-    const int32_t count = call.Walking_Count();
-    if (count >= 256 || count <= -256)
-        QuitErrorf("%s is not available in this build", "Obj_Collide_LevelTiled's walking step");
+    call.Walk();
 }
 
 namespace {

@@ -72,39 +72,50 @@ std::string Write_Slab_Game(const std::string &folder)
     return game;
 }
 
+// The slab game after its act ran, with player 0's character built by hand (the character
+// loaders come later) and placed falling onto the block from above.
+struct SlabGame {
+    TempDir dir;
+    const ObjectRecord *slab = nullptr;
+    CharacterWorld characters;
+    int32_t *v = nullptr;
+
+    SlabGame()
+    {
+        const std::string game = Write_Slab_Game(dir.path);
+        if (!Headless_Start(game.c_str()))
+            return;
+        // Frame 17 runs the act's initial function, which spawns the slab and the player object.
+        for (int frame = 0; frame < 18; frame++)
+            Run_Frame();
+        for (int32_t i = 0; i < Registers[REG_OBJECTS_IN_USE]; i++)
+            if (Object[i]->Values[ObjValue_Type] == 1)
+                slab = Object[i];
+        HandBuiltCharacter &chr = characters.Character();
+        chr.Frame(-8, 7, -16, BOX_BOTTOM);
+        chr.constants[7] = chr.constants[8] = 4;
+        characters.Install();
+        Set_Player(0, 0);
+        v = Players[0].Vars;
+        v[Player_Path_Mode] = 0;
+        v[Player_X_Pos] = SLAB_X;
+        v[Player_Y_Pos] = SLAB_TOP - BOX_BOTTOM - 40;
+        v[Player_Y_Vel] = FALL_SPEED;
+        v[Player_On_Path] = 0;
+        v[Player_Solid_Plane_1] = 0;
+        v[Player_Flags] = 0x40;   // lands on what its feet touch
+    }
+    int32_t Handle() const { return int32_t(Object_Handle(*slab)); }
+};
+
 TEST(TiledObjectGame, AFallingPlayerComesToRestOnTheBlock)
 {
-    TempDir dir;
-    const std::string game = Write_Slab_Game(dir.path);
-    ASSERT_TRUE(Headless_Start(game.c_str()));
-    // Frame 17 runs the act's initial function, which spawns the slab and the player object.
-    for (int frame = 0; frame < 18; frame++)
-        Run_Frame();
-    const ObjectRecord *slab = nullptr;
-    for (int32_t i = 0; i < Registers[REG_OBJECTS_IN_USE]; i++)
-        if (Object[i]->Values[ObjValue_Type] == 1)
-            slab = Object[i];
-    ASSERT_NE(slab, nullptr);
-
-    // The character loaders come later: the slot's character is built here.
-    CharacterWorld characters;
-    HandBuiltCharacter &chr = characters.Character();
-    chr.Frame(-8, 7, -16, BOX_BOTTOM);
-    chr.constants[7] = chr.constants[8] = 4;
-    characters.Install();
-    Set_Player(0, 0);
-    int32_t *v = Players[0].Vars;
-    v[Player_Path_Mode] = 0;
-    v[Player_X_Pos] = SLAB_X;
-    v[Player_Y_Pos] = SLAB_TOP - BOX_BOTTOM - 40;
-    v[Player_Y_Vel] = FALL_SPEED;
-    v[Player_On_Path] = 0;
-    v[Player_Solid_Plane_1] = 0;
-    v[Player_Flags] = 0x40;   // lands on what its feet touch
-
+    SlabGame g;
+    ASSERT_NE(g.slab, nullptr);
+    int32_t *v = g.v;
     for (int frame = 0; frame < 40; frame++)
         Run_Frame();
-    const int32_t handle = int32_t(Object_Handle(*slab));
+    const int32_t handle = g.Handle();
     EXPECT_EQ(v[Player_On_Path], handle);
     EXPECT_EQ(v[Player_Cant_Go_Down], handle);
     EXPECT_EQ(v[Player_Y_Pos], SLAB_TOP - BOX_BOTTOM) << "the feet row on the block's top row";
@@ -116,6 +127,32 @@ TEST(TiledObjectGame, AFallingPlayerComesToRestOnTheBlock)
         Run_Frame();
     EXPECT_EQ(v[Player_Y_Pos], SLAB_TOP - BOX_BOTTOM);
     EXPECT_EQ(v[Player_On_Path], handle);
+}
+
+// A rider of the block is stepped along it by the floor mover, a pixel per 256 of speed, its feet
+// kept on the block's top row, until its feet line leaves the block: then it falls.
+TEST(TiledObjectGame, ARiderWalksAlongTheBlockAndOffItsEnd)
+{
+    SlabGame g;
+    ASSERT_NE(g.slab, nullptr);
+    int32_t *v = g.v;
+    for (int frame = 0; frame < 40; frame++)
+        Run_Frame();
+    ASSERT_EQ(v[Player_On_Path], g.Handle());
+    v[Player_X_Vel] = 256;
+    for (int frame = 0; frame < 10; frame++)
+        Run_Frame();
+    EXPECT_EQ(v[Player_X_Pos], SLAB_X + 10);
+    EXPECT_EQ(v[Player_Y_Pos], SLAB_TOP - BOX_BOTTOM);
+    EXPECT_EQ(v[Player_On_Path], g.Handle());
+    // The block's right edge is SLAB_X + 15; the feet line reaches one pixel in from the box's
+    // left edge (-8), so the last frame on the block stands at SLAB_X + 22.
+    int frames = 0;
+    while (v[Player_On_Path] != 0 && frames++ < 40)
+        Run_Frame();
+    EXPECT_EQ(v[Player_On_Path], 0);
+    EXPECT_EQ(v[Player_X_Pos], SLAB_X + 23);
+    EXPECT_EQ(v[Player_Path_Vel], 256) << "the speed it left with";
 }
 
 } // namespace

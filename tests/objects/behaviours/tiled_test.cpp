@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -449,20 +451,313 @@ TEST(TiledObject, ContactsHoldTheObjectsScriptHandle)
     EXPECT_EQ(in.w.v[Player_Cant_Go_Up], ScriptWorld::Handle(o));
 }
 
-TEST(TiledObject, AWholeWalkingPixelStopsAfterTheContacts)
+// The walking step, drawn in the player's frame like the cases above: "right" is forward and
+// "down" toward the feet in every orientation. Counts and velocities are the player's own
+// (walking, toward the feet); the expected moves too.
+struct WalkCase {
+    const char *what;
+    std::vector<Fill> fills;
+    std::vector<TileAngle> tile_angles;
+    int64_t l, r, t, b;
+    int32_t count, vel_walk, vel_feet;
+    bool rider;
+    int32_t flags;
+    int32_t path_angle;      // before the call (the player's frame; 999: none)
+    uint8_t gone_up;         // Player_Has_Gone_Up before the call
+    // Expected: the moves along the walking axis and toward the feet, the orientation turned by
+    // (0 none, 1 to the next, 3 to the previous), riding after, the path angle, Player_Has_Gone_Up.
+    int32_t walked, dropped;
+    uint32_t turn;
+    bool rider_after;
+    int32_t path_angle_after;
+    uint8_t gone_up_after;
+};
+
+// A bump of 4 pixels on the ground where the lead column of a box over 10..20 stands.
+const std::vector<Fill> BUMP = {{0, 31, 8, 15, 3}, {20, 23, 4, 7, 3}};
+// Ground only under the left half.
+const std::vector<Fill> LEFT_GROUND = {{0, 15, 8, 15, 3}};
+// A ledge over the right part, rows 0-2.
+const std::vector<Fill> LEDGE = {{19, 31, 0, 2, 3}};
+
+const std::vector<WalkCase> WALK_CASES = {
+    {"flat, walking right: a climb of 0", GROUND, {}, 10, 19, -5, 8, 256, 300, 0, true, 0x200, 7, 0,
+     0, 0, 0, true, 0, 1},
+    {"flat, without angles the path angle stays", GROUND, {}, 10, 19, -5, 8, 256, 300, 0, true, 0, 7, 0,
+     0, 0, 0, true, 7, 1},
+    {"angle 200 rising at the lead hands over forward", BUMP, {{2, 0, 200}}, 10, 20, -5, 8, 300, 300, 0, true,
+     0x200, 0, 0, 1, -4, 1, true, 200, 1},
+    {"the same bump without angles: climbed only", BUMP, {{2, 0, 200}}, 10, 20, -5, 8, 300, 300, 0, true, 0, 0,
+     0, 0, -4, 0, true, 0, 1},
+    {"riding left, a drop onto angle 200: leaves", GROUND, {{2, 0, 200}}, 10, 19, -6, 7, -256, -300, 0, true,
+     0x200, 0, 0, 0, 0, 0, false, 200, 0},
+    {"riding left, a drop onto angle 215: hands over", GROUND, {{2, 0, 215}}, 10, 19, -6, 7, -256, -300, 0, true,
+     0x200, 0, 0, -1, 1, 1, true, 215, 0},
+    {"riding left, a drop onto angle 0: kept", GROUND, {}, 10, 19, -6, 7, -256, -300, 0, true, 0x200, 5, 0, 0,
+     1, 0, true, 0, 0},
+    {"a drop of the tolerance at most", {{0, 31, 9, 15, 3}}, {}, 10, 19, -6, 7, -256, -300, 0, true, 0, 0, 0, 0,
+     2, 0, true, 0, 0},
+    {"ground beyond the tolerance: no drop", {{0, 31, 10, 15, 3}}, {}, 10, 19, -6, 7, -256, -300, 0, true, 0, 0,
+     0, 0, 0, 0, true, 0, 0},
+    {"trail samples stop at the block's far edge", {{0, 31, 15, 15, 3}}, {}, 10, 19, 0, 14, 256, 300, 0, true, 0,
+     0, 0, 0, 1, 0, true, 0, 0},
+    {"a second object after a climb: nothing", GROUND, {}, 10, 19, -6, 7, -256, -300, 0, true, 0x200, 0, 1, 0,
+     0, 0, true, 0, 1},
+    {"crest: the ground ends at the lead", LEFT_GROUND, {}, 10, 19, -5, 8, 256, 300, 0, true, 0, 230, 0, 0, 0, 0,
+     false, 230, 0},
+    {"crest: out of the range the rider stays", LEFT_GROUND, {}, 10, 19, -5, 8, 256, 300, 0, true, 0, 0, 0, 0, 0,
+     0, true, 0, 0},
+    {"crest: feet row one above the block", LEFT_GROUND, {}, 10, 19, -14, -1, 256, 300, 0, true, 0, 230, 0, 0, 0,
+     0, false, 230, 0},
+    {"a wall at the lead's middle row ends the step", {{0, 31, 8, 15, 3}, {21, 31, 0, 7, 3}}, {}, 10, 21, -5, 8,
+     256, 300, 0, true, 0, 0, 0, 0, 0, 0, true, 0, 0},
+    {"in the air, a climb at the lead lifts only", GROUND, {}, 10, 19, -5, 10, 256, 300, 0, false, 0x200, 9, 0,
+     0, -2, 0, false, 9, 1},
+    {"in the air, the head corner in a ledge: pushed down", LEDGE, {}, 10, 19, 0, 13, 256, 300, 0, false, 0, 0, 0,
+     0, 3, 0, false, 0, 0},
+    {"moving away from the feet, the same push", LEDGE, {}, 10, 19, 0, 13, 256, 300, -300, false, 0, 0, 0, 0, 3,
+     0, false, 0, 0},
+    {"a rider is not pushed", LEDGE, {}, 10, 19, 0, 13, 256, 300, 0, true, 0, 0, 0, 0, 0, 0, true, 0, 0},
+    {"moving away, after a climb this pass: no push", LEDGE, {}, 10, 19, 0, 13, 256, 300, -300, false, 0, 0, 1,
+     0, 0, 0, false, 0, 1},
+    {"below a pixel: no walking step", LEDGE, {}, 10, 19, 0, 13, 255, 300, 0, false, 0, 0, 0, 0, 0, 0, false, 0,
+     0},
+};
+
+class TiledWalk : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(TiledWalk, EveryCaseInThisOrientation)
 {
-    for (uint32_t m = 0; m < 4; m++) {
-        Inside in(m);
-        // Every orientation walks along its own axis: X on the floor and ceiling, Y on the walls.
-        in.w.v[m % 2 == 0 ? Player_X_Count : Player_Y_Count] = m < 2 ? 256 : -256;
-        EXPECT_EXIT(CollisionFuncs[4](), testing::ExitedWithCode(1),
-                    FatalMessage("Obj_Collide_LevelTiled's walking step is not available in this build"));
-        // Below a pixel, or the other axis, it goes on.
-        in.w.v[m % 2 == 0 ? Player_X_Count : Player_Y_Count] = 255;
-        in.w.v[m % 2 == 0 ? Player_Y_Count : Player_X_Count] = -256;
+    const uint32_t m = GetParam();
+    for (const WalkCase &c : WALK_CASES) {
+        SCOPED_TRACE(std::string(c.what) + ", orientation " + std::to_string(m));
+        TiledWorld w;
+        w.Draw(c.fills, c.tile_angles);
+        w.Build(m, 0);
+        w.Box(m, c.l, c.r, c.t, c.b);
+        int32_t *v = w.v;
+        v[Player_Path_Mode] = int32_t(m);
+        v[Player_X_Pos] = PLAYER_X;
+        v[Player_Y_Pos] = PLAYER_Y;
+        w.Set_Pair(m, Player_X_Vel, Player_Y_Vel, c.vel_walk, c.vel_feet);
+        w.Set_Pair(m, Player_X_Count, Player_Y_Count, c.count, 0);
+        v[Player_On_Path] = c.rider ? w.Handle() : 0;
+        v[Player_Flags] = c.flags;
+        v[Player_Path_Angle] = c.path_angle == 999 ? 999 : Turn_Angle(m, c.path_angle);
+        v[Player_Path_Vel] = 12345;
+        v[Player_Collision_Angle] = NONE;
+        Player_Has_Gone_Up = c.gone_up;
+
         CollisionFuncs[4]();
-        EXPECT_TRUE(in.Touched());
+
+        const auto moved = Turn(m, c.walked, c.dropped);
+        EXPECT_EQ(v[Player_X_Pos], PLAYER_X + moved[0]);
+        EXPECT_EQ(v[Player_Y_Pos], PLAYER_Y + moved[1]);
+        EXPECT_EQ(v[Player_Path_Mode], int32_t((m + c.turn) & 3));
+        EXPECT_EQ(v[Player_On_Path], c.rider_after ? w.Handle() : 0);
+        EXPECT_EQ(v[Player_Path_Angle], Turn_Angle(m, c.path_angle_after));
+        EXPECT_EQ(Player_Has_Gone_Up, c.gone_up_after);
+        // Leaving the path hands the walking speed, forward, to the path speed.
+        EXPECT_EQ(v[Player_Path_Vel], c.rider && !c.rider_after ? c.vel_walk : 12345);
+        if (c.turn != 0) {
+            // The old walking count is spent into the new one, the count forward kept.
+            const bool was_x = m % 2 == 0;
+            EXPECT_EQ(v[was_x ? Player_X_Count : Player_Y_Count], 0);
+            const auto forward_now = Turn((m + c.turn) & 3, c.count, 0);
+            EXPECT_EQ(v[was_x ? Player_Y_Count : Player_X_Count], int32_t(forward_now[was_x ? 1 : 0]));
+        }
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, TiledWalk, ::testing::Values(0u, 1u, 2u, 3u));
+
+// Every row of the angle step, in world angles: a rider walking forward or backward onto ground
+// that rises (a climb of 0 at the lead) or falls (a drop of one pixel at the trail) with every tile
+// at angle a. Each row gives an angle that is kept, one outside the kept range, one that hands
+// over (and to which orientation, with the sign of the count it writes) and one that leaves
+// (-1: the row never leaves).
+struct AngleRow {
+    uint32_t mode;
+    bool backward, falling;
+    int32_t keep, outside, hand;
+    uint32_t to;
+    int32_t count_sign, leave;
+};
+const AngleRow ANGLE_ROWS[] = {
+    {0, false, false, 192, 191, 223, 1, -1, -1},
+    {0, false, true, 64, 65, 33, 3, 1, 63},
+    {0, true, false, 1, 0, 63, 3, 1, -1},
+    {0, true, true, 255, 191, 208, 1, -1, 193},
+    {1, false, false, 191, 192, 129, 2, 1, -1},
+    {1, false, true, 193, 0, 240, 0, -1, 241},
+    {1, true, false, 193, 192, 255, 0, -1, -1},
+    {1, true, true, 128, 127, 159, 2, 1, 129},
+    {2, false, false, 127, 128, 65, 3, -1, -1},
+    {2, false, true, 192, 193, 176, 1, 1, 177},
+    {2, true, false, 129, 128, 161, 1, 1, -1},
+    {2, true, true, 64, 63, 95, 3, -1, 65},
+    {3, false, false, 63, 0, 1, 0, 1, -1},
+    {3, false, true, 128, 129, 112, 2, -1, 113},
+    {3, true, false, 65, 64, 127, 2, -1, -1},
+    {3, true, true, 63, 0, 16, 0, 1, 15},
+};
+
+TEST(TiledObject, EveryRowOfTheAngleStep)
+{
+    const int32_t default_angle[4] = {0, 192, 128, 64};
+    for (const AngleRow &row : ANGLE_ROWS) {
+        const uint32_t m = row.mode;
+        for (int32_t a : {row.keep, row.outside, row.hand, row.leave}) {
+            if (a < 0)
+                continue;
+            SCOPED_TRACE("mode " + std::to_string(m) + (row.backward ? " backward" : " forward") +
+                         (row.falling ? " falling" : " rising") + ", angle " + std::to_string(a));
+            TiledWorld w;
+            const uint8_t local = uint8_t(a + 64 * int32_t(m));
+            w.Draw(GROUND, {{0, 0, local}, {1, 0, local}, {2, 0, local}, {3, 0, local},
+                            {0, 1, local}, {1, 1, local}, {2, 1, local}, {3, 1, local}});
+            w.Build(m, 0);
+            w.Box(m, 10, 19, -5, row.falling ? 7 : 8);
+            int32_t *v = w.v;
+            v[Player_Path_Mode] = int32_t(m);
+            const int32_t walk = row.backward ? -300 : 300;
+            w.Set_Pair(m, Player_X_Vel, Player_Y_Vel, walk, 0);
+            w.Set_Pair(m, Player_X_Count, Player_Y_Count, walk, 0);
+            const int32_t count = m % 2 == 0 ? v[Player_X_Count] : v[Player_Y_Count];
+            v[Player_On_Path] = w.Handle();
+            v[Player_Flags] = 0x200;
+            v[Player_Path_Angle] = 999;
+            v[Player_Collision_Angle] = NONE;
+            Player_Has_Gone_Up = 0;
+
+            CollisionFuncs[4]();
+
+            const bool handed = a == row.hand, left = a == row.leave;
+            EXPECT_EQ(v[Player_Path_Angle], a == row.outside ? default_angle[m] : a);
+            EXPECT_EQ(v[Player_Path_Mode], int32_t(handed ? row.to : m));
+            EXPECT_EQ(v[Player_On_Path], left ? 0 : w.Handle());
+            const auto moved = Turn(m, handed ? (row.backward ? -1 : 1) : 0, row.falling && !left ? 1 : 0);
+            EXPECT_EQ(v[Player_X_Pos], moved[0]);
+            EXPECT_EQ(v[Player_Y_Pos], moved[1]);
+            if (handed) {
+                const bool was_x = m % 2 == 0;
+                EXPECT_EQ(v[was_x ? Player_X_Count : Player_Y_Count], 0);
+                EXPECT_EQ(v[was_x ? Player_Y_Count : Player_X_Count], row.count_sign * count);
+            }
+        }
+    }
+}
+
+// A script-written count of -2^31 negated by a hand-over wraps to itself.
+TEST(TiledObject, AHandOverNegatingTheLowestCountWraps)
+{
+    TiledWorld w;
+    w.Draw(GROUND, {{2, 0, 215}});
+    w.Build(0, 0);
+    w.Box(0, 10, 19, -6, 7);
+    int32_t *v = w.v;
+    v[Player_X_Count] = INT32_MIN;
+    v[Player_X_Vel] = -300;
+    v[Player_On_Path] = w.Handle();
+    v[Player_Flags] = 0x200;
+    CollisionFuncs[4]();
+    EXPECT_EQ(v[Player_Path_Mode], 1);
+    EXPECT_EQ(v[Player_Y_Count], INT32_MIN);
+    EXPECT_EQ(v[Player_X_Count], 0);
+}
+
+
+// A loop: a ring of 12 x 12 tiles whose inside is a circle of radius 40, each tile's angle the
+// angle of the circle's surface at the tile. A player running right on its bottom with path
+// speed goes up the right side, along the top, down the left side and back onto the bottom,
+// handed over between the four movers by the block alone and riding the object all the way.
+TEST(TiledObject, ARunnerGoesRoundALoop)
+{
+    constexpr int32_t TILES = 12, SIZE = 8 * TILES, CENTRE = SIZE / 2, RADIUS = 40;
+    constexpr int32_t OX = 500, OY = 400;   // the block's centre, in the world
+    ScriptWorld world{1};
+    ObjectRecord *o = Object[0];
+    // Tile numbers: 0 empty; each other tile of the ring its own level tile.
+    std::vector<int32_t> numbers(TILES * TILES, 0);
+    std::vector<std::array<uint8_t, 65>> tiles(1);
+    for (int32_t ty = 0; ty < TILES; ty++)
+        for (int32_t tx = 0; tx < TILES; tx++) {
+            std::array<uint8_t, 65> t{};
+            bool any = false;
+            for (int32_t y = 0; y < 8; y++)
+                for (int32_t x = 0; x < 8; x++) {
+                    const double dx = tx * 8 + x + 0.5 - CENTRE, dy = ty * 8 + y + 0.5 - CENTRE;
+                    const bool solid = dx * dx + dy * dy >= double(RADIUS * RADIUS);
+                    t[x * 8 + y] = solid ? 3 : 0;
+                    any |= solid;
+                }
+            if (!any)
+                continue;
+            const double dx = tx * 8 + 4 - CENTRE, dy = ty * 8 + 4 - CENTRE;
+            t[64] = uint8_t(int32_t(std::lround(-std::atan2(dx, dy) * 128 / M_PI)) & 255);
+            numbers[ty * TILES + tx] = int32_t(tiles.size());
+            tiles.push_back(t);
+        }
+    Resize_Tile_Array(int(tiles.size()));
+    for (size_t n = 0; n < tiles.size(); n++) {
+        std::copy(tiles[n].begin(), tiles[n].begin() + 64, LevelTiles[n].solidity);
+        LevelTiles[n].angle = tiles[n][64];
+    }
+    Resize_Object_Values(*o, uint16_t(17 + numbers.size()));
+    o->Values[ObjValue_X_Pos] = OX;
+    o->Values[ObjValue_Y_Pos] = OY;
+    o->Values[ObjValue_Type] = 1;
+    o->Values[13] = 1;
+    o->Values[14] = TILES;
+    o->Values[15] = TILES;
+    o->Values[16] = 0;
+    std::copy(numbers.begin(), numbers.end(), o->Values + 17);
+    EnemyDefs = static_cast<EnemyDef *>(std::calloc(2, sizeof(EnemyDef)));
+    Num_EnemyDefs = 2;
+    EnemyDefs[1].Collision_Callback = Obj_Collide_LevelTiled;
+    NumCollisionObjects[0][4] = 1;
+    CollisionObject[0][4][0] = o;
+    Registers[REG_WRAP_WIDTH_P0] = Registers[REG_RIGHT_BOUND_P0] = 4096;
+    Registers[REG_WRAP_HEIGHT_P0] = Registers[REG_BOTTOM_BOUND_P0] = 4096;
+
+    // A 16 x 16 box, so that it needs no turning on the walls.
+    SpriteFrame frame{};
+    const int32_t bound[4] = {-8, 7, -8, 7};
+    for (int i = 0; i < 4; i++)
+        frame.Main_Bound[i] = frame.Main_Bound_Mirrored[i] = bound[i];
+    PlayerSlot &p = Players[0];
+    p.Frames = &frame;
+    p.Num_Frames = 1;
+    p.Constants[7] = p.Constants[8] = 4;
+    Make_Player_Current(0);
+    int32_t *v = p.Vars;
+    const int32_t handle = int32_t(Object_Handle(*o));
+    v[Player_Path_Mode] = 0;
+    v[Player_X_Pos] = OX;
+    v[Player_Y_Pos] = OY + RADIUS - 7;   // the feet row on the circle's bottom
+    v[Player_On_Path] = handle;
+    v[Player_Solid_Plane_1] = 0;
+    v[Player_Flags] = 0x340;   // path speed along the angle, angle steps, landing
+    v[Player_Path_Vel] = 3 * 256;
+
+    std::vector<int32_t> modes = {0};
+    for (int frame_no = 0; frame_no < 200 && modes.size() < 5; frame_no++) {
+        Move_Player[uint32_t(v[Player_Path_Mode]) & 3](0);
+        ASSERT_EQ(v[Player_On_Path], handle) << "frame " << frame_no << ", mode " << v[Player_Path_Mode];
+        if (v[Player_Path_Mode] != modes.back())
+            modes.push_back(v[Player_Path_Mode]);
+    }
+    EXPECT_EQ(modes, (std::vector<int32_t>{0, 1, 2, 3, 0}));
+    // On along the bottom, past the point it started from, standing where it stood.
+    for (int frame_no = 0; frame_no < 20 && v[Player_X_Pos] <= OX; frame_no++)
+        Move_Player[0](0);
+    EXPECT_GT(v[Player_X_Pos], OX);
+    EXPECT_EQ(v[Player_Path_Mode], 0);
+    EXPECT_EQ(v[Player_On_Path], handle);
+    EXPECT_NEAR(v[Player_Y_Pos], OY + RADIUS - 7, 1);
+    free(EnemyDefs);
+    EnemyDefs = nullptr;
+    Num_EnemyDefs = 0;
 }
 
 } // namespace
