@@ -86,14 +86,16 @@ TEST(DemoGame, CompilesOnlyInstructionsThatHaveHandlers)
     }
     // The kite's mover and animation scripts likewise, each in the table that runs it.
     ASSERT_EQ(MoverFuncsData.Total_Count, 1);
-    ASSERT_EQ(AnimationFuncsData.Total_Count, 1);
+    ASSERT_EQ(AnimationFuncsData.Total_Count, 2);
     using Scripts = std::pair<const FuncMeta *, const InstructionTable *>;
-    for (const auto &[list, table] : {Scripts{&MoverFuncsData, &GameFuncs}, Scripts{&AnimationFuncsData, &AniFuncs}}) {
-        const FuncEntry &entry = list->Entries[0];
-        SCOPED_TRACE(entry.Name);
-        for (uint32_t i = 0; i < entry.Count; i++)
-            EXPECT_FALSE(Handler_Is_Pending((*table)[entry.Instructions[i][0]])) << InstructionNames[entry.Instructions[i][0]];
-    }
+    for (const auto &[list, table] : {Scripts{&MoverFuncsData, &GameFuncs}, Scripts{&AnimationFuncsData, &AniFuncs}})
+        for (uint32_t f = 0; f < list->Total_Count; f++) {
+            const FuncEntry &entry = list->Entries[f];
+            SCOPED_TRACE(entry.Name);
+            for (uint32_t i = 0; i < entry.Count; i++)
+                EXPECT_FALSE(Handler_Is_Pending((*table)[entry.Instructions[i][0]]))
+                    << InstructionNames[entry.Instructions[i][0]];
+        }
     EXPECT_STREQ(Null_Window_Title, "Marblekite Demo");
 }
 
@@ -153,6 +155,7 @@ TEST(DemoGame, KeyScriptRunsTheTitleAndTheLevel)
     std::set<int32_t> kite_mirror;
     std::set<int> faded;
     bool kite_animated = true;
+    std::map<int, int16_t> kite_frame;
     int level_from = 0;
     try {
         for (int frame = 1; frame <= FRAMES && GameRunning; frame++) {
@@ -180,6 +183,8 @@ TEST(DemoGame, KeyScriptRunsTheTitleAndTheLevel)
                 const AniFuncStruct &animation = kite->Ani_Scripts;
                 kite_animated = kite_animated && animation.SlotCount >= 1 &&
                                 animation.SlotFunctions[0] < animation.FunctionCount;
+                if (animation.SlotCount >= 1)
+                    kite_frame[frame] = animation.Frames[0];
             }
             if (frame == FRAMES - 1) {
                 // The last level frame: many colours in the render buffer and in the frame shown.
@@ -215,6 +220,10 @@ TEST(DemoGame, KeyScriptRunsTheTitleAndTheLevel)
     // Its tail swings: the frame the drawer draws is plain, then mirrored, every eight pixels.
     EXPECT_TRUE(kite_animated);
     EXPECT_EQ(kite_mirror, (std::set<int32_t>{0, 1}));
+    // Draining the water switches it to its second animation (the other frame), flooding back.
+    EXPECT_EQ(kite_frame[DRAIN - 1], 0);
+    EXPECT_EQ(kite_frame[FLOOD - 1], 1);
+    EXPECT_EQ(kite_frame[FRAMES - 1], 0);
     // The level's camera event ran its function once (for the first player; the second stops at
     // the run-once mark) when the level started with the view inside it.
     EXPECT_EQ(Registers[REG_VIEW_EVENT_RUNS], 1);
