@@ -178,10 +178,11 @@ const CharacterType *Character_Of(const PlayerSlot *player)
     return player->Type < Num_Player_Types && Player_Info ? &Player_Info[player->Type] : nullptr;
 }
 
-// The player's own copy of its character's list; an index beyond it stops the script.
+// The player's own copy of its character's list; an index beyond it (or a slot without a
+// character) stops the script.
 uint16_t &Player_List_Entry(const PlayerSlot *player, const CharacterType *character, int32_t index)
 {
-    if (uint32_t(index) >= character->Num_Animations || !player->Ani_List)
+    if (!character || uint32_t(index) >= character->Num_Animations || !player->Ani_List)
         TrapErrorf("Character %d has no animation %d", int(player->Type), index);
     return player->Ani_List[index];
 }
@@ -335,8 +336,6 @@ void Func_Change_Player_Animations()
         if (words[3 * t + 1] < 0 && !typeCharacter)
             return;
     const CharacterType *listCharacter = Character_Of(player);
-    if (!listCharacter)
-        TrapErrorf("Player %d has no animation list", int(player->Index));
     for (uint32_t t = 0; t < triples; t++) {
         const int32_t *triple = words + 3 * t;
         const int32_t s = triple[1];
