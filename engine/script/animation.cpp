@@ -78,8 +78,11 @@ void Run_Function(uint16_t function, uint8_t xOffset, uint8_t yOffset, bool remo
     saved.Restore();
 }
 
-// The animation scheduler whose slot CurrFuncID is executing; an animation instruction executed
-// anywhere else (a game script, say) has no slot fields to act on and is a script fault.
+// The loop counters hold 8 bits' worth of entries.
+constexpr uint32_t MAX_LOOP_COUNTERS = 255;
+
+} // namespace
+
 AniFuncStruct *Running_Animation(const char *handler)
 {
     AniFuncStruct *a = Curr_Animation;
@@ -88,8 +91,6 @@ AniFuncStruct *Running_Animation(const char *handler)
     return a;
 }
 
-// Ends a delay instruction: the slot resumes after it once the delay is over, or is freed when the
-// instruction was its function's last.
 void Advance_And_Yield(AniFuncStruct *a)
 {
     BreakFunction = 1;
@@ -103,10 +104,23 @@ void Advance_And_Yield(AniFuncStruct *a)
     }
 }
 
-// The loop counters hold 8 bits' worth of entries.
-constexpr uint32_t MAX_LOOP_COUNTERS = 255;
+void Ani_Set_Fixed_Delay(AniFuncStruct *a, uint16_t frames)
+{
+    a->DelayAccumulators[CurrFuncID] = 0;
+    a->DelaySteps[CurrFuncID] = 1;
+    a->DelayThresholds[CurrFuncID] = frames;
+    Advance_And_Yield(a);
+}
 
-} // namespace
+// The step is the value's size plus the amount, taken wide and kept in 16 bits, so that a speed
+// in either direction paces alike.
+void Ani_Set_Relative_Delay(AniFuncStruct *a, int32_t value, int32_t added, int32_t threshold)
+{
+    const int64_t step = (value < 0 ? -int64_t{value} : int64_t{value}) + int64_t{added};
+    a->DelaySteps[CurrFuncID] = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(step) & 0xFFFF));
+    a->DelayThresholds[CurrFuncID] = static_cast<uint16_t>(threshold);
+    Advance_And_Yield(a);
+}
 
 void Ani_InitFuncStruct()
 {
@@ -258,23 +272,13 @@ void Ani_Stop_Current_Function()
 void Ani_Set_Delay_Reg()
 {
     AniFuncStruct *a = Running_Animation("Ani_Set_Delay_Reg");
-    uint16_t threshold = static_cast<uint16_t>(slots::Register(static_cast<uint32_t>(ThisFunc[1])));
-    a->DelayAccumulators[CurrFuncID] = 0;
-    a->DelaySteps[CurrFuncID] = 1;
-    a->DelayThresholds[CurrFuncID] = threshold;
-    Advance_And_Yield(a);
+    Ani_Set_Fixed_Delay(a, static_cast<uint16_t>(slots::Register(static_cast<uint32_t>(ThisFunc[1]))));
 }
 
-// Word 1 a register and word 2 an addend giving the step (its size counts, not its sign); word 3
-// the threshold. The accumulator keeps what the last delay carried over.
+// Word 1 a register whose size gives the step with the amount of word 2; word 3 the threshold.
+// The accumulator keeps what the last delay carried over.
 void Ani_Set_Delay_Relative_Reg()
 {
     AniFuncStruct *a = Running_Animation("Ani_Set_Delay_Relative_Reg");
-    uint32_t sum = static_cast<uint32_t>(slots::Register(static_cast<uint32_t>(ThisFunc[1]))) +
-                   static_cast<uint32_t>(ThisFunc[2]);
-    if (sum & 0x80000000u)
-        sum = 0u - sum;
-    a->DelaySteps[CurrFuncID] = static_cast<int16_t>(sum & 0xFFFF);
-    a->DelayThresholds[CurrFuncID] = static_cast<uint16_t>(ThisFunc[3]);
-    Advance_And_Yield(a);
+    Ani_Set_Relative_Delay(a, slots::Register(static_cast<uint32_t>(ThisFunc[1])), ThisFunc[2], ThisFunc[3]);
 }

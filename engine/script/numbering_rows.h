@@ -39,7 +39,7 @@ constexpr ContextOverride ContextOverrides[] = {
     {30, 30, ENTRY(Ani_Call_Function), AS_GAME},
     {39, 39, ENTRY(Ani_Stop_Function), AS_GAME},
     {79, 79, ENTRY(Ani_FuncBreak), AS_GAME},
-    {88, 88, PENDING(Ani_Destroy_Current_Object), AS_GAME},
+    {88, 88, ENTRY(Ani_Destroy_Current_Object), AS_GAME},
     {346, 346, ENTRY(Ani_Stop_Current_Function), AS_GAME},
     {78, 78, AS_GAME, ENTRY(Stat_Play_Temp_Music)},
     // Animation frames and delays, collision tests, the boundary-event abort and the
@@ -56,8 +56,8 @@ constexpr ContextOverride ContextOverrides[] = {
     // Layer-offset adjustments and object drawing: game, object and player scripts only.
     {1263, 1280, ENTRY(Func_DoNothing), ENTRY(Func_DoNothing)},
     {1408, 1408, ENTRY(Func_DoNothing), ENTRY(Func_DoNothing)},
-    {1392, 1392, PENDING(Ani_Set_Delay_Chr), AS_GAME},
-    {1393, 1393, PENDING(Ani_Set_Delay_Obj), AS_GAME},
+    {1392, 1392, ENTRY(Ani_Set_Delay_Chr), AS_GAME},
+    {1393, 1393, ENTRY(Ani_Set_Delay_Obj), AS_GAME},
     {1394, 1394, ENTRY(Ani_Set_Delay_Reg), AS_GAME},
     {1424, 1424, ENTRY(Stat_Set_Current_Selection), ENTRY(Stat_Set_Current_Selection)},
     {1425, 1425, ENTRY(Stat_Set_Current_Window), ENTRY(Stat_Set_Current_Window)},

@@ -375,6 +375,17 @@ void Ani_RunFunction_Offs(uint16_t function, uint8_t xOffset, uint8_t yOffset);
 void Ani_StopFunction(uint16_t function);
 // One pass over Curr_Animation, each slot paced by its delay.
 void Process_Animation();
+// The animation scheduler whose slot CurrFuncID is executing; an animation instruction executed
+// anywhere else (a game script, say) has no slot fields to act on and stops the script.
+AniFuncStruct *Running_Animation(const char *handler);
+// Ends a delay instruction: the slot resumes after it once the delay is over, or is freed when the
+// instruction was its function's last.
+void Advance_And_Yield(AniFuncStruct *a);
+// The delays of the running slot, each ending with Advance_And_Yield: a fixed number of frames
+// (accumulator 0, step 1); or a step of |value| + added (16 bits) against the threshold, the
+// accumulator keeping what the last delay carried over.
+void Ani_Set_Fixed_Delay(AniFuncStruct *a, uint16_t frames);
+void Ani_Set_Relative_Delay(AniFuncStruct *a, int32_t value, int32_t added, int32_t threshold);
 
 // ---------------------------------------------------------------------------
 // Angle tables.

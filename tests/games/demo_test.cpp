@@ -94,7 +94,7 @@ TEST(DemoGame, CompilesOnlyInstructionsThatHaveHandlers)
     }
     // The kite's and the ball's mover and animation scripts likewise, each in the table that runs it.
     ASSERT_EQ(MoverFuncsData.Total_Count, 2);
-    ASSERT_EQ(AnimationFuncsData.Total_Count, 2);
+    ASSERT_EQ(AnimationFuncsData.Total_Count, 3);
     using Scripts = std::pair<const FuncMeta *, const InstructionTable *>;
     for (const auto &[list, table] : {Scripts{&MoverFuncsData, &GameFuncs}, Scripts{&AnimationFuncsData, &AniFuncs}})
         for (uint32_t f = 0; f < list->Total_Count; f++) {
@@ -163,6 +163,7 @@ TEST(DemoGame, KeyScriptRunsTheTitleAndTheLevel)
     std::set<int32_t> kite_mirror;
     std::set<int> faded;
     bool kite_animated = true;
+    std::map<int, int16_t> kite_frame;
     int level_from = 0;
     try {
         for (int frame = 1; frame <= FRAMES && GameRunning; frame++) {
@@ -190,6 +191,8 @@ TEST(DemoGame, KeyScriptRunsTheTitleAndTheLevel)
                 const AniFuncStruct &animation = kite->Ani_Scripts;
                 kite_animated = kite_animated && animation.SlotCount >= 1 &&
                                 animation.SlotFunctions[0] < animation.FunctionCount;
+                if (animation.SlotCount >= 1)
+                    kite_frame[frame] = animation.Frames[0];
             }
             if (frame == FRAMES - 1) {
                 // The last level frame: many colours in the render buffer and in the frame shown.
@@ -225,6 +228,10 @@ TEST(DemoGame, KeyScriptRunsTheTitleAndTheLevel)
     // Its tail swings: the frame the drawer draws is plain, then mirrored, every eight pixels.
     EXPECT_TRUE(kite_animated);
     EXPECT_EQ(kite_mirror, (std::set<int32_t>{0, 1}));
+    // Draining the water switches it to its second animation (the other frame), flooding back.
+    EXPECT_EQ(kite_frame[DRAIN - 1], 0);
+    EXPECT_EQ(kite_frame[FLOOD - 1], 1);
+    EXPECT_EQ(kite_frame[FRAMES - 1], 0);
     // The level's camera event ran its function once (for the first player; the second stops at
     // the run-once mark) when the level started with the view inside it.
     EXPECT_EQ(Registers[REG_VIEW_EVENT_RUNS], 1);

@@ -105,14 +105,15 @@ TEST_F(Animation, ARelativeDelayCarriesItsSurplus)
 }
 
 // The step is the size of register + addend, low 16 bits.
-TEST_F(Animation, TheRelativeStepIsTheSizeOfTheSum)
+TEST_F(Animation, TheRelativeStepIsTheSizeOfTheValuePlusTheAmount)
 {
     struct Case {
         int32_t reg, add;
         int16_t step;
     };
-    const Case cases[] = {{3, 2, 5}, {-7, 2, 5}, {5, -12, 7}, {INT_MIN, 0, 0}, {INT_MIN + 3, 0, -3},
-                          {0x12345, 0, 0x2345}, {1, INT_MAX, 0}};
+    const Case cases[] = {{3, 2, 5},         {-7, 2, 9},           {-100, 20, 120},      {5, -12, -7},
+                          {INT_MIN, 0, 0},   {INT_MIN + 3, 0, -3}, {0x12345, 0, 0x2345}, {1, INT_MAX, 0},
+                          {INT_MIN, INT_MAX, -1}};
     functions.Add("Run", {{SET_DELAY_REL, 300, 0, 8}, {END_FRAME}});
     for (const Case &c : cases) {
         Registers[300] = c.reg;

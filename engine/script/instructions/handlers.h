@@ -24,6 +24,49 @@ void Ani_Stop_Current_Function();
 void Ani_Set_Delay_Reg();
 void Ani_Set_Delay_Relative_Reg();
 
+// Animation control of the object or player in lock slot 3 (replace, add, stop; by number, list
+// entry or character-relative number), the player list rewrite, and the frame and delay
+// instructions of animation scripts.
+void Func_Set_Obj_Animation();
+void Func_Add_Obj_Animation();
+void Func_Stop_Obj_Animation();
+void Func_Set_Obj_Animation_From_List();
+void Func_Add_Obj_Animation_From_List();
+void Func_Stop_Obj_Animation_From_List();
+void Func_Set_Obj_Animation_With_Offset();
+void Func_Add_Obj_Animation_With_Offset();
+void Func_Set_Obj_Animation_From_List_With_Offset();
+void Func_Add_Obj_Animation_From_List_With_Offset();
+void Func_Set_Chr_Animation();
+void Func_Add_Chr_Animation();
+void Func_Stop_Chr_Animation();
+void Func_Set_Chr_Animation_From_List();
+void Func_Add_Chr_Animation_From_List();
+void Func_Stop_Chr_Animation_From_List();
+void Func_Set_Chr_Specific_Animation();
+void Func_Add_Chr_Specific_Animation();
+void Func_Stop_Chr_Specific_Animation();
+void Func_Change_Player_Animations();
+void Ani_Set_Frame();
+void Ani_Set_Frame_CurrObj();
+void Ani_Set_Frame_LockedObj();
+void Ani_Set_Frame_CurrPlayer();
+void Ani_Set_Frame_LockedPlayer();
+void Ani_Set_Frame_Register();
+void Ani_Get_Frame();
+void Ani_Get_Frame_CurrObj();
+void Ani_Get_Frame_LockedObj();
+void Ani_Get_Frame_LockedPlayer();
+void Ani_Get_Frame_CurrPlayer();
+void Ani_Set_Delay();
+void Ani_Set_Delay_Chr();
+void Ani_Set_Delay_Obj();
+void Ani_Set_Delay_Relative_Player_X();
+void Ani_Set_Delay_Relative_Player_Y();
+void Ani_Set_Delay_Relative_Player_Z();
+void Ani_Set_Delay_Relative_Player_Var();
+void Ani_Set_Delay_Relative_Object_Var();
+
 // Status objects: destroying, key input, selections and the current window, the loop and the
 // temporary music of status-object scripts; pausing with a game function or a status object.
 void Stat_Destroy();
@@ -93,6 +136,23 @@ void Func_Change_FetchedObject_Priority();
 void Func_Change_CurrObject_Priority();
 void Func_Object_Fetched_DetatchFromParent();
 void Func_Object_Current_DetatchFromParent();
+// The lock sources: a player slot, a table position, the last spawn, the projectile being tested,
+// the parent or a child of the current or the slot-1 object; parent and child links; marking the
+// current object dead (also the animation table's form).
+void Func_LockPlayer();
+void Func_LockObject_By_Register();
+void Func_LockObject_Last_Spawned();
+void Func_LockObject_Current_Projectile();
+void Func_LockObject_Current_Parent();
+void Func_LockObject_Current_Child();
+void Func_LockObject_Locked_Parent();
+void Func_LockObject_Locked_Child();
+void Func_Set_Locked_Obj_Parent();
+void Func_Set_Locked_Obj_Child();
+void Func_Set_Curr_Obj_Parent();
+void Func_Set_Curr_Obj_Child();
+void Func_Destroy_Current_Object();
+void Ani_Destroy_Current_Object();
 
 // Spawning, and drawing for the current object: a sprite frame of its type, its palette offset on
 // lines and rectangles; the locked object's animation run now.

@@ -1,6 +1,9 @@
 // Lock slots, the current player and object, script handles and the operand range tests.
 
+#include <algorithm>
+
 #include "brask/brask.h"
+#include "game/flow/flow.h"
 #include "files/files.h"
 #include "objects/behaviours/behaviours.h"
 #include "objects/objects.h"
@@ -220,6 +223,53 @@ ObjectRecord *Current_Object()
     return CurrObj;
 }
 
+// Every slot the selector bits name := record (none included).
+template <class Record>
+void Fill_Locks(Record **const (&locks)[3], uint8_t slots, Record *record)
+{
+    for (int s = 0; s < 3; s++)
+        if (slots & (1 << s))
+            *locks[s] = record;
+}
+
+// An index at or beyond the child count (negative included) reads an empty entry.
+ObjectRecord *Child_Entry(const ObjectRecord *object, int32_t index)
+{
+    return uint32_t(index) < object->Num_Children ? object->Children[index] : nullptr;
+}
+
+// The count is 8 bits, so entry 254 is the last one a script can set; entries the array gains
+// below the index are empty. The child's own parent link is not touched.
+void Set_Child(ObjectRecord *target, int32_t index)
+{
+    constexpr uint32_t MAX_CHILD_INDEX = 254;
+    if (uint32_t(index) > MAX_CHILD_INDEX)
+        TrapErrorf("Child index %d is out of range", index);
+    const uint32_t n = uint32_t(index);
+    if (n >= target->Num_Children) {
+        target->Children = static_cast<ObjectRecord **>(
+            CheckedRealloc(target->Children, (n + 1) * sizeof(ObjectRecord *), "object children"));
+        for (uint32_t c = target->Num_Children; c < n; c++)
+            target->Children[c] = nullptr;
+        target->Num_Children = uint8_t(n + 1);
+    }
+    target->Children[n] = LockedObject;
+}
+
+uint32_t Objects_In_Use()
+{
+    return std::min(uint32_t(std::max(Registers[REG_OBJECTS_IN_USE], 0)), NUM_OBJECTS);
+}
+
+// The empty record (no object being run) is left as it is.
+void Destroy_Object(ObjectRecord *object)
+{
+    if (!object || object == &ObjectNone)
+        return;
+    object->Spawn_Type = object->Values[ObjValue_Type];
+    object->Values[ObjValue_Type] = 0;
+}
+
 } // namespace
 
 void Func_LockPlayer_Reg() { Lock<PlayerSlot, Decode_Player_Handle, PlayerLocks, FromRegister>(); }
@@ -233,12 +283,61 @@ void Func_LockObject_Curr_Obj() { Lock<ObjectRecord, Decode_Object_Handle, Objec
 void Func_LockObject_Locked_Chr() { Lock<ObjectRecord, Decode_Object_Handle, ObjectLocks, FromLockedPlayer>(); }
 void Func_LockObject_Locked_Obj() { Lock<ObjectRecord, Decode_Object_Handle, ObjectLocks, FromLockedObject>(); }
 
-void Func_LockObject_Current()
+void Func_LockObject_Current() { Fill_Locks(ObjectLocks, Lock_Selector_Slots(ThisFunc[1]), CurrObj); }
+void Func_LockObject_Last_Spawned() { Fill_Locks(ObjectLocks, Lock_Selector_Slots(ThisFunc[1]), SpawnedObject); }
+void Func_LockObject_Current_Projectile()
+{
+    Fill_Locks(ObjectLocks, Lock_Selector_Slots(ThisFunc[1]), ProjectileObject);
+}
+
+// A player number that names no slot changes nothing, as the current-player instruction.
+void Func_LockPlayer()
 {
     const uint8_t slots = Lock_Selector_Slots(ThisFunc[1]);
-    for (int s = 0; s < 3; s++)
-        if (slots & (1 << s))
-            *ObjectLocks[s] = CurrObj;
+    const uint32_t number = uint32_t(Reg_Or_Const(ThisFunc[2]));
+    if (slots && number < NumPlayerStructs)
+        Fill_Locks(PlayerLocks, slots, &Players[number]);
+}
+
+// The position must be in the used part of the table (register 254, read as the move pass reads it).
+void Func_LockObject_By_Register()
+{
+    const uint8_t slots = Lock_Selector_Slots(ThisFunc[1]);
+    if (!slots)
+        return;
+    const int32_t position = Reg_Or_Const(ThisFunc[2]);
+    if (uint32_t(position) >= Objects_In_Use())
+        TrapErrorf("Object table position %d is not in use", position);
+    Fill_Locks(ObjectLocks, slots, Object[position]);
+}
+
+void Func_LockObject_Current_Parent() { Fill_Locks(ObjectLocks, Lock_Selector_Slots(ThisFunc[1]), Current_Object()->Parent); }
+void Func_LockObject_Current_Child()
+{
+    Fill_Locks(ObjectLocks, Lock_Selector_Slots(ThisFunc[1]), Child_Entry(Current_Object(), Reg_Or_Const(ThisFunc[2])));
+}
+// Slot 1 is read before any slot is written, so every selected slot gets the parent or child of the
+// object slot 1 held before.
+void Func_LockObject_Locked_Parent() { Fill_Locks(ObjectLocks, Lock_Selector_Slots(ThisFunc[1]), Locked_Object<1>()->Parent); }
+void Func_LockObject_Locked_Child()
+{
+    Fill_Locks(ObjectLocks, Lock_Selector_Slots(ThisFunc[1]), Child_Entry(Locked_Object<1>(), Reg_Or_Const(ThisFunc[2])));
+}
+
+// An empty slot 1 stores none, which clears the link.
+void Func_Set_Locked_Obj_Parent() { Locked_Object<3>()->Parent = LockedObject; }
+void Func_Set_Curr_Obj_Parent() { Current_Object()->Parent = LockedObject; }
+void Func_Set_Locked_Obj_Child() { Set_Child(Locked_Object<3>(), Reg_Or_Const(ThisFunc[1])); }
+void Func_Set_Curr_Obj_Child() { Set_Child(Current_Object(), Reg_Or_Const(ThisFunc[1])); }
+
+// The pass removes the object once its type is 0; the type it had goes with it for its children.
+void Func_Destroy_Current_Object() { Destroy_Object(CurrObj); }
+// Animation scripts kill nothing while the game mode is 251.
+void Ani_Destroy_Current_Object()
+{
+    constexpr uint8_t NO_ANIMATION_DEATHS_MODE = 251;
+    if (Game_Mode != NO_ANIMATION_DEATHS_MODE)
+        Destroy_Object(CurrObj);
 }
 
 void Func_CopyLock_Player() { CopyLock<PlayerSlot, PlayerLocks>(); }

@@ -595,7 +595,7 @@ TEST_F(Running, AnimationDelaysCompiledFromSource)
     Process_Animation();
     ASSERT_EQ(ani.SlotCount, 2);
     EXPECT_EQ(ani.DelayThresholds[0], 3) << "the register's delay";
-    EXPECT_EQ(ani.DelaySteps[1], 7) << "the size of register + 2";
+    EXPECT_EQ(ani.DelaySteps[1], 11) << "the register's size + 2";
     EXPECT_EQ(ani.DelayThresholds[1], 7);
     Curr_Animation = &ani;
     Ani_DestroyFuncStruct();

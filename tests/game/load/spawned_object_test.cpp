@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "game/start/start.h"
 #include "objects/objects.h"
+#include "script/instructions/instructions.h"
 #include "script/script.h"
 #include "test_game.h"
 #include "testsupport.h"
@@ -102,6 +103,41 @@ TEST(SpawnedObject, MovesByItsMoverScriptAndIsDrawnByItsDrawerScript)
     EXPECT_EQ(inked.top, START_Y - Registers[REG_CAMERA_Y]);
     EXPECT_EQ(inked.right - inked.left + 1, WIDTH);
     EXPECT_EQ(inked.bottom - inked.top + 1, HEIGHT);
+}
+
+// The act spawns a box, locks it as the last spawn into slot 3 and replaces its animation with
+// entry 1 of its type's list: the new script runs in the same frame and its frame shows.
+TEST(SpawnedObject, TheActLocksItsSpawnAndSetsItsAnimationFromTheTypesList)
+{
+    TempDir dir;
+    const std::string game = Write_Test_Game(dir.path, "game", "#36: Box: 100: 60: 5: 0: 0: 0\n#324: 2\n#337: 1\n");
+    TempDir files;
+    files.path = game;
+    files.Write("objects/box.spr", Box_Sprite());
+    files.Write("objects/sprites.lst", DefPairs({{"BoxArt", "box.spr"}}));
+    files.Write("objects/still.txt", "~Do\n#80: 3\n#79\n~Forever\n");
+    files.Write("objects/shine.txt", "~Do\n#80: 9\n#79\n~Forever\n");
+    files.Write("objects/funcani.lst", DefPairs({{"Still", "still.txt"}, {"Shine", "shine.txt"}}));
+    files.Write("objects/box.def", DefValues({"5", "0", "1", "none", "0", "65535", "0", "65535", "0", "65535", "0",
+                                              "65535", "0", "65535", "0", "65535", "1", "BoxArt", "2", "Still",
+                                              "Shine", "0", "0", "0"}));
+    files.Write("objects/types.lst", DefPairs({{"Unused", "box.def"}, {"Box", "box.def"}}));
+    files.path.clear();
+    ASSERT_TRUE(Use_Objects_Folder(game));
+
+    ASSERT_TRUE(Headless_Start(game.c_str()));
+    for (int frame = 0; frame < 20; frame++)
+        Run_Frame();
+    const ObjectRecord *box = nullptr;
+    for (int32_t i = 0; i < Registers[REG_OBJECTS_IN_USE]; i++)
+        if (Object[i]->Values[ObjValue_Type] == 1)
+            box = Object[i];
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(LockedObject3, box);
+    const AniFuncStruct &a = box->Ani_Scripts;
+    ASSERT_EQ(a.SlotCount, 1);
+    EXPECT_EQ(a.SlotFunctions[0], 1);
+    EXPECT_EQ(a.Frames[0], 9);
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include <cstring>
 #include "files/files.h"
 #include "brask/brask.h"
+#include "objects/behaviours/behaviours.h"
 #include "objects/objects.h"
+#include "game/flow/flow.h"
 #include "script_fixture.h"
 
 #include <gtest/gtest.h>
@@ -334,6 +336,194 @@ TEST(LockInstructionsDeathTest, BadHandleInARegisterStopsTheScript)
             W::Run(Func_LockObject_Reg, {995, 0, 300});
         },
         testing::ExitedWithCode(1), Fault("77 is not the handle of a live object"));
+}
+
+} // namespace
+
+namespace {
+
+using W = ScriptWorld;
+
+void Expect_Locks(ObjectRecord *o1, ObjectRecord *o2, ObjectRecord *o3)
+{
+    EXPECT_EQ(LockedObject, o1);
+    EXPECT_EQ(LockedObject2, o2);
+    EXPECT_EQ(LockedObject3, o3);
+}
+
+// Gives the object these child entries.
+void Give_Children(ObjectRecord *parent, std::initializer_list<ObjectRecord *> children)
+{
+    parent->Children = static_cast<ObjectRecord **>(CheckedZalloc(children.size(), sizeof(ObjectRecord *), "test"));
+    uint32_t i = 0;
+    for (ObjectRecord *child : children)
+        parent->Children[i++] = child;
+    parent->Num_Children = uint8_t(children.size());
+}
+
+TEST(LockSources, EverySelectorOfTheCurrentObjectLockAndTheRegisterMarkedSelector)
+{
+    const struct {
+        int32_t selector;
+        bool s1, s2, s3;
+    } cases[] = {{0, 1, 0, 0}, {1, 0, 1, 0}, {2, 0, 0, 1}, {3, 1, 1, 0}, {4, 0, 1, 1},
+                 {5, 1, 0, 1}, {6, 1, 1, 1}, {7, 0, 0, 0}};
+    for (const auto &c : cases) {
+        W world;
+        LockedObject = LockedObject2 = LockedObject3 = nullptr;
+        CurrObj = Object[2];
+        W::Run(Func_LockObject_Current, {139, c.selector});
+        Expect_Locks(c.s1 ? Object[2] : nullptr, c.s2 ? Object[2] : nullptr, c.s3 ? Object[2] : nullptr);
+    }
+    // Selectors written as registers carry bit 30 and select nothing, whatever the register holds.
+    W world;
+    LockedObject = LockedObject2 = LockedObject3 = nullptr;
+    Registers[300] = 0;
+    W::Run(Func_LockPlayer, {137, 0x40000000 | 300, 1});
+    W::Run(Func_LockObject_By_Register, {138, 0x40000000 | 300, 1});
+    EXPECT_EQ(LockedPlayer, nullptr);
+    Expect_Locks(nullptr, nullptr, nullptr);
+}
+
+TEST(LockSources, PlayerSlotsTablePositionsSpawnsAndProjectiles)
+{
+    W world(4);
+    Registers[300] = 1;
+    W::Run(Func_LockPlayer, {137, 3, 0x40000000 | 300});
+    EXPECT_EQ(LockedPlayer, &Players[1]);
+    EXPECT_EQ(LockedPlayer2, &Players[1]);
+    W::Run(Func_LockPlayer, {137, 6, 2}); // no slot 2: nothing changes
+    EXPECT_EQ(LockedPlayer, &Players[1]);
+    EXPECT_EQ(LockedPlayer3, nullptr);
+
+    Registers[301] = 3;
+    W::Run(Func_LockObject_By_Register, {138, 2, 0x40000000 | 301});
+    EXPECT_EQ(LockedObject3, Object[3]);
+
+    // No spawn yet: empty slots.
+    LockedObject = Object[0];
+    W::Run(Func_LockObject_Last_Spawned, {324, 5});
+    Expect_Locks(nullptr, nullptr, nullptr);
+    SpawnedObject = Object[1];
+    W::Run(Func_LockObject_Last_Spawned, {324, 0});
+    ProjectileObject = Object[2];
+    W::Run(Func_LockObject_Current_Projectile, {349, 1});
+    Expect_Locks(Object[1], Object[2], nullptr);
+}
+
+TEST(LockSources, ParentsAndChildrenOfTheCurrentAndTheSlotOneObject)
+{
+    W world(6);
+    Object[1]->Parent = Object[0];
+    Object[0]->Parent = Object[5];
+    Give_Children(Object[1], {Object[2], nullptr});
+    CurrObj = Object[1];
+
+    W::Run(Func_LockObject_Current_Parent, {371, 6});
+    Expect_Locks(Object[0], Object[0], Object[0]);
+    CurrObj = Object[3]; // no parent
+    W::Run(Func_LockObject_Current_Parent, {371, 3});
+    Expect_Locks(nullptr, nullptr, Object[0]);
+
+    // Slot 1 is read once: all three get the parent of the object slot 1 held, not the grandparent.
+    LockedObject = Object[1];
+    W::Run(Func_LockObject_Locked_Parent, {373, 6});
+    Expect_Locks(Object[0], Object[0], Object[0]);
+
+    CurrObj = Object[1];
+    const struct {
+        int32_t index;
+        ObjectRecord *expected;
+    } children[] = {{0, Object[2]}, {1, nullptr}, {2, nullptr}, {9, nullptr}, {0x40000000 | 300, nullptr}};
+    Registers[300] = -1;
+    for (const auto &c : children) {
+        SCOPED_TRACE(c.index);
+        LockedObject2 = Object[4];
+        W::Run(Func_LockObject_Current_Child, {372, 1, c.index});
+        EXPECT_EQ(LockedObject2, c.expected);
+        LockedObject = Object[1];
+        LockedObject3 = Object[4];
+        W::Run(Func_LockObject_Locked_Child, {374, 5, c.index});
+        EXPECT_EQ(LockedObject, c.expected);
+        EXPECT_EQ(LockedObject3, c.expected);
+    }
+}
+
+TEST(ObjectLinks, SettingAChildGrowsTheListWithEmptyEntriesAndLeavesTheParentLink)
+{
+    W world(4);
+    Give_Children(Object[3], {Object[0], Object[0]});
+    LockedObject = Object[1];
+    LockedObject3 = Object[3];
+    W::Run(Func_Set_Locked_Obj_Child, {376, 5});
+    ASSERT_EQ(Object[3]->Num_Children, 6);
+    EXPECT_EQ(Object[3]->Children[1], Object[0]);
+    for (int c = 2; c < 5; c++)
+        EXPECT_EQ(Object[3]->Children[c], nullptr) << c;
+    EXPECT_EQ(Object[3]->Children[5], Object[1]);
+    EXPECT_EQ(Object[1]->Parent, nullptr);
+
+    // Within the list: the count stays; the current object's form; empty slot 1 stores none.
+    CurrObj = Object[3];
+    LockedObject = nullptr;
+    W::Run(Func_Set_Curr_Obj_Child, {378, 1});
+    EXPECT_EQ(Object[3]->Num_Children, 6);
+    EXPECT_EQ(Object[3]->Children[1], nullptr);
+    W::Run(Func_Set_Curr_Obj_Child, {378, 254});
+    EXPECT_EQ(Object[3]->Num_Children, 255);
+
+    LockedObject = Object[2];
+    W::Run(Func_Set_Locked_Obj_Parent, {375});
+    EXPECT_EQ(Object[3]->Parent, Object[2]);
+    LockedObject = nullptr;
+    W::Run(Func_Set_Curr_Obj_Parent, {377});
+    EXPECT_EQ(Object[3]->Parent, nullptr);
+}
+
+TEST(ObjectLinks, DestroyRecordsTheTypeOnlyForARealObject)
+{
+    W world(2);
+    Object[1]->Values[ObjValue_Type] = 7;
+    CurrObj = Object[1];
+    W::Run(Func_Destroy_Current_Object, {88});
+    EXPECT_EQ(Object[1]->Spawn_Type, 7);
+    EXPECT_EQ(Object[1]->Values[ObjValue_Type], 0);
+
+    ObjectNone.Values[ObjValue_Type] = 5;
+    ObjectNone.Spawn_Type = 3;
+    CurrObj = &ObjectNone;
+    W::Run(Func_Destroy_Current_Object, {88});
+    EXPECT_EQ(ObjectNone.Values[ObjValue_Type], 5);
+    EXPECT_EQ(ObjectNone.Spawn_Type, 3);
+    ObjectNone.Values[ObjValue_Type] = 0;
+
+    // The animation table's form kills nothing in game mode 251.
+    Object[0]->Values[ObjValue_Type] = 4;
+    CurrObj = Object[0];
+    Game_Mode = 251;
+    W::Run(Ani_Destroy_Current_Object, {88});
+    EXPECT_EQ(Object[0]->Values[ObjValue_Type], 4);
+    Game_Mode = 0;
+    W::Run(Ani_Destroy_Current_Object, {88});
+    EXPECT_EQ(Object[0]->Values[ObjValue_Type], 0);
+    EXPECT_EQ(Object[0]->Spawn_Type, 4);
+}
+
+TEST(LockSourcesDeathTest, PositionsOutsideTheUsedTableAndChildIndexesPastTheCount)
+{
+    const FaultCase cases[] = {
+        {"position at the count", Func_LockObject_By_Register, 0, 4, 0, "Object table position 4 is not in use"},
+        {"negative position", Func_LockObject_By_Register, 0, 0x40000000 | 300, 0, "Object table position -1 is not in use"},
+        {"child 255", Func_Set_Locked_Obj_Child, 255, 0, 0, "Child index 255 is out of range"},
+        {"child -1", Func_Set_Curr_Obj_Child, 0x40000000 | 300, 0, 0, "Child index -1 is out of range"},
+        {"empty slot 1", Func_LockObject_Locked_Parent, 0, 0, 0, "Object lock slot 1 is empty"},
+    };
+    ExpectFaults(cases, [] {
+        CurrObj = Object[0];
+        LockedObject = nullptr;
+        LockedObject3 = Object[1];
+        Registers[300] = -1;
+    });
 }
 
 } // namespace
