@@ -94,6 +94,31 @@ TEST(DemoRun, RightRunsOverTheSlopeOffTheLedgeAndRoundTheLoop)
     EXPECT_LT(highest->view_y, seen.front().view_y) << "the view rose with the marble";
 }
 
+// Past the loop the platform (a tiled object 8 pixels high, x 952 to 1047): the marble climbs
+// onto it and rides it (its path is the object's handle, negative), then drops off its end onto
+// the ground again.
+TEST(DemoRun, TheMarbleRollsOverTheTiledPlatform)
+{
+    const std::vector<RunFrame> seen = Run_The_Run(450, Held_From(40, 450, RUN_KEY_RIGHT));
+    const auto on = std::find_if(seen.begin(), seen.end(), [](const RunFrame &f) { return f.on_path < 0; });
+    ASSERT_NE(on, seen.end()) << "the marble never rode the platform";
+    EXPECT_GT(on->x, 900);
+    EXPECT_LT(on->x, 952);
+    const auto off = std::find_if(on, seen.end(), [](const RunFrame &f) { return f.on_path >= 0; });
+    ASSERT_NE(off, seen.end());
+    for (auto f = on; f != off; ++f) {
+        EXPECT_EQ(f->y, 232 - 7) << "its feet on the platform's top row, at x " << f->x;
+        EXPECT_EQ(f->on_path, on->on_path) << "one handle all the way";
+        EXPECT_EQ(f->path_mode, 0);
+    }
+    EXPECT_EQ(off->on_path, 0) << "off its end into the air";
+    EXPECT_GT(off->x, 1047);
+    const auto down = std::find_if(off, seen.end(), [](const RunFrame &f) { return f.on_path != 0; });
+    ASSERT_NE(down, seen.end());
+    EXPECT_EQ(down->y, 240 - 7) << "on the ground again";
+    EXPECT_GT(down->on_path, 0);
+}
+
 // Space on the flat ground: off the path and up, then down onto the ground again.
 TEST(DemoRun, SpaceJumpsAndTheMarbleLandsAgain)
 {
