@@ -8,6 +8,7 @@
 #include "handbuilt.h"
 #include "objects/objects.h"
 #include "script_fixture.h"
+#include "sprite_log.h"
 #include "script/instructions/handlers.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
@@ -25,8 +26,6 @@ namespace {
 std::array<SpriteFrame, 3> Character_Frames{};
 std::array<SpriteFrame, 2> Type_Frames{};
 
-std::vector<std::string> Log;
-
 std::string Frame_Name(const SpriteFrame *frame)
 {
     if (frame >= Character_Frames.data() && frame < Character_Frames.data() + Character_Frames.size())
@@ -36,25 +35,7 @@ std::string Frame_Name(const SpriteFrame *frame)
     return "?";
 }
 
-// "<pointer> <frame> <x>,<y>"; the camera must be the view's.
-template <char const *Name>
-uint8_t Record_Sprite(SpriteFrame *frame, int32_t camx, int32_t camy, int32_t x, int32_t y)
-{
-    EXPECT_EQ(camx, 3000);
-    EXPECT_EQ(camy, 4000);
-    Log.push_back(std::string(Name) + " " + Frame_Name(frame) + " " + std::to_string(x) + "," + std::to_string(y));
-    return 1;
-}
-constexpr char Plain[] = "S", Mirrored[] = "B", Flipped[] = "U", Both[] = "BU";
-
-std::string Seen()
-{
-    std::string text;
-    for (const std::string &entry : Log)
-        text += (text.empty() ? "" : "; ") + entry;
-    Log.clear();
-    return text;
-}
+using sprite_log::Seen;
 
 constexpr int32_t OBJECT_DRAW = 1408;
 constexpr int32_t PLACE_OBJECT = 1132;
@@ -69,11 +50,7 @@ struct PlayerDraw {
 
     PlayerDraw()
     {
-        Log.clear();
-        Draw_Sprite = Record_Sprite<Plain>;
-        Draw_Sprite_Backwards = Record_Sprite<Mirrored>;
-        Draw_Sprite_Upside_Down = Record_Sprite<Flipped>;
-        Draw_Sprite_Backwards_Upside_Down = Record_Sprite<Both>;
+        sprite_log::Install(Frame_Name);
         Registers[REG_CAMERA_X] = 3000;
         Registers[REG_CAMERA_Y] = 4000;
         player.Frames = Character_Frames.data();
