@@ -3,6 +3,7 @@
 #include "objects/passes/passes.h"
 
 #include "CommonIO/CommonIO.h"
+#include "CommonIO/blitters/blitters.h"
 #include "brask/brask.h"
 #include "game/game.h"
 #include "handbuilt.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -267,5 +269,47 @@ TEST(PlayerDraw, APlacedResetRuleObjectResetsToWhereItsScriptLeftItAndAFullTable
     EXPECT_EQ(kept->Values[ObjValue_X_Pos], 520);
     Registers[REG_OBJECTS_IN_USE] = used + 1;
 }
+
+// At 8 and 32 bits (draw modes 0 and 20): a frame whose left and right halves differ, drawn for a
+// player facing left, lands where a direct mirrored call with the view's camera puts it.
+class PlayerDrawDepth : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(PlayerDrawDepth, TheDrawnPlayerMatchesADirectCallOfTheBlitter)
+{
+    PlayerDraw w;
+    Set_Draw_Mode(GetParam());
+    for (uint32_t i = 0; i < 256; i++)
+        Palettes[i] = i * 0x010203u + 0x40000;
+    LongPal = Palettes;
+    // 4 x 3: columns 1, 2, 3, 0 (transparent) in every row, so the halves differ.
+    static uint8_t pixels[12] = {1, 2, 3, 0, 1, 2, 3, 0, 4, 5, 6, 0};
+    SpriteFrame &frame = Character_Frames[1];
+    frame = SpriteFrame{};
+    frame.Width = 4;
+    frame.Height = 3;
+    frame.Pixels = pixels;
+    frame.Draw_X = -1;
+    frame.Draw_Y = -2;
+    frame.Draw_X_Mirrored = -3;
+    frame.Draw_Y_Flipped = -1;
+    Registers[REG_CAMERA_X] = 480;
+    Registers[REG_CAMERA_Y] = 590;
+    w.Run_Slot(0, 1);
+    PlayerDraw::Vars()[Player_X_Dir] = 1;
+    std::memset(double_buffer, 0, BufferSize);
+    Draw_Player();
+    const std::vector<uint8_t> drawn(double_buffer, double_buffer + BufferSize);
+
+    std::memset(double_buffer, 0, BufferSize);
+    Draw_Sprite_Backwards(&frame, 480, 590, 500, 600);
+    const std::vector<uint8_t> direct(double_buffer, double_buffer + BufferSize);
+    EXPECT_TRUE(drawn == direct);
+    std::memset(double_buffer, 0, BufferSize);
+    Draw_Sprite(&frame, 480, 590, 500, 600);
+    EXPECT_FALSE(std::vector<uint8_t>(double_buffer, double_buffer + BufferSize) == direct) << "the halves differ";
+    EXPECT_NE(std::count(direct.begin(), direct.end(), 0), long(direct.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, PlayerDrawDepth, ::testing::Values(0u, 20u));
 
 } // namespace
