@@ -1143,7 +1143,7 @@ constexpr InstructionRow InstructionRows[] = {
     /* 1129 */ {PENDING(Func_ShovePlayer_Y_Chr), READ_ENTRY(FuncRead_ShovePlayer), 0x00},
     /* 1130 */ {PENDING(Func_ShovePlayer_Y_Obj), READ_ENTRY(FuncRead_ShovePlayer), 0x00},
     /* 1131 */ {PENDING(Func_ShovePlayer_Y_Const), READ_ENTRY(FuncRead_ShovePlayer), 0x00},
-    /* 1132 */ {PENDING(Func_Player_PlaceObject), READ_ENTRY(FuncRead_Default), 0x01},
+    /* 1132 */ {ENTRY(Func_Player_PlaceObject), READ_ENTRY(FuncRead_Default), 0x01},
     /* 1133 */ {ENTRY(Func_Save_Objects), READ_ENTRY(FuncRead_String), 0x00},
     /* 1134 */ {ENTRY(Func_Call_Function_CurrPlayer_Reg), READ_ENTRY(FuncRead_Default), 0x82},
     /* 1135 */ {ENTRY(Func_Call_Function_CurrPlayer_Chr), READ_ENTRY(FuncRead_Default), 0x02},

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -27,9 +28,11 @@ struct RunFrame {
 };
 
 // Copies the built game, warps to (zone, act) and runs `frames` frames; the frames in which the
-// act runs are returned. A fault or a stand-in fails the test.
+// act runs are returned, and `each_frame` (when given) looks at each of them just after it ran. A
+// fault or a stand-in fails the test.
 inline std::vector<RunFrame> Run_Warped(const std::string &built, uint8_t zone, uint8_t act, int frames,
-                                        const std::map<int, std::vector<uint8_t>> &keys)
+                                        const std::map<int, std::vector<uint8_t>> &keys,
+                                        const std::function<void()> &each_frame = {})
 {
     GameCopy game(built);
     CMDLN_Warp = 1;
@@ -53,6 +56,8 @@ inline std::vector<RunFrame> Run_Warped(const std::string &built, uint8_t zone, 
             const int32_t *v = Players[0].Vars;
             seen.push_back({v[Player_X_Pos], v[Player_Y_Pos], v[Player_Path_Mode], v[Player_On_Path],
                             v[Player_Movement_Mode], Registers[REG_VIEW_X_P0], Registers[REG_VIEW_Y_P0]});
+            if (each_frame)
+                each_frame();
         }
     } catch (const std::runtime_error &fatal) {
         ADD_FAILURE() << fatal.what();

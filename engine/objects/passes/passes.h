@@ -86,9 +86,17 @@ struct Stat_Text_Calls {
 };
 extern Stat_Text_Calls Stat_Text;
 
+// Draws the current player into the view: in debug placement (Player_Path_Mode 8 with types
+// listed) the selected type at the player, by its debug-draw callback and its debug-draw script
+// stepped once with entry 1408 drawing that type, and not the player; else, unless bit 2 of
+// Player_Flash_Timer is set, the frame of every running animation slot in slot order, mirrored
+// when Player_X_Dir differs from Player_InvertMirror and flipped when Player_Y_Dir differs from
+// Player_InvertFlip, at the player's place with the camera of registers 17 and 18. A slot showing
+// no frame of the character is skipped.
+void Draw_Player();
+
 // Stand-ins for parts this build does not have yet; each stops the program with its name.
 void Cubeworld_Draw();
-void Draw_Player();
 
 // What the draw pass calls in other parts, through pointers that tests point at recording fakes.
 // Each starts at the function of the same name.

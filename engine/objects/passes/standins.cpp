@@ -1,6 +1,5 @@
-// Parts the move and draw passes call that this build does not have yet: the cube world and the
-// drawing of players. Each stops the program with its name; none is reached while no cube-world
-// objects or characters exist.
+// Parts the move and draw passes call that this build does not have yet: the cube world. Each
+// stops the program with its name; none is reached while no cube-world objects exist.
 
 #include "objects/passes/passes.h"
 
@@ -28,9 +27,4 @@ void Cubeworld_Move()
 void Cubeworld_Draw()
 {
     Pass_Part_Not_Available("Cubeworld_Draw");
-}
-
-void Draw_Player()
-{
-    Pass_Part_Not_Available("Draw_Player");
 }

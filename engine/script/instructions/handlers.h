@@ -158,6 +158,12 @@ void Ani_Destroy_Current_Object();
 // lines and rectangles; the locked object's animation run now.
 void Func_SpawnObject();
 void Func_ObjectDraw();
+// Stands in entry 1408 while a debug-draw script runs: the same words, but the frame of the type the
+// current player has selected for debug placement, drawn at the player.
+void Func_DebugDraw();
+// Places the current player's selected debug type at the player: its debug-place callback, then its
+// debug-place script stepped once; a placed reset-rule object resets to where it was placed.
+void Func_Player_PlaceObject();
 void Func_ProcessObjectAni();
 void Func_DrawLine();
 void Func_DrawRect();

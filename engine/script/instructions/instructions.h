@@ -108,6 +108,15 @@ uint32_t Text_Operand();
 void Set_Player(uint8_t slot, uint8_t type);
 
 // ---------------------------------------------------------------------------
+// Debug placement.
+// ---------------------------------------------------------------------------
+
+// Brings the current player's Player_DebugNum into range and stores it: a negative number becomes
+// Num_Debug_Objects - 1, one at or above the count 0. Returns the type DebugListing names there, or
+// null without a current player, with no types listed or when the entry names no loaded type.
+const EnemyDef *Wrap_Player_DebugNum();
+
+// ---------------------------------------------------------------------------
 // Collision tests.
 // ---------------------------------------------------------------------------
 

@@ -1,12 +1,15 @@
 // Scripts that create objects and draw for their object: spawning (36), a sprite frame of the
-// object's type (1408), the locked object's animation run on demand (1521), lines (1565) and
-// rectangles (1566) in world coordinates.
+// object's type (1408, or of the debug-placement type at the player while a debug-draw script
+// runs), placing the debug-placement type (1132), the locked object's animation run on demand
+// (1521), lines (1565) and rectangles (1566) in world coordinates.
 
 #include "script/instructions/handlers.h"
 #include "script/instructions/instructions.h"
 #include "script/instructions/operands.h"
 
 #include "CommonIO/CommonIO.h"
+#include "brask/brask.h"
+#include "game/game.h"
 #include "objects/objects.h"
 #include "objects/spawn/spawn.h"
 #include "script/script.h"
@@ -50,6 +53,35 @@ Screen_Line Read_Screen_Line()
             Reg_Or_Const(ThisFunc[4]) - camy, Reg_Or_Const(ThisFunc[5]) & 0xFF};
 }
 
+// The off-screen rule of types whose objects go back to a reset copy of themselves.
+constexpr int32_t OFFSCREEN_RESET_RULE = 2;
+
+void Make_Current_Object(ObjectRecord *object)
+{
+    CurrObj = object;
+    CurrObjValues = object ? object->Values : nullptr;
+}
+
+// Words 1-5 of 1408: frame F of sprite set S of `type`, at (x + X offset, y + Y offset), drawn by
+// the mode's sprite pointer with the current object's palette offset. Nothing without the type,
+// the set or the frame, or for a mode above 3.
+void Draw_Type_Frame(const EnemyDef *type, int32_t x, int32_t y)
+{
+    const uint16_t set = uint16_t(Reg_Or_Const(ThisFunc[1]));
+    const uint16_t number = uint16_t(Reg_Or_Const(ThisFunc[2]));
+    const int16_t dx = int16_t(Reg_Or_Const(ThisFunc[3]));
+    const int16_t dy = int16_t(Reg_Or_Const(ThisFunc[4]));
+    const uint16_t mode = uint16_t(Reg_Or_Const(ThisFunc[5]));
+    if (mode > 3 || !type || set >= type->Num_Sprite_Sets || !type->Sprite_Sets[set] ||
+        number >= type->Sprite_Set_Sizes[set])
+        return;
+    SpriteFrame *frame = &type->Sprite_Sets[set][number];
+    const SpriteDrawFunc draw[4] = {Draw_Sprite, Draw_Sprite_Backwards, Draw_Sprite_Upside_Down,
+                                    Draw_Sprite_Backwards_Upside_Down};
+    With_Object_Palette(
+        [&] { draw[mode](frame, Registers[REG_CAMERA_X], Registers[REG_CAMERA_Y], x + dx, y + dy); });
+}
+
 } // namespace
 
 void Func_SpawnObject()
@@ -68,22 +100,79 @@ void Func_SpawnObject()
 
 void Func_ObjectDraw()
 {
-    const uint16_t set = uint16_t(Reg_Or_Const(ThisFunc[1]));
-    const uint16_t number = uint16_t(Reg_Or_Const(ThisFunc[2]));
-    const int16_t dx = int16_t(Reg_Or_Const(ThisFunc[3]));
-    const int16_t dy = int16_t(Reg_Or_Const(ThisFunc[4]));
-    const uint16_t mode = uint16_t(Reg_Or_Const(ThisFunc[5]));
-    if (mode > 3 || !CurrObjValues || CurrObjValues[ObjValue_Type] <= 0)
-        return;
-    const EnemyDef *type = Object_Type(CurrObjValues[ObjValue_Type]);
-    if (!type || set >= type->Num_Sprite_Sets || !type->Sprite_Sets[set] || number >= type->Sprite_Set_Sizes[set])
-        return;
-    SpriteFrame *frame = &type->Sprite_Sets[set][number];
-    const SpriteDrawFunc draw[4] = {Draw_Sprite, Draw_Sprite_Backwards, Draw_Sprite_Upside_Down,
-                                    Draw_Sprite_Backwards_Upside_Down};
-    const int32_t x = CurrObjValues[ObjValue_X_Pos] + dx;
-    const int32_t y = CurrObjValues[ObjValue_Y_Pos] + dy;
-    With_Object_Palette([&] { draw[mode](frame, Registers[REG_CAMERA_X], Registers[REG_CAMERA_Y], x, y); });
+    const int32_t *v = CurrObjValues;
+    const EnemyDef *type = v && v[ObjValue_Type] > 0 ? Object_Type(v[ObjValue_Type]) : nullptr;
+    Draw_Type_Frame(type, type ? v[ObjValue_X_Pos] : 0, type ? v[ObjValue_Y_Pos] : 0);
+}
+
+void Func_DebugDraw()
+{
+    const int32_t *vars = CurrPlayer_ActiveData;
+    const bool listed = vars && DebugListing && vars[Player_DebugNum] >= 0 && vars[Player_DebugNum] < Num_Debug_Objects;
+    const EnemyDef *type = listed ? Object_Type(DebugListing[vars[Player_DebugNum]]) : nullptr;
+    Draw_Type_Frame(type, type ? vars[Player_X_Pos] : 0, type ? vars[Player_Y_Pos] : 0);
+}
+
+const EnemyDef *Wrap_Player_DebugNum()
+{
+    int32_t *vars = CurrPlayer_ActiveData;
+    if (!vars)
+        return nullptr;
+    int32_t &n = vars[Player_DebugNum];
+    if (n < 0)
+        n = int32_t(Num_Debug_Objects) - 1;
+    else if (n >= int32_t(Num_Debug_Objects))
+        n = 0;
+    if (Num_Debug_Objects == 0 || !DebugListing)
+        return nullptr;
+    return Object_Type(DebugListing[n]);
+}
+
+void Func_Player_PlaceObject()
+{
+    FuncStruct *const scripts = CurrFuncStruct;
+    FuncStruct *const running = RunningFuncStruct;
+    const uint16_t id = CurrFuncID;
+    const uint8_t yield = BreakFunction;
+    ObjectRecord *const object = CurrObj;
+    int32_t *const record = ThisFunc;
+
+    const EnemyDef *type = Wrap_Player_DebugNum();
+    if (type) {
+        const uint16_t code = DebugListing[CurrPlayer_ActiveData[Player_DebugNum]];
+        // Only what the callback itself spawned counts as placed: a full table leaves nothing new.
+        ObjectRecord *placed = nullptr;
+        if (type->DebugPlace_Callback && type->DebugPlace_Callback != Obj_DoNothing) {
+            ObjectRecord *const before = SpawnedObject;
+            SpawnedObject = nullptr;
+            type->DebugPlace_Callback();
+            placed = SpawnedObject;
+            if (!placed)
+                SpawnedObject = before;
+            else
+                Make_Current_Object(placed);
+            type = Object_Type(code);
+        }
+        if (type) {
+            CurrFuncStruct = &DBPlaceObject;
+            Func_CallFunction(type->DebugPlace_Script);
+            Process_Funcs();
+        }
+        // The placed object resets to where it now stands, not to where it was spawned.
+        const EnemyDef *placed_type = placed ? Object_Type(placed->Values[ObjValue_Type]) : nullptr;
+        if (placed_type && placed_type->Offscreen_Rule == OFFSCREEN_RESET_RULE) {
+            const uint32_t index = placed->Reset_Index;
+            if (Num_Of_Reset_Objects > 0 && index < uint32_t(Num_Of_Reset_Objects) && index < NUM_OBJECTS)
+                CopyObject(placed, ResetObject[index]);
+        }
+    }
+
+    Make_Current_Object(object);
+    CurrFuncID = id;
+    RunningFuncStruct = running;
+    CurrFuncStruct = scripts;
+    BreakFunction = yield;
+    ThisFunc = record;
 }
 
 void Func_ProcessObjectAni()

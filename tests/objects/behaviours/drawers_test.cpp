@@ -6,6 +6,7 @@
 #include "game/game.h"
 #include "objects/objects.h"
 #include "script_fixture.h"
+#include "sprite_log.h"
 #include "script/script.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,8 @@ namespace {
 std::array<SpriteFrame, 3> Set0{};
 std::array<SpriteFrame, 2> Set1{};
 
-std::vector<std::string> Log;
+std::vector<std::string> &Log = sprite_log::Entries;
+using sprite_log::Seen;
 
 std::string Frame_Name(const SpriteFrame *frame)
 {
@@ -33,17 +35,10 @@ std::string Frame_Name(const SpriteFrame *frame)
     return "?";
 }
 
-// "<pointer> <set>/<frame> <x>,<y> pal<offset>"; the camera must be the view's.
-template <char const *Name>
-uint8_t Record_Sprite(SpriteFrame *frame, int32_t camx, int32_t camy, int32_t x, int32_t y)
+std::string Palette_Suffix()
 {
-    EXPECT_EQ(camx, 3000);
-    EXPECT_EQ(camy, 4000);
-    Log.push_back(std::string(Name) + " " + Frame_Name(frame) + " " + std::to_string(x) + "," + std::to_string(y) +
-                  " pal" + std::to_string(LongPal - Palettes));
-    return 1;
+    return " pal" + std::to_string(LongPal - Palettes);
 }
-constexpr char Plain[] = "S", Mirrored[] = "B", Flipped[] = "U", Both[] = "BU";
 
 // "<pointer> t<tile> <x>,<y> X<value 1 of the current object>"
 template <char const *Name>
@@ -55,15 +50,6 @@ void Record_Tile(LevelTile *tile, int32_t camx, int32_t camy, int32_t x, int32_t
                   std::to_string(y) + " X" + std::to_string(CurrObjValues ? CurrObjValues[1] : 0));
 }
 constexpr char TileName[] = "T", OpaqueName[] = "O";
-
-std::string Seen()
-{
-    std::string text;
-    for (const std::string &entry : Log)
-        text += (text.empty() ? "" : "; ") + entry;
-    Log.clear();
-    return text;
-}
 
 char *Copy(const char *text)
 {
@@ -80,11 +66,7 @@ struct DrawerWorld {
 
     DrawerWorld()
     {
-        Log.clear();
-        Draw_Sprite = Record_Sprite<Plain>;
-        Draw_Sprite_Backwards = Record_Sprite<Mirrored>;
-        Draw_Sprite_Upside_Down = Record_Sprite<Flipped>;
-        Draw_Sprite_Backwards_Upside_Down = Record_Sprite<Both>;
+        sprite_log::Install(Frame_Name, Palette_Suffix);
         Draw_Tile = Record_Tile<TileName>;
         Draw_Tile_Opaque = Record_Tile<OpaqueName>;
         LongPal = Palettes;
