@@ -153,15 +153,7 @@ bool Read_Entry(DataReader &r, const Entry_Layout &layout, uint32_t objects, Obj
     const bool status = !layout.version_1 && Is_Status_Type(type);
     if (status && num_values < Stat_Values_Needed(type))
         return false;
-    ObjectRecord *o = table ? table[first + index] : nullptr;
-    if (o) {
-        Resize_Object_Values(*o, uint16_t(num_values));
-        o->Values[ObjValue_Type] = type;
-        o->List_ID = uint16_t(first + index);
-        o->Spawn_Type = type;
-        if (CurrObj == o)
-            CurrObjValues = o->Values;
-    }
+    ObjectRecord *o = Start_Entry(table, first, index, type, num_values);
     Read_Values(r, o, g, num_values);
     if (o && layout.version_1)
         o->Values[ObjValue_SprSet] = 0;

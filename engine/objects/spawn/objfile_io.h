@@ -95,6 +95,22 @@ inline uint32_t Table_Bound(int32_t count)
     return used < NUM_OBJECTS ? used : NUM_OBJECTS;
 }
 
+// The table slot of entry `index` (none during the check walk), sized and typed for the entry.
+inline ObjectRecord *Start_Entry(ObjectRecord **table, uint32_t first, uint32_t index, int32_t type,
+                                 uint32_t num_values)
+{
+    ObjectRecord *o = table ? table[first + index] : nullptr;
+    if (o) {
+        Resize_Object_Values(*o, uint16_t(num_values));
+        o->Values[ObjValue_Type] = type;
+        o->List_ID = uint16_t(first + index);
+        o->Spawn_Type = type;
+        if (CurrObj == o)
+            CurrObjValues = o->Values;
+    }
+    return o;
+}
+
 // Reads the values of an entry: `base` stored values (1 to base-1), then the rest from 13 on.
 // Without a record the bytes are only read past.
 inline void Read_Values(DataReader &r, ObjectRecord *o, uint32_t g, uint32_t num_values)

@@ -41,15 +41,7 @@ bool Read_Entry_V0(DataReader &r, ObjectRecord **table, uint32_t first, uint32_t
     if (r.failed || !def)
         return false;
     const uint32_t num_values = NUM_OBJECT_BASE_VALUES + def->Num_Spawn_Strings;
-    ObjectRecord *o = table ? table[first + index] : nullptr;
-    if (o) {
-        Resize_Object_Values(*o, uint16_t(num_values));
-        o->Values[ObjValue_Type] = type;
-        o->List_ID = uint16_t(first + index);
-        o->Spawn_Type = type;
-        if (CurrObj == o)
-            CurrObjValues = o->Values;
-    }
+    ObjectRecord *o = Start_Entry(table, first, index, type, num_values);
     Read_Values(r, o, OLD_BASE_COUNT, num_values);
 
     const uint8_t slots = Data_Byte(r);
