@@ -24,6 +24,16 @@ extern int32_t Object_Midpoint_Y;     // (y1 + y2) >> 1
 // none, so that no column or row is scanned.
 void Cache_Object_Bounds(const ObjectRecord &object);
 
+// The projectile under test as the collision pass sees it, in world coordinates of the wrap area
+// being visited: its frame bounds (left, right, top, bottom), frame midpoint and position, and
+// that area (0 to 8). The tile and hot-spot queries of scripts read them while the pass runs.
+extern int32_t Object_MBounds[4];
+extern int32_t Object_MPoint_X;
+extern int32_t Object_MPoint_Y;
+extern int32_t Object_Trans_X;
+extern int32_t Object_Trans_Y;
+extern uint8_t Object_Collision_Area;
+
 // The view test of movers 3 and 5: the view (0 or 1) that holds the moving object, 255 for none,
 // and what brings the object into that view (0, or minus or plus the view's wrap width, height).
 extern uint8_t ProjectileOnScreen;

@@ -11,6 +11,12 @@ int32_t Object_MainBounds[4];
 int32_t Object_TileBounds[2];
 int32_t Object_Midpoint_X;
 int32_t Object_Midpoint_Y;
+int32_t Object_MBounds[4];
+int32_t Object_MPoint_X;
+int32_t Object_MPoint_Y;
+int32_t Object_Trans_X;
+int32_t Object_Trans_Y;
+uint8_t Object_Collision_Area;
 
 uint8_t ProjectileOnScreen = 255;
 int32_t ProjectileCollisionOffsetX;
@@ -60,6 +66,10 @@ void Reset_Objects_Behaviours_State()
         bound = 0;
     Object_TileBounds[0] = Object_TileBounds[1] = 0;
     Object_Midpoint_X = Object_Midpoint_Y = 0;
+    for (int32_t &bound : Object_MBounds)
+        bound = 0;
+    Object_MPoint_X = Object_MPoint_Y = Object_Trans_X = Object_Trans_Y = 0;
+    Object_Collision_Area = 0;
     ProjectileOnScreen = 255;
     ProjectileCollisionOffsetX = ProjectileCollisionOffsetY = 0;
     Mover_Calls = Mover_Test_Calls{Projectile_Collisions};
