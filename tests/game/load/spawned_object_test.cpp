@@ -106,11 +106,13 @@ TEST(SpawnedObject, MovesByItsMoverScriptAndIsDrawnByItsDrawerScript)
 }
 
 // The act spawns a box, locks it as the last spawn into slot 3 and replaces its animation with
-// entry 1 of its type's list: the new script runs in the same frame and its frame shows.
-TEST(SpawnedObject, TheActLocksItsSpawnAndSetsItsAnimationFromTheTypesList)
+// entry 1 of its type's list: the new script runs in the same frame and its frame shows. The act
+// then yields, and on the next frame stops that entry of the list: the box's slot is freed.
+TEST(SpawnedObject, TheActLocksItsSpawnSetsItsAnimationAndStopsItOnTheNextFrame)
 {
     TempDir dir;
-    const std::string game = Write_Test_Game(dir.path, "game", "#36: Box: 100: 60: 5: 0: 0: 0\n#324: 2\n#337: 1\n");
+    const std::string game =
+        Write_Test_Game(dir.path, "game", "#36: Box: 100: 60: 5: 0: 0: 0\n#324: 2\n#337: 1\n#79\n#339: 1\n");
     TempDir files;
     files.path = game;
     files.Write("objects/box.spr", Box_Sprite());
@@ -126,18 +128,30 @@ TEST(SpawnedObject, TheActLocksItsSpawnAndSetsItsAnimationFromTheTypesList)
     ASSERT_TRUE(Use_Objects_Folder(game));
 
     ASSERT_TRUE(Headless_Start(game.c_str()));
-    for (int frame = 0; frame < 20; frame++)
-        Run_Frame();
+    auto find_box = [] {
+        const ObjectRecord *box = nullptr;
+        for (int32_t i = 0; i < Registers[REG_OBJECTS_IN_USE]; i++)
+            if (Object[i]->Values[ObjValue_Type] == 1)
+                box = Object[i];
+        return box;
+    };
+    // The frame the act's function first runs in spawns the box.
     const ObjectRecord *box = nullptr;
-    for (int32_t i = 0; i < Registers[REG_OBJECTS_IN_USE]; i++)
-        if (Object[i]->Values[ObjValue_Type] == 1)
-            box = Object[i];
+    for (int frame = 0; frame < 40 && !box; frame++) {
+        Run_Frame();
+        box = find_box();
+    }
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(LockedObject3, box);
     const AniFuncStruct &a = box->Ani_Scripts;
     ASSERT_EQ(a.SlotCount, 1);
     EXPECT_EQ(a.SlotFunctions[0], 1);
     EXPECT_EQ(a.Frames[0], 9);
+
+    Run_Frame();
+    ASSERT_EQ(find_box(), box);
+    EXPECT_EQ(a.SlotCount, 1);
+    EXPECT_GE(a.SlotFunctions[0], a.FunctionCount);
 }
 
 } // namespace
