@@ -411,6 +411,31 @@ TEST(AnimationDelays, FixedDelaysHoldTheSlotUntilTheirFrame)
     EXPECT_EQ(frames, "11122");
 }
 
+// A pause as the script's last instruction frees the slot in the same turn (script 0xFFFF,
+// instruction 0), for the fixed and the relative forms alike.
+TEST(AnimationDelays, APauseAsTheLastInstructionFreesTheSlot)
+{
+    const std::vector<int32_t> pauses[] = {{DELAY, 3}, {82, 0, 256}, {950, 1, 0, 256}};
+    for (const std::vector<int32_t> &pause : pauses) {
+        SCOPED_TRACE(pause[0]);
+        AniWorld world;
+        world.scripts.Add("last", {{SET_FRAME, 7}, pause});
+        world.Attach();
+        Make_Player_Current(0);
+        AniWorld::Caller(10);
+        AniFuncStruct &a = Object[10]->Ani_Scripts;
+        // Without the stop the hand-built list appends: the pause is the last instruction.
+        a.FunctionList[5].Count = 2;
+        Curr_Animation = &a;
+        Ani_CallFunction(5);
+        AniWorld::Step(a);
+        ASSERT_EQ(a.SlotCount, 1);
+        EXPECT_EQ(a.Frames[0], 7);
+        EXPECT_EQ(a.SlotFunctions[0], FREE_SLOT);
+        EXPECT_EQ(a.SlotInstructions[0], 0);
+    }
+}
+
 TEST(AnimationDelays, RelativeDelaysPaceBySpeedAndCarryTheRemainder)
 {
     struct Case {
