@@ -89,6 +89,17 @@ void (*Force_Load_Definitions)(bool zone) = Force_Load_Not_Available;
 
 namespace {
 
+void Reload_Not_Available(const char *, uint8_t)
+{
+    TrapError("Read_Player_File is not available in this build");
+}
+
+} // namespace
+
+void (*Reload_Character_Files)(const char *path, uint8_t type) = Reload_Not_Available;
+
+namespace {
+
 uint16_t *Key_Map_Code_Not_Available(uint32_t, uint32_t, uint32_t)
 {
     TrapError("KeyMap is not available in this build");

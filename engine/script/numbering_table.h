@@ -1452,7 +1452,7 @@ constexpr InstructionRow InstructionRows[] = {
     /* 1438 */ {ENTRY(Func_Set_PaletteAlpha_Range), READ_ENTRY(FuncRead_Set_PaletteAlpha_Range), 0x00},
     /* 1439 */ {ENTRY(Func_Dim_Palette_Range), READ_ENTRY(FuncRead_Dim_Palette_Range), 0x00},
     /* 1440 */ {PENDING(Func_Get_TiledObj_Map_From_Plane), READ_ENTRY(FuncRead_Default), 0x84},
-    /* 1441 */ {PENDING(Func_Reload_Character), READ_ENTRY(FuncRead_StringWithParam), 0x00},
+    /* 1441 */ {ENTRY(Func_Reload_Character), READ_ENTRY(FuncRead_StringWithParam), 0x00},
     /* 1442 */ {ENTRY(Func_Load_New_Global_Palette), READ_ENTRY(FuncRead_Default), 0x82},
     /* 1443 */ {PENDING(Func_Save_Level), READ_ENTRY(FuncRead_String), 0x00},
     /* 1444 */ {PENDING(Func_Save_Tiles), READ_ENTRY(FuncRead_String), 0x00},

@@ -238,6 +238,11 @@ void Func_DoNothing();
 // start-up, and until then it stops the script with the not-available report. It may free the
 // running function's instructions: a handler calls it last and yields.
 extern void (*Force_Load_Definitions)(bool zone);
+// Reads character `type` again from the definition file at `path`, and every later character
+// from the file it was read from, pointing the slots and object types at their new frames. Set at
+// start-up by the loaders' library, as Force_Load_Definitions is; until then it stops the script
+// with the not-available report. It frees character functions: a handler calls it last and yields.
+extern void (*Reload_Character_Files)(const char *path, uint8_t type);
 
 
 // The shared stand-ins for handlers and readers that this build does not have yet: a handler stops

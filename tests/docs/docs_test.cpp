@@ -1,7 +1,10 @@
 // The documentation's examples are files of the tree: every block a document quotes from a file is
 // that file as it stands, and the script examples compile and do what their comments say.
 #include "CommonIO/CommonIO.h"
+#include "charload_fixture.h"
 #include "compile_fixture.h"
+#include "deffile_fixture.h"
+#include "game/load/gameload.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +53,7 @@ std::vector<Quote> Quotes(const std::string &document)
 
 TEST(Documentation, QuotedFilesAreTheFilesAsTheyStand)
 {
-    for (const char *document : {"making-a-game.md", "object-layout-files.md", "object-types.md", "script-language.md", "tools.md"}) {
+    for (const char *document : {"characters.md", "making-a-game.md", "object-layout-files.md", "object-types.md", "script-language.md", "tools.md"}) {
         const std::vector<Quote> quotes = Quotes(document);
         EXPECT_FALSE(quotes.empty()) << document << " quotes no example file";
         for (const Quote &quote : quotes) {
@@ -134,6 +137,30 @@ TEST_F(ScriptExamples, PaletteExampleSetsDimsBlackensAndWaitsForTheFade)
     EXPECT_EQ(Registers[R + 0], 1);
     EXPECT_EQ(live(1), (std::vector<int>{255, 128, 0}));
     EXPECT_EQ(live(2), (std::vector<int>{0, 64, 200}));
+}
+
+// The one-file character of the characters' note loads as it stands.
+using CharacterExample = CharacterLoadTest;
+
+TEST_F(CharacterExample, TheOneFileCharacterLoads)
+{
+    fx.Write("kite.def", Read(Source / "docs/examples/kite.def"));
+    fx.Write("kite.pcx", CountingPcx(32, 8));
+    Resize_Player_Info(1);
+    Read_Player_File("kite.def", 0);
+    const CharacterType &kite = Player_Info[0];
+    ASSERT_EQ(kite.Num_Frames, 2);
+    // Pixel (16, 0) of the 32-wide picture.
+    EXPECT_EQ(kite.Frames[1].Pixels[0], 17);
+    EXPECT_EQ(kite.Frames[0].Num_Hurt, 1);
+    EXPECT_EQ(kite.Frames[0].Hotspots_Mirrored[0][0], -8);
+    EXPECT_EQ(kite.Constants[0], 0);
+    EXPECT_EQ(kite.Constants[8], 4);
+    ASSERT_EQ(kite.Num_Modes, 1);
+    EXPECT_EQ(kite.Modes[0].Rules[0].Action, 2);
+    ASSERT_EQ(kite.Num_Animations, 1);
+    EXPECT_EQ(kite.Ani_List[0], 1);
+    EXPECT_EQ(PlayerFuncsData.Total_Count, 3);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "CommonIO/CommonIO.h"
 #include "base/base.h"
@@ -15,6 +16,7 @@
 #include "files/files.h"
 #include "game/load/loadtext.h"
 #include "game/load/sprframes.h"
+#include "objects/objects.h"
 #include "script/script.h"
 
 namespace {
@@ -43,13 +45,12 @@ int32_t Chr_Read_Value(BFile *file)
     return GetStringValue(text);
 }
 
-// The next value as a count of 0 to 255.
-uint8_t Chr_Read_Count(BFile *file, const char *what)
+// The next value as a count of 0 to `most` (at most 255).
+uint8_t Chr_Read_Count(BFile *file, const char *what, uint32_t most = MAX_CHARACTER_COUNT)
 {
     const int32_t count = Chr_Read_Value(file);
-    if (count < 0 || uint32_t(count) > MAX_CHARACTER_COUNT)
-        QuitErrorf("%d %s in \"%s\": a count of 0 to %u was expected", count, what, File_Name(file),
-                   MAX_CHARACTER_COUNT);
+    if (count < 0 || uint32_t(count) > most)
+        QuitErrorf("%d %s in \"%s\": a count of 0 to %u was expected", count, what, File_Name(file), most);
     return uint8_t(count);
 }
 
@@ -284,4 +285,164 @@ void Read_Player_Common_File(const char *path)
     Freshen_Player_Func_Pointers();
 }
 
-void Read_Player_File(const char *, uint8_t) { QuitNotAvailable("Read_Player_File"); }
+// ---------------------------------------------------------------------------
+// Single-file characters.
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Inline frames are counted 1 to 65535.
+constexpr int32_t MAX_INLINE_FRAMES = 65535;
+
+// A frame's box and hot-spot counts are bytes: a larger count would misread the rest of the file.
+uint8_t Chr_Frame_Count(BFile *file, const char *what)
+{
+    return Chr_Read_Count(file, what);
+}
+
+// One inline frame: its picture (loaded again only when the name changes), the rectangle x, y,
+// width, height cut from it, then the frame's offsets, bound, boxes and hot spots.
+void Read_Player_Frame(BFile *file, SpriteFrame &frame, uint32_t index, std::string &last_image)
+{
+    char image[CHR_VALUE_BUFFER];
+    Read_Def_String_NoAlias(file, image);
+    Load_Inline_Picture(image, last_image);
+    const int32_t x = Chr_Read_Value(file);
+    const int32_t y = Chr_Read_Value(file);
+    const uint16_t width = uint16_t(Chr_Read_Value(file));
+    const uint16_t height = uint16_t(Chr_Read_Value(file));
+    if (width == 0 || height == 0)
+        QuitErrorf("Sprite Frame %d - %s", int(index), Zero_Size_Text(width, height).c_str());
+    Read_Inline_Frame_Body(file, frame, width, height, x, y, Chr_Frame_Count);
+}
+
+// The frame source: a count of inline frames, or (a value of 0) the name of a packed sprite file
+// in the definition's folder.
+void Read_Player_Frames(BFile *file, uint8_t type)
+{
+    CharacterType &character = Player_Info[type];
+    char text[CHR_VALUE_BUFFER];
+    Read_Def_String_NoAlias(file, text);
+    const std::string source = text;
+    const int32_t count = GetStringValue(text);
+    if (count == 0) {
+        Load_SPR_Chr(source.c_str(), type);
+        return;
+    }
+    if (count < 0 || count > MAX_INLINE_FRAMES)
+        QuitErrorf("%d Frames in \"%s\": a count of 1 to %d was expected", count, File_Name(file),
+                   MAX_INLINE_FRAMES);
+    character.Frames = New_Frames(uint32_t(count));
+    // A picture named by frame 0 is loaded unless it is the definition file itself.
+    std::string last_image = File_Name(file);
+    for (int32_t i = 0; i < count; i++) {
+        // Counted as cut, so that a fatal read part-way leaves a record that frees what exists.
+        character.Num_Frames = uint16_t(i + 1);
+        Read_Player_Frame(file, character.Frames[i], uint32_t(i), last_image);
+    }
+}
+
+} // namespace
+
+void Read_Player_File(const char *path, uint8_t type)
+{
+    CharacterType &character = Player_Info[type];
+    char name[PATH_BUFFER_SIZE];
+    Enter_Path_Folder(path, name);
+    BFile file{};
+    if (!bopen(name, &file))
+        QuitErrorf("File \"%s\" not found", path);
+    // The path may be the record's own folder name, which a reload hands back.
+    char *folder = CopyText(path);
+    std::free(character.Folder);
+    character.Folder = folder;
+
+    Read_Player_Frames(&file, type);
+    character.Func_Base = PlayerFuncsData.Total_Count;
+    Read_Player_Constants(&file, type);
+    Read_Player_SoundIDs(&file, type);
+    const uint8_t modes = Chr_Read_Count(&file, "Modes");
+    std::free(character.Modes);
+    character.Modes = Chr_New_Array<CharacterMode>(modes, "character modes");
+    character.Num_Modes = modes;
+    for (uint32_t m = 0; m < modes; m++)
+        Read_Player_Mode(&file, type, m, true);
+    Read_Player_AniList_Old(&file, type);
+    Load_FuncsList_Old(&file, &PlayerFuncsData, 3, 0);
+    Freshen_Player_Func_Pointers();
+    bclose(&file);
+    packchdir("/");
+}
+
+void Read_Player_AniList_Old(BFile *file, uint8_t type)
+{
+    CharacterType &character = Player_Info[type];
+    const uint16_t first = Chr_Mode_Function(file, character, true, false);
+    // The list, the first entry included, is counted in a byte.
+    const uint8_t more = Chr_Read_Count(file, "Animations", MAX_CHARACTER_COUNT - 1);
+    std::free(character.Ani_List);
+    character.Ani_List = Chr_New_Array<uint16_t>(1 + more, "character animations");
+    character.Num_Animations = uint8_t(1 + more);
+    character.Ani_List[0] = first;
+    for (uint32_t i = 1; i <= more; i++)
+        character.Ani_List[i] = Chr_Mode_Function(file, character, true, false);
+}
+
+// ---------------------------------------------------------------------------
+// Reloading characters while the game runs.
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Every object type's sets that borrow the frames of a character from `first` on: none while the
+// characters are read again (null, no frames), or each character's frames as they are now.
+void Point_Character_Sets(uint32_t first, bool to_frames)
+{
+    for (uint32_t t = 0; EnemyDefs && t < Num_EnemyDefs; t++) {
+        EnemyDef &entry = EnemyDefs[t];
+        for (uint32_t k = 0; entry.Sprite_Set_Characters && k < entry.Num_Sprite_Sets; k++) {
+            const int32_t character = entry.Sprite_Set_Characters[k];
+            if (character < 0 || uint32_t(character) < first)
+                continue;
+            const bool loaded = to_frames && uint32_t(character) < Num_Player_Types;
+            entry.Sprite_Sets[k] = loaded ? Player_Info[character].Frames : nullptr;
+            entry.Sprite_Set_Sizes[k] = loaded ? Player_Info[character].Num_Frames : 0;
+        }
+    }
+}
+
+} // namespace
+
+void Reload_Player_Files(const char *path, uint8_t type)
+{
+    if (!Player_Info || type >= Num_Player_Types)
+        return;
+    // The path may be a script's text: kept aside while the characters are released.
+    const std::string first_path = path;
+    Point_Character_Sets(type, false);
+    Remove_Characters(type);
+    Read_Player_File(first_path.c_str(), type);
+    // The later characters append their functions after it again, in type order.
+    for (uint32_t t = type + 1u; t < Num_Player_Types; t++) {
+        const std::string kept = Player_Info[t].Folder ? Player_Info[t].Folder : "";
+        std::free(Player_Info[t].Folder);
+        Player_Info[t].Folder = nullptr;
+        Read_Player_File(kept.c_str(), uint8_t(t));
+    }
+    Point_Character_Sets(type, true);
+    // A slot keeps its constants and animation list; it shows its character's new frames.
+    for (PlayerSlot &slot : Players) {
+        if (slot.Type >= type && slot.Type < Num_Player_Types) {
+            slot.Frames = Player_Info[slot.Type].Frames;
+            slot.Num_Frames = Player_Info[slot.Type].Num_Frames;
+        }
+    }
+    Freshen_Player_Func_Pointers();
+}
+
+namespace {
+
+// The character-reload instruction reaches the loaders here.
+const bool ReloadInstalled = (Reload_Character_Files = Reload_Player_Files, true);
+
+} // namespace

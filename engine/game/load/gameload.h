@@ -149,9 +149,22 @@ void Load_SPR_Chr(const char *name, uint8_t type);
 // `path` opens, or in the old inline form from `path`. A path that does not open ends the load.
 void Read_Player_Common_Funcs(const char *path);
 void Read_Player_Common_File(const char *path);
-// A character in the single-file form is not read by this build: "Read_Player_File is not
-// available in this build".
+// Reads character `type` from one definition file: the path's folder (a drive prefix dropped, "\\"
+// read as "/", from the game folder, confined to it) is entered and the file opened there (else
+// "File \"<path>\" not found"); Folder := the path. In order: the frames (a count of inline frames
+// cut from pictures, or a packed sprite file's name), Func_Base := the function count, the
+// constants, the sound ids, the modes (single-file form), the animation list and the functions of
+// the old inline form, appended to PlayerFuncsData. Counts past their range end the load. The game
+// folder is current afterwards.
 void Read_Player_File(const char *path, uint8_t type);
+// The animation list of the single-file form: the first entry, the count of further entries (at
+// most 254), then those; c-prefixed entries are common functions, others count from Func_Base.
+void Read_Player_AniList_Old(BFile *file, uint8_t type);
+// Reads character `type` again from `path`, and every later character again from its Folder,
+// after releasing them (Remove_Characters): the object types' sets that borrow their frames and
+// the slots on them take the new frames (a slot keeps its constants and animation list), and both
+// schedulers of every slot the new function list. A type not below Num_Player_Types reads nothing.
+void Reload_Player_Files(const char *path, uint8_t type);
 
 // ---------------------------------------------------------------------------
 // Game definition file.

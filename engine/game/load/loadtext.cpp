@@ -37,6 +37,9 @@ bool Read_File_Field(BFile *f, char *value)
 
 void Enter_Path_Folder(const char *path, char *name)
 {
+    // A path too long for the buffers names no file the game can hold.
+    if (strlen(path) > PATH_MAX_TEXT)
+        QuitErrorf("File \"%s\" not found", path);
     char folder[PATH_BUFFER_SIZE];
     Get_Path_From_String(path, nullptr, folder, name);
     const bool root = strcmp(folder, ".") == 0 || folder[0] == 0;

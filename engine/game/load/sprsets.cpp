@@ -42,6 +42,74 @@ SpriteFrame *New_Blank_Frame()
     return frame;
 }
 
+std::string Zero_Size_Text(uint16_t width, uint16_t height)
+{
+    const char *rule = "\nWidth and height must be 1 or greater\n\"Invisible\" sprites should load a \"blank\" pixel";
+    if (width == 0 && height == 0)
+        return std::string("Invalid width 0 and height 0") + rule;
+    return std::string(width == 0 ? "Invalid width 0" : "Invalid height 0") + rule;
+}
+
+void Load_Inline_Picture(const char *image, std::string &last_image)
+{
+    if (last_image != image) {
+        PCX_Load(image, &temppic, 0);
+        last_image = image;
+    }
+}
+
+namespace {
+
+int32_t Read_Frame_Value(BFile *file)
+{
+    char text[512];
+    Read_Def_String(file, text);
+    return GetStringValue(text);
+}
+
+void Read_Boxes(BFile *file, int32_t (*&boxes)[4], int32_t (*&mirrored)[4], uint8_t &count, InlineCountReader read_count,
+                const char *what)
+{
+    count = read_count(file, what);
+    if (count == 0)
+        return;
+    boxes = static_cast<int32_t(*)[4]>(CheckedZalloc(count, sizeof *boxes, "sprite boxes"));
+    mirrored = static_cast<int32_t(*)[4]>(CheckedZalloc(count, sizeof *mirrored, "sprite boxes"));
+    // Written left, top, right, bottom; kept left, right, top, bottom.
+    for (uint8_t b = 0; b < count; b++)
+        for (int side : {0, 2, 1, 3})
+            boxes[b][side] = Read_Frame_Value(file);
+}
+
+} // namespace
+
+void Read_Inline_Frame_Body(BFile *file, SpriteFrame &frame, uint16_t width, uint16_t height, int32_t x, int32_t y,
+                            InlineCountReader read_count)
+{
+    Sprite_Init(&frame, width, height);
+    PCX_Grab_Bitmap(&temppic, &frame, x, y);
+    frame.Draw_X = int16_t(Read_Frame_Value(file));
+    frame.Draw_Y = int16_t(Read_Frame_Value(file));
+    frame.Draw_X_Mirrored = int16_t(Read_Frame_Value(file));
+    frame.Draw_Y_Flipped = int16_t(Read_Frame_Value(file));
+    for (int side : {0, 2, 1, 3})
+        frame.Main_Bound[side] = Read_Frame_Value(file);
+    Read_Boxes(file, frame.Attack_Boxes, frame.Attack_Boxes_Mirrored, frame.Num_Attack, read_count, "Attack boxes");
+    Read_Boxes(file, frame.Hurt_Boxes, frame.Hurt_Boxes_Mirrored, frame.Num_Hurt, read_count, "Hurt boxes");
+    frame.Num_Hotspots = read_count(file, "Hot spots");
+    if (frame.Num_Hotspots) {
+        frame.Hotspots = static_cast<int32_t(*)[2]>(CheckedZalloc(frame.Num_Hotspots, sizeof *frame.Hotspots, "hot spots"));
+        frame.Hotspots_Mirrored =
+            static_cast<int32_t(*)[2]>(CheckedZalloc(frame.Num_Hotspots, sizeof *frame.Hotspots, "hot spots"));
+        for (uint8_t h = 0; h < frame.Num_Hotspots; h++) {
+            frame.Hotspots[h][0] = Read_Frame_Value(file);
+            frame.Hotspots[h][1] = Read_Frame_Value(file);
+        }
+    }
+    Sprite_Mirror_Boxes(&frame);
+    frame.Pack_Marker = -1;
+}
+
 namespace {
 
 constexpr uint8_t ALIAS_SPRITE_SET = 24;
@@ -57,80 +125,24 @@ void Load_Packed_Set(uint32_t i, uint16_t frames, const char *name)
     Num_Art_Frames[i] = frames;
 }
 
-int32_t Read_Value(BFile *file)
+// The old object form keeps the low byte of a box or hot-spot count.
+uint8_t Byte_Count(BFile *file, const char *)
 {
-    char text[VALUE_BUFFER];
-    Read_Def_String(file, text);
-    return GetStringValue(text);
-}
-
-void Read_Boxes(BFile *file, int32_t (*&boxes)[4], int32_t (*&mirrored)[4], uint8_t &count)
-{
-    count = uint8_t(Read_Value(file));
-    if (count == 0)
-        return;
-    boxes = static_cast<int32_t(*)[4]>(CheckedZalloc(count, sizeof *boxes, "sprite boxes"));
-    mirrored = static_cast<int32_t(*)[4]>(CheckedZalloc(count, sizeof *mirrored, "sprite boxes"));
-    // Written left, top, right, bottom; kept left, right, top, bottom.
-    for (uint8_t b = 0; b < count; b++)
-        for (int side : {0, 2, 1, 3})
-            boxes[b][side] = Read_Value(file);
-}
-
-const char *Size_Message(uint16_t width, uint16_t height)
-{
-    if (width == 0 && height == 0)
-        return "Sprite %d Frame %d - Invalid width %d and height %d\nWidth and height must be 1 or greater\n"
-               "\"Invisible\" sprites should load a \"blank\" pixel";
-    if (width == 0)
-        return "Sprite %d Frame %d - Invalid width %d\nWidth and height must be 1 or greater\n"
-               "\"Invisible\" sprites should load a \"blank\" pixel";
-    return "Sprite %d Frame %d - Invalid height %d\nWidth and height must be 1 or greater\n"
-           "\"Invisible\" sprites should load a \"blank\" pixel";
+    return uint8_t(Read_Frame_Value(file));
 }
 
 void Read_Inline_Frame(BFile *file, SpriteFrame &frame, uint32_t set, uint32_t index, std::string &last_image)
 {
     char image[VALUE_BUFFER];
     Read_Def_String_NoAlias(file, image);
-    if (last_image != image) {
-        PCX_Load(image, &temppic, 0);
-        last_image = image;
-    }
-    const uint16_t width = uint16_t(Read_Value(file));
-    const uint16_t height = uint16_t(Read_Value(file));
-    if (width == 0 || height == 0) {
-        char message[VALUE_BUFFER];
-        if (width == 0 && height == 0)
-            std::snprintf(message, sizeof message, Size_Message(width, height), int(set), int(index), 0, 0);
-        else
-            std::snprintf(message, sizeof message, Size_Message(width, height), int(set), int(index), 0);
-        QuitError(message);
-    }
-    const int32_t x = Read_Value(file);
-    const int32_t y = Read_Value(file);
-    Sprite_Init(&frame, width, height);
-    PCX_Grab_Bitmap(&temppic, &frame, x, y);
-    frame.Draw_X = int16_t(Read_Value(file));
-    frame.Draw_Y = int16_t(Read_Value(file));
-    frame.Draw_X_Mirrored = int16_t(Read_Value(file));
-    frame.Draw_Y_Flipped = int16_t(Read_Value(file));
-    for (int side : {0, 2, 1, 3})
-        frame.Main_Bound[side] = Read_Value(file);
-    Read_Boxes(file, frame.Attack_Boxes, frame.Attack_Boxes_Mirrored, frame.Num_Attack);
-    Read_Boxes(file, frame.Hurt_Boxes, frame.Hurt_Boxes_Mirrored, frame.Num_Hurt);
-    frame.Num_Hotspots = uint8_t(Read_Value(file));
-    if (frame.Num_Hotspots) {
-        frame.Hotspots = static_cast<int32_t(*)[2]>(CheckedZalloc(frame.Num_Hotspots, sizeof *frame.Hotspots, "hot spots"));
-        frame.Hotspots_Mirrored =
-            static_cast<int32_t(*)[2]>(CheckedZalloc(frame.Num_Hotspots, sizeof *frame.Hotspots, "hot spots"));
-        for (uint8_t h = 0; h < frame.Num_Hotspots; h++) {
-            frame.Hotspots[h][0] = Read_Value(file);
-            frame.Hotspots[h][1] = Read_Value(file);
-        }
-    }
-    Sprite_Mirror_Boxes(&frame);
-    frame.Pack_Marker = -1;
+    Load_Inline_Picture(image, last_image);
+    const uint16_t width = uint16_t(Read_Frame_Value(file));
+    const uint16_t height = uint16_t(Read_Frame_Value(file));
+    if (width == 0 || height == 0)
+        QuitErrorf("Sprite %d Frame %d - %s", int(set), int(index), Zero_Size_Text(width, height).c_str());
+    const int32_t x = Read_Frame_Value(file);
+    const int32_t y = Read_Frame_Value(file);
+    Read_Inline_Frame_Body(file, frame, width, height, x, y, Byte_Count);
 }
 
 } // namespace
@@ -191,7 +203,7 @@ void Read_Object_Sprite_Sets(BFile *file, uint16_t count, uint8_t scope)
         std::snprintf(name, sizeof name, "%cSpr%03u.bin", "GZA"[scope < 3 ? scope : 2],
                       unsigned(scope == 0 ? i : i - first));
         ObjectArtFileNames[i] = CopyText(name);
-        const uint32_t frames = uint16_t(Read_Value(file));
+        const uint32_t frames = uint16_t(Read_Frame_Value(file));
         ObjectArt[i] = New_Frames(frames);
         for (uint32_t k = 0; k < frames; k++) {
             // Counted as cut, so that a fatal read part-way leaves a set that frees what exists.

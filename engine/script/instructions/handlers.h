@@ -380,6 +380,9 @@ void Func_ExitProgram();
 void Func_Set_Player_Character();
 // Constants first..last (low 16 bits each) of the player in lock slot 3 := its character's.
 void Func_Restore_Chr_Constants();
+// The script yields, then the character of word 2 (low 8 bits) is read again from the file the
+// text names, and every later character from its own file.
+void Func_Reload_Character();
 
 // ---------------------------------------------------------------------------
 // Palettes.

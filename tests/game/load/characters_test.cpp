@@ -1,6 +1,7 @@
 #include "CommonIO/CommonIO.h"
 #include "base/base.h"
 #include "brask/brask.h"
+#include "charload_fixture.h"
 #include "demoart.h"
 #include "fatal_pattern.h"
 #include "files/files.h"
@@ -95,19 +96,8 @@ Files Chars_Folder()
     };
 }
 
-class Characters : public GameFileTest {
+class Characters : public CharacterLoadTest {
 protected:
-    void SetUp() override
-    {
-        GameFileTest::SetUp();
-        NumPlayerConstants = NUM_BUILTIN_PLAYER_CONSTANTS;
-        NumPlayerVars = NUM_BUILTIN_PLAYER_VARS;
-        Allocate_Players();
-        Registers[REG_KEY_MAP_ENTRIES] = 12;
-        Num_KeyFlags_In_Map = 36;
-        Total_Keys = 512 + 3 * 36;
-    }
-
     void Write(const Files &files)
     {
         for (const auto &[name, text] : files)

@@ -510,8 +510,8 @@ TEST_F(GameLoad, WhatThisBuildCannotLoadStopsTheLoadNamingIt)
     ExpectLoadsStop({
         {"missing old sound list", "Effects: NONE", "Effects: sound/none.def", {},
          "File \"sound/none.def\" not found"},
-        {"a character file", "Characters: 0", "Characters: 1\nPath: hero.def", {},
-         "Read_Player_File is not available in this build"},
+        {"a missing character file", "Characters: 0", "Characters: 1\nPath: hero.def", {},
+         "File \"hero.def\" not found"},
         {"user tables", "", "", {{"tables.lst", "Names: Heights\nFile: h.bin\nType: 0\n"}},
          "PreRead_UserTable_Listing is not available in this build"},
         {"old user tables", "", "", {{"tables.def", "Count: 0\n"}}, "Read_UserTable_File is not available in this build"},
