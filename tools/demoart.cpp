@@ -217,7 +217,7 @@ std::string Set_Tile(const std::vector<Line> &lines, size_t &i, const Keys &keys
 {
     const Line &head = lines[i];
     std::string error;
-    long number, frames = 1, solid = 0, angle = 0;
+    long number, frames = 1, solid = 0, angle = 0, flags = 0;
     if (!Number(head, 1, 0, Max_Tiles - 1, number, error))
         return error;
     std::vector<uint8_t> delays;
@@ -231,6 +231,9 @@ std::string Set_Tile(const std::vector<Line> &lines, size_t &i, const Keys &keys
                 return error;
         } else if (head.words[w] == "angle") {
             if (!Number(head, ++w, 0, 255, angle, error))
+                return error;
+        } else if (head.words[w] == "flags") {
+            if (!Number(head, ++w, 0, 255, flags, error))
                 return error;
         } else if (head.words[w] == "delays") {
             while (w + 1 < head.words.size() && Number(head, w + 1, 0, 255, v, error))
@@ -273,6 +276,7 @@ std::string Set_Tile(const std::vector<Line> &lines, size_t &i, const Keys &keys
         }
     }
     tile.angle = uint8_t(angle);
+    tile.tile_flags = uint8_t(flags);
     return "";
 }
 

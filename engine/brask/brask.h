@@ -254,11 +254,13 @@ struct PlayerTileFrame {
 struct TileSample {
     uint8_t solidity;
     uint8_t angle;
+    uint8_t flags = 0;   // the tile's flags byte
+    uint16_t tile = 0;   // the map cell's tile number, also when it lies beyond the set
 };
 PlayerTileFrame Player_Tile_Frame(uint32_t p, uint32_t plane);
 // The solidity and angle at a world point: each axis folded once into the wrap area (when it
-// wraps) or the plane; a point still outside, or a tile number beyond the set, is empty with
-// angle 0. Leaves the folded point in testcoordx, testcoordy and testplane. Every tile test of
+// wraps) or the plane; a point still outside is empty with angle 0 and tile 0, a tile number beyond
+// the set empty with angle and flags 0 (its number kept). Leaves the folded point in testcoordx, testcoordy and testplane. Every tile test of
 // the movers and the tile queries goes through here.
 TileSample Player_Tile_At(const PlayerTileFrame &frame, int64_t x, int64_t y);
 

@@ -80,9 +80,9 @@ TileSample Player_Tile_At(const PlayerTileFrame &frame, int64_t x, int64_t y)
     const TilePlane &plane = Tile_Plane[frame.plane];
     const uint16_t tile = plane.map[uint32_t(x >> 3) + plane.row_offsets[y >> 3]];
     if (tile >= Max_Tiles)
-        return TileSample{0, 0};
+        return TileSample{0, 0, 0, tile};
     const LevelTile &t = LevelTiles[tile];
-    return TileSample{t.solidity[(x & 7) * 8 + (y & 7)], t.angle};
+    return TileSample{t.solidity[(x & 7) * 8 + (y & 7)], t.angle, t.tile_flags, tile};
 }
 
 namespace {

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr uint8_t RUN_KEY_RIGHT = 77, RUN_KEY_SPACE = 57;
+constexpr uint8_t RUN_KEY_RIGHT = 77, RUN_KEY_SPACE = 57, RUN_KEY_LEFT = 75;
 
 std::vector<RunFrame> Run_The_Run(int frames, const std::map<int, std::vector<uint8_t>> &keys)
 {
@@ -138,6 +138,34 @@ TEST(DemoRun, SpaceJumpsAndTheMarbleLandsAgain)
     EXPECT_GT(landed->x, jump->x) << "on along the way it rolled";
     ASSERT_LT(landed + 1, seen.end());
     EXPECT_EQ((landed + 1)->movement_mode, 0) << "the ground mode";
+}
+
+// Left held from where the marble lands (x 40): it rolls onto the springs in the ground (x 24 to 39,
+// a tile whose flags byte is 1), which its ground function reads under its feet with a tile query
+// once the mover has stepped onto them; from the next frame on it is off the path, in the air mode
+// and going up.
+TEST(DemoRun, ASpringInTheGroundThrowsTheMarbleUp)
+{
+    std::vector<int32_t> y_vel;
+    const std::vector<RunFrame> seen = Run_Warped(DEMO_GAME, 0, 2, 120, Held_From(40, 120, RUN_KEY_LEFT),
+                                                  [&y_vel] { y_vel.push_back(Players[0].Vars[Player_Y_Vel]); });
+    ASSERT_EQ(y_vel.size(), seen.size());
+    size_t onto = 0;
+    while (onto < seen.size() && !(seen[onto].x >= 24 && seen[onto].x <= 39))
+        onto++;
+    ASSERT_LT(onto + 1, seen.size()) << "the marble never reached a spring";
+    ASSERT_GT(onto, 0u);
+    EXPECT_EQ(seen[onto - 1].x, 40) << "it rolled there on the ground";
+    EXPECT_EQ(seen[onto - 1].y, 233);
+    EXPECT_GT(seen[onto - 1].on_path, 0);
+    for (size_t f = 0; f < onto; f++)
+        if (seen[f].on_path > 0)
+            EXPECT_GE(y_vel[f], 0) << "thrown up before the spring, in frame " << f;
+    const RunFrame &next = seen[onto + 1];
+    EXPECT_LT(y_vel[onto + 1], 0);
+    EXPECT_EQ(next.on_path, 0);
+    EXPECT_EQ(next.movement_mode, 1) << "the air mode";
+    EXPECT_LT(next.y, 233) << "on the way up";
 }
 
 } // namespace

@@ -57,7 +57,7 @@ TEST(TileConverter, TilesPaletteAndCyclingReadBack)
                                "key a 5\n"
                                "key # 6\n"
                                "\n"
-                               "tile 3 frames 2 delays 4 9 solid 2 angle 240\n"
+                               "tile 3 frames 2 delays 4 9 solid 2 angle 240 flags 9\n"
                                "a.......\n" +
                                Rows('.', 7) + Rows('#', 8) + "tile 1\n" + Rows('#', 7) + "#######a\n";
     ASSERT_EQ(Convert_Tiles(source, c.Path("t.til")), "");
@@ -82,12 +82,14 @@ TEST(TileConverter, TilesPaletteAndCyclingReadBack)
     solid[0] = 2;
     EXPECT_EQ(std::vector<uint8_t>(three.solidity, three.solidity + 64), solid);
     EXPECT_EQ(three.angle, 240);
+    EXPECT_EQ(three.tile_flags, 9);
     const LevelTile &one = LevelTiles[1];
     ASSERT_EQ(one.frame_count, 1);
     EXPECT_EQ(one.pixels[63], 5);
     EXPECT_EQ(one.pixels[0], 6);
     EXPECT_EQ(one.opaque, 1);
     EXPECT_EQ(one.solidity[63], 0) << "no solid word: not solid";
+    EXPECT_EQ(one.tile_flags, 0);
     EXPECT_EQ(LevelTiles[2].pixels[0], 0) << "a tile not described stays blank";
 
     ASSERT_EQ(Num_Palettes, 1);

@@ -291,10 +291,33 @@ SPEED_ANGLE_HANDLERS(YARV_DECLARE_SPEED_ANGLE_FORMS)
 #undef YARV_DECLARE_VELOCITY_FORMS
 #undef YARV_DECLARE_SPEED_ANGLE_FORMS
 
-// Hotspot X and Y of the slot-1 player's current frame into two places of the destination class.
+// Hotspot X and Y of the slot-1 player's or object's current frame into two places of the
+// destination class.
 #define YARV_DECLARE_HOTSPOT_FORM(D, S) void Func_##D##_Equ_##S##_Hotspot();
-PLAYER_HOTSPOT_HANDLERS(YARV_DECLARE_HOTSPOT_FORM)
+HOTSPOT_HANDLERS(YARV_DECLARE_HOTSPOT_FORM)
 #undef YARV_DECLARE_HOTSPOT_FORM
+
+// Tile and tiled-object queries, boundary offsets, and the bound, hot-spot and pointer getters.
+#include "script/instructions/geometry_list.h"
+#define YARV_DECLARE_TILE_QUERIES(D, S)        \
+    void Func_##D##_Get_Tile_Info_From_##S();    \
+    void Func_##D##_Get_TiledObj_Info_From_##S();
+#define YARV_DECLARE_GETTERS(D, O)                 \
+    void Func_##D##_Equ_##O##_MainBound();          \
+    void Func_##D##_Equ_##O##_HotspotX();           \
+    void Func_##D##_Equ_##O##_HotspotY();           \
+    void Func_##D##_Equ_##O##_MainBound_Wrapped();  \
+    void Func_##D##_Equ_##O##_Hotspot_Wrapped();    \
+    void Func_##D##_Equ_##O##_HotspotX_Wrapped();   \
+    void Func_##D##_Equ_##O##_HotspotY_Wrapped();   \
+    void Func_##D##_Equ_Pointer_Curr_##O();         \
+    void Func_##D##_Equ_Pointer_Locked_##O();
+TILE_QUERY_HANDLERS(YARV_DECLARE_TILE_QUERIES)
+GETTER_HANDLERS(YARV_DECLARE_GETTERS)
+#undef YARV_DECLARE_TILE_QUERIES
+#undef YARV_DECLARE_GETTERS
+void Func_Player_Get_Object_Boundary_Offset();
+void Func_Projectile_Get_Object_Boundary_Offset();
 
 // ---------------------------------------------------------------------------
 // Flow and flag instructions.

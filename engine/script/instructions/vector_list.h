@@ -22,9 +22,11 @@
     SPEED_ANGLE_MEMBERS_OF(X, D, Obj) SPEED_ANGLE_MEMBERS_OF(X, D, Reg) SPEED_ANGLE_MEMBERS_OF(X, D, Const)
 #define SPEED_ANGLE_HANDLERS(X) VECTOR_DESTINATIONS(X, SPEED_ANGLE_MEMBERS)
 
-// (destination, source): Func_{D}_Equ_{S}_Hotspot, the forms with a player source. Those with an
-// object source (329, 330, 332) read the object types' sprite sets, which are not in this build.
-#define PLAYER_HOTSPOT_HANDLERS(X) \
+// (destination, source): Func_{D}_Equ_{S}_Hotspot.
+#define HOTSPOT_HANDLERS(X) \
     X(Obj, Chr) \
     X(Chr, Chr) \
-    X(Reg, Chr)
+    X(Reg, Chr) \
+    X(Obj, Obj) \
+    X(Chr, Obj) \
+    X(Reg, Obj)

@@ -168,14 +168,70 @@ TEST(PlayerHotspots, HotspotAndFrameNumbersAreChecked)
     ExpectFaults(negative, ShowFrameMinus1);
 }
 
-TEST(Hotspots, PlayerFormsAreWiredAndObjectFormsNameWhatIsMissing)
+TEST(Hotspots, EveryFormIsWired)
 {
-    for (size_t id : {326, 331, 333}) {
+    for (size_t id : {326, 329, 330, 331, 332, 333}) {
         EXPECT_FALSE(Handler_Is_Pending(GameFuncs[id])) << id;
         EXPECT_EQ(AniFuncs[id], GameFuncs[id]) << id;
     }
-    for (size_t id : {329, 330, 332})
-        EXPECT_TRUE(Handler_Is_Pending(GameFuncs[id])) << id;
+}
+
+// Object 0 (slot 1) of type 1 shows frame 0 of its set 0: the player frames above.
+void Install_Object_Frames()
+{
+    Install_Frames();
+    Resize_Object_Types(2);
+    Give_Sprite_Sets(EnemyDefs[1], {std::span<SpriteFrame>(Frames, 2)});
+    Curr_Animation = &Object[0]->Ani_Scripts;
+    if (Curr_Animation->SlotCount == 0)
+        Ani_GrowFuncStruct();
+    Curr_Animation->Frames[0] = 0;
+    Object[0]->Values[ObjValue_X_Pos] = 100;
+    Object[0]->Values[ObjValue_Y_Pos] = 50;
+    LockedObject = Object[0];
+}
+
+TEST(ObjectHotspots, ListsFollowTheFlagsIntoEveryDestinationClass)
+{
+    HotspotWorld h;
+    Install_Object_Frames();
+    W::Run(Func_Reg_Equ_Obj_Hotspot, {332, 0, 300, 301});
+    EXPECT_EQ(Registers[300], 108);
+    EXPECT_EQ(Registers[301], 46);
+    Object[0]->Values[ObjValue_Flags] = 1; // mirrored: X from list 1
+    W::Run(Func_Chr_Equ_Obj_Hotspot, {330, 0, 40, 41});
+    EXPECT_EQ(Players[1].Constants[40], 92);
+    EXPECT_EQ(Players[1].Constants[41], 46);
+    Object[0]->Values[ObjValue_Flags] = 2; // flipped: Y from list 1
+    W::Run(Func_Obj_Equ_Obj_Hotspot, {329, 1, 11, 12});
+    EXPECT_EQ(Object[2]->Values[11], 102);
+    EXPECT_EQ(Object[2]->Values[12], 47);
+    Resize_Object_Types(0);
+}
+
+void Object_Frame_0()
+{
+    Install_Object_Frames();
+}
+void Object_Frame_7()
+{
+    Install_Object_Frames();
+    Object[0]->Ani_Scripts.Frames[0] = 7;
+}
+
+TEST(ObjectHotspots, EveryFormChecksTheHotspotAndTheFrame)
+{
+    const char *count = "Object Type 1 Sprite Set 0 Frame 0 contains 2 Hotspots \\(Command requested Hotspot ID 2\\)";
+    const FaultCase frame0[] = {
+        {"register form", Func_Reg_Equ_Obj_Hotspot, 2, 300, 301, count},
+        {"player form", Func_Chr_Equ_Obj_Hotspot, 2, 40, 41, count},
+        {"object form", Func_Obj_Equ_Obj_Hotspot, 2, 11, 12, count},
+    };
+    ExpectFaults(frame0, Object_Frame_0);
+    const FaultCase frame7[] = {
+        {"no such frame", Func_Reg_Equ_Obj_Hotspot, 0, 300, 301, "Object Type 1 Sprite Set 0 has no Frame 7"},
+    };
+    ExpectFaults(frame7, Object_Frame_7);
 }
 
 } // namespace
