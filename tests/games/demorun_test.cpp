@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr uint8_t RUN_KEY_RIGHT = 77, RUN_KEY_SPACE = 57;
+constexpr uint8_t RUN_KEY_RIGHT = 77, RUN_KEY_LEFT = 75, RUN_KEY_SPACE = 57;
 
 std::vector<RunFrame> Run_The_Run(int frames, const std::map<int, std::vector<uint8_t>> &keys)
 {
@@ -138,6 +138,37 @@ TEST(DemoRun, SpaceJumpsAndTheMarbleLandsAgain)
     EXPECT_GT(landed->x, jump->x) << "on along the way it rolled";
     ASSERT_LT(landed + 1, seen.end());
     EXPECT_EQ((landed + 1)->movement_mode, 0) << "the ground mode";
+}
+
+// The act places the marble with instruction 826: slid down from (40, 200) onto the ground (its
+// feet row, 7 below its position, on the ground's top row 240), the camera centred on it. With
+// Left held it rolls into the spring on its left (the spring's bound spans x 6 to 17), whose
+// collision script shoves it 24 pixels back to the right through its mover, on the ground.
+TEST(DemoRun, TheMarbleIsPlacedOnTheGroundAndTheSpringShovesItBack)
+{
+    std::vector<std::pair<int32_t, int32_t>> camera;
+    const std::vector<RunFrame> seen =
+        Run_Warped(DEMO_GAME, 0, 2, 120, Held_From(10, 120, RUN_KEY_LEFT),
+                   [&camera] { camera.emplace_back(Players[0].Vars[Player_VPX], Players[0].Vars[Player_VPY]); });
+    ASSERT_GT(seen.size(), 60u);
+    EXPECT_EQ(seen[0].x, 40);
+    EXPECT_EQ(seen[0].y, 240 - 7) << "standing on the ground from the first frame";
+    EXPECT_EQ(camera[0].first, 40 - 320 / 2);
+    EXPECT_EQ(camera[0].second, 240 - 7 - 240 / 2);
+
+    size_t shoved = 1;
+    while (shoved < seen.size() && seen[shoved].x <= seen[shoved - 1].x)
+        shoved++;
+    ASSERT_LT(shoved, seen.size()) << "the marble never came back from the left";
+    const RunFrame &before = seen[shoved - 1], &after = seen[shoved];
+    EXPECT_LE(before.x - 8, 17 + 4) << "it reached the spring";
+    EXPECT_GE(after.x - before.x, 24 - 2 * 4) << "shoved 24 pixels, less its own roll that frame";
+    EXPECT_LE(after.x - before.x, 24);
+    for (size_t i = 1; i <= shoved; i++) {
+        EXPECT_EQ(seen[i].y, 240 - 7) << i;
+        EXPECT_NE(seen[i].on_path, 0) << i;
+    }
+    EXPECT_GT(seen.back().x - 8, 17) << "never inside the spring for long";
 }
 
 } // namespace
