@@ -761,4 +761,54 @@ TEST(ShoveInstructions, EveryIdCompiledFromSourceAndRun)
         EXPECT_FALSE(Handler_Is_Pending(GameFuncs[size_t(id)])) << id;
 }
 
+// Every form of the shove statement compiled and run on a recording mover: the id it picks by
+// direction and operand class, and the amounts that class reads.
+TEST(ShoveInstructions, EveryShoveFormCompiledFromTheStatementAndRun)
+{
+    Compiler compiler;
+    ShoveWorld w;
+    AddAlias("ov", 5, 7, 0);
+    AddAlias("ow", 7, 7, 0);
+    Move_Player[0] = Recording_Mover;
+    Registers[300] = 1000, Registers[301] = 1001;
+    Players[1].Constants[40] = 2000, Players[1].Constants[41] = 2001;
+    Object[0]->Values[5] = 3000, Object[0]->Values[7] = 3001;
+    struct Form {
+        const char *cls, *a, *b;
+        int32_t x, y;
+    };
+    const Form forms[] = {{"Reg", "R44", "R45", 1000, 1001},
+                          {"Chr", "C40", "C41", 2000, 2001},
+                          {"Obj", "ov", "ow", 3000, 3001},
+                          {"Const", "4000", "4001", 4000, 4001}};
+    const char *const directions[] = {"X", "Y", "Diag", "Path"};
+    for (const Form &f : forms)
+        for (int d = 0; d < 4; d++) {
+            const std::string name = std::string("Func_ShovePlayer_") + directions[d] + "_" + f.cls;
+            SCOPED_TRACE(name);
+            std::string source = "#1120: 0: " + std::to_string(d) + ": " + f.a;
+            if (d == 2)
+                source += std::string(": ") + f.b;
+            FuncEntry &entry = compiler.Compile(source + "\n");
+            EXPECT_STREQ(InstructionNames[entry.Instructions[0][0]], name.c_str());
+            Moves.clear();
+            ShoveWorld::V(Player_X_Count) = ShoveWorld::V(Player_Y_Count) = 7;
+            CompiledRun run(compiler.entries);
+            run.Pass();
+            ASSERT_EQ(Moves.size(), 1u);
+            EXPECT_EQ(Moves[0].x_count, d == 1 ? 7 : f.x);
+            EXPECT_EQ(Moves[0].y_count, d == 1 ? f.x : d == 2 ? f.y : 7);
+        }
+    // The shove to a side of the object's bounds (290..310 x 80..120): the player's right edge to
+    // its left.
+    Refresh_Sensor_Box(Players[0], true);
+    FuncEntry &entry = compiler.Compile("#1120: 4: 2\n");
+    EXPECT_STREQ(InstructionNames[entry.Instructions[0][0]], "Func_ShovePlayer_ObjectBounds");
+    Moves.clear();
+    CompiledRun run(compiler.entries);
+    run.Pass();
+    ASSERT_EQ(Moves.size(), 1u);
+    EXPECT_EQ(Moves[0].x_count, (290 - (200 + 7)) * 256);
+}
+
 } // namespace
