@@ -61,7 +61,8 @@ void Run_Record(InstructionHandler handler, std::vector<int32_t> words)
 // Player 0 (character 0, of one frame whose box is -8..7 x -16..15, slope tolerances 6) on solid
 // plane 1 of a 512 x 256 pixel level, standing at (200, 85) on ground whose top row is 100; it is
 // in lock slot 3, player 1 in slot 1, object 0 in slot 1. Object 3 of type 1 stands at (300, 100)
-// showing frame 0 of its set (bounds -10..10 x -20..20), the current object; object 0 is listed in
+// showing frame 0 of its set (bounds -10..10 x -20..20; mirrored -30..10, flipped -20..40), the
+// current object; object 0 is listed in
 // view 0's plain area, its callback running On_Collision.
 struct ShoveWorld : ground_fixture::Pixel_Ground<PLANE_W, PLANE_H> {
     ScriptWorld world{4};
@@ -99,9 +100,11 @@ struct ShoveWorld : ground_fixture::Pixel_Ground<PLANE_W, PLANE_H> {
         EnemyDefs[1].Collision_Callback = Collision_Callback;
         EnemyDefs[1].Collision_Script = FREE_SLOT;
         CollisionObject[0][4][NumCollisionObjects[0][4]++] = Object[0];
-        const int32_t object_bound[4] = {-10, 10, -20, 20};
-        for (int i = 0; i < 4; i++)
-            object_frames[0].Main_Bound[i] = object_frames[0].Main_Bound_Mirrored[i] = object_bound[i];
+        const int32_t object_bound[4] = {-10, 10, -20, 20}, turned[4] = {-30, 10, -20, 40};
+        for (int i = 0; i < 4; i++) {
+            object_frames[0].Main_Bound[i] = object_bound[i];
+            object_frames[0].Main_Bound_Mirrored[i] = turned[i];
+        }
         Give_Sprite_Sets(EnemyDefs[1], {object_frames});
         ObjectRecord *o = Object[3];
         Curr_Animation = &o->Ani_Scripts;
@@ -489,8 +492,11 @@ TEST(ObjectBounds, TheTestsMixStrictAndInclusiveEdges)
         {"3 top on the bottom", 3, 295, 305, 120, 140, 0, 0, 0, true},
         {"7 is false", 7, 295, 305, 90, 100, 300, 100, 0, false},
         {"-1 is false", -1, 295, 305, 90, 100, 300, 100, 0, false},
-        // Mirrored and flipped: the same bound here, so only the mirrored one is read.
-        {"4 mirrored", 4, 0, 0, 0, 0, 310, 120, 3, true},
+        // Mirrored, the columns come from the turned bound (270..310); flipped, the rows (80..140).
+        {"4 mirrored reaches further left", 4, 0, 0, 0, 0, 270, 100, 1, true},
+        {"4 plain does not", 4, 0, 0, 0, 0, 270, 100, 2, false},
+        {"4 flipped reaches further down", 4, 0, 0, 0, 0, 300, 140, 2, true},
+        {"4 mirrored only does not", 4, 0, 0, 0, 0, 300, 140, 1, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
