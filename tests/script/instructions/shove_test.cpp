@@ -62,8 +62,7 @@ void Run_Record(InstructionHandler handler, std::vector<int32_t> words)
 // plane 1 of a 512 x 256 pixel level, standing at (200, 85) on ground whose top row is 100; it is
 // in lock slot 3, player 1 in slot 1, object 0 in slot 1. Object 3 of type 1 stands at (300, 100)
 // showing frame 0 of its set (bounds -10..10 x -20..20; mirrored -30..10, flipped -20..40), the
-// current object; object 0 is listed in
-// view 0's plain area, its callback running On_Collision.
+// current object; object 0 is listed in view 0's plain area, its callback running On_Collision.
 struct ShoveWorld : ground_fixture::Pixel_Ground<PLANE_W, PLANE_H> {
     ScriptWorld world{4};
     SpriteFrame frame{};
