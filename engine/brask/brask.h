@@ -302,6 +302,9 @@ uint16_t Player_Mode_Function(int32_t type, int32_t mode, bool after);
 // moves the view to keep the player inside the window of constants 1-4 by at most constants 5 and
 // 6 per frame, then sets the view registers, kept inside the level where it does not wrap.
 void UpdateVP();
+// Its first two steps alone, the wrap and the window, on Player_VPX and Player_VPY: the view
+// registers are left as they are (a placement centres the camera this way).
+void UpdateVP_Wrap_And_Window();
 
 // Makes room for `count` character records, all empty, after releasing the characters loaded
 // before (the loaders own the records they make this way).
@@ -333,6 +336,9 @@ constexpr uint32_t MAX_PLAYER_BOXES = 255;
 // has its own lists, so a nested pass leaves the outer one's intact. CurrFuncStruct is left at
 // CollideObject.
 void Player_Collisions();
+// The world fields of a slot with values from its position and its sensor box as they stand
+// (wrapping at 32 bits), unshifted.
+void Set_Player_World_Fields(PlayerSlot &player);
 
 // (player declarations go here)
 

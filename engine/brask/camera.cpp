@@ -51,7 +51,7 @@ bool Player_Has_Values(const PlayerSlot &slot)
     return slot.Vars && NumPlayerConstants >= NUM_BUILTIN_PLAYER_CONSTANTS && NumPlayerVars >= NUM_BUILTIN_PLAYER_VARS;
 }
 
-void UpdateVP()
+void UpdateVP_Wrap_And_Window()
 {
     PlayerSlot *slot = CurrPlayer_Ptr;
     if (!slot || !Player_Has_Values(*slot) || slot->Index > 1)
@@ -68,6 +68,17 @@ void UpdateVP()
                   r[REG_WRAP_HEIGHT_P0 + p], r[REG_PLANE_OFFSET_Y_P0 + p]);
     Follow_Axis(v[Player_X_Pos], v[Player_VPX], c[1], c[2], c[5]);
     Follow_Axis(v[Player_Y_Pos], v[Player_VPY], c[3], c[4], c[6]);
+}
+
+void UpdateVP()
+{
+    PlayerSlot *slot = CurrPlayer_Ptr;
+    if (!slot || !Player_Has_Values(*slot) || slot->Index > 1)
+        return;
+    UpdateVP_Wrap_And_Window();
+    const uint32_t p = slot->Index;
+    const int32_t *v = slot->Vars;
+    int32_t *r = Registers;
     int32_t &view_x = r[REG_VIEW_X_P0 + p];
     int32_t &view_y = r[REG_VIEW_Y_P0 + p];
     view_x = v[Player_VPX] + v[Player_VP_XPan];

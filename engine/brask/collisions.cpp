@@ -149,6 +149,19 @@ constexpr AreaStep AREA_STEPS[NUM_COLLISION_AREAS] = {
 
 } // namespace
 
+void Set_Player_World_Fields(PlayerSlot &player)
+{
+    const int32_t x = player.Vars[Player_X_Pos], y = player.Vars[Player_Y_Pos];
+    player.World_Left = Add(x, uint32_t(player.Box_Left));
+    player.World_Right = Add(x, uint32_t(player.Box_Right));
+    player.World_Top = Add(y, uint32_t(player.Box_Top));
+    player.World_Bottom = Add(y, uint32_t(player.Box_Bottom));
+    player.World_Mid_X = Add(x, uint32_t(player.Box_Mid_X));
+    player.World_Mid_Y = Add(y, uint32_t(player.Box_Mid_Y));
+    player.World_X = x;
+    player.World_Y = y;
+}
+
 void Player_Collisions()
 {
     PlayerSlot *const player = CurrPlayer_Ptr;
@@ -160,16 +173,8 @@ void Player_Collisions()
     const uint32_t width = uint32_t(Registers[REG_WRAP_WIDTH_P0 + view]);
     const uint32_t height = uint32_t(Registers[REG_WRAP_HEIGHT_P0 + view]);
 
-    const int32_t *vars = player->Vars;
-    const int32_t x = vars[Player_X_Pos], y = vars[Player_Y_Pos];
-    player->World_Left = Add(x, uint32_t(player->Box_Left));
-    player->World_Right = Add(x, uint32_t(player->Box_Right));
-    player->World_Top = Add(y, uint32_t(player->Box_Top));
-    player->World_Bottom = Add(y, uint32_t(player->Box_Bottom));
-    player->World_Mid_X = Add(x, uint32_t(player->Box_Mid_X));
-    player->World_Mid_Y = Add(y, uint32_t(player->Box_Mid_Y));
-    player->World_X = x;
-    player->World_Y = y;
+    Set_Player_World_Fields(*player);
+    const int32_t x = player->World_X, y = player->World_Y;
 
     PassBoxes &boxes = Enter_Pass();
     Collect_Boxes(*player, boxes, x, y);

@@ -47,11 +47,9 @@ void Record_Handover(uint8_t argument)
 // Player 0 with the box -8..7 x -16..15 and both slope tolerances 6, on path plane 1 of a 512 x 256
 // pixel level (plane 0 is empty). Draw the solid plane with Ground, Slope and Angle, then Build.
 // The wall movers record their calls; one object in the collision list runs On_Collision.
-struct GroundWorld {
+struct GroundWorld : ground_fixture::Pixel_Ground<PLANE_W, PLANE_H> {
     ScriptWorld world{0};
     SpriteFrame frame{};
-    std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t(PLANE_W) * PLANE_H, 0);
-    std::vector<uint8_t> angles = std::vector<uint8_t>(size_t(PLANE_W / 8) * (PLANE_H / 8), 0);
     std::array<PlayerMover, NUM_PATH_MODES> movers = Move_Player;
 
     GroundWorld()
@@ -96,20 +94,6 @@ struct GroundWorld {
 
     static int32_t &V(PlayerVarIndex i) { return Players[0].Vars[i]; }
 
-    // Columns x0..x1 hold `value` from row top to the bottom of the plane, nothing above.
-    void Ground(int32_t x0, int32_t x1, int32_t top, uint8_t value = 2)
-    {
-        for (int32_t x = x0; x <= x1; x++)
-            for (int32_t y = 0; y < PLANE_H; y++)
-                pixels[size_t(y) * PLANE_W + x] = y >= top ? value : 0;
-    }
-    // The rectangle x0..x1 x y0..y1 holds `value` (ceilings and walls hanging in the air).
-    void Fill(int32_t x0, int32_t x1, int32_t y0, int32_t y1, uint8_t value = 2)
-    {
-        for (int32_t y = y0; y <= y1; y++)
-            for (int32_t x = x0; x <= x1; x++)
-                pixels[size_t(y) * PLANE_W + x] = value;
-    }
     // Ground over x0..x1 whose top starts at top0 and moves by `dir` (-1 rising to the right, +1
     // falling) every `run` pixels; every tile of those columns has the angle.
     static int32_t Slope_Top(int32_t x, int32_t x0, int32_t top0, int32_t dir, int32_t run)
@@ -130,7 +114,7 @@ struct GroundWorld {
     }
 
     // One tile per distinct cell (tile 0 the empty one), the cells mapped into plane 1.
-    void Build() { ground_fixture::Build_Plane(Tile_Plane[1], PLANE_W, PLANE_H, pixels, angles); }
+    void Build() { Build_Into(Tile_Plane[1]); }
 
     // Level ground over the whole plane, the player standing on it at x.
     void Flat(int32_t x = 200)

@@ -95,8 +95,10 @@ TEST(DemoGame, CompilesOnlyInstructionsThatHaveHandlers)
     // The kite's and the ball's mover and animation scripts likewise, each in the table that runs it.
     ASSERT_EQ(MoverFuncsData.Total_Count, 2);
     ASSERT_EQ(AnimationFuncsData.Total_Count, 3);
+    ASSERT_EQ(CollisionFuncsData.Total_Count, 1);
     using Scripts = std::pair<const FuncMeta *, const InstructionTable *>;
-    for (const auto &[list, table] : {Scripts{&MoverFuncsData, &GameFuncs}, Scripts{&AnimationFuncsData, &AniFuncs}})
+    for (const auto &[list, table] : {Scripts{&MoverFuncsData, &GameFuncs}, Scripts{&AnimationFuncsData, &AniFuncs},
+                                      Scripts{&CollisionFuncsData, &GameFuncs}})
         for (uint32_t f = 0; f < list->Total_Count; f++) {
             const FuncEntry &entry = list->Entries[f];
             SCOPED_TRACE(entry.Name);

@@ -168,4 +168,39 @@ TEST(DemoRun, ASpringInTheGroundThrowsTheMarbleUp)
     EXPECT_LT(next.y, 233) << "on the way up";
 }
 
+// The act places the marble with instruction 826: slid down from (40, 200) onto the ground (its
+// feet row, 7 below its position, on the ground's top row 240), the camera centred on it. With
+// Right held it rolls into the spring on its right (the spring's bound spans x 90 to 101), whose
+// collision script, once the marble's left edge is inside that bound, shoves it 24 pixels on to
+// the right through its mover, on the ground.
+TEST(DemoRun, TheMarbleIsPlacedOnTheGroundAndTheSpringShovesItOn)
+{
+    std::vector<std::pair<int32_t, int32_t>> camera;
+    const std::vector<RunFrame> seen =
+        Run_Warped(DEMO_GAME, 0, 2, 120, Held_From(10, 120, RUN_KEY_RIGHT),
+                   [&camera] { camera.emplace_back(Players[0].Vars[Player_VPX], Players[0].Vars[Player_VPY]); });
+    ASSERT_GT(seen.size(), 60u);
+    EXPECT_EQ(seen[0].x, 40);
+    EXPECT_EQ(seen[0].y, 240 - 7) << "standing on the ground from the first frame";
+    EXPECT_EQ(camera[0].first, 40 - 320 / 2);
+    EXPECT_EQ(camera[0].second, 240 - 7 - 240 / 2);
+
+    // The marble rolls at most 4 pixels a frame here: a step of more is the shove.
+    size_t shoved = 1;
+    while (shoved < seen.size() && seen[shoved].x - seen[shoved - 1].x <= 8)
+        shoved++;
+    ASSERT_LT(shoved, seen.size()) << "the spring never shoved the marble";
+    const RunFrame &before = seen[shoved - 1], &after = seen[shoved];
+    EXPECT_GE(before.x + 8, 90) << "it reached the spring";
+    EXPECT_LE(before.x - 8, 101);
+    EXPECT_GE(after.x - before.x, 24) << "shoved 24 pixels, plus its own roll that frame";
+    EXPECT_LE(after.x - before.x, 24 + 2 * 4);
+    for (size_t i = 1; i <= shoved; i++) {
+        EXPECT_EQ(seen[i].y, 240 - 7) << i;
+        EXPECT_NE(seen[i].on_path, 0) << i;
+    }
+    for (size_t i = shoved + 1; i < seen.size(); i++)
+        EXPECT_LE(seen[i].x - seen[i - 1].x, 8) << "shoved once only, in frame " << i;
+}
+
 } // namespace

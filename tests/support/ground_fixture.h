@@ -115,4 +115,28 @@ inline void Draw_Loop(std::vector<uint8_t> &pixels, std::vector<uint8_t> &angles
         }
 }
 
+// A solid plane of `W` x `H` pixels drawn pixel by pixel: solidity per pixel and an angle per tile,
+// turned into tiles of a plane by Build.
+template <int32_t W, int32_t H>
+struct Pixel_Ground {
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t(W) * H, 0);
+    std::vector<uint8_t> angles = std::vector<uint8_t>(size_t(W / 8) * (H / 8), 0);
+
+    // Columns x0..x1 hold `value` from row top to the bottom of the plane, nothing above.
+    void Ground(int32_t x0, int32_t x1, int32_t top, uint8_t value = 2)
+    {
+        for (int32_t x = x0; x <= x1; x++)
+            for (int32_t y = 0; y < H; y++)
+                pixels[size_t(y) * W + x] = y >= top ? value : 0;
+    }
+    // The rectangle x0..x1 x y0..y1 holds `value` (ceilings and walls hanging in the air).
+    void Fill(int32_t x0, int32_t x1, int32_t y0, int32_t y1, uint8_t value = 2)
+    {
+        for (int32_t y = y0; y <= y1; y++)
+            for (int32_t x = x0; x <= x1; x++)
+                pixels[size_t(y) * W + x] = value;
+    }
+    void Build_Into(TilePlane &plane) { Build_Plane(plane, W, H, pixels, angles); }
+};
+
 } // namespace ground_fixture

@@ -176,6 +176,33 @@ void Func_Current_Projectile_Test_Collisions();
 void Func_Locked_Projectile_Test_Collisions();
 void Func_Abort_Boundary_Event();
 
+// Shoving and placing players: the player in lock slot 3 shoved by an amount (register, slot-1
+// player or object value, or constant) along its path, along X, Y or both through its own mover;
+// a player placed, slid onto solid ground and its camera centred.
+void Func_ShovePlayer_Path_Reg();
+void Func_ShovePlayer_Path_Chr();
+void Func_ShovePlayer_Path_Obj();
+void Func_ShovePlayer_Path_Const();
+void Func_ShovePlayer_X_Reg();
+void Func_ShovePlayer_X_Chr();
+void Func_ShovePlayer_X_Obj();
+void Func_ShovePlayer_X_Const();
+void Func_ShovePlayer_Y_Reg();
+void Func_ShovePlayer_Y_Chr();
+void Func_ShovePlayer_Y_Obj();
+void Func_ShovePlayer_Y_Const();
+void Func_ShovePlayer_Diag_Reg();
+void Func_ShovePlayer_Diag_Chr();
+void Func_ShovePlayer_Diag_Obj();
+void Func_ShovePlayer_Diag_Const();
+void Func_Set_Player_Position();
+// The player against the current object's bounds, and the collision areas of the wrapped level.
+void Func_If_PlayerBound_Inside_Object();
+void Func_ShovePlayer_ObjectBounds();
+void Func_Get_Object_Collision_Area();
+void Func_Set_Player_Collision_Area_Reg();
+void Func_Set_Player_Collision_Area_CurrObj();
+
 // ---------------------------------------------------------------------------
 // Assignment and arithmetic.
 // ---------------------------------------------------------------------------

@@ -1,0 +1,49 @@
+// The shove frame: what every instruction that moves a player through its own ground mover from
+// inside a running script keeps around the move. The plain shoves, the shove to an object's bounds
+// and the pushes out of objects all open one. Internal to the instruction handlers.
+#pragma once
+
+#include <cstdint>
+
+#include "brask/brask.h"
+#include "script/script.h"
+
+// Opening a frame keeps the interpreter's running-script state (CurrFuncStruct, RunningFuncStruct,
+// CurrFuncID, BreakFunction) and the current player (Kept_Current_Player), and makes the shoved
+// player current. Closing it (the destructor) makes the kept player current again and puts the
+// script state back, whatever the mover's collision callbacks and scripts did meanwhile.
+//
+// The shoved player is known by its slot index: a collision script may make another player current
+// during the move (instruction 1185 leaves its player current on purpose), and whatever the
+// instruction puts back afterwards (counts, Player_On_Path) must still land in the shoved slot.
+class ShoveFrame {
+public:
+    explicit ShoveFrame(const PlayerSlot &player);
+    ~ShoveFrame();
+    ShoveFrame(const ShoveFrame &) = delete;
+    ShoveFrame &operator=(const ShoveFrame &) = delete;
+
+    // The shoved slot and its variables as they stand now (read again after every move).
+    PlayerSlot &Player() const { return Players[Slot]; }
+    int32_t *Vars() const { return Players[Slot].Vars; }
+
+    // One call of the shoved player's ground mover, Move_Player[Player_Path_Mode], with argument 2
+    // (a shove: no setup, no velocity; the counts as they stand are moved). The shoved player is
+    // made current again first should a collision script have changed that. A player without a
+    // character, or whose path mode has no mover (not 0-8), moves nothing.
+    void Move() const;
+
+    // The shove as if airborne that the X, Y and diagonal shoves and the shove to an object's
+    // bounds make: Player_On_Path and the four contact variables cleared, each given count (null:
+    // not given) set and kept, one Move when a count is given, the kept counts put back, and a
+    // Player_On_Path that was not 0 put back (otherwise the mover's stands).
+    void Move_As_Airborne(const int32_t *x_count, const int32_t *y_count) const;
+
+private:
+    uint32_t Slot;
+    uint32_t Kept_Player;
+    FuncStruct *Kept_Scripts;
+    FuncStruct *Kept_Running;
+    uint16_t Kept_ID;
+    uint8_t Kept_Break;
+};
