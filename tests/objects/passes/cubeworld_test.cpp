@@ -262,6 +262,29 @@ TEST(CubeWorld, ViewOffsetsNearTheEndsOfTheRangeWrap)
     EXPECT_GT(Seen.size(), 1u);
 }
 
+// The harness's frame: the grid's faces without the player, drawn only while zoffdir is set, and
+// Left moving the camera plainly rather than with the first view.
+TEST(CubeWorld, TheHarnessFrameDrawsTheFacesWithoutThePlayer)
+{
+    CubeWorld w;
+    CubeWorld::Put(5, 5, 5);
+    CubeWorld::Offset_For(5, 5, 5, -32, -32, 200);
+    CubeCursorZ = -3;
+    Total_Keys = KEY_PLANE_BYTES;
+    key_table = static_cast<uint8_t *>(CheckedZalloc(Total_Keys, 1, "keys"));
+    key_table[128 + 75] = 1;
+    Registers[REG_VIEW_X_P0] = 1000;
+    const int32_t x = Registers[REG_CUBE_CAMERA_X];
+    testmain();
+    EXPECT_EQ(Registers[REG_CUBE_CAMERA_X], x + 1);
+    ASSERT_EQ(Seen.size(), 1u);
+    EXPECT_FALSE(Seen[0].player);
+    Seen.clear();
+    zoffdir = 0;
+    testmain();
+    EXPECT_TRUE(Seen.empty());
+}
+
 // ---------------------------------------------------------------------------
 // Keys.
 // ---------------------------------------------------------------------------
