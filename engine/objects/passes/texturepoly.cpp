@@ -5,7 +5,12 @@
 #include "objects/passes/passes.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "CommonIO/CommonIO.h"
 #include "CommonIO/blitters/blitters.h"
@@ -25,7 +30,8 @@ int32_t W(int64_t v)
 }
 
 // Where spans may go: the frame's rows of 320 bytes that the view has, at most 240, never past the
-// end of the picture. No rows outside an 8-bit 320-wide mode or without a texture.
+// end of the picture. No rows outside an 8-bit 320-wide single-view mode (split screen puts two
+// views side by side in rows twice as long) or without a texture.
 struct SpanTarget {
     uint8_t *pixels = nullptr;
     int32_t rows = 0;
@@ -35,7 +41,7 @@ SpanTarget Span_Target()
 {
     SpanTarget t;
     uint8_t *const end = Render_Buffer_End();
-    if (ColorMode != 0 || Mode_View_Width != ROW_BYTES || !double_buffer || !end || double_buffer >= end ||
+    if (ColorMode != 0 || Mode_View_Width != ROW_BYTES || Play_Type != 0 || !double_buffer || !end || double_buffer >= end ||
         !textureimage)
         return t;
     t.pixels = double_buffer;
@@ -60,9 +66,16 @@ bool Clip_Span(int32_t x1, int32_t u1, int32_t v1, int32_t x2, int32_t u2, int32
     if (x2 < 0 || x1 > LAST_COLUMN)
         return false;
     const int64_t n = int64_t(x2) - x1 + 1;
-    // The last pixel reaches one texel past the right end's texel edge.
-    span.du = uint32_t(W(int64_t(W((int64_t(u2) - u1) * 256 + 256)) / n));
-    span.dv = uint32_t(W(int64_t(W((int64_t(v2) - v1) * 256 + 256)) / n));
+    // The last pixel reaches one texel past the right end's texel edge. The 32-bit division is
+    // the fast one, and exact while the span's length fits.
+    const int32_t du = W((int64_t(u2) - u1) * 256 + 256), dv = W((int64_t(v2) - v1) * 256 + 256);
+    if (n <= INT32_MAX) {
+        span.du = uint32_t(du / int32_t(n));
+        span.dv = uint32_t(dv / int32_t(n));
+    } else {
+        span.du = uint32_t(W(du / n));
+        span.dv = uint32_t(W(dv / n));
+    }
     span.u = uint32_t(W(int64_t(u1) * 256));
     span.v = uint32_t(W(int64_t(v1) * 256));
     int64_t count = n;
@@ -82,13 +95,54 @@ bool Clip_Span(int32_t x1, int32_t u1, int32_t v1, int32_t x2, int32_t u2, int32
 
 // Texel (V & 0xFF00) + (U >> 8), taken modulo the texture: the row is V's integer part modulo 256,
 // the column U's integer part running on into the next rows.
-void Fill_Span(uint8_t *out, const uint8_t *texture, Span s)
+uint8_t Texel(const uint8_t *texture, uint32_t u, uint32_t v)
+{
+    return texture[((v & 0xFF00u) + (u >> 8)) & TEXEL_MASK];
+}
+
+void Fill_Span(uint8_t *__restrict out, const uint8_t *__restrict texture, const Span &s)
 {
     uint32_t u = s.u, v = s.v;
-    for (int32_t k = 0; k < s.count; k++) {
-        out[k] = texture[((v & 0xFF00u) + (u >> 8)) & TEXEL_MASK];
-        u += s.du;
-        v += s.dv;
+    const uint32_t du = s.du, dv = s.dv;
+    int32_t k = 0;
+#ifdef __SSE2__
+    // Eight texel numbers a step in vector lanes (u and v of pixels k to k + 7), then the eight
+    // texels fetched and stored as one word, pixel k in its low byte (SSE2 machines are
+    // little-endian). The rest, fewer than eight, one by one below.
+    const __m128i row_mask = _mm_set1_epi32(0xFF00);
+    const __m128i step_u = _mm_set1_epi32(int32_t(8 * du)), step_v = _mm_set1_epi32(int32_t(8 * dv));
+    __m128i u_low = _mm_setr_epi32(int32_t(u), int32_t(u + du), int32_t(u + 2 * du), int32_t(u + 3 * du));
+    __m128i v_low = _mm_setr_epi32(int32_t(v), int32_t(v + dv), int32_t(v + 2 * dv), int32_t(v + 3 * dv));
+    __m128i u_high = _mm_add_epi32(u_low, _mm_set1_epi32(int32_t(4 * du)));
+    __m128i v_high = _mm_add_epi32(v_low, _mm_set1_epi32(int32_t(4 * dv)));
+    const auto texel_numbers = [&row_mask](__m128i uu, __m128i vv) {
+        const __m128i t = _mm_add_epi32(_mm_and_si128(vv, row_mask), _mm_srli_epi32(uu, 8));
+        // The low 16 bits as a signed value, so that the signed pack below keeps them whole.
+        return _mm_srai_epi32(_mm_slli_epi32(t, 16), 16);
+    };
+    for (; k + 8 <= s.count; k += 8) {
+        const __m128i t = _mm_packs_epi32(texel_numbers(u_low, v_low), texel_numbers(u_high, v_high));
+        const uint64_t eight = uint64_t(texture[_mm_extract_epi16(t, 0)]) |
+                               uint64_t(texture[_mm_extract_epi16(t, 1)]) << 8 |
+                               uint64_t(texture[_mm_extract_epi16(t, 2)]) << 16 |
+                               uint64_t(texture[_mm_extract_epi16(t, 3)]) << 24 |
+                               uint64_t(texture[_mm_extract_epi16(t, 4)]) << 32 |
+                               uint64_t(texture[_mm_extract_epi16(t, 5)]) << 40 |
+                               uint64_t(texture[_mm_extract_epi16(t, 6)]) << 48 |
+                               uint64_t(texture[_mm_extract_epi16(t, 7)]) << 56;
+        std::memcpy(out + k, &eight, sizeof eight);
+        u_low = _mm_add_epi32(u_low, step_u);
+        v_low = _mm_add_epi32(v_low, step_v);
+        u_high = _mm_add_epi32(u_high, step_u);
+        v_high = _mm_add_epi32(v_high, step_v);
+    }
+    u += uint32_t(k) * du;
+    v += uint32_t(k) * dv;
+#endif
+    for (; k < s.count; k++) {
+        out[k] = Texel(texture, u, v);
+        u += du;
+        v += dv;
     }
 }
 

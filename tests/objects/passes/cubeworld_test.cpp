@@ -530,13 +530,13 @@ TEST(TextureFiller, A224RowModeKeepsFacesReachingRow239InsideThePicture)
     f.Check();
 }
 
-TEST(TextureFiller, OnlyEightBitModesOf320ColumnsAreFilled)
+TEST(TextureFiller, OnlySingleViewEightBitModesOf320ColumnsAreFilled)
 {
-    for (uint32_t mode : {20u, 16u}) {
+    // 32-bit, then 8-bit split screen (rows of 640 bytes).
+    for (uint32_t mode : {20u, 2u}) {
         ScriptWorld world{0};
         Set_Draw_Mode(mode);
-        if (ColorMode == 0 && Mode_View_Width == 320)
-            continue;
+        ASSERT_TRUE(ColorMode != 0 || Play_Type != 0) << mode;
         textureimage = static_cast<uint8_t *>(CheckedZalloc(TEXTURE_SIDE * TEXTURE_SIDE, 1, "test texture"));
         std::fill_n(textureimage, TEXTURE_SIDE * TEXTURE_SIDE, uint8_t(7));
         std::vector<uint8_t> before(double_buffer, Render_Buffer_End());
