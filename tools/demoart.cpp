@@ -1,4 +1,5 @@
 #include "demoart.h"
+#include "txtart.h"
 
 #include "CommonIO/CommonIO.h"
 #include "base/base.h"
@@ -349,44 +350,6 @@ std::string Build_Plane(const PlaneSource &p, const Keys &keys)
         plane.wrap_count = int32_t(p.wrap);
     plane.wrap_size = (p.kind == 3 || p.kind == 5) ? int32_t(p.width * p.height) : int32_t(p.width) * plane.wrap_count;
     return "";
-}
-
-// ---------------------------------------------------------------------------
-// PCX writing (the engine only reads PCX)
-// ---------------------------------------------------------------------------
-
-void Put_Word(std::string &out, int v)
-{
-    out += char(v & 255);
-    out += char((v >> 8) & 255);
-}
-
-// An 8-bit, run-length coded PCX with its 256-colour palette (red, green, blue each).
-std::string Pcx_Bytes(int width, int height, const std::vector<uint8_t> &pixels, const uint8_t (&palette)[768])
-{
-    std::string out;
-    out += char(10), out += char(5), out += char(1), out += char(8);
-    Put_Word(out, 0), Put_Word(out, 0), Put_Word(out, width - 1), Put_Word(out, height - 1);
-    Put_Word(out, 72), Put_Word(out, 72);
-    out.append(48, '\0');
-    out += char(0), out += char(1);
-    Put_Word(out, width), Put_Word(out, 1);
-    out.append(128 - out.size(), '\0');
-    for (int y = 0; y < height; y++) {
-        for (int x = 0; x < width;) {
-            const uint8_t v = pixels[size_t(y) * width + x];
-            int run = 1;
-            while (x + run < width && run < 63 && pixels[size_t(y) * width + x + run] == v)
-                run++;
-            if (run > 1 || v >= 0xC0)
-                out += char(0xC0 | run);
-            out += char(v);
-            x += run;
-        }
-    }
-    out += char(12);
-    out.append((const char *)palette, sizeof palette);
-    return out;
 }
 
 bool Write_Bytes(const std::string &path, const std::string &bytes)

@@ -173,3 +173,44 @@ std::vector<uint8_t> Text_Art_Ico(const TextArt &art)
     out.insert(out.end(), size_t(mask_row) * h, 0);
     return out;
 }
+
+std::string Pcx_Bytes(int width, int height, const std::vector<uint8_t> &pixels, const uint8_t (&palette)[768])
+{
+    std::string out;
+    const auto put_word = [&out](int v) {
+        out += char(v & 255);
+        out += char((v >> 8) & 255);
+    };
+    out += char(10), out += char(5), out += char(1), out += char(8);
+    put_word(0), put_word(0), put_word(width - 1), put_word(height - 1);
+    put_word(72), put_word(72);
+    out.append(48, '\0');
+    out += char(0), out += char(1);
+    put_word(width), put_word(1);
+    out.append(128 - out.size(), '\0');
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width;) {
+            const uint8_t v = pixels[size_t(y) * width + x];
+            int run = 1;
+            while (x + run < width && run < 63 && pixels[size_t(y) * width + x + run] == v)
+                run++;
+            if (run > 1 || v >= 0xC0)
+                out += char(0xC0 | run);
+            out += char(v);
+            x += run;
+        }
+    }
+    out += char(12);
+    out.append((const char *)palette, sizeof palette);
+    return out;
+}
+
+std::vector<uint8_t> Text_Art_Pcx(const TextArt &art)
+{
+    uint8_t palette[768];
+    for (size_t i = 0; i < 256; i++)
+        for (size_t c = 0; c < 3; c++)
+            palette[i * 3 + c] = art.palette[i][c];
+    const std::string bytes = Pcx_Bytes(art.width, art.height, art.pixels, palette);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}

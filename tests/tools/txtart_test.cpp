@@ -1,5 +1,5 @@
-// Pictures drawn as text: the sources of the engine's data files. The TGA is read back by the
-// engine's own image loader; the icon's fields and pixels are read from its bytes.
+// Pictures drawn as text: the sources of the engine's data files. The TGA and the PCX are read back
+// by the engine's own image loaders; the icon's fields and pixels are read from its bytes.
 #include "txtart.h"
 
 #include "CommonIO/CommonIO.h"
@@ -41,26 +41,30 @@ uint32_t Le32(const std::vector<uint8_t> &b, size_t at)
 
 class TextArtTga : public GameFileTest {};
 
+// As a TGA and as a PCX (whose runs and indices from 0xC0 up are coded).
 TEST_F(TextArtTga, TheEngineLoadsThePictureAndAllItsEntries)
 {
-    const std::vector<uint8_t> tga = Text_Art_Tga(Parsed());
-    fx.Write("pic.tga", std::string(tga.begin(), tga.end()));
-    ImageRecord img{};
-    ASSERT_EQ(Load_TGA("pic.tga", &img, 0), 1);
-    EXPECT_EQ(img.img_width, 4);
-    EXPECT_EQ(img.img_height, 3);
-    EXPECT_EQ(std::vector<uint8_t>(img.img_pixels, img.img_pixels + 12), Indices);
-    auto entry = [&](int i) {
-        return std::vector<int>{img.img_palette[i][0], img.img_palette[i][1], img.img_palette[i][2]};
-    };
-    EXPECT_EQ(entry(0), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(entry(7), (std::vector<int>{250, 0, 5}));
-    EXPECT_EQ(entry(200), (std::vector<int>{0, 128, 255}));
-    EXPECT_EQ(entry(10), (std::vector<int>{0, 0, 0}));
-    EXPECT_EQ(entry(11), (std::vector<int>{50, 25, 10}));
-    EXPECT_EQ(entry(12), (std::vector<int>{100, 50, 20}));
-    EXPECT_EQ(entry(255), (std::vector<int>{0, 0, 0})) << "an entry no line names is black";
-    PCX_Delete(&img);
+    for (const bool pcx : {false, true}) {
+        SCOPED_TRACE(pcx ? "pcx" : "tga");
+        const std::vector<uint8_t> bytes = pcx ? Text_Art_Pcx(Parsed()) : Text_Art_Tga(Parsed());
+        fx.Write("pic.img", std::string(bytes.begin(), bytes.end()));
+        ImageRecord img{};
+        ASSERT_EQ(pcx ? Load_PCX("pic.img", &img, 0) : Load_TGA("pic.img", &img, 0), 1);
+        EXPECT_EQ(img.img_width, 4);
+        EXPECT_EQ(img.img_height, 3);
+        EXPECT_EQ(std::vector<uint8_t>(img.img_pixels, img.img_pixels + 12), Indices);
+        auto entry = [&](int i) {
+            return std::vector<int>{img.img_palette[i][0], img.img_palette[i][1], img.img_palette[i][2]};
+        };
+        EXPECT_EQ(entry(0), (std::vector<int>{1, 2, 3}));
+        EXPECT_EQ(entry(7), (std::vector<int>{250, 0, 5}));
+        EXPECT_EQ(entry(200), (std::vector<int>{0, 128, 255}));
+        EXPECT_EQ(entry(10), (std::vector<int>{0, 0, 0}));
+        EXPECT_EQ(entry(11), (std::vector<int>{50, 25, 10}));
+        EXPECT_EQ(entry(12), (std::vector<int>{100, 50, 20}));
+        EXPECT_EQ(entry(255), (std::vector<int>{0, 0, 0})) << "an entry no line names is black";
+        PCX_Delete(&img);
+    }
 }
 
 TEST(TextArt, TheIconHoldsOne32BitImageWithTheEntryZeroTransparent)

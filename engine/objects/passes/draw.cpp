@@ -203,11 +203,7 @@ void Draw_Player_Object(const int32_t *v, uint16_t num_values, uint32_t view)
 {
     if (num_values <= 13 || uint32_t(v[13]) >= NumPlayerStructs)
         return;
-    const uint32_t q = uint32_t(v[13]);
-    Make_Player_Current(q);
-    if (Players[q].Type < Num_Player_Types)
-        Draw_Calls.Draw_Player();
-    Make_Player_Current(view);
+    Draw_Player_Slot(uint32_t(v[13]), view);
 }
 
 void Draw_Special(ObjectRecord *o, int32_t code, uint32_t view)
@@ -290,6 +286,14 @@ void Draw_Objects()
     Switch_Loop_Handler(Func_Loop);
     CurrObj = &ObjectNone;
     CurrObjValues = ObjectNone.Values;
+}
+
+void Draw_Player_Slot(uint32_t slot, uint32_t view)
+{
+    Make_Player_Current(slot);
+    if (Players[slot].Type < Num_Player_Types)
+        Draw_Calls.Draw_Player();
+    Make_Player_Current(view);
 }
 
 void Reset_Objects_Passes_Draw()

@@ -346,6 +346,7 @@ void Move_Objects()
 
 void Reset_Objects_Passes()
 {
+    Reset_Objects_Passes_Cubeworld();
     Reset_Objects_Passes_Draw();
     Reset_Objects_Passes_Titlecard();
     Move_Calls = Move_Pass_Calls{

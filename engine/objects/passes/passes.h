@@ -35,8 +35,12 @@ void Check_Boundary_Events();
 // counted in the mover's Counter variable.
 void Move_Titlecard();
 
-// Stand-ins for parts this build does not have yet; each stops the program with its name.
+// The cube world (objects of type 9001, which all share one world): builds it (the texture
+// "image1.pcx" with its palette, the grid, the two cube types, the first cubes) and sets register
+// 7 to 1.
 void CubeWorld_Init();
+// The cube world's keys for one frame (camera, rotation, cursor, stamping, settings); builds the
+// world first when it does not exist yet.
 void Cubeworld_Move();
 
 // What the move pass calls in other parts, through pointers that tests point at recording fakes.
@@ -95,7 +99,8 @@ extern Stat_Text_Calls Stat_Text;
 // no frame of the character is skipped.
 void Draw_Player();
 
-// Stand-ins for parts this build does not have yet; each stops the program with its name.
+// Draws the cube world: the visible faces of the cells within BlockDepth of the camera and of the
+// cursor cube as textured quads from the back to the front, with the first player among them.
 void Cubeworld_Draw();
 
 // What the draw pass calls in other parts, through pointers that tests point at recording fakes.
@@ -109,9 +114,87 @@ struct Draw_Pass_Calls {
 extern Draw_Pass_Calls Draw_Calls;
 
 // ---------------------------------------------------------------------------
+// The cube world and its texture filler.
+// ---------------------------------------------------------------------------
+
+constexpr uint16_t CUBE_EMPTY = 0xFFFF;
+
+// One corner of a cube: the model position, then what the last transform made of it.
+struct CubeVertex {
+    int16_t x, y, z;
+    int16_t rx, ry;
+    int16_t sx, sy;
+    int16_t depth;
+};
+struct CubeCorner {
+    uint16_t vertex, u, v;
+};
+// Every face is drawn as a quad.
+struct CubeFace {
+    uint16_t num_corners;
+    CubeCorner corners[4];
+};
+struct CubeDef {
+    uint16_t num_vertices;
+    CubeVertex vertices[8];
+    uint16_t num_faces;
+    CubeFace faces[6];
+    uint8_t see_through; // non-zero: the faces of the neighbours that touch it stay visible
+};
+
+// The grid of cube ids, [z][y][x], CUBE_EMPTY where no cube is; null until the first build.
+extern uint16_t *World3D;
+extern int32_t World3DWidth, World3DHeight, World3DDepth;
+extern CubeDef *Cubes;
+extern uint16_t NumCubes;
+extern uint8_t RotX, RotY, RotZ;
+extern uint16_t BlockDepth;
+extern uint8_t ScrollSpeed;
+extern int32_t CubeCursorX, CubeCursorY, CubeCursorZ, CubeCursorID;
+extern uint8_t UseReflex;
+extern uint8_t zoffdir;
+// The texture: the world's own 256 x 256 copy of "image1.pcx", 256 texels a row; null until the
+// first build.
+constexpr uint32_t TEXTURE_SIDE = 256;
+extern uint8_t *textureimage;
+
+// The span table of texturedpoly: per row 0-239 the first and second crossing's x, then the first
+// crossing's u and v, then the second's; TEXTURE_NO_CROSSING in an x field marks none.
+constexpr int32_t TEXTURE_ROWS = 240;
+constexpr int32_t TEXTURE_NO_CROSSING = -16000;
+extern int32_t texturepoint[TEXTURE_ROWS][6];
+
+// Fills a convex polygon of n corners (each screen x, screen y, texture u, texture v) with the
+// affine-mapped texture. Spans are filled only in a draw mode of 320-byte rows (8-bit, 320 wide),
+// on rows 0 to 239 that the view has, never past the end of the picture.
+void texturedpoly(const int32_t *corners, int32_t n);
+// Fills one span of a row between two ends (x, u, v each), clipped to columns 0-319 with u and v
+// advanced past the clipped part; the same bounds as texturedpoly.
+void tmaplineASM(int32_t x1, int32_t u1, int32_t v1, int32_t x2, int32_t u2, int32_t v2, int32_t row);
+// The older span filler: u and v packed in one value, so the texture column wraps at 256; clipped
+// like tmaplineASM. Nothing calls it.
+void tmapline(int16_t x1, int16_t u1, int16_t v1, int16_t x2, int16_t u2, int16_t v2, int16_t row);
+// Walks one edge into texturepoint (rows after the top row to the bottom row, 0-239 only).
+void tpolyline(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2, int32_t y2, int32_t u2, int32_t v2);
+// A stand-alone harness of the cube world that nothing calls: the level and tiles "zone00/1.lev"
+// and "zone00/1.til" and the world (testload); one frame of keys, polygons, plane 0 and the
+// camera figures (testmain).
+void testload();
+void testmain();
+// Nothing calls it, and it does nothing.
+void Cube_Editor();
+
+// What the cube world draws its faces with; tests point it at a recording fake.
+struct Cube_World_Calls {
+    void (*texturedpoly)(const int32_t *corners, int32_t n);
+};
+extern Cube_World_Calls Cube_Calls;
+
+// ---------------------------------------------------------------------------
 // State reset
 // ---------------------------------------------------------------------------
 
 // Puts the passes' state back to its start-up values: every call of Move_Calls and Draw_Calls at
-// its function, and the text calls of the status-object drawing at theirs.
+// its function, and the text calls of the status-object drawing at theirs; the cube world gone
+// (grid and texture freed) and its settings at their start values.
 void Reset_Objects_Passes();

@@ -1,7 +1,6 @@
 #include "objects/passes/passes.h"
 
 #include "brask/brask.h"
-#include "fatal_pattern.h"
 #include "files/files.h"
 #include "handbuilt.h"
 #include "game/game.h"
@@ -755,28 +754,21 @@ TEST(PlayerObjects, TheCameraFollowsWhenThePlayerAsksForIt)
     EXPECT_EQ(Registers[REG_VIEW_X_P1], 403);
 }
 
-// The parts this build does not have stop the program when a frame reaches them.
-TEST(MovePassDeathTest, PartsNotBuiltStopTheProgramNamingThemselves)
+// An object of type 9001 builds the cube world first whenever no level runs (register 7 is 0),
+// then moves it.
+TEST(MovePass, CubeWorldObjectsBuildTheWorldWhileNoLevelRunsThenMoveIt)
 {
-    struct Case {
-        const char *name;
-        void (*setup)(MoveWorld &world);
+    MoveWorld world;
+    Move_Calls.CubeWorld_Init = [] {
+        Log.push_back("init");
+        Registers[REG_LEVEL_STATE] = 1;
     };
-    const Case cases[] = {
-        {"CubeWorld_Init", [](MoveWorld &w) { w.Add(OBJ_CUBE_WORLD, 0, 0); Registers[REG_LEVEL_STATE] = 0; }},
-        {"Cubeworld_Move", [](MoveWorld &w) { w.Add(OBJ_CUBE_WORLD, 0, 0); }},
-    };
-    for (const Case &c : cases) {
-        EXPECT_EXIT(
-            {
-                MoveWorld world;
-                Num_Player_Types = 1;
-                c.setup(world);
-                Move_Objects();
-            },
-            testing::ExitedWithCode(1), FatalMessage(std::string(c.name) + " is not available in this build"))
-            << c.name;
-    }
+    Move_Calls.Cubeworld_Move = [] { Log.push_back("move"); };
+    world.Add(OBJ_CUBE_WORLD, 0, 0);
+    world.Add(OBJ_CUBE_WORLD, 0, 0);
+    Registers[REG_LEVEL_STATE] = 0;
+    Move_Objects();
+    EXPECT_EQ(Log, (std::vector<std::string>{"init", "move", "move"}));
 }
 
 } // namespace
