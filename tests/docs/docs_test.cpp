@@ -2,11 +2,13 @@
 // that file as it stands, and the script examples compile and do what their comments say.
 #include "CommonIO/CommonIO.h"
 #include "compile_fixture.h"
+#include "sound/sound.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -134,6 +136,18 @@ TEST_F(ScriptExamples, PaletteExampleSetsDimsBlackensAndWaitsForTheFade)
     EXPECT_EQ(Registers[R + 0], 1);
     EXPECT_EQ(live(1), (std::vector<int>{255, 128, 0}));
     EXPECT_EQ(live(2), (std::vector<int>{0, 64, 200}));
+}
+
+// Through the game thread's requests, before the mixer takes them.
+TEST_F(ScriptExamples, SoundExampleSetsTheVolumesAndSteersTheTracker)
+{
+    Compile(Read(Source / "docs/examples/sound.txt"));
+    CompiledRun(entries).Pass();
+    EXPECT_EQ(musvol.load(), 32);
+    EXPECT_EQ(mustarg.load(), 64);
+    const SoundBatch &b = Sound_Filling();
+    EXPECT_EQ(b.XM_Speed_Mod, std::optional<int16_t>(16)) << "twice the tempo";
+    EXPECT_EQ(b.XM_Mute[0], 1);
 }
 
 } // namespace
