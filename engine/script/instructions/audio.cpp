@@ -6,11 +6,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "brask/brask.h"
-#include "objects/objects.h"
+#include "script/instructions/forms.h"
 #include "script/instructions/handlers.h"
 #include "script/instructions/instructions.h"
-#include "script/instructions/operands.h"
 #include "script/script.h"
 #include "sound/sound.h"
 
@@ -47,110 +45,9 @@ void Func_Play_Temp_Music()
 // The sounds listed for a player's character or an object's type.
 // ---------------------------------------------------------------------------
 
-namespace {
-
-// The sound list of an owner, or none (a player without a loaded character, an object whose
-// value 0 names no loaded ordinary type).
-struct Owner_Sounds {
-    const char *owner; // for the report of a slot the list does not have
-    int32_t number;
-    uint32_t count = 0;
-    const uint16_t *character = nullptr;
-    const int16_t *type = nullptr;
-};
-
-Owner_Sounds Character_Sounds(const PlayerSlot *player)
-{
-    const int32_t character = player->Vars[Player_Type];
-    Owner_Sounds s{"Character", character};
-    if (Player_Info && uint32_t(character) < Num_Player_Types) {
-        s.count = Player_Info[character].Num_Sounds;
-        s.character = Player_Info[character].Sounds;
-    }
-    return s;
-}
-
-Owner_Sounds Type_Sounds(const ObjectRecord *object)
-{
-    const int32_t code = object->Values[ObjValue_Type];
-    Owner_Sounds s{"Object type", code};
-    if (const EnemyDef *type = Object_Type(code)) {
-        s.count = type->Num_Sounds;
-        s.type = type->Sounds;
-    }
-    return s;
-}
-
-struct Current_Player_Owner {
-    static Owner_Sounds Sounds()
-    {
-        if (!CurrPlayer_Ptr || !CurrPlayer_Ptr->Constants) [[unlikely]]
-            TrapError("There is no current player");
-        return Character_Sounds(CurrPlayer_Ptr);
-    }
-};
-
-struct Current_Object_Owner {
-    static Owner_Sounds Sounds()
-    {
-        if (!CurrObj) [[unlikely]]
-            TrapError("There is no current object");
-        return Type_Sounds(CurrObj);
-    }
-};
-
-struct Locked_Player_Owner {
-    static Owner_Sounds Sounds() { return Character_Sounds(Locked_Player<1>()); }
-};
-
-struct Locked_Object_Owner {
-    static Owner_Sounds Sounds() { return Type_Sounds(Locked_Object<1>()); }
-};
-
-// The sound number in the slot of word 1 (register or constant), as an unsigned 16-bit number; none
-// when the owner has no list. A slot the list does not have stops the script.
-template <class Owner>
-std::optional<int32_t> Listed_Sound()
-{
-    const Owner_Sounds s = Owner::Sounds();
-    const uint32_t slot = uint32_t(Reg_Or_Const(ThisFunc[1]));
-    if (!s.character && !s.type)
-        return std::nullopt;
-    if (slot >= s.count) [[unlikely]]
-        TrapErrorf("%s %d has no sound %u", s.owner, s.number, slot);
-    return int32_t(s.character ? s.character[slot] : uint16_t(s.type[slot]));
-}
-
-// Play type 0 (once) or 1 (loop) queues the sound; above 1 it is played as a jingle.
-template <class Owner>
-void Play_Listed()
-{
-    const std::optional<int32_t> sound = Listed_Sound<Owner>();
-    if (!sound)
-        return;
-    if (ThisFunc[2] > 1)
-        Play_Sound_Overpower(*sound);
-    else
-        Play_Sound(*sound, uint8_t(ThisFunc[2]));
-}
-
-template <class Owner>
-void Stop_Listed()
-{
-    if (const std::optional<int32_t> sound = Listed_Sound<Owner>())
-        Stop_Sound(*sound);
-}
-
-} // namespace
-
-void Func_Play_Sound_CurrPlayer() { Play_Listed<Current_Player_Owner>(); }
-void Func_Play_Sound_CurrObject() { Play_Listed<Current_Object_Owner>(); }
-void Func_Play_Sound_LockedPlayer() { Play_Listed<Locked_Player_Owner>(); }
-void Func_Play_Sound_LockedObject() { Play_Listed<Locked_Object_Owner>(); }
-void Func_Stop_Sound_CurrPlayer() { Stop_Listed<Current_Player_Owner>(); }
-void Func_Stop_Sound_CurrObject() { Stop_Listed<Current_Object_Owner>(); }
-void Func_Stop_Sound_LockedPlayer() { Stop_Listed<Locked_Player_Owner>(); }
-void Func_Stop_Sound_LockedObject() { Stop_Listed<Locked_Object_Owner>(); }
+#define YARV_VALUE_FORM YARV_VALUE_HANDLER
+YARV_AUDIO_FORMS
+#undef YARV_VALUE_FORM
 
 // ---------------------------------------------------------------------------
 // Pauses and volumes.
