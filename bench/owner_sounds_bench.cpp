@@ -1,7 +1,9 @@
 // The sounds of the current object's type from a game script: per frame 16 plays (id 1251, slots
 // 0-15) and 16 stops (id 1255, the same slots), for 10,000 frames; beside direct calls of
-// Play_Sound and Stop_Sound with the same sound numbers, timed in the same run. Each frame's request
-// batch is emptied afterwards on both sides, as the hand-over to the mixer would.
+// Play_Sound and Stop_Sound with the same sound numbers, timed in the same run. The script is a
+// game's per-frame loop: it yields at the end of each frame's work and goes back to its start in
+// the next. Each frame's request batch is emptied afterwards on both sides, as the hand-over to the
+// mixer would.
 #include "objects/objects.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
@@ -18,7 +20,7 @@ namespace {
 
 constexpr int32_t SOUNDS = 16;
 constexpr int FRAMES = 10000;
-constexpr int32_t STOP_INSTRUCTION = 346;
+constexpr int32_t FUNC_BREAK = 79, GO_TO = 847;
 // The type's list names the effects from 20 on, in reverse order.
 int16_t Listed(int32_t slot) { return int16_t(20 + SOUNDS - 1 - slot); }
 
@@ -49,7 +51,8 @@ struct Level {
             records.push_back({1251, slot, 0});
         for (int32_t slot = 0; slot < SOUNDS; slot++)
             records.push_back({1255, slot});
-        records.push_back({STOP_INSTRUCTION});
+        records.push_back({FUNC_BREAK});
+        records.push_back({GO_TO, 0xFFFF}); // the word holds the index before the destination
         for (std::vector<int32_t> &r : records)
             pointers.push_back(r.data());
         entry.Count = uint16_t(pointers.size());
@@ -59,12 +62,12 @@ struct Level {
         fs.FunctionCount = 1;
         RealCurrObj = CurrObj = Object[0];
         CurrObjValues = CurrObj->Values;
+        CurrFuncStruct = &fs;
+        Func_CallFunction(0);
     }
 
     void Frame()
     {
-        CurrFuncStruct = &fs;
-        Func_CallFunction(0);
         CurrFuncStruct = &fs;
         Process_Funcs();
     }
@@ -107,8 +110,8 @@ void BM_OwnerSoundsBesideDirectCalls(benchmark::State &state)
         full = full && Batch_Full();
         Sound_Filling().Clear();
     }
-    if (!full)
-        state.SkipWithError("the script did not queue and stop the sixteen listed sounds");
+    if (!full || level.fs.SlotCount != 1)
+        state.SkipWithError("the script did not queue and stop the sixteen listed sounds every frame");
     state.counters["script_ms"] = benchmark::Counter(script.cpu * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["direct_ms"] = benchmark::Counter(direct.cpu * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = script.cpu / direct.cpu;
