@@ -307,8 +307,14 @@ extern EnemyDef *EnemyDefs;
 extern uint16_t Num_EnemyDefs;
 // The act's types (the game's and zone's counts: files/tags.h).
 extern uint16_t Num_Act_EnemyDefs;
-// The type of an object's code, or none for a special, negative or unloaded code.
-const EnemyDef *Object_Type(int32_t code);
+// The type of an object's code, or none for a special, negative or unloaded code. In line: the
+// per-frame sound and script paths look types up by the object.
+inline const EnemyDef *Object_Type(int32_t code)
+{
+    if (code < 0 || code >= int32_t(Num_EnemyDefs) || !EnemyDefs)
+        return nullptr;
+    return &EnemyDefs[code];
+}
 // Frame `frame` of sprite set `set` of the type, or none when the type (none included) has no such
 // set or frame.
 SpriteFrame *Object_Type_Frame(const EnemyDef *type, int64_t set, int64_t frame);

@@ -5,11 +5,13 @@
 #include "compile_fixture.h"
 #include "deffile_fixture.h"
 #include "game/load/gameload.h"
+#include "sound/sound.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -161,6 +163,18 @@ TEST_F(CharacterExample, TheOneFileCharacterLoads)
     ASSERT_EQ(kite.Num_Animations, 1);
     EXPECT_EQ(kite.Ani_List[0], 1);
     EXPECT_EQ(PlayerFuncsData.Total_Count, 3);
+}
+
+// Through the game thread's requests, before the mixer takes them.
+TEST_F(ScriptExamples, SoundExampleSetsTheVolumesAndSteersTheTracker)
+{
+    Compile(Read(Source / "docs/examples/sound.txt"));
+    CompiledRun(entries).Pass();
+    EXPECT_EQ(musvol.load(), 32);
+    EXPECT_EQ(mustarg.load(), 64);
+    const SoundBatch &b = Sound_Filling();
+    EXPECT_EQ(b.XM_Speed_Mod, std::optional<int16_t>(16)) << "twice the tempo";
+    EXPECT_EQ(b.XM_Mute[0], 1);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "script/instructions/arithmetic_list.h"
+#include "script/instructions/audio_forms.h"
 #include "script/instructions/flow_list.h"
 #include "script/instructions/jumps.h"
 #include "script/instructions/operands.h"
@@ -251,6 +252,17 @@ inline uint8_t Key_Byte(int32_t word)
 // keyinput.cpp.
 #define YARV_KEY_FORMS YARV_JUMP_FORM(Func_If_KeyState, Key_State)
 
+// audio.cpp: the sounds of the current or locked player's character or object's type.
+#define YARV_AUDIO_FORMS                                                                  \
+    YARV_VALUE_FORM(Func_Play_Sound_CurrPlayer, Play_Listed<Current_Player_Owner>)    \
+    YARV_VALUE_FORM(Func_Play_Sound_CurrObject, Play_Listed<Current_Object_Owner>)    \
+    YARV_VALUE_FORM(Func_Play_Sound_LockedPlayer, Play_Listed<Locked_Player_Owner>)   \
+    YARV_VALUE_FORM(Func_Play_Sound_LockedObject, Play_Listed<Locked_Object_Owner>)   \
+    YARV_VALUE_FORM(Func_Stop_Sound_CurrPlayer, Stop_Listed<Current_Player_Owner>)    \
+    YARV_VALUE_FORM(Func_Stop_Sound_CurrObject, Stop_Listed<Current_Object_Owner>)    \
+    YARV_VALUE_FORM(Func_Stop_Sound_LockedPlayer, Stop_Listed<Locked_Player_Owner>)   \
+    YARV_VALUE_FORM(Func_Stop_Sound_LockedObject, Stop_Listed<Locked_Object_Owner>)
+
 // Every handler with a step form.
 #define YARV_STEP_FORMS   \
     YARV_ARITHMETIC_FORMS \
@@ -258,4 +270,5 @@ inline uint8_t Key_Byte(int32_t word)
     YARV_ARRAY_FORMS      \
     YARV_FLAG_CLASS_FORMS \
     YARV_FLOW_FORMS       \
-    YARV_KEY_FORMS
+    YARV_KEY_FORMS        \
+    YARV_AUDIO_FORMS

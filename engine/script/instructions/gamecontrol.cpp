@@ -2,6 +2,7 @@
 // definitions at once, on-screen messages, and ending the program.
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/frontend.h"
@@ -30,12 +31,23 @@ void Text_Path(uint32_t number, const char *text, char *out, size_t size)
         TrapErrorf("The path of text %u is longer than %zu characters", number, size - 1);
 }
 
-uint32_t Text_Operand()
+namespace {
+
+// The text a text operand word (register or constant) names: its low 16 bits, which must name a
+// text, else the script stops.
+uint32_t Text_Number(int32_t word)
 {
-    const uint32_t number = uint32_t(Reg_Or_Const(ThisFunc[1])) & 0xFFFF;
+    const uint32_t number = uint32_t(Reg_Or_Const(word)) & 0xFFFF;
     if (number >= NumTexts || !Texts) [[unlikely]]
         TrapErrorf("Text ID %u is out of range", number);
     return number;
+}
+
+} // namespace
+
+uint32_t Text_Operand()
+{
+    return Text_Number(ThisFunc[1]);
 }
 
 namespace {
@@ -69,13 +81,83 @@ void Func_Load_Objects()
     Load_By_Text<Load_Objects>();
 }
 
-void Func_Save_Objects()
+namespace {
+
+// The current-file form is told by the whole word, before it is read as a register or a text
+// (0x7FFFFFFF has the register bit set). The savers confine the path to the game folder.
+template <void (*Save)(const char *), char (&Loaded)[FILE_NAME_BUFFER]>
+void Save_By_Text()
 {
     if (ThisFunc[1] == CURRENT_FILE_OPERAND) {
-        Save_Objects(objfile);
+        Save(Loaded);
         return;
     }
-    Load_By_Text<Save_Objects>();
+    Load_By_Text<Save>();
+}
+
+} // namespace
+
+void Func_Save_Objects()
+{
+    Save_By_Text<Save_Objects, objfile>();
+}
+
+void Func_Save_Level()
+{
+    Save_By_Text<Save_Level, levfile>();
+}
+
+void Func_Save_Tiles()
+{
+    Save_By_Text<Save_Tiles, tilefile>();
+}
+
+// ---------------------------------------------------------------------------
+// Texts written by scripts: each entry is a heap string of its own length.
+// ---------------------------------------------------------------------------
+
+void Func_Copy_Text()
+{
+    const uint32_t source = Text_Number(ThisFunc[1]);
+    const uint32_t destination = Text_Number(ThisFunc[2]);
+    if (source == destination)
+        return;
+    char *copy = CopyText(Texts[source] ? Texts[source] : "");
+    free(Texts[destination]);
+    Texts[destination] = copy;
+}
+
+namespace {
+
+// The character of the text of word 1 at the index of word 2 (register or constant), which must lie
+// below the text's length, or at it when the terminator may be read (null for an empty entry).
+char *Text_Character(bool terminator)
+{
+    const uint32_t number = Text_Number(ThisFunc[1]);
+    const int32_t index = Reg_Or_Const(ThisFunc[2]);
+    char *text = Texts[number];
+    const size_t length = text ? strlen(text) : 0;
+    if (uint32_t(index) >= length + (terminator ? 1 : 0)) [[unlikely]]
+        TrapErrorf("Character %d is out of range for text %u of %zu characters", index, number, length);
+    return text ? text + index : nullptr;
+}
+
+} // namespace
+
+// Word 3 names the destination register: a constant is the register's number, a register operand
+// the register that holds that number.
+void Func_String_GetChar()
+{
+    const char *character = Text_Character(true);
+    const int32_t destination = uint32_t(ThisFunc[3]) & REGISTER_FLAG ? Reg_Or_Const(ThisFunc[3]) : ThisFunc[3];
+    Test_Register(destination);
+    Registers[uint32_t(destination)] = character ? uint8_t(*character) : 0;
+}
+
+void Func_String_PutChar()
+{
+    char *character = Text_Character(false);
+    *character = char(uint8_t(Reg_Or_Const(ThisFunc[3])));
 }
 
 void Func_ShowMessage()

@@ -414,9 +414,18 @@ void Func_GetNextKeyPress();
 void Func_Load_Level();
 void Func_Load_Tiles();
 void Func_Load_Objects();
-// Saves the object table to the text's path, or to the last object file loaded when the operand
-// is the compiled "c".
+// Saves the object table, the level or the tile set to the text's path, or to the file of its kind
+// loaded last when the operand is the compiled "c". Only inside the game folder.
 void Func_Save_Objects();
+void Func_Save_Level();
+void Func_Save_Tiles();
+// The destination text (word 2) := its own copy of the source text (word 1).
+void Func_Copy_Text();
+// A character of a text (word 1) at an index (word 2): read into the register word 3 names (indices
+// up to the length, which reads the terminator), or written from word 3's low byte (indices below
+// the length; a 0 shortens the text). Other indices stop the script.
+void Func_String_GetChar();
+void Func_String_PutChar();
 // Register 4 := zone, register 3 := act; the level is loaded from the next frame, any pause ends.
 void Func_Set_Level();
 // The text with its insertions expanded, as an on-screen message.
@@ -453,8 +462,40 @@ void Func_Switch_Palette_OneScreen();
 void Func_Restore_Global_Palette();
 void Func_Load_New_Global_Palette();
 
-// Audio: music entry (C/R, low 16 bits) started; sound effect (C/R) queued with its play type.
+// Audio: music entry (C/R, low 16 bits) started; sound effect (C/R) queued with its play type,
+// or stopped; a music entry (C/R) played as a jingle; entry (C, low 8 bits) of the music list a
+// text names played as temporary music.
 void Func_Play_Music();
 void Func_Play_Sound();
+void Func_Stop_Sound();
+void Func_PlayJingle();
+void Func_Play_Temp_Music();
+// The sound in a slot (C/R) of the current or locked player's character or object's type: queued
+// with the play type (C; above 1 a jingle), or stopped. No character or type: nothing.
+void Func_Play_Sound_CurrPlayer();
+void Func_Play_Sound_CurrObject();
+void Func_Play_Sound_LockedPlayer();
+void Func_Play_Sound_LockedObject();
+void Func_Stop_Sound_CurrPlayer();
+void Func_Stop_Sound_CurrObject();
+void Func_Stop_Sound_LockedPlayer();
+void Func_Stop_Sound_LockedObject();
+// Music (channel 0) or effects (1-15) paused and continued, with PauseMusic and PauseSFX.
+void Func_PauseMusic();
+void Func_PauseSFX();
+void Func_ContinueMusic();
+void Func_ContinueSFX();
+// Volume targets (C/R, low 8 bits), or volume and target at once.
+void Func_FadeMusic();
+void Func_FadeSFX();
+void Func_SetMusicVol();
+void Func_SetSFXVol();
+// The tracker's tempo modifier and pitch offset (word 1, a register when word 0 has bit 30), a
+// channel's mute byte (channel from 1, mute), and one effect (number, parameter) on its current
+// channel, all taken by the mixer at its next callback.
+void Func_SetXMSpeedMod();
+void Func_SetXMPitchMod();
+void Func_SetXMChanMute();
+void Func_XMDoEffect();
 // The tracker's event function (C/R, low 16 bits) into XMFunc.
 void Func_SetXMEventFunc();

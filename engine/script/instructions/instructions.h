@@ -128,15 +128,22 @@ struct Collision_Test_Calls {
 extern Collision_Test_Calls Collision_Calls;
 
 // ---------------------------------------------------------------------------
-// Status-object music.
+// Temporary music.
 // ---------------------------------------------------------------------------
 
-// What the status objects' temporary-music instruction plays with, through a pointer that tests
-// point at a recording fake. It starts at the function of the same name.
+// What the temporary-music instructions (game and status-object scripts) play with, through a
+// pointer that tests point at a recording fake. It starts at the function of the same name.
 struct Stat_Music_Calls {
     void (*Play_Temp_Music)(const char *path, uint8_t entry);
 };
 extern Stat_Music_Calls Stat_Music;
+
+// Plays entry `entry` of the music list that `text` names: a drive prefix ("C:") is skipped, the
+// last '/' or '\\' splits the folder (the game folder's root when the text starts with one; the
+// current folder without one) from the file name. The folder is entered through the game-folder
+// confinement and the root is current afterwards. A folder that cannot be entered, a folder name
+// over 511 or a file name over 255 characters is a missing list: "File \"<text>\" not found".
+void Play_Temp_Music_Path(const char *text, uint8_t entry);
 
 // ---------------------------------------------------------------------------
 // State reset

@@ -19,6 +19,46 @@ Stat_Music_Calls Stat_Music = {Play_Temp_Music};
 
 namespace {
 
+// Splits a music-list path: a drive prefix ("C:") is skipped; the last "/" or "\\" separates the
+// folder from the file. Without one the folder is ".".
+void Split_Music_Path(const char *text, std::string &folder, std::string &file)
+{
+    if (text[0] && text[1] == ':')
+        text += 2;
+    const char *slash = std::strrchr(text, '/');
+    const char *back = std::strrchr(text, '\\');
+    const char *sep = back > slash ? back : slash;
+    if (!sep) {
+        folder = ".";
+        file = text;
+        return;
+    }
+    folder.assign(text, sep);
+    file = sep + 1;
+}
+
+} // namespace
+
+void Play_Temp_Music_Path(const char *text, uint8_t entry)
+{
+    // The folder and the file name fit the engine's path buffers, or the list counts as missing.
+    constexpr size_t MAX_FOLDER = 511;
+    constexpr size_t MAX_FILE = 255;
+    std::string folder, file;
+    Split_Music_Path(text, folder, file);
+    // A separator at the start names the game folder's root.
+    if (folder.empty())
+        folder = "/";
+    // A folder that cannot be entered (missing, or outside the game folder) is never replaced by
+    // the current one: the list is not there.
+    if (folder.size() > MAX_FOLDER || file.size() > MAX_FILE || !packchdir(folder.c_str()))
+        QuitErrorf("File \"%s\" not found", text);
+    Stat_Music.Play_Temp_Music(file.c_str(), entry);
+    packchdir("/");
+}
+
+namespace {
+
 using stat_state::Current_Stat;
 using stat_state::Running_Stat;
 
@@ -55,24 +95,6 @@ int32_t Find_Selection(const StatusObjectDef &def, uint8_t window, int32_t from,
             return i;
     }
     return -1;
-}
-
-// Splits a music-list path: a drive prefix ("C:") is skipped; the last "/" or "\\" separates the
-// folder from the file. Without one the folder is ".".
-void Split_Music_Path(const char *text, std::string &folder, std::string &file)
-{
-    if (text[0] && text[1] == ':')
-        text += 2;
-    const char *slash = std::strrchr(text, '/');
-    const char *back = std::strrchr(text, '\\');
-    const char *sep = back > slash ? back : slash;
-    if (!sep) {
-        folder = ".";
-        file = text;
-        return;
-    }
-    folder.assign(text, sep);
-    file = sep + 1;
 }
 
 // The next (or previous) selection of the current window; past the last (or first), the search
@@ -174,8 +196,7 @@ void Stat_Loop()
 }
 
 // Word 1 the status object's text holding the music list's path, word 2 the entry (low 8 bits);
-// each a register with bit 30. The folder is entered through the game-folder confinement, and the
-// game folder's root is current again afterwards.
+// each a register with bit 30.
 void Stat_Play_Temp_Music()
 {
     const Running_Stat r = Current_Stat();
@@ -185,11 +206,7 @@ void Stat_Play_Temp_Music()
     const uint8_t entry = uint8_t(Reg_Or_Const(ThisFunc[2]));
     if (!r.def->StatTexts || text >= r.def->NumStatTexts || !r.def->StatTexts[text])
         return;
-    std::string folder, file;
-    Split_Music_Path(r.def->StatTexts[text], folder, file);
-    packchdir(folder.c_str());
-    Stat_Music.Play_Temp_Music(file.c_str(), entry);
-    packchdir("/");
+    Play_Temp_Music_Path(r.def->StatTexts[text], entry);
 }
 
 void Func_PauseGame_Func()

@@ -19,6 +19,7 @@
 #include "character_fixture.h"
 #include "objects/passes/passes.h"
 #include "script/instructions/handlers.h"
+#include "script_fixture.h"
 #include "statdef_fixture.h"
 #include <gtest/gtest.h>
 
@@ -566,6 +567,22 @@ TEST_F(FrameLoop, VolumesSlideOnOddFrames)
     EXPECT_EQ(music, (std::vector<int>{10, 11, 11, 12, 12, 13, 13, 13}));
     EXPECT_EQ(effects, (std::vector<int>{40, 39, 39, 38, 38, 38, 38, 38}));
     EXPECT_EQ(Registers[REG_FRAME_COUNTER], 8);
+}
+
+// A script sets the music volume at once, then fades it: one unit every second frame to the target.
+TEST_F(FrameLoop, AScriptsFadeRaisesTheMusicVolumeEverySecondFrame)
+{
+    ScriptWorld::Run(Func_SetMusicVol, {1405, 40});
+    ScriptWorld::Run(Func_FadeMusic, {1403, 60});
+    EXPECT_EQ(musvol, 40);
+    Registers[REG_FRAME_COUNTER] = 0;
+    std::vector<int> music;
+    for (int frame = 0; frame < 44; frame++) {
+        MainLoop();
+        music.push_back(musvol);
+    }
+    for (int frame = 0; frame < 44; frame++)
+        ASSERT_EQ(music[frame], std::min(60, 40 + (frame + 1) / 2)) << "frame " << frame;
 }
 
 TEST_F(FrameLoop, AfterAJingleBothVolumesRiseFromZero)

@@ -8,10 +8,13 @@
 #include "script/instructions/instructions.h"
 #include "script/script.h"
 #include "script_fixture.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -179,6 +182,142 @@ TEST(GameControl, EndingTheProgramClearsTheRunningFlagThenAsksTheFrontEnd)
     EXPECT_EQ(GameRunning, 0);
     EXPECT_EQ(Registers[R + 1], 7);
     GameFuncStruct = FuncStruct{};
+}
+
+// ---------------------------------------------------------------------------
+// Saving the level and the tiles.
+// ---------------------------------------------------------------------------
+
+struct SaverCase {
+    const char *name;
+    InstructionHandler save, load;
+    int32_t save_id, load_id;
+    void (*blank)();
+    const char *loaded; // the name the loader keeps
+};
+
+void Blank_Level() { Blankify_Level(); }
+void Blank_Tiles() { Blankify_Tiles(); }
+
+const SaverCase Savers[] = {
+    {"level", Func_Save_Level, Func_Load_Level, 1443, 33, Blank_Level, levfile},
+    {"tiles", Func_Save_Tiles, Func_Load_Tiles, 1444, 34, Blank_Tiles, tilefile},
+};
+
+// A text names the path as the loads do; "c" saves back to the file loaded last; nothing leaves the
+// game folder.
+TEST(SaveByText, LevelAndTilesAreSavedUnderTheTextsPathOrBackToTheFileLoaded)
+{
+    for (const SaverCase &c : Savers) {
+        SCOPED_TRACE(c.name);
+        GameFolderFixture fx;
+        fx.Enter();
+        fx.Write("zone01/act1/keep", "");
+        W world;
+        GiveLevelTexts();
+        free(Texts[0]);
+        Texts[0] = CopyText("../x.lev");
+        c.blank();
+
+        W::Run(c.save, {c.save_id, 0x7FFFFFFF});
+        EXPECT_EQ(LastMessage(), "Can't save ") << "nothing loaded yet";
+        W::Run(c.save, {c.save_id, 4});
+        EXPECT_EQ(LastMessage(), "Saved zone01/act1/back.lev");
+        const std::string saved = ReadFileText(fx.game + "/zone01/act1/back.lev");
+        ASSERT_FALSE(saved.empty());
+
+        W::Run(c.load, {c.load_id, 4});
+        EXPECT_STREQ(c.loaded, "zone01/act1/back.lev");
+        std::filesystem::remove(fx.game + "/zone01/act1/back.lev");
+        W::Run(c.save, {c.save_id, 0x7FFFFFFF});
+        EXPECT_EQ(LastMessage(), "Saved zone01/act1/back.lev");
+        EXPECT_EQ(ReadFileText(fx.game + "/zone01/act1/back.lev"), saved);
+
+        W::Run(c.save, {c.save_id, 0});
+        EXPECT_EQ(LastMessage(), "Can't save ../x.lev");
+        EXPECT_FALSE(std::filesystem::exists(fx.root.path + "/x.lev"));
+        EXPECT_EQ(GameFuncs[c.save_id], c.save);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Copying texts and their characters.
+// ---------------------------------------------------------------------------
+
+// Text 0 "hello", text 1 thirty characters, text 2 "abcde", text 3 "\xE9".
+void GiveTexts()
+{
+    const std::string thirty(30, 'q');
+    const char *texts[] = {"hello", thirty.c_str(), "abcde", "\xE9"};
+    Grow_Texts(4);
+    for (int i = 0; i < 4; i++)
+        Texts[i] = CopyText(texts[i]);
+    NumTexts = NumGameTexts = 4;
+}
+
+TEST(TextInstructions, ACopyIsTheDestinationsOwnAndKeepsItsLength)
+{
+    W world;
+    GiveTexts();
+    Registers[300] = 2;
+    W::Run(Func_Copy_Text, {1555, 1, int32_t(REGISTER_FLAG | 300)});
+    EXPECT_EQ(std::string(Texts[2]), std::string(30, 'q'));
+    EXPECT_NE(Texts[2], Texts[1]);
+    Texts[2][29] = 'z';
+    EXPECT_EQ(Texts[1][29], 'q') << "a copy of its own";
+    W::Run(Func_Copy_Text, {1555, 0, 0});
+    EXPECT_STREQ(Texts[0], "hello") << "onto itself";
+    W::Run(Func_Swap_Text, {0, 0, 2});
+    EXPECT_STREQ(Texts[2], "hello");
+    EXPECT_EQ(std::string(Texts[0]), std::string(29, 'q') + "z");
+    EXPECT_EQ(GameFuncs[1555], Func_Copy_Text);
+}
+
+TEST(TextInstructions, CharactersAreReadUpToTheTerminatorAndWrittenBelowIt)
+{
+    W world;
+    GiveTexts();
+    Registers[301] = 302;
+    Registers[303] = 4;
+    struct Case {
+        int32_t text, index, destination, reads_into;
+        int32_t expected;
+    } reads[] = {
+        {0, 1, 300, 300, 'e'},
+        {0, int32_t(REGISTER_FLAG | 303), int32_t(REGISTER_FLAG | 301), 302, 'o'},
+        {0, 5, 300, 300, 0},
+        {3, 0, 300, 300, 0xE9},
+    };
+    for (const Case &c : reads) {
+        Registers[c.reads_into] = -1;
+        W::Run(Func_String_GetChar, {1471, c.text, c.index, c.destination});
+        EXPECT_EQ(Registers[c.reads_into], c.expected) << c.text << " " << c.index;
+    }
+    W::Run(Func_String_PutChar, {1472, 0, 0, 'A'});
+    EXPECT_STREQ(Texts[0], "Aello");
+    Registers[300] = 0x141;
+    W::Run(Func_String_PutChar, {1472, 0, 4, int32_t(REGISTER_FLAG | 300)});
+    EXPECT_STREQ(Texts[0], "AellA") << "the low byte";
+    W::Run(Func_String_PutChar, {1472, 0, 2, 0});
+    EXPECT_STREQ(Texts[0], "Ae") << "a 0 shortens the text";
+    W::Run(Func_String_GetChar, {1471, 0, 2, 300});
+    EXPECT_EQ(Registers[300], 0);
+}
+
+TEST(TextInstructionsDeathTest, IndicesPastTheTextOrABadRegisterStop)
+{
+    const FaultCase cases[] = {
+        {"read past the terminator", Func_String_GetChar, 0, 6, 300, "Character 6 is out of range for text 0 of 5 characters"},
+        {"read below 0", Func_String_GetChar, 0, int32_t(REGISTER_FLAG | 310), 300, "Character -1 is out of range for text 0 of 5 characters"},
+        {"write at the terminator", Func_String_PutChar, 0, 5, 'A', "Character 5 is out of range for text 0 of 5 characters"},
+        {"destination register", Func_String_GetChar, 0, 0, 9999, "Register ID 9999 is out of range"},
+        {"copy to no text", Func_Copy_Text, 0, 4, 0, "Text ID 4 is out of range"},
+        {"read no text", Func_String_GetChar, 7, 0, 300, "Text ID 7 is out of range"},
+    };
+    ExpectFaults(cases, [] {
+        GiveTexts();
+        Registers[310] = -1;
+    });
 }
 
 } // namespace
