@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -28,9 +29,10 @@ namespace {
 
 constexpr uint8_t RUN_KEY_RIGHT = 77, RUN_KEY_SPACE = 57;
 
-std::vector<RunFrame> Run_The_Run(int frames, const std::map<int, std::vector<uint8_t>> &keys)
+std::vector<RunFrame> Run_The_Run(int frames, const std::map<int, std::vector<uint8_t>> &keys,
+                                  const std::function<void()> &each_frame = {})
 {
-    return Run_Warped(DEMO_GAME, 0, 2, frames, keys);
+    return Run_Warped(DEMO_GAME, 0, 2, frames, keys, each_frame);
 }
 
 // The path modes in the order they came, each run of equal ones once.
@@ -117,6 +119,37 @@ TEST(DemoRun, TheMarbleRollsOverTheTiledPlatform)
     ASSERT_NE(down, seen.end());
     EXPECT_EQ(down->y, 240 - 7) << "on the ground again";
     EXPECT_GT(down->on_path, 0);
+}
+
+// The three gems on the flat ground before the slope: rolling right the marble collects each once
+// (the gems die, its first game variable counts 3); standing still it collects none.
+TEST(DemoRun, TheMarbleCollectsTheGemsOnItsWay)
+{
+    constexpr int32_t GEM_TYPE = 4;   // the fifth entry of objects/types.lst
+    const auto gems = [] {
+        int live = 0;
+        for (int32_t i = 0; i < Registers[REG_OBJECTS_IN_USE]; i++)
+            live += Object[i]->Values[ObjValue_Type] == GEM_TYPE;
+        return live;
+    };
+    int most = 0;
+    Run_The_Run(39, {}, [&] { most = std::max(most, gems()); });
+    EXPECT_EQ(most, 3);
+    EXPECT_EQ(gems(), 3) << "the marble waits before the first";
+    EXPECT_EQ(Players[0].Vars[NUM_BUILTIN_PLAYER_VARS], 0);
+
+    std::vector<int32_t> counts;
+    Run_The_Run(120, Held_From(40, 120, RUN_KEY_RIGHT),
+                [&] { counts.push_back(Players[0].Vars[NUM_BUILTIN_PLAYER_VARS]); });
+    EXPECT_EQ(gems(), 0);
+    ASSERT_FALSE(counts.empty());
+    EXPECT_EQ(counts.back(), 3);
+    // One at a time, each once.
+    std::vector<int32_t> steps;
+    for (int32_t c : counts)
+        if (steps.empty() || steps.back() != c)
+            steps.push_back(c);
+    EXPECT_EQ(steps, (std::vector<int32_t>{0, 1, 2, 3}));
 }
 
 // Space on the flat ground: off the path and up, then down onto the ground again.
