@@ -1,8 +1,8 @@
 // The projectile collision pass as the built-in mover 3 runs it: 100 standing projectiles (one
 // pass each a frame) against 400 enemies in each of the nine areas of the view, each enemy's
 // callback the built-in Obj_PCollide_Enemy, beside a plain loop that makes, for the same
-// projectiles and the same 3600 enemies in the same displacements, the same box tests, timed in
-// the same run. No enemy reaches a projectile, so every box test is made and nothing restarts.
+// projectiles and the same 3600 enemies in the same displacements, the same box tests against the
+// boxes of the frames each enemy's running slots show, timed in the same run. No enemy reaches a projectile, so every box test is made and nothing restarts.
 // Allocations made through the C allocator while either side runs are counted.
 #include "allocations.h"
 #include "objects/behaviours/behaviours.h"
@@ -27,7 +27,8 @@ constexpr int32_t WRAP_W = 4096, WRAP_H = 2048;
 constexpr uint16_t MOVER_VALUES = 21;
 
 // Type 1 the projectiles (mover 3, a frame with a hurt box), type 2 the enemies (enemy callback,
-// a frame with two attack boxes), both showing frame 0 of their one set in a running slot.
+// a frame with two attack boxes), both showing frame 0 of their one set in a running slot, whose
+// delay holds it for 65535 frames: the mover's animation step passes it by.
 struct Level {
     ScriptWorld world{0};
     int32_t hurt[1][4] = {{-4, 4, -4, 4}};
@@ -79,6 +80,8 @@ struct Level {
         Ani_GrowFuncStruct();
         o->Ani_Scripts.FunctionCount = 1;
         o->Ani_Scripts.SlotFunctions[0] = 0;
+        o->Ani_Scripts.DelaySteps[0] = 1;
+        o->Ani_Scripts.DelayThresholds[0] = 0xFFFF;
         Curr_Animation = kept;
     }
 };
@@ -100,7 +103,8 @@ void Pass_Frame()
 }
 
 // The same box tests written out: every projectile's hurt box, moved into each area, against the
-// attack boxes of every enemy.
+// attack boxes of the frames every enemy's running slots show (its type's set of value 4), with
+// none of the pass's checks, callbacks or script dispatch.
 int64_t Plain_Frame()
 {
     const Level &level = The_Level();
@@ -112,10 +116,18 @@ int64_t Plain_Frame()
             const int64_t hl = v[1] + dx + level.hurt[0][0], hr = v[1] + dx + level.hurt[0][1];
             const int64_t ht = v[2] + dy + level.hurt[0][2], hb = v[2] + dy + level.hurt[0][3];
             for (uint32_t i = 0; i < NumCollisionObjects[0][a]; i++) {
-                const int32_t *e = CollisionObject[0][a][i]->Values;
-                for (const auto &k : level.attack) {
-                    const int64_t x = e[1], y = e[2];
-                    touches += hr > x + k[0] && hl < x + k[1] && hb > y + k[2] && ht < y + k[3];
+                const ObjectRecord *o = CollisionObject[0][a][i];
+                const int32_t *e = o->Values;
+                const AniFuncStruct &slots = o->Ani_Scripts;
+                const int64_t x = e[ObjValue_X_Pos], y = e[ObjValue_Y_Pos];
+                for (uint32_t s = 0; s < slots.SlotCount; s++) {
+                    if (slots.SlotFunctions[s] >= slots.FunctionCount)
+                        continue;
+                    const SpriteFrame &f = EnemyDefs[e[ObjValue_Type]].Sprite_Sets[e[ObjValue_SprSet]][slots.Frames[s]];
+                    for (uint32_t k = 0; k < f.Num_Attack; k++) {
+                        const int32_t *b = f.Attack_Boxes[k];
+                        touches += hr > x + b[0] && hl < x + b[1] && hb > y + b[2] && ht < y + b[3];
+                    }
                 }
             }
         }

@@ -18,8 +18,10 @@ inline const EnemyDef *Ordinary_Type(int32_t code)
 
 // Calls visit(frame) for the frame of every animation slot that runs a script, in slot order, in
 // the sprite set of value 4 of the object's type; slots whose frame the type lacks are passed
-// over. visit returns true to stop; the result says whether it did.
-template <typename Visit> bool For_Each_Running_Frame(const ObjectRecord &object, Visit &&visit)
+// over. visit returns true to stop; the result says whether it did. Always in line: the collision
+// passes run it for every object they meet.
+template <typename Visit>
+[[gnu::always_inline]] inline bool For_Each_Running_Frame(const ObjectRecord &object, Visit &&visit)
 {
     const AniFuncStruct &a = object.Ani_Scripts;
     if (!a.SlotFunctions || !a.Frames || !object.Values)
@@ -37,15 +39,12 @@ template <typename Visit> bool For_Each_Running_Frame(const ObjectRecord &object
     return false;
 }
 
-// Box k of one kind of the frame in world pixels at (x, y): left and right from the turned copy
-// when mirrored, top and bottom from it when flipped.
+// Box k of one kind of the frame in world pixels at (x, y), its left and right from `xs` and its
+// top and bottom from `ys`: the plain or the turned copy as the object is mirrored and flipped.
 using WorldBox = ProjectileBox;
-inline WorldBox Frame_Box(const int32_t (*plain)[4], const int32_t (*turned)[4], uint32_t k, bool mirrored,
-                          bool flipped, int64_t x, int64_t y)
+inline WorldBox Frame_Box(const int32_t (*xs)[4], const int32_t (*ys)[4], uint32_t k, int64_t x, int64_t y)
 {
-    const int32_t *xs = mirrored ? turned[k] : plain[k];
-    const int32_t *ys = flipped ? turned[k] : plain[k];
-    return WorldBox{x + xs[0], x + xs[1], y + ys[2], y + ys[3]};
+    return WorldBox{x + xs[k][0], x + xs[k][1], y + ys[k][2], y + ys[k][3]};
 }
 
 // Strict overlap: boxes that only share an edge do not touch.
@@ -56,7 +55,7 @@ template <typename Box> bool Touch(const Box &h, const WorldBox &k)
 }
 
 // Whether an attack box of one of the object's running slots touches one of the `count` boxes of
-// `list`, each list box tried against every attack box of a slot before the next slot.
+// `list`: slot by slot, each attack box against every box of the list.
 template <typename Box> bool Attack_Touches(const ObjectRecord &object, const Box *list, uint32_t count)
 {
     if (!list || count == 0 || !object.Values)
@@ -67,10 +66,14 @@ template <typename Box> bool Attack_Touches(const ObjectRecord &object, const Bo
     return For_Each_Running_Frame(object, [&](const SpriteFrame &frame) {
         if (!frame.Attack_Boxes || !frame.Attack_Boxes_Mirrored)
             return false;
-        for (uint32_t h = 0; h < count; h++)
-            for (uint32_t k = 0; k < frame.Num_Attack; k++)
-                if (Touch(list[h], Frame_Box(frame.Attack_Boxes, frame.Attack_Boxes_Mirrored, k, mirrored, flipped, x, y)))
+        const int32_t (*xs)[4] = mirrored ? frame.Attack_Boxes_Mirrored : frame.Attack_Boxes;
+        const int32_t (*ys)[4] = flipped ? frame.Attack_Boxes_Mirrored : frame.Attack_Boxes;
+        for (uint32_t k = 0; k < frame.Num_Attack; k++) {
+            const WorldBox attack = Frame_Box(xs, ys, k, x, y);
+            for (uint32_t h = 0; h < count; h++)
+                if (Touch(list[h], attack))
                     return true;
+        }
         return false;
     });
 }

@@ -136,8 +136,10 @@ void Append_Boxes(std::vector<ProjectileBox> &list, const SpriteFrame &frame, bo
     if (!plain || !turned)
         return;
     const uint32_t num = attack ? frame.Num_Attack : frame.Num_Hurt;
+    const int32_t (*xs)[4] = mirrored ? turned : plain;
+    const int32_t (*ys)[4] = flipped ? turned : plain;
     for (uint32_t k = 0; k < num && list.size() < MAX_PROJECTILE_BOXES; k++)
-        list.push_back(Frame_Box(plain, turned, k, mirrored, flipped, x, y));
+        list.push_back(Frame_Box(xs, ys, k, x, y));
 }
 
 // The attack and hurt boxes of every running slot's frame, in slot order, at (x, y).
@@ -202,7 +204,9 @@ bool Visit_Area(ObjectRecord *projectile, uint32_t view, uint32_t area)
                 type->PCollision_Callback();
             // The callback may have killed either side, changed the object's type or grown values.
             type = Ordinary_Type(object->Values[ObjValue_Type]);
-            if (type && projectile->Values[ObjValue_Type] > 0) {
+            // A script number past the list runs nothing, and is not asked for.
+            if (type && projectile->Values[ObjValue_Type] > 0 &&
+                type->PCollision_Script < PCollideObject.FunctionCount) {
                 CurrObj = object;
                 CurrObjValues = object->Values;
                 CurrFuncStruct = &PCollideObject;
