@@ -1,7 +1,7 @@
 // The player-object collision pass over hand-listed objects with recording callbacks.
 #include "brask/brask.h"
 #include "CommonIO/CommonIO.h"
-#include "box_frame.h"
+#include "collision_fixture.h"
 #include "handbuilt.h"
 #include "objects/objects.h"
 #include "script_fixture.h"
@@ -57,10 +57,7 @@ void Trace_Script()
 
 std::string Seen_Text()
 {
-    std::string text;
-    for (const std::string &s : Seen)
-        text += (text.empty() ? "" : " ") + s;
-    return text;
+    return Joined(Seen);
 }
 
 // Player 0 at (100, 200) with the sensor box (-8, 8, -16, 16) is current; types 1-3 record their
@@ -117,11 +114,7 @@ struct CollisionWorld {
     // An object of the type with the tag, listed in the view's list of the area.
     ObjectRecord *List(uint32_t view, uint32_t area, int32_t type, int32_t tag)
     {
-        ObjectRecord *o = Object[used++];
-        o->Values[ObjValue_Type] = type;
-        o->Values[ObjValue_Argument] = tag;
-        CollisionObject[view][area][NumCollisionObjects[view][area]++] = o;
-        return o;
+        return List_Object(used, view, area, type, tag);
     }
 
     // Gives player 0 these frames, then animation slots showing the frames listed (-1: a free slot

@@ -2,7 +2,7 @@
 // world box set as the collision pass leaves it.
 #include "objects/behaviours/behaviours.h"
 
-#include "box_frame.h"
+#include "collision_fixture.h"
 #include "brask/brask.h"
 #include "objects/objects.h"
 #include "script/script.h"

@@ -3,7 +3,7 @@
 #include "objects/behaviours/behaviours.h"
 
 #include "CommonIO/CommonIO.h"
-#include "box_frame.h"
+#include "collision_fixture.h"
 #include "fatal_pattern.h"
 #include "handbuilt.h"
 #include "objects/objects.h"
@@ -66,10 +66,7 @@ void Trace_Script()
 
 std::string Seen_Text()
 {
-    std::string text;
-    for (const std::string &s : Seen)
-        text += (text.empty() ? "" : " ") + s;
-    return text;
+    return Joined(Seen);
 }
 
 // The projectile is Object[0] of type 1 at (100, 200), bounds (-4, 4, -8, 8), midpoint (1, 2);
@@ -143,11 +140,7 @@ struct ProjectileWorld {
     // An object of the type with the tag, listed in the view's list of the area.
     ObjectRecord *List(uint32_t view, uint32_t area, int32_t type, int32_t tag)
     {
-        ObjectRecord *o = Object[used++];
-        o->Values[ObjValue_Type] = type;
-        o->Values[ObjValue_Argument] = tag;
-        CollisionObject[view][area][NumCollisionObjects[view][area]++] = o;
-        return o;
+        return List_Object(used, view, area, type, tag);
     }
 
     // Gives the object animation slots running script `s` and showing the frames listed (-1: a

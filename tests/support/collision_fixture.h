@@ -1,14 +1,17 @@
-// Sprite frames with attack and hurt boxes for the collision tests, and owned arrays for the
-// fields of hand-built object types (freed with the type).
+// What the collision tests share: sprite frames with attack and hurt boxes, owned arrays for the
+// fields of hand-built object types (freed with the type), objects filed in the collision lists,
+// and the log of what the callbacks and scripts saw.
 #pragma once
 
 #include "CommonIO/CommonIO.h"
+#include "objects/objects.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 // A frame with the given attack and hurt boxes; the turned copy of each box is the box + 100.
@@ -45,4 +48,23 @@ template <typename T> T *Owned_Array(std::initializer_list<T> items)
     T *array = static_cast<T *>(std::calloc(items.size() + 1, sizeof(T)));
     std::copy(items.begin(), items.end(), array);
     return array;
+}
+
+// Object[used++] with type and tag (value 5), filed in the view's collision list of the area.
+inline ObjectRecord *List_Object(uint32_t &used, uint32_t view, uint32_t area, int32_t type, int32_t tag)
+{
+    ObjectRecord *o = Object[used++];
+    o->Values[ObjValue_Type] = type;
+    o->Values[ObjValue_Argument] = tag;
+    CollisionObject[view][area][NumCollisionObjects[view][area]++] = o;
+    return o;
+}
+
+// The entries of a log, space-separated.
+inline std::string Joined(const std::vector<std::string> &log)
+{
+    std::string text;
+    for (const std::string &s : log)
+        text += (text.empty() ? "" : " ") + s;
+    return text;
 }
