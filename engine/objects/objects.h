@@ -307,8 +307,8 @@ extern EnemyDef *EnemyDefs;
 extern uint16_t Num_EnemyDefs;
 // The act's types (the game's and zone's counts: files/tags.h).
 extern uint16_t Num_Act_EnemyDefs;
-// The type of an object's code, or none for a special, negative or unloaded code. In line: the
-// per-frame sound and script paths look types up by the object.
+// The type of an object's code, or none for a special, negative or unloaded code. In line, as the
+// collision passes ask it for every object they meet.
 inline const EnemyDef *Object_Type(int32_t code)
 {
     if (code < 0 || code >= int32_t(Num_EnemyDefs) || !EnemyDefs)
@@ -317,7 +317,15 @@ inline const EnemyDef *Object_Type(int32_t code)
 }
 // Frame `frame` of sprite set `set` of the type, or none when the type (none included) has no such
 // set or frame.
-SpriteFrame *Object_Type_Frame(const EnemyDef *type, int64_t set, int64_t frame);
+inline SpriteFrame *Object_Type_Frame(const EnemyDef *type, int64_t set, int64_t frame)
+{
+    if (!type || !type->Sprite_Sets || !type->Sprite_Set_Sizes || set < 0 || set >= type->Num_Sprite_Sets)
+        return nullptr;
+    SpriteFrame *frames = type->Sprite_Sets[set];
+    if (!frames || frame < 0 || frame >= type->Sprite_Set_Sizes[set])
+        return nullptr;
+    return &frames[frame];
+}
 // The frame an object shows: the frame of its animation slot 0 in sprite set value 4 of the type
 // of value 0; none when the object has no animation slot, no ordinary type, no such set or frame.
 // Every user of an object's current frame goes through here.

@@ -11,16 +11,6 @@ EnemyDef *EnemyDefs;
 uint16_t Num_EnemyDefs;
 uint16_t Num_Act_EnemyDefs;
 
-SpriteFrame *Object_Type_Frame(const EnemyDef *type, int64_t set, int64_t frame)
-{
-    if (!type || !type->Sprite_Sets || !type->Sprite_Set_Sizes || set < 0 || set >= type->Num_Sprite_Sets)
-        return nullptr;
-    SpriteFrame *frames = type->Sprite_Sets[set];
-    if (!frames || frame < 0 || frame >= type->Sprite_Set_Sizes[set])
-        return nullptr;
-    return &frames[frame];
-}
-
 SpriteFrame *Object_Current_Frame(const ObjectRecord &object)
 {
     const AniFuncStruct &a = object.Ani_Scripts;

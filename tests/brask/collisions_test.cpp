@@ -1,6 +1,7 @@
 // The player-object collision pass over hand-listed objects with recording callbacks.
 #include "brask/brask.h"
 #include "CommonIO/CommonIO.h"
+#include "collision_fixture.h"
 #include "handbuilt.h"
 #include "objects/objects.h"
 #include "script_fixture.h"
@@ -56,39 +57,8 @@ void Trace_Script()
 
 std::string Seen_Text()
 {
-    std::string text;
-    for (const std::string &s : Seen)
-        text += (text.empty() ? "" : " ") + s;
-    return text;
+    return Joined(Seen);
 }
-
-// A frame with the given attack and hurt boxes; the turned copy of each box is the box + 100.
-struct BoxFrame {
-    std::vector<std::array<int32_t, 4>> attack, hurt, attack_turned, hurt_turned;
-
-    BoxFrame(std::vector<std::array<int32_t, 4>> a, std::vector<std::array<int32_t, 4>> h)
-        : attack(a), hurt(h), attack_turned(Turned(a)), hurt_turned(Turned(h))
-    {
-    }
-    static std::vector<std::array<int32_t, 4>> Turned(std::vector<std::array<int32_t, 4>> boxes)
-    {
-        for (auto &b : boxes)
-            for (int32_t &v : b)
-                v += 100;
-        return boxes;
-    }
-    SpriteFrame Frame()
-    {
-        SpriteFrame f{};
-        f.Num_Attack = uint8_t(attack.size());
-        f.Num_Hurt = uint8_t(hurt.size());
-        f.Attack_Boxes = reinterpret_cast<int32_t(*)[4]>(attack.data());
-        f.Attack_Boxes_Mirrored = reinterpret_cast<int32_t(*)[4]>(attack_turned.data());
-        f.Hurt_Boxes = reinterpret_cast<int32_t(*)[4]>(hurt.data());
-        f.Hurt_Boxes_Mirrored = reinterpret_cast<int32_t(*)[4]>(hurt_turned.data());
-        return f;
-    }
-};
 
 // Player 0 at (100, 200) with the sensor box (-8, 8, -16, 16) is current; types 1-3 record their
 // callbacks, types 1 and 3 run the script tracing "s", type 2 the one tracing "t". Wrap size 1000 x
@@ -144,11 +114,7 @@ struct CollisionWorld {
     // An object of the type with the tag, listed in the view's list of the area.
     ObjectRecord *List(uint32_t view, uint32_t area, int32_t type, int32_t tag)
     {
-        ObjectRecord *o = Object[used++];
-        o->Values[ObjValue_Type] = type;
-        o->Values[ObjValue_Argument] = tag;
-        CollisionObject[view][area][NumCollisionObjects[view][area]++] = o;
-        return o;
+        return List_Object(used, view, area, type, tag);
     }
 
     // Gives player 0 these frames, then animation slots showing the frames listed (-1: a free slot

@@ -667,7 +667,7 @@ TEST(DemoGame, ItsMusicAndSoundsAreHeard)
     size_t module_frame = SIZE_MAX;
     const std::vector<int16_t> with_space = Demo_Sound(demo, true, &module_frame);
     EXPECT_EQ(NumGameMusics, 2);
-    EXPECT_EQ(NumGameSFX, 2);
+    EXPECT_EQ(NumGameSFX, 3);
     const std::vector<int16_t> again = Demo_Sound(demo, true);
     const std::vector<int16_t> without = Demo_Sound(demo, false);
     ASSERT_EQ(with_space.size(), size_t(2) * FRAME_SOUND * FRAMES);

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -28,9 +29,10 @@ namespace {
 
 constexpr uint8_t RUN_KEY_RIGHT = 77, RUN_KEY_SPACE = 57, RUN_KEY_LEFT = 75;
 
-std::vector<RunFrame> Run_The_Run(int frames, const std::map<int, std::vector<uint8_t>> &keys)
+std::vector<RunFrame> Run_The_Run(int frames, const std::map<int, std::vector<uint8_t>> &keys,
+                                  const std::function<void()> &each_frame = {})
 {
-    return Run_Warped(DEMO_GAME, 0, 2, frames, keys);
+    return Run_Warped(DEMO_GAME, 0, 2, frames, keys, each_frame);
 }
 
 // The path modes in the order they came, each run of equal ones once.
@@ -119,6 +121,37 @@ TEST(DemoRun, TheMarbleRollsOverTheTiledPlatform)
     EXPECT_GT(down->on_path, 0);
 }
 
+// The three gems on the flat ground before the slope: rolling right the marble collects each once
+// (the gems die, its first game variable counts 3); standing still it collects none.
+TEST(DemoRun, TheMarbleCollectsTheGemsOnItsWay)
+{
+    constexpr int32_t GEM_TYPE = 5;   // the sixth entry of objects/types.lst
+    const auto gems = [] {
+        int live = 0;
+        for (int32_t i = 0; i < Registers[REG_OBJECTS_IN_USE]; i++)
+            live += Object[i]->Values[ObjValue_Type] == GEM_TYPE;
+        return live;
+    };
+    int most = 0;
+    Run_The_Run(39, {}, [&] { most = std::max(most, gems()); });
+    EXPECT_EQ(most, 3);
+    EXPECT_EQ(gems(), 3) << "the marble waits before the first";
+    EXPECT_EQ(Players[0].Vars[NUM_BUILTIN_PLAYER_VARS], 0);
+
+    std::vector<int32_t> counts;
+    Run_The_Run(120, Held_From(40, 120, RUN_KEY_RIGHT),
+                [&] { counts.push_back(Players[0].Vars[NUM_BUILTIN_PLAYER_VARS]); });
+    EXPECT_EQ(gems(), 0);
+    ASSERT_FALSE(counts.empty());
+    EXPECT_EQ(counts.back(), 3);
+    // One at a time, each once.
+    std::vector<int32_t> steps;
+    for (int32_t c : counts)
+        if (steps.empty() || steps.back() != c)
+            steps.push_back(c);
+    EXPECT_EQ(steps, (std::vector<int32_t>{0, 1, 2, 3}));
+}
+
 // Space on the flat ground: off the path and up, then down onto the ground again.
 TEST(DemoRun, SpaceJumpsAndTheMarbleLandsAgain)
 {
@@ -170,9 +203,9 @@ TEST(DemoRun, ASpringInTheGroundThrowsTheMarbleUp)
 
 // The act places the marble with instruction 826: slid down from (40, 200) onto the ground (its
 // feet row, 7 below its position, on the ground's top row 240), the camera centred on it. With
-// Right held it rolls into the spring on its right (the spring's bound spans x 90 to 101), whose
-// collision script, once the marble's left edge is inside that bound, shoves it 24 pixels on to
-// the right through its mover, on the ground.
+// Right held it rolls up onto the plateau (its top row 176) and into the spring there (the
+// spring's bound spans x 258 to 269), whose collision script, once the marble's left edge is
+// inside that bound, shoves it 24 pixels on to the right through its mover, on the plateau.
 TEST(DemoRun, TheMarbleIsPlacedOnTheGroundAndTheSpringShovesItOn)
 {
     std::vector<std::pair<int32_t, int32_t>> camera;
@@ -191,14 +224,14 @@ TEST(DemoRun, TheMarbleIsPlacedOnTheGroundAndTheSpringShovesItOn)
         shoved++;
     ASSERT_LT(shoved, seen.size()) << "the spring never shoved the marble";
     const RunFrame &before = seen[shoved - 1], &after = seen[shoved];
-    EXPECT_GE(before.x + 8, 90) << "it reached the spring";
-    EXPECT_LE(before.x - 8, 101);
+    EXPECT_GE(before.x + 8, 258) << "it reached the spring";
+    EXPECT_LE(before.x - 8, 269);
     EXPECT_GE(after.x - before.x, 24) << "shoved 24 pixels, plus its own roll that frame";
     EXPECT_LE(after.x - before.x, 24 + 2 * 4);
-    for (size_t i = 1; i <= shoved; i++) {
-        EXPECT_EQ(seen[i].y, 240 - 7) << i;
+    EXPECT_EQ(before.y, 176 - 7) << "on the plateau";
+    EXPECT_EQ(after.y, 176 - 7);
+    for (size_t i = 1; i <= shoved; i++)
         EXPECT_NE(seen[i].on_path, 0) << i;
-    }
     for (size_t i = shoved + 1; i < seen.size(); i++)
         EXPECT_LE(seen[i].x - seen[i - 1].x, 8) << "shoved once only, in frame " << i;
 }

@@ -1,10 +1,7 @@
 #include "objects/objects.h"
 
-#include "fatal_pattern.h"
-
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 namespace {
@@ -46,22 +43,6 @@ TEST(BehaviourTables, InitFillsEveryTableWithDoNothingFirstAndDistinctEntriesAft
                 EXPECT_NE(t.entries[e], t.entries[f]) << e << " " << f;
         }
     }
-}
-
-TEST(BehaviourTablesDeathTest, EntriesNotBuiltYetStopWithTheirNames)
-{
-    struct Case {
-        ObjectBehaviour behaviour;
-        const char *name;
-    };
-    const Case cases[] = {
-        {CollisionFuncs[1], "Obj_Collide_Item"},
-        {CollisionFuncs[3], "Obj_Collide_Vertical_PlaneSwitch"},
-        {PCollisionFuncs[1], "Obj_PCollide_Enemy"},
-    };
-    for (const Case &c : cases)
-        EXPECT_EXIT(c.behaviour(), testing::ExitedWithCode(1),
-                    FatalMessage(std::string(c.name) + " is not available in this build"));
 }
 
 } // namespace

@@ -33,6 +33,16 @@ extern int32_t Object_MPoint_Y;
 extern int32_t Object_Trans_X;
 extern int32_t Object_Trans_Y;
 extern uint8_t Object_Collision_Area;
+// The projectile's attack and hurt boxes while the pass runs: those of the frames of its running
+// animation slots, in slot order, in world coordinates of the area being visited (none outside the
+// pass). Edges are kept in 64 bits, so that positions and wrap displacements move them exactly.
+struct ProjectileBox {
+    int64_t Left, Right, Top, Bottom;
+};
+extern ProjectileBox *Object_Attack;
+extern uint16_t Object_NumAttack;
+extern ProjectileBox *Object_Hurt;
+extern uint16_t Object_NumHurt;
 
 // The view test of movers 3 and 5: the view (0 or 1) that holds the moving object, 255 for none,
 // and what brings the object into that view (0, or minus or plus the view's wrap width, height).
@@ -40,11 +50,26 @@ extern uint8_t ProjectileOnScreen;
 extern int32_t ProjectileCollisionOffsetX;
 extern int32_t ProjectileCollisionOffsetY;
 
-// The projectile collision pass of the current object. Until it is built, this stand-in does
-// nothing while the tested view's nine collision lists hold no object but the projectile (a view
-// of 255 counts as view 0, and the global becomes 0), and otherwise stops the program with
-// "Projectile_Collisions is not available in this build".
+// The projectile collision pass of the current object (the projectile). The view to test is
+// ProjectileOnScreen (255 becomes 0, in the global too); the projectile is moved into it by the
+// view test's offsets while the pass runs. Then every object the last draw of that view listed,
+// area by area in the order 4, 3, 5, 2, 1, 0, 6, 7, 8 with the projectile's geometry moved into
+// that wrapped copy of the world (+W for areas 0, 3, 6, -W for 2, 5, 8; +H for 0-2, -H for 6-8):
+// an object of an ordinary type other than the projectile runs its type's projectile-collision
+// callback, then, while it and the projectile both live, the collision script of the type it names
+// then, in PCollideObject. The count of a list is read again after every object. A projectile
+// killed on the way ends the pass at once and keeps the view shift; otherwise its position is
+// shifted back. Afterwards the current object is as before, ProjectileObject is none and the
+// geometry globals are what they were before the pass (a pass started from a collision script
+// leaves the outer pass's as they were); CurrFuncStruct is left at PCollideObject.
 void Projectile_Collisions();
+
+// Projectile-collision entry 1: the object's attack boxes (every running slot's frame, mirrored
+// and flipped by its flags) against the projectile's hurt boxes, strictly. On a touch: sound 20,
+// every animation of the projectile stopped, and its type's third animation started from the
+// beginning in a fresh slot (nothing started when the type lists fewer than three animations or
+// that script is not loaded). Nothing for the projectile itself or an object without slots.
+void Obj_PCollide_Enemy();
 
 // What the movers call in other parts, through a pointer that tests point at a recording fake. It
 // starts at the function of the same name.
@@ -99,8 +124,30 @@ void Obj_Draw_Vertical_PlaneSwitch();
 void Obj_Draw_LevelTiled();
 
 // ---------------------------------------------------------------------------
-// Player collisions (collision entry 4).
+// Player collisions (collision entries 1-4), on the current object and the current player, whose
+// world box and hurt boxes the collision pass has moved into the wrapped copy being visited.
+// Value list 0 of the type steers entries 1-3; with fewer than three entries it changes nothing
+// of the player.
 // ---------------------------------------------------------------------------
+
+// Entry 1, a collectible item: when the plain bounds of the frame animation slot 0 shows (never
+// the turned pair) overlap the player's box strictly, player value L[0] (an index into the
+// constants followed by the variables; one past them changes nothing) gets L[1] added, clamped
+// to L[2] on the side the amount moves toward; the type's sound 0 is requested, the type's first
+// listed type is spawned at the item (default priority, argument 0, flags 0, value list 1 as its
+// spawn values when the type has exactly two lists), and the item dies. No frame, no collection.
+void Obj_Collide_Item();
+// Entries 2 and 3, plane switches: a line across (2) through the object's Y or down (3) through
+// its X. A player on the ground (or anywhere when L[2] is not 0) whose box spans the line
+// (inclusively) within 32 pixels of the object along it (strictly) takes plane L[0] as its solid
+// plane 1 when moving toward +Y (2) or +X (3), L[1] when moving the other way; standing still
+// keeps it.
+void Obj_Collide_Horizontal_PlaneSwitch();
+void Obj_Collide_Vertical_PlaneSwitch();
+// In no table: the object's attack boxes against the player's hurt boxes, strictly; on a touch
+// sound 10 and a flash timer of 60.
+void Obj_Collide_Enemy();
+
 
 // The object's tiled block as solid ground for the current player, whose world box the collision
 // pass has moved into the wrapped copy being visited: the head, feet and side lines of the box
@@ -128,5 +175,5 @@ void Debug_Draw_Vertical_PlaneSwitch();
 void Debug_Draw_LevelTiled();
 
 // Puts the state of the behaviours back to its start-up values: the projectile, the bounds cache,
-// the view test and Mover_Calls.
+// the projectile's geometry and box lists (their buffers released), the view test and Mover_Calls.
 void Reset_Objects_Behaviours_State();

@@ -678,21 +678,22 @@ TEST(ProjectileMoversDeathTest, TooFewValuesStopTheProgram)
             << c.message;
 }
 
-// The collision pass stand-in: quiet while the tested view holds nothing but the projectile.
-TEST(ProjectileMoversDeathTest, TheCollisionStandInStopsOnlyWhenThereIsSomethingToHit)
+// The collision pass of a projectile alone in its view's lists: nothing met, a view of 255 taken
+// as view 0 (and the global set so), the position as it was.
+TEST(ProjectileMovers, TheCollisionPassOfALoneProjectileChangesNothing)
 {
     MoverWorld w;
     for (auto &view : NumCollisionObjects)
         for (uint16_t &count : view)
             count = 0;
     CollisionObject[0][4][NumCollisionObjects[0][4]++] = w.o;
-    CollisionObject[1][2][NumCollisionObjects[1][2]++] = Object[1];
     ProjectileOnScreen = 255;
     Projectile_Collisions();
     EXPECT_EQ(ProjectileOnScreen, 0);
-    ProjectileOnScreen = 1;
-    EXPECT_EXIT(Projectile_Collisions(), testing::ExitedWithCode(1),
-                FatalMessage("Projectile_Collisions is not available in this build"));
+    EXPECT_EQ(w.V(1), 100);
+    EXPECT_EQ(w.V(2), STAND_Y);
+    EXPECT_EQ(ProjectileObject, nullptr);
+    EXPECT_EQ(CurrObj, w.o);
 }
 
 TEST(ProjectileMovers, TheResetPutsTheProjectileStateBack)
@@ -704,6 +705,10 @@ TEST(ProjectileMovers, TheResetPutsTheProjectileStateBack)
     ProjectileOnScreen = 1;
     ProjectileCollisionOffsetX = 9;
     Mover_Calls.Projectile_Collisions = Record_Test;
+    ProjectileBox box{};
+    Object_Hurt = &box;
+    Object_NumHurt = 1;
+    Object_Trans_X = 4;
     Reset_Objects_Behaviours_State();
     EXPECT_EQ(ProjectileObject, nullptr);
     EXPECT_EQ(Object_MainBounds[2], 0);
@@ -711,6 +716,9 @@ TEST(ProjectileMovers, TheResetPutsTheProjectileStateBack)
     EXPECT_EQ(Object_Midpoint_Y, 0);
     EXPECT_EQ(ProjectileOnScreen, 255);
     EXPECT_EQ(ProjectileCollisionOffsetX, 0);
+    EXPECT_EQ(Object_Hurt, nullptr);
+    EXPECT_EQ(Object_NumHurt, 0);
+    EXPECT_EQ(Object_Trans_X, 0);
     EXPECT_EQ(Mover_Calls.Projectile_Collisions, Projectile_Collisions);
 }
 

@@ -1,7 +1,6 @@
 // The collision-test instructions: running a player's pass or an object's projectile pass from a
 // script, and aborting a boundary event.
 #include "brask/brask.h"
-#include "fatal_pattern.h"
 #include "game/game.h"
 #include "handbuilt.h"
 #include "objects/objects.h"
@@ -232,15 +231,6 @@ TEST(CollisionTests, ProjectilePassFaults)
             ScriptWorld::Run(Func_Locked_Projectile_Test_Collisions, {845});
         },
         testing::ExitedWithCode(1), Fault("Object lock slot 3 is empty"));
-    EXPECT_EXIT(
-        {
-            ScriptPass w;
-            CurrObj = Object[0];
-            // The stand-in of the pass stops once the view holds something besides the projectile.
-            CollisionObject[0][4][NumCollisionObjects[0][4]++] = Object[1];
-            ScriptWorld::Run(Func_Current_Projectile_Test_Collisions, {844});
-        },
-        testing::ExitedWithCode(1), FatalMessage("Projectile_Collisions is not available in this build"));
 }
 
 // 846 frees every slot holding the function that runs it and ends that function after the
