@@ -207,7 +207,8 @@ uint8_t Read_Def_String(BFile *f, char *buffer, size_t bufsize) {
 }
 
 uint8_t SubstituteOperandAlias(char *buffer, size_t bufsize, uint8_t mode) {
-    if (buffer[0] == 0 || buffer[0] == '@' || buffer[0] == '$' || std::strcmp(buffer, "None") == 0)
+    // Every operand of a compiled line passes here: the library compare only for a leading 'N'.
+    if (buffer[0] == 0 || buffer[0] == '@' || buffer[0] == '$' || (buffer[0] == 'N' && std::strcmp(buffer, "None") == 0))
         return 255;
 
     size_t at = 0;

@@ -96,19 +96,24 @@ struct RunningSlot {
     uint16_t function;
 };
 
-// Runs a handler without a step form on the record: it may read or change anything, so the slot is
-// looked at again. Returns the place of the slot's index (the arrays may have moved), or none when
-// the slot's run ends. A load under the handler may also have rebuilt the function list, which
-// the function must still be part of.
-[[gnu::noinline]] inline uint16_t *Run_Handler(const RunningSlot &run, InstructionHandler handler, int32_t *record)
+// After a handler without a step form, which may have read or changed anything: the place of the
+// slot's index (the arrays may have moved), or none when the slot's run ends. A load under the
+// handler may also have rebuilt the function list, which the function must still be part of.
+inline uint16_t *Still_Running(const RunningSlot &run)
 {
-    ThisFunc = record;
-    handler();
     FuncStruct *fs = run.fs;
     if (BreakFunction || run.slot >= fs->SlotCount || fs->SlotFunctions[run.slot] != run.function ||
         run.function >= fs->FunctionCount)
         return nullptr;
     return &fs->SlotInstructions[run.slot];
+}
+
+// Runs a handler without a step form on the record; what Still_Running gives after it.
+[[gnu::noinline]] inline uint16_t *Run_Handler(const RunningSlot &run, InstructionHandler handler, int32_t *record)
+{
+    ThisFunc = record;
+    handler();
+    return Still_Running(run);
 }
 
 // The step of an id whose table entry is the handler with a step form: the step form called.

@@ -61,8 +61,16 @@ void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint1
 #undef YARV_JUMP_FORM
     };
     if (!Dispatch_Filled) [[unlikely]] {
-        for (size_t id = 0; id < NUM_INSTRUCTIONS; id++)
+        for (size_t id = 0; id < NUM_INSTRUCTIONS; id++) {
             Dispatch[id] = {Known_Handlers[id], Bodies[Forms[id]]};
+            // Every function ends in a stop of itself, run once per call: taken in line, as the
+            // other handlers are not, since a nested run pays it on every return.
+            if (GameFuncs[id] == Func_Stop_Current_Function)
+                Dispatch[id] = {Func_Stop_Current_Function, &&stop_current};
+            // A nested run, paid on every call of a script function: its handler called directly.
+            if (GameFuncs[id] == Func_Run_Function)
+                Dispatch[id] = {Func_Run_Function, &&run_function};
+        }
         Dispatch_Filled = true;
     }
 
@@ -114,10 +122,30 @@ void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint1
 called_step:
     YARV_NEXT(Steps[id](record, index));
 
+// The handler's work with the running slot known: its function is stopped wherever it runs.
+// Only where the handler would name this slot (the running scheduler is this one).
+stop_current:
+    if (CurrFuncStruct != fs || CurrFuncID != slot) [[unlikely]]
+        goto other_handler;
+    ThisFunc = record;
+    Func_StopFunction(fs->SlotFunctions[slot]);
+    goto direct_ran;
+
+// A nested run: its handler called directly.
+run_function:
+    ThisFunc = record;
+    Func_Run_Function();
+direct_ran:
+    stored = Still_Running(run);
+    if (!stored)
+        return;
+    goto handler_ran;
+
 other_handler:
     stored = Run_Handler(run, handlers[id], record);
     if (!stored)
         return;
+handler_ran:
     // The handler may have loaded definitions (directly or in a nested run) that recompiled this
     // function: its code is read again.
     code = fs->FunctionList[run.function].Instructions;
