@@ -326,6 +326,37 @@ TEST(TiledPush, AStepUpAtTheFeetOrCaughtAgainstTheLevel)
     }
 }
 
+// Frame by frame, as a collision script would run it: a wall 1.5 px a frame (its whole-pixel motion
+// of the frame in the velocity value) pushes the standing player along the corridor, its left edge
+// on the wall's right column, until the level's wall at 215 holds the player's right edge; the
+// next push catches it, with the object's handle in Player_Cant_Go_Left.
+TEST(TiledPush, AWallSlidingFrameByFramePushesThePlayerUntilItIsCaught)
+{
+    PW w;
+    w.Fill(215, 230, 40, 99);
+    w.Solid_Block(170, 60, 2, 5);
+    int32_t fraction = 0, caught_at = 0;
+    for (int32_t frame = 1; frame <= 30 && caught_at == 0; frame++) {
+        SCOPED_TRACE(frame);
+        fraction += 384;
+        const int32_t step = fraction >> 8;
+        fraction &= 255;
+        w.o->Values[ObjValue_X_Pos] += step;
+        const int32_t wall_right = w.o->Values[ObjValue_X_Pos] - 8 + 15;
+        w.Push(Func_ShovePlayer_Within_TiledObject_X, step * 256);
+        EXPECT_EQ(PW::V(Player_Y_Pos), PUSH_STAND_Y);
+        EXPECT_EQ(PW::V(Player_On_Path), 1);
+        if (PW::V(Player_Cant_Go_Left) == ScriptWorld::Handle(w.o)) {
+            caught_at = frame;
+            EXPECT_GT(wall_right, 200);
+        } else {
+            EXPECT_EQ(PW::V(Player_X_Pos), std::max(200, wall_right + 8));
+        }
+    }
+    EXPECT_EQ(PW::V(Player_X_Pos), 215 - 7);
+    EXPECT_EQ(caught_at, 11) << "the wall's right column past 200 (at 201.5)";
+}
+
 // A 300-row band tests its first 44 rows; a 256-row band tests none. The player's box runs from
 // the block's top row 0 to row band + 1 (the band: rows 1 .. band), in the open air; the block's
 // second column of tiles holds one solid row.
