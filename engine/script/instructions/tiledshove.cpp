@@ -70,7 +70,7 @@ class TiledPush {
 public:
     TiledPush(const ShoveFrame &frame, ObjectRecord &object) : frame_(frame), object_(object) {}
 
-    // Steps 1 to 4 of every push: the plane gate, the block hidden from the player's own collision,
+    // The start of every push: the plane gate, the block hidden from the player's own collision,
     // the box in block coordinates and its overlap test, the mode parameters and the kept counts.
     // False when the push does nothing (the block put back as it was).
     bool Open()
@@ -102,9 +102,9 @@ public:
         return true;
     }
 
-    // Step 6: the block shown again, one last mover pass, the kept counts and a kept
-    // Player_On_Path that was not 0 put back.
-    void Close()
+    // The end of every push: the block shown again, one last mover pass, the kept counts of the
+    // push's axes and a kept Player_On_Path that was not 0 put back.
+    void Close(bool x, bool y)
     {
         if (Object_Tiled_Block(object_, block_))
             *block_.Block_Plane ^= 0xFF;
@@ -112,8 +112,10 @@ public:
         int32_t *v = frame_.Vars();
         if (kept_on_path_ != 0)
             v[Player_On_Path] = kept_on_path_;
-        v[Player_X_Count] = kept_x_;
-        v[Player_Y_Count] = kept_y_;
+        if (x)
+            v[Player_X_Count] = kept_x_;
+        if (y)
+            v[Player_Y_Count] = kept_y_;
     }
 
     int64_t Low(Axis a) const { return box_[a][0]; }
@@ -311,7 +313,7 @@ void Shove_Within_Tiled()
     } else {
         push.Sweep_Axis(Kind == 0 ? AXIS_X : AXIS_Y, first >> 8);
     }
-    push.Close();
+    push.Close(Kind != 1, Kind != 0);
 }
 
 } // namespace
