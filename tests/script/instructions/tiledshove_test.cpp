@@ -357,6 +357,20 @@ TEST(TiledPush, AWallSlidingFrameByFramePushesThePlayerUntilItIsCaught)
     EXPECT_EQ(caught_at, 11) << "the wall's right column past 200 (at 201.5)";
 }
 
+// A block coming down 2 px onto the head of a player standing on the level's ground: the push down
+// is held by the ground and the block still covers the head's columns, so the player is caught with
+// the handle in Player_Cant_Go_Up; the position stays.
+TEST(TiledPush, ABlockComingDownCatchesAPlayerOnTheGround)
+{
+    PW w;
+    w.Solid_Block(184, 70 - 15, 4, 2);   // its bottom row 70, over the head row 69
+    w.Push(Func_ShovePlayer_Within_TiledObject_Y, 0, 2 * 256);
+    EXPECT_EQ(PW::V(Player_Y_Pos), PUSH_STAND_Y);
+    EXPECT_EQ(PW::V(Player_X_Pos), 200);
+    EXPECT_EQ(PW::V(Player_Cant_Go_Up), ScriptWorld::Handle(w.o));
+    EXPECT_EQ(PW::V(Player_On_Path), 1);
+}
+
 // A 300-row band tests its first 44 rows; a 256-row band tests none. The player's box runs from
 // the block's top row 0 to row band + 1 (the band: rows 1 .. band), in the open air; the block's
 // second column of tiles holds one solid row.
