@@ -56,12 +56,7 @@ struct GroundWorld : ground_fixture::Pixel_Ground<PLANE_W, PLANE_H> {
     {
         Handovers.clear();
         On_Collision = nullptr;
-        Free_Tile_Planes();
-        LE_InsertLayer(0, PLANE_W / 8, PLANE_H / 8, 0);
-        LE_InsertLayer(1, PLANE_W / 8, PLANE_H / 8, 0);
-        const int32_t bound[4] = {-8, 7, -16, 15};
-        for (int i = 0; i < 4; i++)
-            frame.Main_Bound[i] = frame.Main_Bound_Mirrored[i] = bound[i];
+        ground_fixture::Two_Planes_And_Player_Frame(PLANE_W, PLANE_H, frame);
         PlayerSlot &p = Players[0];
         p.Frames = &frame;
         p.Num_Frames = 1;

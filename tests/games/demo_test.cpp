@@ -92,10 +92,11 @@ TEST(DemoGame, CompilesOnlyInstructionsThatHaveHandlers)
         for (uint32_t i = 0; i < entry.Count; i++)
             EXPECT_FALSE(Handler_Is_Pending(GameFuncs[entry.Instructions[i][0]])) << entry.Name;
     }
-    // The kite's and the ball's mover and animation scripts likewise, each in the table that runs it.
-    ASSERT_EQ(MoverFuncsData.Total_Count, 2);
+    // The mover, animation and collision scripts of the objects likewise, each in the table that runs
+    // it.
+    ASSERT_EQ(MoverFuncsData.Total_Count, 3);
     ASSERT_EQ(AnimationFuncsData.Total_Count, 3);
-    ASSERT_EQ(CollisionFuncsData.Total_Count, 1);
+    ASSERT_EQ(CollisionFuncsData.Total_Count, 2);
     using Scripts = std::pair<const FuncMeta *, const InstructionTable *>;
     for (const auto &[list, table] : {Scripts{&MoverFuncsData, &GameFuncs}, Scripts{&AnimationFuncsData, &AniFuncs},
                                       Scripts{&CollisionFuncsData, &GameFuncs}})

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -234,6 +235,56 @@ TEST(DemoRun, TheMarbleIsPlacedOnTheGroundAndTheSpringShovesItOn)
         EXPECT_NE(seen[i].on_path, 0) << i;
     for (size_t i = shoved + 1; i < seen.size(); i++)
         EXPECT_LE(seen[i].x - seen[i - 1].x, 8) << "shoved once only, in frame " << i;
+}
+
+// The sliding wall on its ledge in the sky (the ledge x 100 to 195, its top row 128; the wall 8
+// pixels wide, from x 100, sliding 1.5 pixels a frame to x 172 and back every 48 frames): the
+// marble, dropped onto the ledge in the act's first frame, stands until the wall reaches it, is
+// pushed along by the wall's own motion (its left edge on the wall's right column), and stays where
+// the wall turned back.
+TEST(DemoRun, TheSlidingWallPushesTheStandingMarble)
+{
+    constexpr int32_t SLIDER_TYPE = 6;   // objects/types.lst
+    std::vector<int32_t> wall_x;
+    bool dropped = false;
+    const std::vector<RunFrame> seen = Run_Warped(DEMO_GAME, 0, 2, 130, {}, [&] {
+        int32_t x = INT32_MIN;
+        for (ObjectRecord *o : Object)
+            if (o && o->Values && o->Values[0] == SLIDER_TYPE)
+                x = o->Values[ObjValue_X_Pos];
+        wall_x.push_back(x);
+        if (!dropped) {
+            dropped = true;
+            int32_t *v = Players[0].Vars;
+            v[Player_X_Pos] = 150;
+            v[Player_Y_Pos] = 100;
+            v[Player_On_Path] = 0;
+            v[Player_X_Vel] = v[Player_Y_Vel] = v[Player_Path_Vel] = 0;
+        }
+    });
+    ASSERT_EQ(wall_x.size(), seen.size());
+    ASSERT_GT(seen.size(), 100u);
+    ASSERT_NE(wall_x[0], INT32_MIN) << "no sliding wall in the run";
+    const auto landed = std::find_if(seen.begin() + 1, seen.end(), [](const RunFrame &f) { return f.on_path != 0; });
+    ASSERT_NE(landed, seen.end());
+    EXPECT_EQ(landed->y, 128 - 7) << "on the ledge";
+    EXPECT_LT(landed->on_path, 0) << "riding the ledge (an object's handle)";
+    size_t first_push = 0, last_push = 0;
+    for (size_t i = size_t(landed - seen.begin()) + 1; i < seen.size(); i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].y, 128 - 7) << "on the ledge all the time";
+        EXPECT_GE(seen[i].x - 8, wall_x[i] + 3) << "never inside the wall";
+        if (seen[i].x != seen[i - 1].x) {
+            EXPECT_EQ(seen[i].x - 8, wall_x[i] + 3) << "pushed by the wall's own motion";
+            EXPECT_GT(seen[i].x, seen[i - 1].x);
+            first_push = first_push ? first_push : i;
+            last_push = i;
+        }
+    }
+    ASSERT_NE(first_push, 0u) << "the wall never pushed the marble";
+    EXPECT_EQ(seen[first_push - 1].x, 150) << "it stood until the wall came";
+    EXPECT_EQ(seen.back().x, 172 + 7 + 8) << "left where the wall turned back";
+    EXPECT_LT(wall_x.back(), wall_x[last_push]) << "the wall slid back";
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // a pixel grid with an angle per tile turned into tiles, and the inside of a loop.
 #pragma once
 
+#include "CommonIO/CommonIO.h"
+#include "brask/brask.h"
 #include "game/game.h"
 
 #include <algorithm>
@@ -138,5 +140,31 @@ struct Pixel_Ground {
     }
     void Build_Into(TilePlane &plane) { Build_Plane(plane, W, H, pixels, angles); }
 };
+
+// Solid planes 0 and 1 of `width` x `height` pixels (empty), and a player frame whose main box
+// (plain and mirrored) is -8..7 x -16..15: the standing player of the mover tests.
+inline void Two_Planes_And_Player_Frame(int32_t width, int32_t height, SpriteFrame &frame)
+{
+    Free_Tile_Planes();
+    LE_InsertLayer(0, width / 8, height / 8, 0);
+    LE_InsertLayer(1, width / 8, height / 8, 0);
+    const int32_t bound[4] = {-8, 7, -16, 15};
+    for (int i = 0; i < 4; i++)
+        frame.Main_Bound[i] = frame.Main_Bound_Mirrored[i] = bound[i];
+}
+
+// Every player slot of character 0 (the only one) showing the frame, slope tolerances 6, on
+// solid plane 1.
+inline void Players_Of_Frame(SpriteFrame &frame)
+{
+    Num_Player_Types = 1;
+    for (PlayerSlot &p : Players) {
+        p.Type = 0;
+        p.Frames = &frame;
+        p.Num_Frames = 1;
+        p.Constants[7] = p.Constants[8] = 6;
+        p.Vars[Player_Solid_Plane_1] = 1;
+    }
+}
 
 } // namespace ground_fixture

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 struct ObjectRecord;
+struct TiledObjectBlock;
+struct TileSample;
 
 // ---------------------------------------------------------------------------
 // Projectiles: the frame-bounds cache, the view test and the collision pass.
@@ -158,6 +160,9 @@ void Obj_Collide_Enemy();
 // block's surface, its angle with the hand-over to the next path mode (which the calling mover
 // carries out), leaving the path at a crest or steep fall, and the push out from under an edge.
 void Obj_Collide_LevelTiled();
+// The solidity and angle of pixel (x, y) of a tiled object's block, which lies in the block. A tile
+// number past the loaded tiles is empty.
+TileSample Tiled_Block_Sample(const TiledObjectBlock &block, int32_t x, int32_t y);
 
 // ---------------------------------------------------------------------------
 // Debug flight: the type DebugListing[Player_DebugNum] at the current player. A number not below

@@ -286,14 +286,7 @@ private:
 
     // The solidity and angle of block pixel (x, y), which lies in the block. A tile number past
     // the loaded tiles is empty.
-    TileSample Sample(int32_t x, int32_t y) const
-    {
-        const uint32_t t = uint32_t(block_.Block_Tiles[(y >> 3) * int32_t(block_.Block_Width) + (x >> 3)]);
-        if (!LevelTiles || t >= Max_Tiles)
-            return TileSample{0, 0};
-        const LevelTile &tile = LevelTiles[t];
-        return TileSample{tile.solidity[(x & 7) * 8 + (y & 7)], tile.angle};
-    }
+    TileSample Sample(int32_t x, int32_t y) const { return Tiled_Block_Sample(block_, x, y); }
     TileSample Sample(const Line &line, int64_t along) const
     {
         return line.column ? Sample(int32_t(line.fixed), int32_t(along)) : Sample(int32_t(along), int32_t(line.fixed));
@@ -448,6 +441,15 @@ private:
 };
 
 } // namespace
+
+TileSample Tiled_Block_Sample(const TiledObjectBlock &block, int32_t x, int32_t y)
+{
+    const uint32_t t = uint32_t(block.Block_Tiles[(y >> 3) * int32_t(block.Block_Width) + (x >> 3)]);
+    if (!LevelTiles || t >= Max_Tiles)
+        return TileSample{0, 0};
+    const LevelTile &tile = LevelTiles[t];
+    return TileSample{tile.solidity[(x & 7) * 8 + (y & 7)], tile.angle};
+}
 
 void Obj_Collide_LevelTiled()
 {

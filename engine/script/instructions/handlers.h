@@ -202,6 +202,11 @@ void Func_ShovePlayer_ObjectBounds();
 void Func_Get_Object_Collision_Area();
 void Func_Set_Player_Collision_Area_Reg();
 void Func_Set_Player_Collision_Area_CurrObj();
+// The player in lock slot 3 pushed out of the current object's tiled block by the object's velocity
+// (the current object's values of words 1 and 2): along X, along Y, or both along its line.
+void Func_ShovePlayer_Within_TiledObject_X();
+void Func_ShovePlayer_Within_TiledObject_Y();
+void Func_ShovePlayer_Within_TiledObject_Diag();
 
 // ---------------------------------------------------------------------------
 // Assignment and arithmetic.

@@ -257,3 +257,56 @@ void Func_Set_Player_Position()
         Centre_Camera(v);
     Make_Player_Current(kept);
 }
+
+// ---------------------------------------------------------------------------
+// The diagonal sweep schedule.
+// ---------------------------------------------------------------------------
+
+namespace {
+
+int64_t Toward_Zero(int64_t v)
+{
+    return v > 0 ? v - 256 : v + 256;
+}
+
+// The push of a step: +1 for 256 or more, -1 for -256 or less, none between.
+int32_t Step_Sign(int64_t v)
+{
+    return v >= 256 ? 1 : v <= -256 ? -1 : 0;
+}
+
+} // namespace
+
+void Diagonal_Sweep(int64_t vx, int64_t vy, SweepSteps &steps)
+{
+    for (;;) {
+        const int64_t ax = std::llabs(vx), ay = std::llabs(vy);
+        const bool x_major = ax > ay;
+        const int64_t major_length = x_major ? ax : ay, minor_length = x_major ? ay : ax;
+        if (major_length < 256)
+            return;
+        int64_t &major = x_major ? vx : vy;
+        int64_t &minor = x_major ? vy : vx;
+        const auto step = [&](bool on_x, int32_t sign) { return on_x ? steps.Step_X(sign) : steps.Step_Y(sign); };
+        int64_t err = 0;
+        for (;;) {
+            if (!step(x_major, Step_Sign(major)))
+                return;
+            err += minor_length;
+            if (err >= major_length) {
+                err -= major_length;
+                // Bresenham never asks for more minor steps than whole pixels of minor motion.
+                const int32_t sign = Step_Sign(minor);
+                if (sign != 0) {
+                    if (!step(!x_major, sign))
+                        return;
+                    minor = Toward_Zero(minor);
+                }
+            }
+            const bool last = std::llabs(major) < 512;
+            major = Toward_Zero(major);
+            if (last)
+                break;
+        }
+    }
+}

@@ -47,3 +47,26 @@ private:
     uint16_t Kept_ID;
     uint8_t Kept_Break;
 };
+
+// ---------------------------------------------------------------------------
+// The diagonal sweep schedule of the pushes out of and the rides on moving objects: the object's
+// motion (vx, vy) in 1/256 pixel walked like a drawn line, one pixel step at a time.
+// ---------------------------------------------------------------------------
+
+// One pixel step on an axis, pushing the player the way `sign` says (+1 or -1). A step returns
+// false when the player is caught, which ends the sweep.
+class SweepSteps {
+public:
+    virtual bool Step_X(int32_t sign) = 0;
+    virtual bool Step_Y(int32_t sign) = 0;
+
+protected:
+    ~SweepSteps() = default;
+};
+
+// The schedule: while the major axis (the larger magnitude; Y on a tie) has 256 or more left, a
+// step on it, then Bresenham's error gains the minor magnitude and, once it reaches the major one,
+// a step on the minor axis (which then gives up 256). Each major step gives up 256; when the major
+// magnitude was below 512 before that, the magnitudes are taken afresh and the major axis chosen
+// again. So -300 makes one step, 600 two. Magnitudes and the error term are 64-bit.
+void Diagonal_Sweep(int64_t vx, int64_t vy, SweepSteps &steps);

@@ -73,20 +73,8 @@ struct ShoveWorld : ground_fixture::Pixel_Ground<PLANE_W, PLANE_H> {
     {
         Moves.clear();
         On_Collision = nullptr;
-        Free_Tile_Planes();
-        LE_InsertLayer(0, PLANE_W / 8, PLANE_H / 8, 0);
-        LE_InsertLayer(1, PLANE_W / 8, PLANE_H / 8, 0);
-        const int32_t bound[4] = {-8, 7, -16, 15};
-        for (int i = 0; i < 4; i++)
-            frame.Main_Bound[i] = frame.Main_Bound_Mirrored[i] = bound[i];
-        Num_Player_Types = 1;
-        for (PlayerSlot &p : Players) {
-            p.Type = 0;
-            p.Frames = &frame;
-            p.Num_Frames = 1;
-            p.Constants[7] = p.Constants[8] = 6;
-            p.Vars[Player_Solid_Plane_1] = 1;
-        }
+        ground_fixture::Two_Planes_And_Player_Frame(PLANE_W, PLANE_H, frame);
+        ground_fixture::Players_Of_Frame(frame);
         Registers[REG_RIGHT_BOUND_P0] = Registers[REG_WRAP_WIDTH_P0] = PLANE_W;
         Registers[REG_BOTTOM_BOUND_P0] = Registers[REG_WRAP_HEIGHT_P0] = PLANE_H;
         Registers[REG_VIEW_WIDTH] = 320;
