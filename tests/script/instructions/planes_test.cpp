@@ -5,11 +5,13 @@
 #include "brask/brask.h"
 #include "game/game.h"
 #include "objects/objects.h"
+#include "compile_fixture.h"
 #include "script_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace {
@@ -209,50 +211,65 @@ TEST(PlaneShow, EffectFunctionsAreAttachedAndRemoved)
 // ---------------------------------------------------------------------------
 
 // Registers: 300 the plane (1), 301 the entry (2), 302 the amount (7); constants plane 1, entry 3,
-// amount 5; the LayerT forms act on plane 1 as an effect function of it runs.
+// amount 5; the LayerT forms act on plane 1 as an effect function of it runs. Each form also as the
+// statement a script writes (game register n is Rn, register 256 + n; $10000 the implied plane or
+// the cross offset), from which the compiler picks the form.
+struct Adjust_Case {
+    const char *name;
+    InstructionHandler handler;
+    std::array<int32_t, 3> words;
+    int32_t entry; // -1: the cross offset
+    int32_t amount;
+    const char *statement;
+};
+
+const Adjust_Case Adjust_Cases[] = {
+    {"1263", Func_Adjust_LayerR_ParalaxR_OffsetR, {300, 301, 302}, 2, 7, "#1270: R44: R45: R46"},
+    {"1264", Func_Adjust_LayerR_ParalaxR_OffsetC, {300, 301, 5}, 2, 5, "#1270: R44: R45: 5"},
+    {"1265", Func_Adjust_LayerR_ParalaxC_OffsetR, {300, 3, 302}, 3, 7, "#1270: R44: 3: R46"},
+    {"1266", Func_Adjust_LayerR_ParalaxC_OffsetC, {300, 3, 5}, 3, 5, "#1270: R44: 3: 5"},
+    {"1267", Func_Adjust_LayerC_ParalaxR_OffsetR, {1, 301, 302}, 2, 7, "#1270: 1: R45: R46"},
+    {"1268", Func_Adjust_LayerC_ParalaxR_OffsetC, {1, 301, 5}, 2, 5, "#1270: 1: R45: 5"},
+    {"1269", Func_Adjust_LayerC_ParalaxC_OffsetR, {1, 3, 302}, 3, 7, "#1270: 1: 3: R46"},
+    {"1270", Func_Adjust_LayerC_ParalaxC_OffsetC, {1, 3, 5}, 3, 5, "#1263: 1: 3: 5"},
+    {"1271", Func_Adjust_LayerR_Single_OffsetR, {300, 302}, -1, 7, "#1263: R44: $10000: R46"},
+    {"1272", Func_Adjust_LayerR_Single_OffsetC, {300, 5}, -1, 5, "#1263: R44: $10000: 5"},
+    {"1273", Func_Adjust_LayerC_Single_OffsetR, {1, 302}, -1, 7, "#1263: 1: $10000: R46"},
+    {"1274", Func_Adjust_LayerC_Single_OffsetC, {1, 5}, -1, 5, "#1263: 1: $10000: 5"},
+    {"1275", Func_Adjust_LayerT_ParalaxR_OffsetR, {301, 302}, 2, 7, "#1263: $10000: R45: R46"},
+    {"1276", Func_Adjust_LayerT_ParalaxR_OffsetC, {301, 5}, 2, 5, "#1263: $10000: R45: 5"},
+    {"1277", Func_Adjust_LayerT_ParalaxC_OffsetR, {3, 302}, 3, 7, "#1263: $10000: 3: R46"},
+    {"1278", Func_Adjust_LayerT_ParalaxC_OffsetC, {3, 5}, 3, 5, "#1263: $10000: 3: 5"},
+    {"1279", Func_Adjust_LayerT_Single_OffsetR, {302}, -1, 7, "#1263: $10000: $10000: R46"},
+    {"1280", Func_Adjust_LayerT_Single_OffsetC, {5}, -1, 5, "#1263: $10000: $10000: 5"},
+};
+
+// Runs `run` on plane 1 (line offsets 100-103, cross offset 50) as its effect function would, and
+// checks that only the case's offset moved, by its amount.
+template <class Run>
+void Expect_Adjusted(const Adjust_Case &c, Run &&run)
+{
+    TilePlane &plane = Tile_Plane[1];
+    for (int e = 0; e < 4; e++)
+        plane.line_offsets[e] = 100 + e;
+    plane.plane_offset = 50;
+    Tile_Plane[0].plane_offset = Tile_Plane[2].plane_offset = 0;
+    PlanePtr = 1;
+    run();
+    for (int e = 0; e < 4; e++)
+        EXPECT_EQ(plane.line_offsets[e], 100 + e + (e == c.entry ? c.amount : 0)) << e;
+    EXPECT_EQ(plane.plane_offset, 50 + (c.entry < 0 ? c.amount : 0));
+    EXPECT_EQ(Tile_Plane[0].plane_offset + Tile_Plane[2].plane_offset, 0);
+}
+
 TEST(PlaneAdjust, EachFormReadsItsPlaneEntryAndAmount)
 {
-    struct Case {
-        const char *name;
-        InstructionHandler handler;
-        std::array<int32_t, 3> words;
-        int32_t entry; // -1: the cross offset
-        int32_t amount;
-    } cases[] = {
-        {"1263", Func_Adjust_LayerR_ParalaxR_OffsetR, {300, 301, 302}, 2, 7},
-        {"1264", Func_Adjust_LayerR_ParalaxR_OffsetC, {300, 301, 5}, 2, 5},
-        {"1265", Func_Adjust_LayerR_ParalaxC_OffsetR, {300, 3, 302}, 3, 7},
-        {"1266", Func_Adjust_LayerR_ParalaxC_OffsetC, {300, 3, 5}, 3, 5},
-        {"1267", Func_Adjust_LayerC_ParalaxR_OffsetR, {1, 301, 302}, 2, 7},
-        {"1268", Func_Adjust_LayerC_ParalaxR_OffsetC, {1, 301, 5}, 2, 5},
-        {"1269", Func_Adjust_LayerC_ParalaxC_OffsetR, {1, 3, 302}, 3, 7},
-        {"1270", Func_Adjust_LayerC_ParalaxC_OffsetC, {1, 3, 5}, 3, 5},
-        {"1271", Func_Adjust_LayerR_Single_OffsetR, {300, 302}, -1, 7},
-        {"1272", Func_Adjust_LayerR_Single_OffsetC, {300, 5}, -1, 5},
-        {"1273", Func_Adjust_LayerC_Single_OffsetR, {1, 302}, -1, 7},
-        {"1274", Func_Adjust_LayerC_Single_OffsetC, {1, 5}, -1, 5},
-        {"1275", Func_Adjust_LayerT_ParalaxR_OffsetR, {301, 302}, 2, 7},
-        {"1276", Func_Adjust_LayerT_ParalaxR_OffsetC, {301, 5}, 2, 5},
-        {"1277", Func_Adjust_LayerT_ParalaxC_OffsetR, {3, 302}, 3, 7},
-        {"1278", Func_Adjust_LayerT_ParalaxC_OffsetC, {3, 5}, 3, 5},
-        {"1279", Func_Adjust_LayerT_Single_OffsetR, {302}, -1, 7},
-        {"1280", Func_Adjust_LayerT_Single_OffsetC, {5}, -1, 5},
-    };
     PlaneWorld p;
     TilePlane &plane = Tile_Plane[1];
     ASSERT_EQ(Plane_Scroll_Lines(plane.kind, plane.width, plane.height), 4u);
-    for (const Case &c : cases) {
+    for (const Adjust_Case &c : Adjust_Cases) {
         SCOPED_TRACE(c.name);
-        for (int e = 0; e < 4; e++)
-            plane.line_offsets[e] = 100 + e;
-        plane.plane_offset = 50;
-        Tile_Plane[0].plane_offset = Tile_Plane[2].plane_offset = 0;
-        PlanePtr = 1;
-        W::Run(c.handler, {0, c.words[0], c.words[1], c.words[2]});
-        for (int e = 0; e < 4; e++)
-            EXPECT_EQ(plane.line_offsets[e], 100 + e + (e == c.entry ? c.amount : 0)) << e;
-        EXPECT_EQ(plane.plane_offset, 50 + (c.entry < 0 ? c.amount : 0));
-        EXPECT_EQ(Tile_Plane[0].plane_offset + Tile_Plane[2].plane_offset, 0);
+        Expect_Adjusted(c, [&c] { W::Run(c.handler, {0, c.words[0], c.words[1], c.words[2]}); });
     }
     // The LayerT forms outside an effect function do nothing; amounts wrap.
     PlanePtr = -1;
@@ -262,6 +279,24 @@ TEST(PlaneAdjust, EachFormReadsItsPlaneEntryAndAmount)
     plane.plane_offset = INT32_MAX;
     W::Run(Func_Adjust_LayerC_Single_OffsetC, {1274, 1, 1});
     EXPECT_EQ(plane.plane_offset, INT32_MIN);
+}
+
+TEST(PlaneAdjust, CompiledStatementsPickTheirForm)
+{
+    PlaneWorld p;
+    Compiler compiler;
+    for (const Adjust_Case &c : Adjust_Cases) {
+        SCOPED_TRACE(c.statement);
+        FuncEntry &entry = compiler.Compile(std::string(c.statement) + "\n# End\n");
+        ASSERT_GE(entry.Count, 1u);
+        int32_t *record = entry.Instructions[0];
+        ASSERT_TRUE(record[0] >= 1263 && record[0] <= 1280) << record[0];
+        EXPECT_EQ(GameFuncs[size_t(record[0])], c.handler);
+        Expect_Adjusted(c, [record] {
+            ThisFunc = record;
+            GameFuncs[size_t(record[0])]();
+        });
+    }
 }
 
 TEST(PlaneAdjustDeathTest, MissingPlanesAndEntriesStopTheScript)
