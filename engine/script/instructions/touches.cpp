@@ -33,36 +33,60 @@ inline bool Overlap(const Box &a, const Box &b)
 // The box kinds the collide tests name; any other number is an empty set.
 constexpr int32_t KIND_MAIN = 0, KIND_ATTACK = 1, KIND_HURT = 2;
 
+// One side's set of boxes, of its own box type (HitBox or ProjectileBox: left, right, top,
+// bottom), compared in signed 32 bits.
+template <class B>
+struct Box_Set {
+    const B *list;
+    uint32_t count;
+};
+
+template <class B>
+inline Box To_Box(const B &b)
+{
+    return {int32_t(b.Left), int32_t(b.Right), int32_t(b.Top), int32_t(b.Bottom)};
+}
+
+// Whether the box overlaps any box of the set: the inner loop of every collide test.
+template <class B>
+[[gnu::always_inline]] inline bool Overlaps_Any(const Box &mine, const Box_Set<B> &set)
+{
+    for (uint32_t i = 0; i < set.count; i++)
+        if (Overlap(mine, To_Box(set.list[i])))
+            return true;
+    return false;
+}
+
 // The current player as the other side: its world box and lists as its collision pass placed them.
 struct Player_Party {
     const PlayerSlot &p;
+    HitBox main{p.World_Left, p.World_Right, p.World_Top, p.World_Bottom};
 
-    Box Main() const { return {p.World_Left, p.World_Right, p.World_Top, p.World_Bottom}; }
+    Box Main() const { return To_Box(main); }
     int32_t X_Count() const { return p.Vars[Player_X_Count]; }
     int32_t Y_Count() const { return p.Vars[Player_Y_Count]; }
 
-    template <typename Visit>
-    bool Each(int32_t kind, Visit &&visit) const
+    Box_Set<HitBox> Set(int32_t kind) const
     {
         if (kind == KIND_MAIN)
-            return visit(Main());
-        const HitBox *list = kind == KIND_ATTACK ? p.Attack : kind == KIND_HURT ? p.Hurt : nullptr;
-        const uint32_t count = kind == KIND_ATTACK ? p.Num_Attack : p.Num_Hurt;
-        for (uint32_t i = 0; list && i < count; i++)
-            if (visit(Box{list[i].Left, list[i].Right, list[i].Top, list[i].Bottom}))
-                return true;
-        return false;
+            return {&main, 1};
+        if (kind == KIND_ATTACK && p.Attack)
+            return {p.Attack, p.Num_Attack};
+        if (kind == KIND_HURT && p.Hurt)
+            return {p.Hurt, p.Num_Hurt};
+        return {nullptr, 0};
     }
 };
 
-// The projectile under test: its boxes as the projectile pass placed them, compared in 32 bits.
+// The projectile under test: its boxes as the projectile pass placed them.
 struct Projectile_Party {
     const ObjectRecord &o;
+    ProjectileBox main{Object_MBounds[0], Object_MBounds[1], Object_MBounds[2], Object_MBounds[3]};
 
     // Values 17 and 18: what remains of its move this frame, in 1/256 pixels.
     static constexpr uint32_t X_COUNT = 17, Y_COUNT = 18;
 
-    Box Main() const { return {Object_MBounds[0], Object_MBounds[1], Object_MBounds[2], Object_MBounds[3]}; }
+    Box Main() const { return To_Box(main); }
     int32_t X_Count() const
     {
         Test_Object_Value(X_COUNT, &o);
@@ -74,17 +98,15 @@ struct Projectile_Party {
         return o.Values[Y_COUNT];
     }
 
-    template <typename Visit>
-    bool Each(int32_t kind, Visit &&visit) const
+    Box_Set<ProjectileBox> Set(int32_t kind) const
     {
         if (kind == KIND_MAIN)
-            return visit(Main());
-        const ProjectileBox *list = kind == KIND_ATTACK ? Object_Attack : kind == KIND_HURT ? Object_Hurt : nullptr;
-        const uint32_t count = kind == KIND_ATTACK ? Object_NumAttack : Object_NumHurt;
-        for (uint32_t i = 0; list && i < count; i++)
-            if (visit(Box{int32_t(list[i].Left), int32_t(list[i].Right), int32_t(list[i].Top), int32_t(list[i].Bottom)}))
-                return true;
-        return false;
+            return {&main, 1};
+        if (kind == KIND_ATTACK && Object_Attack)
+            return {Object_Attack, Object_NumAttack};
+        if (kind == KIND_HURT && Object_Hurt)
+            return {Object_Hurt, Object_NumHurt};
+        return {nullptr, 0};
     }
 };
 
@@ -131,7 +153,7 @@ bool Object_Main_Box(const ObjectRecord &o, Box &box)
 // Calls visit(box) for every box of the object's set `kind`: its main box, or the attack or hurt
 // boxes of the frame of every running slot in slot order. visit returns true to stop.
 template <bool Offset, typename Visit>
-bool Each_Object_Box(const ObjectRecord &o, int32_t kind, Visit &&visit)
+[[gnu::always_inline]] inline bool Each_Object_Box(const ObjectRecord &o, int32_t kind, Visit &&visit)
 {
     if (kind == KIND_MAIN) {
         Box box;
@@ -173,10 +195,9 @@ template <bool Offset, class Party>
 uint32_t Collide(const int32_t *record, const Party &other)
 {
     const ObjectRecord &o = Current_Object_Checked();
-    const int32_t theirs = record[1];
-    const bool met = Each_Object_Box<Offset>(o, record[2], [&](const Box &mine) {
-        return other.Each(theirs, [&](const Box &box) { return Overlap(mine, box); });
-    });
+    const auto theirs = other.Set(record[1]);
+    const bool met = theirs.count != 0 &&
+                     Each_Object_Box<Offset>(o, record[2], [&theirs](const Box &mine) { return Overlaps_Any(mine, theirs); });
     return met ? GO_ON : Jump_Word(record[3]);
 }
 
