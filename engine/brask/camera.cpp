@@ -9,18 +9,25 @@
 
 namespace {
 
+// Camera arithmetic is done in 64 bits, so that far-off positions and large steps compare exactly;
+// a register keeps the low 32 bits of the result.
+inline int32_t Low32(int64_t v)
+{
+    return int32_t(uint32_t(uint64_t(v)));
+}
+
 // One axis of the wrap step: a position past either bound of a wrapping level moves by the wrap
 // size, the view with it, and the planes' scroll offset the other way so that they do not jump.
 void Wrap_Axis(int32_t &position, int32_t &view, int32_t low, int32_t high, int32_t size, int32_t &plane_offset)
 {
     if (position < low) {
-        position += size;
-        view += size;
-        plane_offset -= size;
+        position = Low32(int64_t(position) + size);
+        view = Low32(int64_t(view) + size);
+        plane_offset = Low32(int64_t(plane_offset) - size);
     } else if (position > high) {
-        position -= size;
-        view -= size;
-        plane_offset += size;
+        position = Low32(int64_t(position) - size);
+        view = Low32(int64_t(view) - size);
+        plane_offset = Low32(int64_t(plane_offset) + size);
     }
 }
 
@@ -28,10 +35,10 @@ void Wrap_Axis(int32_t &position, int32_t &view, int32_t low, int32_t high, int3
 // between view + near and view + far.
 void Follow_Axis(int32_t position, int32_t &view, int32_t near, int32_t far, int32_t step)
 {
-    if (position < view + near)
-        view = std::max(view - step, position - near);
-    if (position > view + far)
-        view = std::min(view + step, position - far);
+    if (position < int64_t(view) + near)
+        view = Low32(std::max(int64_t(view) - step, int64_t(position) - near));
+    if (position > int64_t(view) + far)
+        view = Low32(std::min(int64_t(view) + step, int64_t(position) - far));
 }
 
 // A view register of a level that does not wrap stays between the level's low bound and its high
@@ -40,8 +47,8 @@ void Clamp_View(int32_t &view, int32_t low, int32_t high, int32_t size)
 {
     if (view < low)
         view = low;
-    else if (view > high - size)
-        view = high - size;
+    else if (view > int64_t(high) - size)
+        view = Low32(int64_t(high) - size);
 }
 
 } // namespace
@@ -81,8 +88,8 @@ void UpdateVP()
     int32_t *r = Registers;
     int32_t &view_x = r[REG_VIEW_X_P0 + p];
     int32_t &view_y = r[REG_VIEW_Y_P0 + p];
-    view_x = v[Player_VPX] + v[Player_VP_XPan];
-    view_y = v[Player_VPY] + v[Player_VP_YPan];
+    view_x = Low32(int64_t(v[Player_VPX]) + v[Player_VP_XPan]);
+    view_y = Low32(int64_t(v[Player_VPY]) + v[Player_VP_YPan]);
     if (!r[REG_WRAP_X_ON_P0 + p])
         Clamp_View(view_x, r[REG_LEFT_BOUND_P0 + p], r[REG_RIGHT_BOUND_P0 + p], r[REG_VIEW_WIDTH]);
     if (!r[REG_WRAP_Y_ON_P0 + p])

@@ -73,7 +73,7 @@ TEST(DemoGame, CompilesOnlyInstructionsThatHaveHandlers)
 {
     DemoRun demo;
     ASSERT_TRUE(Headless_Start(demo.game.c_str()));
-    ASSERT_EQ(GameFuncData.Total_Count, 8);
+    ASSERT_EQ(GameFuncData.Total_Count, 9);
     for (uint32_t f = 0; f < GameFuncData.Total_Count; f++) {
         const FuncEntry &entry = GameFuncData.Entries[f];
         SCOPED_TRACE(entry.Name);

@@ -39,6 +39,14 @@ template <typename Visit>
     return false;
 }
 
+// The object value an animation slot's offset byte names, 0 for none (255) or a value the object
+// does not have: what the offset drawers shift a slot's frame by, and the offset collide tests its
+// boxes.
+inline int64_t Offset_Term(const ObjectRecord &o, uint8_t index)
+{
+    return index != NO_OFFSET && index < o.Num_Values ? o.Values[index] : 0;
+}
+
 // Box k of one kind of the frame in world pixels at (x, y), its left and right from `xs` and its
 // top and bottom from `ys`: the plain or the turned copy as the object is mirrored and flipped.
 using WorldBox = ProjectileBox;

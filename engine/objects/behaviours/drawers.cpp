@@ -2,6 +2,7 @@
 // level-tiled drawer, and the callbacks that show and place the selected type in debug flight.
 
 #include "objects/behaviours/behaviours.h"
+#include "objects/behaviours/boxes.h"
 
 #include "CommonIO/CommonIO.h"
 #include "brask/brask.h"
@@ -31,11 +32,7 @@ SpriteDrawFunc Oriented_Sprite(uint32_t orientation)
     return pointers[orientation & 3];
 }
 
-// The object value an offset byte names, 0 for none (255) or a value the object does not have.
-int64_t Offset_Term(const ObjectRecord &o, uint8_t index)
-{
-    return index != NO_OFFSET && index < o.Num_Values ? o.Values[index] : 0;
-}
+using behaviour_boxes::Offset_Term;
 
 // The animated drawers' one body: Directional picks the pointer by the flags, Offset adds the
 // slot's offset values.

@@ -504,3 +504,39 @@ void Func_SetXMChanMute();
 void Func_XMDoEffect();
 // The tracker's event function (C/R, low 16 bits) into XMFunc.
 void Func_SetXMEventFunc();
+
+// Contact tests of object scripts (If records: word 3 the jump): the current object's boxes against
+// the current player's or the tested projectile's, touch, impact and movement tests, and whether
+// the object in lock slot 1 is on a screen.
+void Func_If_Object_Collide_Player();
+void Func_If_Object_Collide_Projectile();
+void Func_If_Object_Offset_Collide_Player();
+void Func_If_Object_Offset_Collide_Projectile();
+void Func_If_Player_Touch_Object();
+void Func_If_Projectile_Touch_Object();
+void Func_If_Player_Impact_Object();
+void Func_If_Projectile_Impact_Object();
+void Func_If_Player_Collision_Axis();
+void Func_If_Projectile_Collision_Axis();
+void Func_If_Object_Range();
+
+// Views and cameras: move or set both views, a player's target bounds, the camera follow of the
+// player in lock slot 3 at once.
+void Func_Move_VPX();
+void Func_Move_VPY();
+void Func_Set_VPX();
+void Func_Set_VPY();
+void Func_Set_Player_TargetBounds();
+void Func_Player_Force_VPUpdate();
+// Planes: shown per view, effect functions, offsets shifted while they run, map writes.
+void Func_Show_Layer();
+void Func_Show_Layer_OneScreen();
+void Func_Set_Plane_Effect_Function();
+#include "script/instructions/plane_list.h"
+#define YARV_DECLARE_PLANE_ADJUST(L, P, A) void Func_Adjust_##L##_##P##_##A();
+PLANE_ADJUST_HANDLERS(YARV_DECLARE_PLANE_ADJUST)
+#undef YARV_DECLARE_PLANE_ADJUST
+void Func_Plane_DrawTile();
+void Func_Plane_DrawStamp();
+void Func_Copy_Plane_Section();
+void Func_Get_TiledObj_Map_From_Plane();
