@@ -94,9 +94,9 @@ TEST(DemoGame, CompilesOnlyInstructionsThatHaveHandlers)
     }
     // The mover, animation and collision scripts of the objects likewise, each in the table that runs
     // it.
-    ASSERT_EQ(MoverFuncsData.Total_Count, 3);
+    ASSERT_EQ(MoverFuncsData.Total_Count, 5);
     ASSERT_EQ(AnimationFuncsData.Total_Count, 3);
-    ASSERT_EQ(CollisionFuncsData.Total_Count, 2);
+    ASSERT_EQ(CollisionFuncsData.Total_Count, 4);
     using Scripts = std::pair<const FuncMeta *, const InstructionTable *>;
     for (const auto &[list, table] : {Scripts{&MoverFuncsData, &GameFuncs}, Scripts{&AnimationFuncsData, &AniFuncs},
                                       Scripts{&CollisionFuncsData, &GameFuncs}})

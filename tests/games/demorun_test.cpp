@@ -46,6 +46,34 @@ std::vector<int32_t> Path_Modes(const std::vector<RunFrame> &seen)
     return modes;
 }
 
+// The run with the marble dropped at (x, y), at rest, in the act's first frame; `watch` looks at
+// each frame just after it ran.
+std::vector<RunFrame> Run_Dropped(int frames, int32_t x, int32_t y, const std::function<void()> &watch)
+{
+    bool dropped = false;
+    return Run_Warped(DEMO_GAME, 0, 2, frames, {}, [&] {
+        watch();
+        if (!dropped) {
+            dropped = true;
+            int32_t *v = Players[0].Vars;
+            v[Player_X_Pos] = x;
+            v[Player_Y_Pos] = y;
+            v[Player_On_Path] = 0;
+            v[Player_X_Vel] = v[Player_Y_Vel] = v[Player_Path_Vel] = 0;
+        }
+    });
+}
+
+// A value of the live object of the type (the last one in the table), INT32_MIN without one.
+int32_t Object_Value(int32_t type, uint32_t index)
+{
+    int32_t value = INT32_MIN;
+    for (ObjectRecord *o : Object)
+        if (o && o->Values && o->Values[ObjValue_Type] == type)
+            value = o->Values[index];
+    return value;
+}
+
 std::map<int, std::vector<uint8_t>> Held_From(int first, int last, uint8_t key)
 {
     std::map<int, std::vector<uint8_t>> keys;
@@ -97,9 +125,9 @@ TEST(DemoRun, RightRunsOverTheSlopeOffTheLedgeAndRoundTheLoop)
     EXPECT_LT(highest->view_y, seen.front().view_y) << "the view rose with the marble";
 }
 
-// Past the loop the platform (a tiled object 8 pixels high, x 952 to 1047): the marble climbs
-// onto it and rides it (its path is the object's handle, negative), then drops off its end onto
-// the ground again.
+// Past the loop the platform (a tiled object 8 pixels high, x 952 to 1047; a lift, resting while
+// the marble crosses): the marble climbs onto it and rides it (its path is the object's handle,
+// negative), then drops off its end onto the ground again.
 TEST(DemoRun, TheMarbleRollsOverTheTiledPlatform)
 {
     const std::vector<RunFrame> seen = Run_The_Run(450, Held_From(40, 450, RUN_KEY_RIGHT));
@@ -246,22 +274,8 @@ TEST(DemoRun, TheSlidingWallPushesTheStandingMarble)
 {
     constexpr int32_t SLIDER_TYPE = 6;   // objects/types.lst
     std::vector<int32_t> wall_x;
-    bool dropped = false;
-    const std::vector<RunFrame> seen = Run_Warped(DEMO_GAME, 0, 2, 130, {}, [&] {
-        int32_t x = INT32_MIN;
-        for (ObjectRecord *o : Object)
-            if (o && o->Values && o->Values[0] == SLIDER_TYPE)
-                x = o->Values[ObjValue_X_Pos];
-        wall_x.push_back(x);
-        if (!dropped) {
-            dropped = true;
-            int32_t *v = Players[0].Vars;
-            v[Player_X_Pos] = 150;
-            v[Player_Y_Pos] = 100;
-            v[Player_On_Path] = 0;
-            v[Player_X_Vel] = v[Player_Y_Vel] = v[Player_Path_Vel] = 0;
-        }
-    });
+    const std::vector<RunFrame> seen =
+        Run_Dropped(130, 150, 100, [&] { wall_x.push_back(Object_Value(SLIDER_TYPE, ObjValue_X_Pos)); });
     ASSERT_EQ(wall_x.size(), seen.size());
     ASSERT_GT(seen.size(), 100u);
     ASSERT_NE(wall_x[0], INT32_MIN) << "no sliding wall in the run";
@@ -285,6 +299,53 @@ TEST(DemoRun, TheSlidingWallPushesTheStandingMarble)
     EXPECT_EQ(seen[first_push - 1].x, 150) << "it stood until the wall came";
     EXPECT_EQ(seen.back().x, 172 + 7 + 8) << "left where the wall turned back";
     EXPECT_LT(wall_x.back(), wall_x[last_push]) << "the wall slid back";
+}
+
+// The lift past the loop (the platform, x 952 to 1047, rising 24 pixels a pixel a frame and coming
+// down again on a cycle of 160 frames) and the crate in the sky left of it (its right column from
+// x 943, sliding 80 pixels to the right and back, 4 a frame, while the lift waits at the top): the
+// marble, dropped onto the lift in the act's first frame, rides it up and down, its feet on the
+// lift's top row in every frame, and at the top the crate's own motion pushes it to the right (its
+// left edge on the crate's right column). Neither the marble's speed nor a key moves it.
+TEST(DemoRun, TheLiftCarriesTheMarbleAndTheCratePushesIt)
+{
+    constexpr int32_t LIFT_TYPE = 7, CRATE_TYPE = 8;   // objects/types.lst
+    std::vector<int32_t> lift_top, crate_right;   // the positions first, then the edges
+    const std::vector<RunFrame> seen = Run_Dropped(165, 1000, 200, [&] {
+        lift_top.push_back(Object_Value(LIFT_TYPE, ObjValue_Y_Pos));
+        crate_right.push_back(Object_Value(CRATE_TYPE, ObjValue_X_Pos));
+    });
+    ASSERT_EQ(lift_top.size(), seen.size());
+    ASSERT_GT(seen.size(), 145u);
+    ASSERT_EQ(std::count(lift_top.begin(), lift_top.end(), INT32_MIN), 0) << "no lift in the run";
+    ASSERT_EQ(std::count(crate_right.begin(), crate_right.end(), INT32_MIN), 0) << "no crate in the run";
+    for (size_t i = 0; i < seen.size(); i++) {
+        lift_top[i] -= 4;
+        crate_right[i] += 7;
+    }
+    const auto landed = std::find_if(seen.begin() + 1, seen.end(), [](const RunFrame &f) { return f.on_path != 0; });
+    ASSERT_NE(landed, seen.end());
+    EXPECT_LT(landed->on_path, 0) << "riding the lift (an object's handle)";
+    int moves = 0, pushes = 0;
+    for (size_t i = size_t(landed - seen.begin()); i < seen.size(); i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].y, lift_top[i] - 7) << "its feet on the lift's top row";
+        EXPECT_EQ(seen[i].on_path, landed->on_path);
+        if (lift_top[i] != lift_top[i - 1]) {
+            moves++;
+            EXPECT_EQ(seen[i].x, seen[i - 1].x) << "carried straight up or down";
+        }
+        if (seen[i].x != seen[i - 1].x) {
+            pushes++;
+            EXPECT_EQ(seen[i].x - 8, crate_right[i]) << "pushed by the crate's own motion";
+            EXPECT_EQ(seen[i].y, 232 - 24 - 7) << "at the lift's top";
+        }
+    }
+    EXPECT_EQ(moves, 24 + 24) << "the lift went up and came down with the marble on it";
+    EXPECT_EQ(*std::min_element(lift_top.begin(), lift_top.end()), 232 - 24);
+    EXPECT_GT(pushes, 0) << "the crate never pushed the marble";
+    EXPECT_EQ(seen.back().x, 936 + 80 + 7 + 8) << "left where the crate turned back";
+    EXPECT_EQ(seen.back().y, 232 - 7) << "on the lift, back at rest";
 }
 
 } // namespace

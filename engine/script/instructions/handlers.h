@@ -207,6 +207,14 @@ void Func_Set_Player_Collision_Area_CurrObj();
 void Func_ShovePlayer_Within_TiledObject_X();
 void Func_ShovePlayer_Within_TiledObject_Y();
 void Func_ShovePlayer_Within_TiledObject_Diag();
+// The player in lock slot 3 carried by the current object's tiled block it rides, or pushed out of
+// the current object's main box, by the object's velocity (the same words).
+void Func_ShovePlayer_Riding_TiledObject_X();
+void Func_ShovePlayer_Riding_TiledObject_Y();
+void Func_ShovePlayer_Riding_TiledObject_Diag();
+void Func_ShovePlayer_Within_SolidObject_X();
+void Func_ShovePlayer_Within_SolidObject_Y();
+void Func_ShovePlayer_Within_SolidObject_Diag();
 
 // ---------------------------------------------------------------------------
 // Assignment and arithmetic.

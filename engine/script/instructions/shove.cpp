@@ -11,6 +11,7 @@
 #include "brask/brask.h"
 #include "game/game.h"
 #include "script/instructions/handlers.h"
+#include "script/instructions/hotspots.h"
 #include "script/instructions/instructions.h"
 #include "script/instructions/operands.h"
 #include "script/script.h"
@@ -71,6 +72,19 @@ void ShoveFrame::Move_As_Airborne(const int32_t *x_count, const int32_t *y_count
         v[Player_Y_Count] = kept_y;
     if (on_path != 0)
         v[Player_On_Path] = on_path;
+}
+
+ObjectShove Object_Shove_Operands(bool both)
+{
+    const PlayerSlot &player = *Locked_Player<3>();
+    ObjectRecord &object = Current_Object_Checked();
+    Test_Current_Object_Value(ThisFunc[1]);
+    int32_t second = 0;
+    if (both) {
+        Test_Current_Object_Value(ThisFunc[2]);
+        second = object.Values[uint32_t(ThisFunc[2])];
+    }
+    return {player, object, object.Values[uint32_t(ThisFunc[1])], second};
 }
 
 // ---------------------------------------------------------------------------
@@ -287,7 +301,11 @@ void Diagonal_Sweep(int64_t vx, int64_t vy, SweepSteps &steps)
             return;
         int64_t &major = x_major ? vx : vy;
         int64_t &minor = x_major ? vy : vx;
-        const auto step = [&](bool on_x, int32_t sign) { return on_x ? steps.Step_X(sign) : steps.Step_Y(sign); };
+        const auto step = [&](bool on_x, int32_t sign) {
+            steps.Remaining_X = vx;
+            steps.Remaining_Y = vy;
+            return on_x ? steps.Step_X(sign) : steps.Step_Y(sign);
+        };
         int64_t err = 0;
         for (;;) {
             if (!step(x_major, Step_Sign(major)))

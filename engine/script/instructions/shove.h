@@ -48,6 +48,24 @@ private:
     uint8_t Kept_Break;
 };
 
+// A position or count worked out in 64 bits, stored back as the 32-bit word wraps it.
+inline int32_t Wrap_32(int64_t value)
+{
+    return int32_t(uint32_t(uint64_t(value)));
+}
+
+struct ObjectRecord;
+
+// What the pushes out of and the rides on the current object read first, each checked before
+// anything moves: the player in lock slot 3, the current object, and its velocity for the frame in
+// 1/256 pixel from the values named by words 1 and (with `both`, the diagonals) 2.
+struct ObjectShove {
+    const PlayerSlot &player;
+    ObjectRecord &object;
+    int32_t first, second;
+};
+ObjectShove Object_Shove_Operands(bool both);
+
 // ---------------------------------------------------------------------------
 // The diagonal sweep schedule of the pushes out of and the rides on moving objects: the object's
 // motion (vx, vy) in 1/256 pixel walked like a drawn line, one pixel step at a time.
@@ -59,6 +77,10 @@ class SweepSteps {
 public:
     virtual bool Step_X(int32_t sign) = 0;
     virtual bool Step_Y(int32_t sign) = 0;
+
+    // The motion the schedule still holds when it asks for a step, that step's pixel and the
+    // sub-pixel parts included: what a box that meets the player there hands over.
+    int64_t Remaining_X = 0, Remaining_Y = 0;
 
 protected:
     ~SweepSteps() = default;

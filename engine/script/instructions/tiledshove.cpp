@@ -57,11 +57,6 @@ ModeParameters Mode_Parameters(int32_t mode, const PlayerSlot &player)
     }
 }
 
-int32_t Wrap(int64_t value)
-{
-    return int32_t(uint32_t(uint64_t(value)));
-}
-
 enum class Outcome : uint8_t { PUSHED, STEPPED, ENDED };
 
 // One push out of the current object's block, inside an open shove frame. Box edges are block
@@ -192,8 +187,8 @@ private:
     uint8_t Solidity(Axis a, int64_t along, int64_t across)
     {
         const int64_t x = a == AXIS_X ? along : across, y = a == AXIS_X ? across : along;
-        testcoordx = Wrap(x);
-        testcoordy = Wrap(y);
+        testcoordx = Wrap_32(x);
+        testcoordy = Wrap_32(y);
         if (x < 0 || y < 0 || x >= Extent(AXIS_X) || y >= Extent(AXIS_Y))
             return 0;
         return Tiled_Block_Sample(block_, int32_t(x), int32_t(y)).solidity;
@@ -255,7 +250,7 @@ private:
                 j++;
             corrected = start + j;
         }
-        v[axis.across_position] = Wrap(corrected);
+        v[axis.across_position] = Wrap_32(corrected);
         Shift(across, corrected - start);
     }
 
@@ -292,17 +287,10 @@ private:
 template <int Kind>
 void Shove_Within_Tiled()
 {
-    const PlayerSlot &locked = *Locked_Player<3>();
-    ObjectRecord &object = Current_Object_Checked();
-    Test_Current_Object_Value(ThisFunc[1]);
-    const int64_t first = object.Values[uint32_t(ThisFunc[1])];
-    int64_t second = 0;
-    if constexpr (Kind == 2) {
-        Test_Current_Object_Value(ThisFunc[2]);
-        second = object.Values[uint32_t(ThisFunc[2])];
-    }
-    const ShoveFrame frame(locked);
-    TiledPush push(frame, object);
+    const ObjectShove operands = Object_Shove_Operands(Kind == 2);
+    const int64_t first = operands.first, second = operands.second;
+    const ShoveFrame frame(operands.player);
+    TiledPush push(frame, operands.object);
     if (!push.Open())
         return;
     if constexpr (Kind == 2) {
