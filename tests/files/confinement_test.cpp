@@ -713,3 +713,32 @@ TEST_F(Confinement, NoInstructionNamesAFileOutsideTheGameFolder)
     std::sort(above.begin(), above.end());
     EXPECT_EQ(above, (std::vector<std::string>{"game", "outside", "program", "x"})) << "nothing made beside the game";
 }
+
+TEST_F(Confinement, AScriptWriteFileIsRefusedWhereASaveIs)
+{
+    ArchiveGame({{"packed.txt", "PACKED"}});
+    const std::string archive = ReadFileText(fx.game + "/game.ypk");
+    fx.Write("open.lev", "BEING READ");
+    fx.Write("keep.txt", "KEEP");
+    fs::create_hard_link(fx.game + "/keep.txt", fx.game + "/hard.txt");
+    ASSERT_EQ(packopen("open.lev"), 1);
+    ScriptWorld world;
+    Grow_Texts(1);
+    NumTexts = NumGameTexts = 1;
+    for (const char *name : {"game.ypk", "/game.ypk", "open.lev", "in_link", "hard.txt", "sub", ""}) {
+        for (int32_t mode : {1, 2}) {
+            SCOPED_TRACE(std::string(name) + " mode " + std::to_string(mode));
+            free(Texts[0]);
+            Texts[0] = CopyText(name);
+            ScriptWorld::Run(Func_FileOpen, {1445, 0, mode});
+            EXPECT_EQ(WriteFileAccess, 0);
+            EXPECT_EQ(ScriptWriteFile, nullptr);
+        }
+    }
+    packclose();
+    EXPECT_EQ(ReadFileText(fx.game + "/game.ypk"), archive);
+    EXPECT_EQ(ReadFileText(fx.game + "/open.lev"), "BEING READ");
+    EXPECT_EQ(ReadFileText(fx.game + "/keep.txt"), "KEEP");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(fx.game + "/in_link")));
+    EXPECT_EQ(SaveLeftovers(fx.game), std::vector<std::string>{});
+}

@@ -3,6 +3,7 @@
 #include "base/base.h"
 #include "files/files.h"
 #include "game/frame/frame.h"
+#include "game/load/gameload.h"
 #include "game/start/start.h"
 #include "script/script.h"
 #include "test_game.h"
@@ -33,7 +34,10 @@ TEST(ScriptFilesGame, AValueWrittenToTheSaveFileReadsBackEqualAndNothingLeavesTh
                                              "#1446: 0\n"
                                              "#1445: 4: 1\n"
                                              "#1460: 2: R3: 1\n"
-                                             "#1446: 1\n");
+                                             "#1446: 1\n"
+                                             "#1445: 3: 2\n"
+                                             "#1448: 1: 0: 2\n"
+                                             "#1460: 0: R3: 1\n");
     std::string def = ReadFileText(game + "/game.def");
     const std::string texts = "Texts: 3\n";
     ASSERT_NE(def.find(texts), std::string::npos);
@@ -48,12 +52,17 @@ TEST(ScriptFilesGame, AValueWrittenToTheSaveFileReadsBackEqualAndNothingLeavesTh
     ASSERT_EQ(Registers[REG_LEVEL_STATE], 1);
     EXPECT_EQ(Registers[G + 3], 305419896);
     EXPECT_EQ(Registers[G + 0], Registers[G + 3]);
-    EXPECT_EQ(ReadFileText(game + "/save.bin"), "\x12\x34\x56\x78");
     EXPECT_FALSE(std::filesystem::exists(dir.path + "/save.bin"));
-    EXPECT_EQ(WriteFileAccess, 0);
     // The refused open posted nothing; the write and the close after it say the file is not open.
     EXPECT_STREQ(MessageStrings[MESSAGE_LINES - 4], "Attempted to write write file handle");
     EXPECT_STREQ(MessageStrings[MESSAGE_LINES - 2], "Attempted to close write file handle");
+    // The file is left open for update, its last byte appended in the stream's buffer: loading the
+    // game again closes it, and the byte is on disk.
+    EXPECT_EQ(WriteFileAccess, 2);
+    EXPECT_EQ(ReadFileText(game + "/save.bin"), "\x12\x34\x56\x78");
+    Read_Game_File();
+    EXPECT_EQ(WriteFileAccess, 0);
+    EXPECT_EQ(ReadFileText(game + "/save.bin"), "\x12\x34\x56\x78\x78");
 }
 
 } // namespace

@@ -310,6 +310,22 @@ TEST_F(ScriptFiles, TheWriteFileNeverGrowsPastTheLimit)
     EXPECT_EQ(MessageCount(), posted + 2) << "a new open posts it again";
 }
 
+TEST_F(ScriptFiles, TheEngineResetClosesBothAndPutsTheWrittenFileInPlace)
+{
+    fx.Write("r.bin", "R");
+    Open("r.bin", 0);
+    Open("/reset.sav", 1);
+    Registers[300] = 'W';
+    W::Run(Func_WriteFile_Reg_BYTEs, {1460, 300, 1});
+    EXPECT_FALSE(fs::exists(fx.game + "/reset.sav")) << "a new file is put in place when it is closed";
+    Reset_Engine_State();
+    EXPECT_EQ(ReadFileAccess, 0);
+    EXPECT_EQ(WriteFileAccess, 0);
+    EXPECT_EQ(ScriptWriteFile, nullptr);
+    EXPECT_EQ(File("reset.sav"), "W");
+    EXPECT_EQ(SaveLeftovers(fx.game), std::vector<std::string>{});
+}
+
 // What a program that ends leaves on disk: the child writes "/end.sav", then ends as `end` does
 // without closing the file.
 TEST(ScriptFilesProcess, WhatWasWrittenIsOnDiskWhenTheProgramEnds)
