@@ -119,6 +119,10 @@ int OpenFlags(SysAccess access)
         return O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     case SysAccess::Write:
         return O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    case SysAccess::Update:
+        return O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    case SysAccess::Create:
+        return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     case SysAccess::Folder:
         break;
     }
@@ -141,6 +145,12 @@ int Fail(int fd, int error)
     return -1;
 }
 
+// Accesses that write the file in place: never through a link as the last step.
+bool Writes(SysAccess access)
+{
+    return access == SysAccess::Write || access == SysAccess::Update || access == SysAccess::Create;
+}
+
 // Keeps only what the access may have: a regular file for reading and writing (made blocking
 // again), a folder for a change of folder. When the size is asked for, a regular file's size goes
 // to *size and the descriptor stays non-blocking: it is read by SysReadAll, which makes it
@@ -155,7 +165,7 @@ int Checked(int fd, SysAccess access, uint64_t *size = nullptr)
     if (!S_ISREG(st.st_mode) || st.st_size < 0)
         return Fail(fd, EINVAL);
     // A file written in place must have no other name: a hard link may lead anywhere.
-    if (access == SysAccess::Write && st.st_nlink > 1)
+    if (Writes(access) && st.st_nlink > 1)
         return Fail(fd, EMLINK);
     if (size) {
         *size = (uint64_t)st.st_size;
@@ -243,7 +253,7 @@ static int Walk(const char *root, const char *relative, SysAccess access, bool l
             if (fd >= 0)
                 return Checked(fd, access, size);
             // ELOOP: the last step is a link, which a read may follow.
-            if (errno != ELOOP || access == SysAccess::Write)
+            if (errno != ELOOP || Writes(access))
                 return -1;
         }
         // Look at the entry itself, without following it.
@@ -335,7 +345,7 @@ static int OpenBeneath(const char *root, const char *relative, SysAccess access,
     struct open_how how;
     memset(&how, 0, sizeof how);
     how.flags = (uint64_t)OpenFlags(access);
-    how.mode = access == SysAccess::Write ? 0666 : 0;
+    how.mode = access == SysAccess::Write || access == SysAccess::Create ? 0666 : 0;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | (links ? 0 : RESOLVE_NO_SYMLINKS);
     // EAGAIN: a rename or mount raced with the lookup; it is tried again a few times only.
     long fd = -1;

@@ -39,6 +39,9 @@ enum class SysAccess {
     Write,  // a regular file for writing, created when missing; a link as its last step is refused,
             // and so is a file with more than one link (a hard link may lead anywhere)
     Folder, // an existing folder, to change into
+    Update, // an existing regular file, for reading and writing in place (nothing emptied); refused
+            // as Write refuses
+    Create, // a new regular file, for reading and writing; EEXIST when the name is taken
 };
 
 // Opens `relative` ("/"-separated, "" for the root itself) beneath the folder `root` ("" for the

@@ -9,6 +9,7 @@
 #include "files/pack.h"
 #include "files/paths.h"
 #include "files/quit.h"
+#include "files/scriptfiles.h"
 #include "files/tags.h"
 
 // ---------------------------------------------------------------------------

@@ -769,6 +769,15 @@ void packclose()
     PositionPack(PackFileCurr);
 }
 
+// True when the descriptor is the open archive or a file a loader is reading.
+static bool BeingRead(int fd)
+{
+    bool reading = fd >= 0 && (SysSameFile(fd, Pack) || SysSameFile(fd, Pack_FAT) || SysSameFile(fd, ExternFile));
+    for (int i = 0; i < NumOldExternFiles && fd >= 0 && !reading; i++)
+        reading = SysSameFile(fd, OldExternFiles[i]);
+    return reading;
+}
+
 FILE *OpenGameFileForWriting(const char *path, SysSave &save)
 {
     char resolved[PATH_MAX];
@@ -779,15 +788,32 @@ FILE *OpenGameFileForWriting(const char *path, SysSave &save)
         return nullptr;
     // Replacing the open archive or a file being read would change the data under the reader (and
     // under a later reopen by name).
-    const int fd = save.Replaced();
-    bool reading = fd >= 0 && (SysSameFile(fd, Pack) || SysSameFile(fd, Pack_FAT) || SysSameFile(fd, ExternFile));
-    for (int i = 0; i < NumOldExternFiles && fd >= 0 && !reading; i++)
-        reading = SysSameFile(fd, OldExternFiles[i]);
-    if (reading) {
+    if (BeingRead(save.Replaced())) {
         save.Abandon();
         return nullptr;
     }
     return save.File();
+}
+
+FILE *OpenGameFileForUpdate(const char *path, bool *created)
+{
+    *created = false;
+    char resolved[PATH_MAX];
+    if (!path || !path[0] || !ResolveDataPath(path, resolved, sizeof resolved))
+        return nullptr;
+    int fd = OpenResolved(resolved, SysAccess::Update);
+    if (fd < 0 && errno == ENOENT) {
+        fd = OpenResolved(resolved, SysAccess::Create);
+        *created = fd >= 0;
+    }
+    if (fd < 0)
+        return nullptr;
+    if (BeingRead(fd)) {
+        SysClose(fd);
+        *created = false;
+        return nullptr;
+    }
+    return SysStreamFrom(fd, "r+b");
 }
 
 // ---------------------------------------------------------------------------

@@ -86,3 +86,7 @@ bool ResolveDataPath(const char *path, char *out, size_t outsize);
 // place only when every write succeeded (else the old file stays). Null when it is refused or
 // cannot be created.
 FILE *OpenGameFileForWriting(const char *path, SysSave &save);
+// Opens a file named by game data or a script for reading and writing in place, with the same
+// confinement and refusals: an existing regular file as it is (nothing emptied), else a new one
+// (*created set). Null when it is refused or can be neither opened nor created.
+FILE *OpenGameFileForUpdate(const char *path, bool *created);

@@ -1,8 +1,10 @@
 // A game folder is outside input: whatever links, special files or huge files it holds, no read
 // or write of game data may reach beyond it, block the engine or fill its memory.
 #include "base/sys.h"
+#include "game_copy.h"
 #include "fatal_pattern.h"
 #include "files/files.h"
+#include "brask/brask.h"
 #include "game/game.h"
 #include "game_fixture.h"
 #include "packfixture.h"
@@ -11,9 +13,12 @@
 #include "CommonIO/CommonIO.h"
 #include "game/flow/flow.h"
 #include "objects/objects.h"
+#include "script/instructions/handlers.h"
+#include "script_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <map>
@@ -610,3 +615,130 @@ TEST_F(Confinement, DefinitionFilesLargerThanAnArchiveEntryAreFatal)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Every instruction that names a file, fed the same names that lead out of the game folder.
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// What an instruction reports for a file it cannot open: an on-screen message, or a fatal report
+// ("%s" stands for the name); a long name stops the loaders and savers before any path is made.
+struct FileInstruction {
+    const char *what;
+    InstructionHandler handler;
+    int32_t id, word2;
+    const char *report;
+    bool fatal;
+    bool long_name_stops;
+};
+
+const FileInstruction fileInstructions[] = {
+    {"Load_Level", Func_Load_Level, 33, 0, "Can't open %s", false, true},
+    {"Load_Tiles", Func_Load_Tiles, 34, 0, "Can't open %s", false, true},
+    {"Load_Objects", Func_Load_Objects, 35, 0, "Can't open %s", false, true},
+    {"Save_Objects", Func_Save_Objects, 1133, 0, "Cannot write file %s", false, true},
+    {"Save_Level", Func_Save_Level, 1443, 0, "Can't save %s", false, true},
+    {"Save_Tiles", Func_Save_Tiles, 1444, 0, "Can't save %s", false, true},
+    {"Play_Temp_Music", Func_Play_Temp_Music, 78, 0, "File \"%s\" not found", true, false},
+    {"Reload_Character", Func_Reload_Character, 1441, 0, "File \"%s\" not found", true, false},
+    {"Load_New_Global_Palette", Func_Load_New_Global_Palette, 1442, 0, "Image file not found", false, false},
+    // A failed open of a script file posts nothing and leaves it closed.
+    {"FileOpen read", Func_FileOpen, 1445, 0, "(before)", false, false},
+    {"FileOpen hard write", Func_FileOpen, 1445, 1, "(before)", false, false},
+    {"FileOpen rewrite", Func_FileOpen, 1445, 2, "(before)", false, false},
+};
+
+std::string Named(const char *report, const std::string &name)
+{
+    std::string out = report;
+    const size_t at = out.find("%s");
+    return at == std::string::npos ? out : out.replace(at, 2, name);
+}
+
+} // namespace
+
+TEST_F(Confinement, NoInstructionNamesAFileOutsideTheGameFolder)
+{
+    Watchdog watchdog(60);
+    fx.root.Write("x", "ABOVE");
+    ASSERT_EQ(mkfifo((fx.game + "/fifo").c_str(), 0600), 0);
+    const std::string names[] = {"../x", "a/../../x", "/../x", "\\..\\x", "file_link", "dangling", "fifo",
+                                 std::string(600, 'n')};
+    OneRunningSlot slot;
+    Grow_Texts(1);
+    NumTexts = NumGameTexts = 1;
+    // One character type for the reload to read again.
+    Resize_Player_Info(1);
+    SetFatalHook(Throw_Fatal);
+    for (const FileInstruction &ins : fileInstructions) {
+        for (const std::string &name : names) {
+            SCOPED_TRACE(std::string(ins.what) + " " + name.substr(0, 20));
+            free(Texts[0]);
+            Texts[0] = CopyText(name.c_str());
+            AddMessage("(before)");
+            testing::internal::CaptureStderr();
+            bool stopped = false;
+            try {
+                ScriptWorld::Run(ins.handler, {ins.id, 0, ins.word2});
+            } catch (const std::runtime_error &) {
+                stopped = true;
+            }
+            const std::string errors = testing::internal::GetCapturedStderr();
+            const bool long_name = name.size() == 600;
+            if (long_name && ins.long_name_stops) {
+                EXPECT_TRUE(stopped);
+                EXPECT_NE(errors.find("The path of text 0 is longer than 511 characters"), std::string::npos) << errors;
+            } else if (ins.fatal) {
+                EXPECT_TRUE(stopped);
+                // A long name is cut in the report.
+                EXPECT_NE(errors.find(Named(ins.report, name).substr(0, 100)), std::string::npos) << errors;
+            } else {
+                EXPECT_FALSE(stopped) << errors;
+                EXPECT_EQ(LastMessage(), Named(ins.report, name));
+            }
+            EXPECT_EQ(ReadFileAccess, 0);
+            EXPECT_EQ(WriteFileAccess, 0);
+            EXPECT_EQ(ReadFileText(fx.root.path + "/x"), "ABOVE");
+            EXPECT_EQ(fs::status(fx.game + "/fifo").type(), fs::file_type::fifo);
+            EXPECT_FALSE(fs::exists(fs::symlink_status(outside + "/created.txt")));
+            ASSERT_TRUE(SysChangeFolder(fx.game.c_str()));
+        }
+    }
+    SetFatalHook(nullptr);
+    EXPECT_EQ(SaveLeftovers(fx.game), std::vector<std::string>{});
+    std::vector<std::string> above;
+    for (const fs::directory_entry &e : fs::directory_iterator(fx.root.path))
+        above.push_back(e.path().filename().string());
+    std::sort(above.begin(), above.end());
+    EXPECT_EQ(above, (std::vector<std::string>{"game", "outside", "program", "x"})) << "nothing made beside the game";
+}
+
+TEST_F(Confinement, AScriptWriteFileIsRefusedWhereASaveIs)
+{
+    ArchiveGame({{"packed.txt", "PACKED"}});
+    const std::string archive = ReadFileText(fx.game + "/game.ypk");
+    fx.Write("open.lev", "BEING READ");
+    fx.Write("keep.txt", "KEEP");
+    fs::create_hard_link(fx.game + "/keep.txt", fx.game + "/hard.txt");
+    ASSERT_EQ(packopen("open.lev"), 1);
+    ScriptWorld world;
+    Grow_Texts(1);
+    NumTexts = NumGameTexts = 1;
+    for (const char *name : {"game.ypk", "/game.ypk", "open.lev", "in_link", "hard.txt", "sub", ""}) {
+        for (int32_t mode : {1, 2}) {
+            SCOPED_TRACE(std::string(name) + " mode " + std::to_string(mode));
+            free(Texts[0]);
+            Texts[0] = CopyText(name);
+            ScriptWorld::Run(Func_FileOpen, {1445, 0, mode});
+            EXPECT_EQ(WriteFileAccess, 0);
+            EXPECT_EQ(ScriptWriteFile, nullptr);
+        }
+    }
+    packclose();
+    EXPECT_EQ(ReadFileText(fx.game + "/game.ypk"), archive);
+    EXPECT_EQ(ReadFileText(fx.game + "/open.lev"), "BEING READ");
+    EXPECT_EQ(ReadFileText(fx.game + "/keep.txt"), "KEEP");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(fx.game + "/in_link")));
+    EXPECT_EQ(SaveLeftovers(fx.game), std::vector<std::string>{});
+}

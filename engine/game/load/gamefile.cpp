@@ -58,6 +58,8 @@ uint8_t Read_Start_Field(BFile *def)
 // Everything the previous game loaded at game scope.
 void Drop_Game()
 {
+    // The next game's data never goes into the previous game's files.
+    Close_Script_Files();
     Clear_Debug_List();
     Clear_All_Aliases();
     // User tables are not loaded by this build: only their count stands.

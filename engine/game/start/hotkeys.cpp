@@ -92,6 +92,7 @@ void Go_To_GameSelect()
 {
     if (Game_Mode == 0 && Registers[REG_LEVEL_STATE] == 1) {
         // No network play is built yet, so none can be running to end here.
+        Close_Script_Files();
         ClosePack();
         SysChangeFolder(DataFolder);
         Clear_All_Fonts();

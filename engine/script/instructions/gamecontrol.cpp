@@ -214,5 +214,7 @@ void Func_Set_Screen_Mode()
 void Func_ExitProgram()
 {
     GameRunning = 0;
+    // The front end may end the process at once: what the script wrote goes to disk first.
+    Close_Script_Files();
     FrontEnd.ExitProgram();
 }

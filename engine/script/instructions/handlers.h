@@ -439,6 +439,20 @@ void Func_Copy_Text();
 // the length; a 0 shortens the text). Other indices stop the script.
 void Func_String_GetChar();
 void Func_String_PutChar();
+// The script's read file and write file (word 1 of the value forms the first variable, word 2 the
+// count; selectors: 0 the read file, else the write file).
+void Func_FileOpen();
+void Func_FileClose();
+void Func_FileGetPos();
+void Func_FileSeek();
+void Func_If_FileOpen();
+void Func_If_FileEOF();
+#include "script/instructions/file_list.h"
+#define YARV_DECLARE_FILE_VALUES(D, C, S) void Func_##D##_##C##_##S##s();
+FILE_VALUE_HANDLERS(YARV_DECLARE_FILE_VALUES)
+#undef YARV_DECLARE_FILE_VALUES
+void Func_ReadFile_String();
+void Func_WriteFile_String();
 // Register 4 := zone, register 3 := act; the level is loaded from the next frame, any pause ends.
 void Func_Set_Level();
 // The text with its insertions expanded, as an on-screen message.
