@@ -39,14 +39,18 @@ enum Form : uint16_t {
 std::array<Form, NUM_INSTRUCTIONS> Forms;
 
 // What the loop dispatches on, per id: the handler the running table must hold there for the loop
-// to run the id's body in line, and where in the loop that body is. One entry holds both, so that
-// a dispatch reads one place. Filled on the loop's first run, since only the loop knows its bodies.
-struct Dispatch_Entry {
-    InstructionHandler known;
-    const void *body;
-};
-std::array<Dispatch_Entry, NUM_INSTRUCTIONS> Dispatch;
+// to run the id's body in line, and where in the loop that body is. Two tables indexed alike, so
+// that a dispatch scales the id once for both. Filled on the loop's first run, since only the loop
+// knows its bodies.
+std::array<InstructionHandler, NUM_INSTRUCTIONS> Dispatch_Known;
+std::array<const void *, NUM_INSTRUCTIONS> Dispatch_Body;
 bool Dispatch_Filled = false;
+
+// The instruction id of a record: the low 16 bits of word 0.
+inline uint16_t Id_Of(const int32_t *record)
+{
+    return static_cast<uint16_t>(record[0] & 0xFFFF);
+}
 
 // A caller whose nested run of a script function of its own scheduler goes on in the same loop:
 // its slot, its handler table and the interpreter state the nested run puts back when it ends.
@@ -83,14 +87,19 @@ void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint1
     };
     if (!Dispatch_Filled) [[unlikely]] {
         for (size_t id = 0; id < NUM_INSTRUCTIONS; id++) {
-            Dispatch[id] = {Known_Handlers[id], Bodies[Forms[id]]};
+            Dispatch_Known[id] = Known_Handlers[id];
+            Dispatch_Body[id] = Bodies[Forms[id]];
             // Every function ends in a stop of itself, run once per call: taken in line, as the
             // other handlers are not, since a nested run pays it on every return.
-            if (GameFuncs[id] == Func_Stop_Current_Function)
-                Dispatch[id] = {Func_Stop_Current_Function, &&stop_current};
+            if (GameFuncs[id] == Func_Stop_Current_Function) {
+                Dispatch_Known[id] = Func_Stop_Current_Function;
+                Dispatch_Body[id] = &&stop_current;
+            }
             // A nested run, paid on every call of a script function: taken in this loop.
-            if (GameFuncs[id] == Func_Run_Function)
-                Dispatch[id] = {Func_Run_Function, &&run_function};
+            if (GameFuncs[id] == Func_Run_Function) {
+                Dispatch_Known[id] = Func_Run_Function;
+                Dispatch_Body[id] = &&run_function;
+            }
         }
         Dispatch_Filled = true;
     }
@@ -103,21 +112,20 @@ void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint1
     uint16_t *stored = &fs->SlotInstructions[slot];
     uint16_t index = *stored;
     int32_t *record;
-    uint16_t id;
     Caller_Place callers[MOST_WAITING_CALLERS];
     int waiting = 0;
 
-// Runs the instruction at index: in line where the table holds the handler with the step form.
+// Runs the instruction at index: in line where the table holds the handler with the step form. The
+// id is read again off the record where a body needs it, so that it is not kept across bodies.
 #define YARV_DISPATCH()                                               \
     do {                                                              \
         if (index >= count) [[unlikely]]                              \
             Trap_Instruction_Index(index);                            \
         record = code[index];                                         \
-        id = static_cast<uint16_t>(record[0] & 0xFFFF);               \
-        const Dispatch_Entry &entry = Dispatch[id];                   \
-        if (handlers[id] != entry.known) [[unlikely]]                 \
+        const uint16_t id = Id_Of(record);                            \
+        if (handlers[id] != Dispatch_Known[id]) [[unlikely]]          \
             goto other_handler;                                       \
-        goto *entry.body;                                             \
+        goto *Dispatch_Body[id];                                      \
     } while (0)
 // Goes on at the given index.
 #define YARV_NEXT(AT)                                                 \
@@ -143,7 +151,7 @@ void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint1
 #undef YARV_JUMP_FORM
 
 called_step:
-    YARV_NEXT(Steps[id](record, index));
+    YARV_NEXT(Steps[Id_Of(record)](record, index));
 
 // The handler's work with the running slot known: its function is stopped wherever it runs.
 // Only where the handler would name this slot (the running scheduler is this one).
@@ -187,7 +195,7 @@ direct_ran:
     goto handler_ran;
 
 other_handler:
-    stored = Run_Handler(run, handlers[id], record);
+    stored = Run_Handler(run, handlers[Id_Of(record)], record);
     if (!stored)
         goto run_ended;
 handler_ran:
