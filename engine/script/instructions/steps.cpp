@@ -39,11 +39,14 @@ enum Form : uint16_t {
 std::array<Form, NUM_INSTRUCTIONS> Forms;
 
 // What the loop dispatches on, per id: the handler the running table must hold there for the loop
-// to run the id's body in line, and where in the loop that body is. Two tables indexed alike, so
-// that a dispatch scales the id once for both. Filled on the loop's first run, since only the loop
-// knows its bodies.
-std::array<InstructionHandler, NUM_INSTRUCTIONS> Dispatch_Known;
-std::array<const void *, NUM_INSTRUCTIONS> Dispatch_Body;
+// to run the id's body in line, and where in the loop that body is. Two tables indexed alike in one
+// block, so that a dispatch reaches both from one base. Filled on the loop's first run, since only
+// the loop knows its bodies.
+struct Dispatch_Tables {
+    std::array<InstructionHandler, NUM_INSTRUCTIONS> known;
+    std::array<const void *, NUM_INSTRUCTIONS> body;
+};
+Dispatch_Tables Dispatch;
 bool Dispatch_Filled = false;
 
 // The instruction id of a record: the low 16 bits of word 0.
@@ -87,18 +90,18 @@ void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint1
     };
     if (!Dispatch_Filled) [[unlikely]] {
         for (size_t id = 0; id < NUM_INSTRUCTIONS; id++) {
-            Dispatch_Known[id] = Known_Handlers[id];
-            Dispatch_Body[id] = Bodies[Forms[id]];
+            Dispatch.known[id] = Known_Handlers[id];
+            Dispatch.body[id] = Bodies[Forms[id]];
             // Every function ends in a stop of itself, run once per call: taken in line, as the
             // other handlers are not, since a nested run pays it on every return.
             if (GameFuncs[id] == Func_Stop_Current_Function) {
-                Dispatch_Known[id] = Func_Stop_Current_Function;
-                Dispatch_Body[id] = &&stop_current;
+                Dispatch.known[id] = Func_Stop_Current_Function;
+                Dispatch.body[id] = &&stop_current;
             }
             // A nested run, paid on every call of a script function: taken in this loop.
             if (GameFuncs[id] == Func_Run_Function) {
-                Dispatch_Known[id] = Func_Run_Function;
-                Dispatch_Body[id] = &&run_function;
+                Dispatch.known[id] = Func_Run_Function;
+                Dispatch.body[id] = &&run_function;
             }
         }
         Dispatch_Filled = true;
@@ -110,7 +113,8 @@ void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint1
     // The stored index is kept current, since fault reports and handlers read it; its place moves
     // only under a handler without a step form, so it is taken again after each of those.
     uint16_t *stored = &fs->SlotInstructions[slot];
-    uint16_t index = *stored;
+    // Held in 32 bits: a running index is below the count, so the next one needs no cut to 16 bits.
+    uint32_t index = *stored;
     int32_t *record;
     Caller_Place callers[MOST_WAITING_CALLERS];
     int waiting = 0;
@@ -120,18 +124,25 @@ void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint1
 #define YARV_DISPATCH()                                               \
     do {                                                              \
         if (index >= count) [[unlikely]]                              \
-            Trap_Instruction_Index(index);                            \
+            Trap_Instruction_Index(static_cast<uint16_t>(index));     \
         record = code[index];                                         \
         const uint16_t id = Id_Of(record);                            \
-        if (handlers[id] != Dispatch_Known[id]) [[unlikely]]          \
+        if (handlers[id] != Dispatch.known[id]) [[unlikely]]          \
             goto other_handler;                                       \
-        goto *Dispatch_Body[id];                                      \
+        goto *Dispatch.body[id];                                      \
     } while (0)
-// Goes on at the given index.
+// Goes on at the given index (the low 16 bits of AT).
 #define YARV_NEXT(AT)                                                 \
     do {                                                              \
         index = static_cast<uint16_t>(AT);                            \
-        *stored = index;                                              \
+        *stored = static_cast<uint16_t>(index);                       \
+        YARV_DISPATCH();                                              \
+    } while (0)
+// Goes on at the next instruction.
+#define YARV_GO_ON()                                                  \
+    do {                                                              \
+        index++;                                                      \
+        *stored = static_cast<uint16_t>(index);                       \
         YARV_DISPATCH();                                              \
     } while (0)
 
@@ -140,7 +151,7 @@ void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint1
 #define YARV_VALUE_FORM(NAME, ...) \
     form_##NAME : {                \
         __VA_ARGS__(record);       \
-        YARV_NEXT(index + 1);      \
+        YARV_GO_ON();              \
     }
 #define YARV_JUMP_FORM(NAME, ...)                           \
     form_##NAME : {                                         \
@@ -217,6 +228,7 @@ run_ended:
         handlers = caller.handlers;
     }
     goto direct_ran;
+#undef YARV_GO_ON
 #undef YARV_NEXT
 #undef YARV_DISPATCH
 }
