@@ -102,15 +102,7 @@ void Func_RunFunction(uint16_t function)
 
 void Func_StopFunction(uint16_t function)
 {
-    FuncStruct *fs = CurrFuncStruct;
-    for (int slot = 0; slot < fs->SlotCount; slot++) {
-        if (fs->SlotFunctions[slot] != function)
-            continue;
-        fs->SlotFunctions[slot] = FREE_SLOT;
-        fs->SlotInstructions[slot] = 0;
-        if (slot == CurrFuncID && fs == RunningFuncStruct)
-            BreakFunction = 1;
-    }
+    slots::Stop_Function(CurrFuncStruct, function);
 }
 
 void Func_Stop_All_Funcs()

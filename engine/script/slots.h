@@ -90,6 +90,20 @@ inline int Take_Slot(FuncStruct *fs, uint16_t function)
     return slot;
 }
 
+// Frees every slot of the scheduler that runs the function; the running slot among them ends its
+// run with this instruction.
+inline void Stop_Function(FuncStruct *fs, uint16_t function)
+{
+    for (int slot = 0; slot < fs->SlotCount; slot++) {
+        if (fs->SlotFunctions[slot] != function)
+            continue;
+        fs->SlotFunctions[slot] = FREE_SLOT;
+        fs->SlotInstructions[slot] = 0;
+        if (slot == CurrFuncID && fs == RunningFuncStruct)
+            BreakFunction = 1;
+    }
+}
+
 // After a nested run in the slot: a function that ended leaves no trailing slot behind.
 inline void Drop_Ended_Slot(FuncStruct *fs, int slot)
 {

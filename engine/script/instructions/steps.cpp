@@ -170,7 +170,7 @@ stop_current:
     if (CurrFuncStruct != fs || CurrFuncID != run.slot) [[unlikely]]
         goto other_handler;
     ThisFunc = record;
-    Func_StopFunction(fs->SlotFunctions[run.slot]);
+    Stop_Function(fs, fs->SlotFunctions[run.slot]);
     goto direct_ran;
 
 // A nested run: Func_RunFunction's work on the running scheduler, the called function run from here
