@@ -43,19 +43,6 @@ void Release_Slots(FuncStruct *fs)
     slots::Release_Slots(fs, fs->SlotFunctions, fs->SlotInstructions);
 }
 
-// Takes a slot for the function (see slots::Choose_Slot) and points it at the first instruction.
-int Take_Slot(FuncStruct *fs, uint16_t function)
-{
-    int slot = slots::Choose_Slot(fs, function);
-    if (slot < 0)
-        return -1;
-    if (slot == fs->SlotCount)
-        Set_Slot_Count(fs, fs->SlotCount + 1);
-    fs->SlotFunctions[slot] = function;
-    fs->SlotInstructions[slot] = 0;
-    return slot;
-}
-
 } // namespace
 
 void Func_InitFuncStruct()
@@ -95,13 +82,13 @@ void Func_ShrinkFuncStruct()
 
 void Func_CallFunction(uint16_t function)
 {
-    Take_Slot(CurrFuncStruct, function);
+    slots::Take_Slot(CurrFuncStruct, function);
 }
 
 void Func_RunFunction(uint16_t function)
 {
     FuncStruct *fs = CurrFuncStruct;
-    int slot = Take_Slot(fs, function);
+    int slot = slots::Take_Slot(fs, function);
     if (slot < 0)
         return;
     const slots::SavedRun saved;
@@ -109,23 +96,13 @@ void Func_RunFunction(uint16_t function)
     RunningFuncStruct = fs;
     BreakFunction = 0;
     slots::Slot_Runner(fs, fs->HandlerTable, CurrFuncID);
-    // A function that ended leaves no trailing slot behind.
-    if (slot + 1 == fs->SlotCount && fs->SlotFunctions[slot] >= fs->FunctionCount)
-        Set_Slot_Count(fs, slot);
+    slots::Drop_Ended_Slot(fs, slot);
     saved.Restore();
 }
 
 void Func_StopFunction(uint16_t function)
 {
-    FuncStruct *fs = CurrFuncStruct;
-    for (int slot = 0; slot < fs->SlotCount; slot++) {
-        if (fs->SlotFunctions[slot] != function)
-            continue;
-        fs->SlotFunctions[slot] = FREE_SLOT;
-        fs->SlotInstructions[slot] = 0;
-        if (slot == CurrFuncID && fs == RunningFuncStruct)
-            BreakFunction = 1;
-    }
+    slots::Stop_Function(CurrFuncStruct, function);
 }
 
 void Func_Stop_All_Funcs()

@@ -76,6 +76,41 @@ inline int Choose_Slot(const FuncStruct *fs, uint16_t function)
     return fs->SlotCount < MAX_FUNC_SLOTS ? fs->SlotCount : -1;
 }
 
+// Takes a slot of a scheduler with the two plain slot arrays for the function (see Choose_Slot)
+// and points it at the first instruction; -1 for none.
+inline int Take_Slot(FuncStruct *fs, uint16_t function)
+{
+    int slot = Choose_Slot(fs, function);
+    if (slot < 0)
+        return -1;
+    if (slot == fs->SlotCount)
+        Set_Slot_Count(fs, size_t{fs->SlotCount} + 1, fs->SlotFunctions, fs->SlotInstructions);
+    fs->SlotFunctions[slot] = function;
+    fs->SlotInstructions[slot] = 0;
+    return slot;
+}
+
+// Frees every slot of the scheduler that runs the function; the running slot among them ends its
+// run with this instruction.
+inline void Stop_Function(FuncStruct *fs, uint16_t function)
+{
+    for (int slot = 0; slot < fs->SlotCount; slot++) {
+        if (fs->SlotFunctions[slot] != function)
+            continue;
+        fs->SlotFunctions[slot] = FREE_SLOT;
+        fs->SlotInstructions[slot] = 0;
+        if (slot == CurrFuncID && fs == RunningFuncStruct)
+            BreakFunction = 1;
+    }
+}
+
+// After a nested run in the slot: a function that ended leaves no trailing slot behind.
+inline void Drop_Ended_Slot(FuncStruct *fs, int slot)
+{
+    if (slot + 1 == fs->SlotCount && fs->SlotFunctions[slot] >= fs->FunctionCount)
+        fs->SlotCount = static_cast<uint8_t>(slot);
+}
+
 [[noreturn]] void Trap_Instruction_Index(uint16_t index);
 
 // The step form of a handler: the record given, the running slot's instruction index passed in and

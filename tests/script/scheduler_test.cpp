@@ -467,4 +467,145 @@ TEST_F(Scheduler, AFullEventQueueDropsRequests)
     Func_DestroyFuncStruct();
 }
 
+// ---------------------------------------------------------------------------
+// Nested runs by the game's own run instruction, which the step loop takes without entering a loop
+// again (the caller waits on a stack of its own), against the stand-in RUN, whose handler does.
+// Both must give the same trace, slots and reports.
+// ---------------------------------------------------------------------------
+
+constexpr int32_t GAME_RUN = 822;
+
+struct NestedRuns : Scheduler, testing::WithParamInterface<int32_t> {
+    const int32_t run = GetParam();
+};
+
+TEST_P(NestedRuns, ReturnIntoEachCallerAtTheRightIndex)
+{
+    functions.Add("Outer", {{TRACE, 1}, {run, 1}, {TRACE, 2}, {run, 2}, {TRACE, 3}, {END_FRAME}, {run, 0}});
+    functions.Add("Middle", {{TRACE, 10}, {run, 2}, {run, 1}, {TRACE, 11}});
+    functions.Add("Inner", {{TRACE, 20}});
+    Start({0});
+    Pass();
+    EXPECT_EQ(Trace, (Strings{"1:1", "1:10", "1:20", "1:11", "1:2", "1:20", "1:3"}))
+        << "a run of a function that holds a slot already does nothing";
+    EXPECT_EQ(SlotFunctions(), (Slots{0})) << "each nested slot was removed on return";
+    EXPECT_EQ(fs.SlotInstructions[0], 6);
+    EXPECT_EQ(CurrFuncID, 1) << "the pass ended after slot 0";
+    EXPECT_EQ(RunningFuncStruct, &fs);
+}
+
+// A run into the lowest free slot: that slot is stepped again later in the pass when the nested run
+// yields, and is not removed when it ends. The game's instruction reads the number from a register.
+TEST_P(NestedRuns, TakeTheLowestFreeSlot)
+{
+    const int32_t yields = run == GAME_RUN ? 0x40000000 | 300 : 2;
+    functions.Add("Caller", {{TRACE, 1}, {run, yields}, {TRACE, 2}, {END_FRAME}});
+    functions.Add("Ends", {{TRACE, 10}});
+    functions.Add("Yields", {{TRACE, 20}, {END_FRAME}, {TRACE, 21}, {END_FRAME}});
+    Num_Registers = 100;
+    Resize_Registers();
+    Registers[300] = 2;
+    Start({1, 0});
+    Pass(); // slot 0 runs "Ends" and frees itself; slot 1's caller runs "Yields" in it
+    EXPECT_EQ(Trace, (Strings{"1:10", "1:1", "1:20", "1:2"}));
+    EXPECT_EQ(SlotFunctions(), (Slots{2, 0}));
+    Pass();
+    EXPECT_EQ(Trace, (Strings{"1:10", "1:1", "1:20", "1:2", "2:21"}));
+    EXPECT_EQ(SlotFunctions(), (Slots{2, FREE_SLOT}));
+}
+
+// Deeper than the step loop's own stack of waiting callers: the runs past it enter the loop again.
+TEST_P(NestedRuns, AChainOfTwelveRunsUnwindsInOrder)
+{
+    constexpr int32_t DEPTH = 12;
+    for (int32_t f = 0; f < DEPTH; f++)
+        functions.Add("F" + std::to_string(f), {{TRACE, f}, {run, f + 1}, {TRACE, 100 + f}});
+    functions.Add("Last", {{TRACE, 99}});
+    Start({0});
+    Pass();
+    Strings expected;
+    for (int32_t f = 0; f < DEPTH; f++)
+        expected.push_back("1:" + std::to_string(f));
+    expected.push_back("1:99");
+    for (int32_t f = DEPTH - 1; f >= 0; f--)
+        expected.push_back("1:" + std::to_string(100 + f));
+    EXPECT_EQ(Trace, expected);
+    EXPECT_EQ(SlotFunctions(), (Slots{FREE_SLOT})) << "every nested slot was removed on return";
+}
+
+TEST_P(NestedRuns, AYieldEndsOnlyTheNestedRun)
+{
+    functions.Add("Caller", {{run, 1}, {TRACE, 1}, {END_FRAME}, {TRACE, 2}, {END_FRAME}});
+    functions.Add("Nested", {{TRACE, 10}, {END_FRAME}, {TRACE, 11}, {END_FRAME}, {TRACE, 12}});
+    Start({0});
+    Pass();
+    EXPECT_EQ(Trace, (Strings{"1:10", "1:1", "1:11"}));
+    EXPECT_EQ(SlotFunctions(), (Slots{0, 1}));
+    Pass();
+    EXPECT_EQ(Trace, (Strings{"1:10", "1:1", "1:11", "2:2", "2:12"}));
+}
+
+TEST_P(NestedRuns, AStopOfTheCallerEndsItWithTheRun)
+{
+    functions.Add("Outer", {{TRACE, 1}, {run, 1}, {TRACE, 2}, {END_FRAME}});
+    functions.Add("Nested", {{STOP, 0}, {TRACE, 10}, {END_FRAME}, {TRACE, 11}});
+    functions.Add("Other", {{TRACE, 20}, {END_FRAME}});
+    Start({0, 2});
+    Pass();
+    EXPECT_EQ(Trace, (Strings{"1:1", "1:10", "1:20", "1:11"}));
+    EXPECT_EQ(SlotFunctions(), (Slots{FREE_SLOT, 2, FREE_SLOT}));
+}
+
+TEST_P(NestedRuns, StopAllEndsEveryWaitingCaller)
+{
+    functions.Add("Caller", {{run, 1}, {TRACE, 99}});
+    functions.Add("Middle", {{run, 2}, {TRACE, 98}});
+    functions.Add("Clears", {{TRACE, 10}, {STOP_ALL}, {TRACE, 97}});
+    Start({0});
+    Pass();
+    EXPECT_EQ(Trace, (Strings{"1:10"}));
+    EXPECT_EQ(fs.SlotCount, 0);
+}
+
+TEST_P(NestedRuns, InALoopKeepOneSlotArray)
+{
+    functions.Add("Loop", {{run, 1}, {LOOP, 0, 300, 4}, {END_FRAME}});
+    functions.Add("Middle", {{run, 2}});
+    functions.Add("Inner", {{TRACE, 20}, {PROBE}});
+    Num_Registers = 100;
+    Resize_Registers();
+    Start({0});
+    Pass();
+    const uint8_t capacity = fs.SlotCapacity;
+    for (int i = 0; i < 4; i++)
+        Pass();
+    EXPECT_EQ(Trace, (Strings{"1:20", "2:20", "3:20", "4:20", "5:20"}));
+    EXPECT_EQ(fs.SlotCapacity, capacity);
+    ASSERT_EQ(Probes.size(), 10u);
+    for (size_t i = 2; i < Probes.size(); i++)
+        EXPECT_EQ(Probes[i], Probes[i % 2]) << "round " << i / 2 + 1;
+}
+
+TEST_P(NestedRuns, AFaultNamesTheNestedFunctionAndLine)
+{
+    functions.Add("Caller", {{TRACE, 1}, {run, 1}}, {3, 4}, "funcs/main.def");
+    functions.Add("Spring_Bounce", {{TRACE, 10}, {TRACE, 11}, {FAULT}}, {20, 21, 23}, "funcs/spring.def");
+    Start({0});
+    EXPECT_EXIT(Pass(), testing::ExitedWithCode(1), Report("Spring_Bounce", "funcs/spring.def", "23"));
+}
+
+// After a nested run the caller's fault names the caller again, at its own line.
+TEST_P(NestedRuns, AFaultAfterTheRunNamesTheCaller)
+{
+    functions.Add("Caller", {{TRACE, 1}, {run, 1}, {FAULT}}, {3, 4, 5}, "funcs/main.def");
+    functions.Add("Spring_Bounce", {{TRACE, 10}}, {20}, "funcs/spring.def");
+    Start({0});
+    EXPECT_EXIT(Pass(), testing::ExitedWithCode(1), Report("Caller", "funcs/main.def", "5"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ByHandlerAndInLoop, NestedRuns, testing::Values(RUN, GAME_RUN),
+                         [](const testing::TestParamInfo<int32_t> &info) {
+                             return info.param == GAME_RUN ? std::string("GameRun") : std::string("StandInRun");
+                         });
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <new>
 #include <vector>
 
 #include "script/instructions/forms.h"
@@ -38,18 +39,45 @@ enum Form : uint16_t {
 std::array<Form, NUM_INSTRUCTIONS> Forms;
 
 // What the loop dispatches on, per id: the handler the running table must hold there for the loop
-// to run the id's body in line, and where in the loop that body is. One entry holds both, so that
-// a dispatch reads one place. Filled on the loop's first run, since only the loop knows its bodies.
-struct Dispatch_Entry {
-    InstructionHandler known;
-    const void *body;
+// to run the id's body in line, and where in the loop that body is. Two tables indexed alike in one
+// block, so that a dispatch reaches both from one base. Filled on the loop's first run, since only
+// the loop knows its bodies.
+struct Dispatch_Tables {
+    std::array<InstructionHandler, NUM_INSTRUCTIONS> known;
+    std::array<const void *, NUM_INSTRUCTIONS> body;
 };
-std::array<Dispatch_Entry, NUM_INSTRUCTIONS> Dispatch;
+Dispatch_Tables Dispatch;
 bool Dispatch_Filled = false;
+
+// The instruction id of a record: the low 16 bits of word 0.
+inline uint16_t Id_Of(const int32_t *record)
+{
+    return static_cast<uint16_t>(record[0] & 0xFFFF);
+}
+
+// A caller whose nested run of a script function of its own scheduler goes on in the same loop:
+// its slot, its handler table and the interpreter state the nested run puts back when it ends.
+struct Waiting_Caller {
+    RunningSlot run;
+    const InstructionHandler *handlers;
+    SavedRun saved;
+};
+
+// Nested runs taken inside one loop; deeper ones enter the loop again through the handler.
+constexpr int MOST_WAITING_CALLERS = 8;
+
+// Room for a waiting caller, left unwritten until a nested run takes it: the loop is entered for
+// every slot of every pass, most of which call nothing.
+union Caller_Place {
+    Caller_Place() {}
+    Waiting_Caller caller;
+};
 
 // Runs a live slot as Run_Slot does (slots.h), with the bodies of the step forms in line and each
 // body ending in a dispatch of its own: a jump straight to the next body, no jump back to a shared
-// head, so that the processor predicts each body's successor from that body.
+// head, so that the processor predicts each body's successor from that body. A nested run of a
+// function of the running scheduler continues in this loop as Func_RunFunction would run it (the
+// caller waits on a small stack), which spares the entry and exit of a loop per call.
 void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint16_t slot)
 {
     static const void *const Bodies[FORM_COUNT] = {
@@ -62,45 +90,59 @@ void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint1
     };
     if (!Dispatch_Filled) [[unlikely]] {
         for (size_t id = 0; id < NUM_INSTRUCTIONS; id++) {
-            Dispatch[id] = {Known_Handlers[id], Bodies[Forms[id]]};
+            Dispatch.known[id] = Known_Handlers[id];
+            Dispatch.body[id] = Bodies[Forms[id]];
             // Every function ends in a stop of itself, run once per call: taken in line, as the
             // other handlers are not, since a nested run pays it on every return.
-            if (GameFuncs[id] == Func_Stop_Current_Function)
-                Dispatch[id] = {Func_Stop_Current_Function, &&stop_current};
-            // A nested run, paid on every call of a script function: its handler called directly.
-            if (GameFuncs[id] == Func_Run_Function)
-                Dispatch[id] = {Func_Run_Function, &&run_function};
+            if (GameFuncs[id] == Func_Stop_Current_Function) {
+                Dispatch.known[id] = Func_Stop_Current_Function;
+                Dispatch.body[id] = &&stop_current;
+            }
+            // A nested run, paid on every call of a script function: taken in this loop.
+            if (GameFuncs[id] == Func_Run_Function) {
+                Dispatch.known[id] = Func_Run_Function;
+                Dispatch.body[id] = &&run_function;
+            }
         }
         Dispatch_Filled = true;
     }
 
-    const RunningSlot run{fs, slot, fs->SlotFunctions[slot]};
+    RunningSlot run{fs, slot, fs->SlotFunctions[slot]};
     int32_t *const *code = fs->FunctionList[run.function].Instructions;
     uint16_t count = fs->FunctionList[run.function].Count;
     // The stored index is kept current, since fault reports and handlers read it; its place moves
     // only under a handler without a step form, so it is taken again after each of those.
     uint16_t *stored = &fs->SlotInstructions[slot];
-    uint16_t index = *stored;
+    // Held in 32 bits: a running index is below the count, so the next one needs no cut to 16 bits.
+    uint32_t index = *stored;
     int32_t *record;
-    uint16_t id;
+    Caller_Place callers[MOST_WAITING_CALLERS];
+    int waiting = 0;
 
-// Runs the instruction at index: in line where the table holds the handler with the step form.
+// Runs the instruction at index: in line where the table holds the handler with the step form. The
+// id is read again off the record where a body needs it, so that it is not kept across bodies.
 #define YARV_DISPATCH()                                               \
     do {                                                              \
         if (index >= count) [[unlikely]]                              \
-            Trap_Instruction_Index(index);                            \
+            Trap_Instruction_Index(static_cast<uint16_t>(index));     \
         record = code[index];                                         \
-        id = static_cast<uint16_t>(record[0] & 0xFFFF);               \
-        const Dispatch_Entry &entry = Dispatch[id];                   \
-        if (handlers[id] != entry.known) [[unlikely]]                 \
+        const uint16_t id = Id_Of(record);                            \
+        if (handlers[id] != Dispatch.known[id]) [[unlikely]]          \
             goto other_handler;                                       \
-        goto *entry.body;                                             \
+        goto *Dispatch.body[id];                                      \
     } while (0)
-// Goes on at the given index.
+// Goes on at the given index (the low 16 bits of AT).
 #define YARV_NEXT(AT)                                                 \
     do {                                                              \
         index = static_cast<uint16_t>(AT);                            \
-        *stored = index;                                              \
+        *stored = static_cast<uint16_t>(index);                       \
+        YARV_DISPATCH();                                              \
+    } while (0)
+// Goes on at the next instruction.
+#define YARV_GO_ON()                                                  \
+    do {                                                              \
+        index++;                                                      \
+        *stored = static_cast<uint16_t>(index);                       \
         YARV_DISPATCH();                                              \
     } while (0)
 
@@ -109,7 +151,7 @@ void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint1
 #define YARV_VALUE_FORM(NAME, ...) \
     form_##NAME : {                \
         __VA_ARGS__(record);       \
-        YARV_NEXT(index + 1);      \
+        YARV_GO_ON();              \
     }
 #define YARV_JUMP_FORM(NAME, ...)                           \
     form_##NAME : {                                         \
@@ -120,37 +162,73 @@ void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint1
 #undef YARV_JUMP_FORM
 
 called_step:
-    YARV_NEXT(Steps[id](record, index));
+    YARV_NEXT(Steps[Id_Of(record)](record, index));
 
 // The handler's work with the running slot known: its function is stopped wherever it runs.
 // Only where the handler would name this slot (the running scheduler is this one).
 stop_current:
-    if (CurrFuncStruct != fs || CurrFuncID != slot) [[unlikely]]
+    if (CurrFuncStruct != fs || CurrFuncID != run.slot) [[unlikely]]
         goto other_handler;
     ThisFunc = record;
-    Func_StopFunction(fs->SlotFunctions[slot]);
+    Stop_Function(fs, fs->SlotFunctions[run.slot]);
     goto direct_ran;
 
-// A nested run: its handler called directly.
+// A nested run: Func_RunFunction's work on the running scheduler, the called function run from here
+// while the caller waits. Another scheduler, or a full stack of callers, takes the handler.
 run_function:
     ThisFunc = record;
-    Func_Run_Function();
+    if (CurrFuncStruct != fs || waiting == MOST_WAITING_CALLERS) [[unlikely]] {
+        Func_Run_Function();
+        goto direct_ran;
+    }
+    {
+        const uint16_t function = static_cast<uint16_t>(static_cast<uint32_t>(Reg_Or_Const(record[1])));
+        const int taken = Take_Slot(fs, function);
+        if (taken < 0)
+            goto direct_ran;
+        new (&callers[waiting++].caller) Waiting_Caller{run, handlers, SavedRun{}};
+        CurrFuncID = static_cast<uint16_t>(taken);
+        RunningFuncStruct = fs;
+        BreakFunction = 0;
+        run = {fs, static_cast<uint16_t>(taken), function};
+        handlers = fs->HandlerTable;
+        code = fs->FunctionList[function].Instructions;
+        count = fs->FunctionList[function].Count;
+        stored = &fs->SlotInstructions[taken];
+        index = 0;
+        YARV_DISPATCH();
+    }
+
 direct_ran:
     stored = Still_Running(run);
     if (!stored)
-        return;
+        goto run_ended;
     goto handler_ran;
 
 other_handler:
-    stored = Run_Handler(run, handlers[id], record);
+    stored = Run_Handler(run, handlers[Id_Of(record)], record);
     if (!stored)
-        return;
+        goto run_ended;
 handler_ran:
     // The handler may have loaded definitions (directly or in a nested run) that recompiled this
     // function: its code is read again.
     code = fs->FunctionList[run.function].Instructions;
     count = fs->FunctionList[run.function].Count;
     YARV_NEXT(*stored + 1);
+
+// The slot's run ends; a waiting caller goes on after its nested run as after the handler's.
+run_ended:
+    if (waiting == 0)
+        return;
+    Drop_Ended_Slot(fs, run.slot);
+    {
+        const Waiting_Caller &caller = callers[--waiting].caller;
+        caller.saved.Restore();
+        run = caller.run;
+        handlers = caller.handlers;
+    }
+    goto direct_ran;
+#undef YARV_GO_ON
 #undef YARV_NEXT
 #undef YARV_DISPATCH
 }
