@@ -80,14 +80,31 @@ void Func_ShrinkFuncStruct()
         Set_Slot_Count(CurrFuncStruct, CurrFuncStruct->SlotCount - 1);
 }
 
+// An animation scheduler keeps six more arrays per slot than the plain two a game scheduler has: a
+// game instruction that calls or runs a function in it (the run and call instructions an animation
+// script shares with game scripts) takes the slot the animation's way, so that every array grows
+// with the slot count and the slot starts fresh.
+bool Is_Current_Animation(const FuncStruct *fs)
+{
+    return Curr_Animation != nullptr && fs == static_cast<const FuncStruct *>(Curr_Animation);
+}
+
 void Func_CallFunction(uint16_t function)
 {
+    if (Is_Current_Animation(CurrFuncStruct)) [[unlikely]] {
+        Ani_CallFunction(function);
+        return;
+    }
     slots::Take_Slot(CurrFuncStruct, function);
 }
 
 void Func_RunFunction(uint16_t function)
 {
     FuncStruct *fs = CurrFuncStruct;
+    if (Is_Current_Animation(fs)) [[unlikely]] {
+        Ani_RunFunction(function);
+        return;
+    }
     int slot = slots::Take_Slot(fs, function);
     if (slot < 0)
         return;

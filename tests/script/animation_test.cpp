@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 #include <vector>
 
 #include "handbuilt.h"
@@ -17,6 +18,7 @@ enum : int32_t {
     NOP = 22,             // does nothing in every table
     LOOP = 28,            // word 1 target, word 2 counter index, word 3 count
     CALL = 30,            // word 1 function (register or constant)
+    RUN = 822,            // the game's run instruction, word 1 function (register or constant)
     STOP = 39,            // word 1 function (register or constant)
     END_FRAME = 79,
     SET_DELAY_REG = 1394, // word 1 register holding the delay
@@ -315,6 +317,30 @@ TEST_F(Animation, AnAnimationInstructionOutsideAnAnimationScriptIsAScriptFault)
     EXPECT_EXIT(Process_Funcs(), testing::ExitedWithCode(1),
                 "Function:\nGame_Function\nfuncs/test.def\n\nApproximate Line Number:\nunknown\n\n"
                 "Error:\nAni_Set_Delay_Relative_Reg can only run in an animation script\n");
+}
+
+// The run instruction animation scripts share with game scripts takes its slots as the animation's
+// own run does: every per-slot array grows with the slot count (more slots than the first growth
+// holds), and each slot starts fresh and keeps the delay its function set.
+TEST_F(Animation, TheGamesRunInstructionTakesFreshAnimationSlots)
+{
+    functions.Add("Main", {{RUN, 1}, {RUN, 2}, {RUN, 3}, {RUN, 4}, {RUN, 5}, {RUN, 6}, {END_FRAME}});
+    for (int k = 1; k <= 6; k++)
+        functions.Add("Wait" + std::to_string(k), {{SET_DELAY_REG, 300}, {END_FRAME}});
+    Registers[300] = 5;
+    Start({0});
+    Pass();
+    ASSERT_EQ(ani.SlotCount, 7);
+    EXPECT_EQ(SlotIndices(), (Indices{7, 1, 1, 1, 1, 1, 1})) << "each run went as far as its delay";
+    for (int slot = 1; slot < 7; slot++) {
+        EXPECT_EQ(ani.SlotFunctions[slot], slot);
+        EXPECT_EQ(ani.DelayThresholds[slot], 5) << slot;
+        EXPECT_EQ(ani.Frames[slot], 0) << slot;
+        EXPECT_EQ(ani.XOffsets[slot], NO_OFFSET) << slot;
+    }
+    Pass();
+    EXPECT_EQ(ani.SlotFunctions[0], FREE_SLOT) << "the caller ended";
+    EXPECT_EQ(SlotIndices(), (Indices{0, 1, 1, 1, 1, 1, 1})) << "the delays hold their slots";
 }
 
 } // namespace

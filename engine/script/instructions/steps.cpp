@@ -174,10 +174,11 @@ stop_current:
     goto direct_ran;
 
 // A nested run: Func_RunFunction's work on the running scheduler, the called function run from here
-// while the caller waits. Another scheduler, or a full stack of callers, takes the handler.
+// while the caller waits. Another scheduler, an animation scheduler or a full stack of callers takes
+// the handler.
 run_function:
     ThisFunc = record;
-    if (CurrFuncStruct != fs || waiting == MOST_WAITING_CALLERS) [[unlikely]] {
+    if (CurrFuncStruct != fs || waiting == MOST_WAITING_CALLERS || Is_Current_Animation(fs)) [[unlikely]] {
         Func_Run_Function();
         goto direct_ran;
     }
