@@ -427,12 +427,16 @@ void Grow_Texts(uint32_t total);
 // ---------------------------------------------------------------------------
 
 // Read-only tables of bytes that a game, zone or act ships, numbered game first (Num_Game_UserTables,
-// files/tags.h), then zone, then act; Num_UserTables is their sum. Per table: its bytes (null for
-// none), its length in bytes (0 for none), and TableSign: nonzero reads 8- and 16-bit elements
-// zero-extended, zero reads them sign-extended. Elements are little-endian.
-extern uint8_t **UserTable;
-extern uint32_t *UserTableLength;
-extern uint8_t *TableSign;
+// files/tags.h), then zone, then act; Num_UserTables is their sum. Elements are little-endian. One
+// entry per table holds what a read needs, so that a read finds it in one place: its bytes (null
+// for none), its length in bytes (0 for none), and its TableSign byte: nonzero reads 8- and 16-bit
+// elements zero-extended, zero reads them sign-extended.
+struct UserTableEntry {
+    uint8_t *Bytes;
+    uint32_t Length;
+    uint8_t TableSign;
+};
+extern UserTableEntry *UserTable;
 extern uint16_t Num_Zone_UserTables;
 extern uint16_t Num_Act_UserTables;
 extern uint16_t Num_UserTables;

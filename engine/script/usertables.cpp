@@ -9,9 +9,7 @@
 #include "files/files.h"
 #include "script/reset.h"
 
-uint8_t **UserTable;
-uint32_t *UserTableLength;
-uint8_t *TableSign;
+UserTableEntry *UserTable;
 uint16_t Num_Zone_UserTables;
 uint16_t Num_Act_UserTables;
 uint16_t Num_UserTables;
@@ -36,10 +34,8 @@ uint32_t Bank_Base(uint8_t bank)
 void Drop_Tables_From(uint32_t first)
 {
     for (uint32_t t = first; t < Num_UserTables; t++) {
-        free(UserTable[t]);
-        UserTable[t] = nullptr;
-        UserTableLength[t] = 0;
-        TableSign[t] = 0;
+        free(UserTable[t].Bytes);
+        UserTable[t] = {};
     }
     if (first < Num_UserTables)
         Num_UserTables = uint16_t(first);
@@ -57,15 +53,9 @@ uint32_t Set_Bank(uint8_t bank, int64_t count)
     if (total > MAX_USER_TABLES)
         QuitErrorf("%u User Tables in all, more than %u", total, MAX_USER_TABLES);
     if (total > StoreRoom) {
-        UserTable = static_cast<uint8_t **>(CheckedRealloc(UserTable, total * sizeof *UserTable, "the user tables"));
-        UserTableLength = static_cast<uint32_t *>(
-            CheckedRealloc(UserTableLength, total * sizeof *UserTableLength, "the user tables"));
-        TableSign = static_cast<uint8_t *>(CheckedRealloc(TableSign, total, "the user tables"));
-        for (uint32_t t = StoreRoom; t < total; t++) {
-            UserTable[t] = nullptr;
-            UserTableLength[t] = 0;
-            TableSign[t] = 0;
-        }
+        UserTable = static_cast<UserTableEntry *>(CheckedRealloc(UserTable, total * sizeof *UserTable, "the user tables"));
+        for (uint32_t t = StoreRoom; t < total; t++)
+            UserTable[t] = {};
         StoreRoom = total;
     }
     if (bank == 0)
@@ -92,10 +82,11 @@ void Expect_Table(uint16_t table)
 uint8_t *New_Table(uint16_t table, uint32_t length)
 {
     Expect_Table(table);
-    free(UserTable[table]);
-    UserTable[table] = static_cast<uint8_t *>(CheckedZalloc(length ? length : 1, 1, "a user table"));
-    UserTableLength[table] = length;
-    return UserTable[table];
+    UserTableEntry &entry = UserTable[table];
+    free(entry.Bytes);
+    entry.Bytes = static_cast<uint8_t *>(CheckedZalloc(length ? length : 1, 1, "a user table"));
+    entry.Length = length;
+    return entry.Bytes;
 }
 
 // A binary table file: byte j of the file at j XOR `swap` (0 none, 1 pairs, 3 groups of four).
@@ -133,7 +124,7 @@ void Load_Table(const char *path, uint32_t type, uint16_t table)
         // Nothing is loaded: the table stays empty, so every read of it stops the script.
         return;
     }
-    TableSign[table] = type >= 5 ? 1 : 0;
+    UserTable[table].TableSign = type >= 5 ? 1 : 0;
 }
 
 // A path token and a type token (the type may be an alias), then the table loaded.
@@ -176,7 +167,7 @@ void Read_Table_Def(const char *path, uint16_t table)
     Read_Def_String_NoAlias(&f, token);
     const uint32_t count = uint32_t(GetStringValue(token)) & 0xFFFF;
     // Kinds 3 and 4 read unsigned; a kind above 4 holds nothing.
-    TableSign[table] = kind > 2 ? 1 : 0;
+    UserTable[table].TableSign = kind > 2 ? 1 : 0;
     if (kind < TEXT_KINDS) {
         static constexpr uint32_t widths[TEXT_KINDS] = {1, 2, 4, 1, 2};
         const uint32_t width = widths[kind];
@@ -259,10 +250,6 @@ void Reset_Script_UserTables()
 {
     Clear_Game_UserTables();
     free(UserTable);
-    free(UserTableLength);
-    free(TableSign);
     UserTable = nullptr;
-    UserTableLength = nullptr;
-    TableSign = nullptr;
     StoreRoom = 0;
 }

@@ -50,9 +50,9 @@ template <class A, class I, class V>
 // little-endian. The table and the element's last byte are checked against the store.
 // ---------------------------------------------------------------------------
 
-struct Table_BYTE { static constexpr uint32_t Bytes = 1; };
-struct Table_WORD { static constexpr uint32_t Bytes = 2; };
-struct Table_DWORD { static constexpr uint32_t Bytes = 4; };
+struct Table_BYTE { static constexpr uint32_t Shift = 0; };
+struct Table_WORD { static constexpr uint32_t Shift = 1; };
+struct Table_DWORD { static constexpr uint32_t Shift = 2; };
 
 [[noreturn, gnu::cold]] void Trap_Table_Read(int32_t table, int32_t element, uint32_t bytes);
 
@@ -60,19 +60,19 @@ template <class Size>
 [[gnu::always_inline]] inline int32_t Table_Element(int32_t table, int32_t element)
 {
     if (uint32_t(table) >= Num_UserTables) [[unlikely]]
-        Trap_Table_Read(table, element, Size::Bytes);
-    // In 64 bits, so that no element number wraps back into the table.
-    const uint64_t end = (uint64_t(uint32_t(element)) + 1) * Size::Bytes;
-    if (end > UserTableLength[uint32_t(table)]) [[unlikely]]
-        Trap_Table_Read(table, element, Size::Bytes);
-    const uint8_t *at = UserTable[uint32_t(table)] + uint64_t(uint32_t(element)) * Size::Bytes;
-    if constexpr (Size::Bytes == 4)
+        Trap_Table_Read(table, element, 1u << Size::Shift);
+    const UserTableEntry &entry = UserTable[uint32_t(table)];
+    // The whole elements the table holds: a negative element is a large unsigned one.
+    if (uint32_t(element) >= entry.Length >> Size::Shift) [[unlikely]]
+        Trap_Table_Read(table, element, 1u << Size::Shift);
+    const uint8_t *at = entry.Bytes + (size_t(uint32_t(element)) << Size::Shift);
+    if constexpr (Size::Shift == 2)
         return int32_t(uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24);
-    else if constexpr (Size::Bytes == 2) {
+    else if constexpr (Size::Shift == 1) {
         const uint16_t value = uint16_t(at[0] | at[1] << 8);
-        return TableSign[uint32_t(table)] ? int32_t(value) : int32_t(int16_t(value));
+        return entry.TableSign ? int32_t(value) : int32_t(int16_t(value));
     } else
-        return TableSign[uint32_t(table)] ? int32_t(at[0]) : int32_t(int8_t(at[0]));
+        return entry.TableSign ? int32_t(at[0]) : int32_t(int8_t(at[0]));
 }
 
 // Word 1 the table, word 2 the element number, word 3 the destination; a player or object operand

@@ -10,7 +10,7 @@ void Trap_Table_Read(int32_t table, int32_t element, uint32_t bytes)
     if (uint32_t(table) >= Num_UserTables)
         TrapErrorf("User table %d is outside the %u tables, reading element %d", table, unsigned(Num_UserTables), element);
     TrapErrorf("Element %d of %u bytes is outside user table %d of %u bytes", element, bytes, table,
-               UserTableLength[uint32_t(table)]);
+               UserTable[uint32_t(table)].Length);
 }
 
 } // namespace operands

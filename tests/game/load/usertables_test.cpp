@@ -50,7 +50,7 @@ std::vector<std::string> Tables()
 {
     std::vector<std::string> tables;
     for (uint32_t t = 0; t < Num_UserTables; t++)
-        tables.emplace_back(reinterpret_cast<const char *>(UserTable[t]), UserTableLength[t]);
+        tables.emplace_back(reinterpret_cast<const char *>(UserTable[t].Bytes), UserTable[t].Length);
     return tables;
 }
 
@@ -109,7 +109,7 @@ TEST_F(UserTableLoad, BanksComeAndGoWithTheirScopes)
     EXPECT_EQ(Counts(), (std::vector<int>{2, 2, 0, 4}));
     EXPECT_EQ(Tables(), (std::vector<std::string>{"GAME", std::string("\7\x9", 2), "X4", std::string("\0\0" "4Y", 4)}))
         << "the next zone's list file replaces the zone table at the same numbers; type 3 padded to 4 bytes";
-    EXPECT_EQ(TableSign[2], 1) << "type 5";
+    EXPECT_EQ(UserTable[2].TableSign, 1) << "type 5";
     EXPECT_EQ(Alias("Zone3"), std::make_tuple(-1, 0, 0));
 
     // A game without tables drops them all.

@@ -88,10 +88,10 @@ TEST(UserTables, ElementsByTypeSizeAndSign)
     };
     for (const Case &c : cases)
         EXPECT_EQ(Element(c.handler, c.table, c.element), c.expected) << c.name;
-    EXPECT_EQ(TableSign[3], 1) << "kind 4 reads unsigned";
-    EXPECT_EQ(TableSign[6], 1) << "a kind above 4 still marks the table unsigned";
-    EXPECT_EQ(UserTableLength[4], 4u) << "the rounded size";
-    EXPECT_EQ(UserTableLength[6], 0u);
+    EXPECT_EQ(UserTable[3].TableSign, 1) << "kind 4 reads unsigned";
+    EXPECT_EQ(UserTable[6].TableSign, 1) << "a kind above 4 still marks the table unsigned";
+    EXPECT_EQ(UserTable[4].Length, 4u) << "the rounded size";
+    EXPECT_EQ(UserTable[6].Length, 0u);
 }
 
 TEST(UserTables, FourFFBytesReadAsMinusOneUnderEveryType)
