@@ -12,6 +12,7 @@ void Reset_Script()
 
     Reset_Script_FuncLists();
     Reset_Script_Texts();
+    Reset_Script_UserTables();
     CurrFuncID = 0;
     free(key_table);
     key_table = nullptr;

@@ -9,3 +9,5 @@ void Reset_Script_Scheduler();
 void Reset_Script_FuncLists();
 // The texts freed, their counts 0 (texts.cpp).
 void Reset_Script_Texts();
+// Every user table freed, the store and its counts emptied (usertables.cpp).
+void Reset_Script_UserTables();

@@ -425,15 +425,43 @@ void Free_Texts_From(uint32_t first);
 void Grow_Texts(uint32_t total);
 
 // ---------------------------------------------------------------------------
-// User tables (stand-ins).
+// User tables.
 // ---------------------------------------------------------------------------
 
-// The loaders of user tables are not built yet. Each does what it does for a folder without
-// tables (nothing), and otherwise ends the load with "<name> is not available in this build".
-// Banks: 0 game, 1 zone, 2 act.
+// Read-only tables of bytes that a game, zone or act ships, numbered game first (Num_Game_UserTables,
+// files/tags.h), then zone, then act; Num_UserTables is their sum. Elements are little-endian. One
+// entry per table holds what a read needs, so that a read finds it in one place: its bytes (null
+// for none), its length in bytes (0 for none), and its TableSign byte: nonzero reads 8- and 16-bit
+// elements zero-extended, zero reads them sign-extended.
+struct UserTableEntry {
+    uint8_t *Bytes;
+    uint32_t Length;
+    uint8_t TableSign;
+};
+extern UserTableEntry *UserTable;
+extern uint16_t Num_Zone_UserTables;
+extern uint16_t Num_Act_UserTables;
+extern uint16_t Num_UserTables;
+// The most tables of the three banks together.
+constexpr uint32_t MAX_USER_TABLES = 65535;
+
+// Banks: 0 game, 1 zone, 2 act. The names pass over the current folder's "tables.lst" (sets the
+// bank's count and registers each table's names as aliases of kind 35), then the load of the tables
+// it lists; or, for a folder without a listing, the count, paths and types of a list file. A table
+// file that does not open is fatal ("File \"%s\" not found").
 void PreRead_UserTable_Listing(uint8_t bank);
 void Read_UserTable_Listing(uint8_t bank);
 void Read_UserTable_File(const char *path, uint8_t bank);
+// One table file into table `table`: bytes as stored, pairs swapped, groups of four reversed; a
+// text definition (kind, count, values), which also sets the table's TableSign.
+void Read_Table_Binary(const char *path, uint16_t table);
+void Read_Table_Binary_WordSwap(const char *path, uint16_t table);
+void Read_Table_Binary_DWordSwap(const char *path, uint16_t table);
+void Read_Table_Def(const char *path, uint16_t table);
+// The banks dropped: every table / the zone's and act's / the act's.
+void Clear_Game_UserTables();
+void Clear_Zone_UserTables();
+void Clear_Act_UserTables();
 
 // ---------------------------------------------------------------------------
 // State reset

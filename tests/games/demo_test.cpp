@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -724,12 +725,21 @@ TEST(DemoGame, TheMusicsEventRowsPulseTheWater)
     std::vector<std::map<int, int32_t>> beats(2);
     std::set<int> event_frames; // frames whose sound read an event row
     std::map<int, int32_t> lift; // the water line's lift on each frame
+    std::set<int32_t> phases;    // the steps of the swing seen
     for (size_t run = 0; run < 2; run++) {
         std::pair<int, int> last_read{-1, -1};
         Demo_Sound(demo, true, nullptr, [&](int frame) {
             beats[run][frame] = Registers[REG_BEATS];
-            if (run == 0 && frame < DRAIN)
-                lift[frame] = 280 + (Registers[REG_WAVE] >> 2) - Registers[REG_WATER_LINE];
+            // The water swings 8 pixels either way of line 288 on a sine of 64 steps, read from
+            // the demo's user table.
+            const int32_t wave = Registers[REG_WAVE];
+            const int32_t swing = int32_t(std::lround(8 * std::sin(wave * 2 * M_PI / 64)));
+            if (run == 0 && frame >= LEVEL_RUNNING && frame < DRAIN) {
+                ASSERT_GE(wave, 0);
+                ASSERT_LT(wave, 64);
+                phases.insert(wave);
+                lift[frame] = 288 + swing - Registers[REG_WATER_LINE];
+            }
             if (!XMMusic)
                 return;
             // At most one row a frame; the row read is the one before RowCtr (a pattern's last,
@@ -741,6 +751,7 @@ TEST(DemoGame, TheMusicsEventRowsPulseTheWater)
         });
     }
     EXPECT_EQ(beats[0], beats[1]) << "two runs, the same beats";
+    EXPECT_EQ(phases.size(), 64u) << "every step of the swing";
     ASSERT_GE(event_frames.size(), 6u);
     // Before the drain (no fade holds the game's scripts): one beat on each frame after an event
     // row's frame, and none on other frames.
@@ -752,8 +763,11 @@ TEST(DemoGame, TheMusicsEventRowsPulseTheWater)
             checked++;
             EXPECT_GT(lift[frame], 0) << "Beat lifts the water, frame " << frame;
         }
+        EXPECT_GE(lift[frame], 0) << "the water line follows the table, frame " << frame;
     }
     EXPECT_GE(checked, 4);
+    const auto unlifted = std::count_if(lift.begin(), lift.end(), [](const auto &l) { return l.second == 0; });
+    EXPECT_GT(unlifted, (DRAIN - LEVEL_RUNNING) / 2) << "between beats the line is the table's";
     EXPECT_GT(beats[0][FRAMES], beats[0][DRAIN]) << "the beats go on after the drain";
 }
 

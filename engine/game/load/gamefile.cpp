@@ -62,8 +62,7 @@ void Drop_Game()
     Close_Script_Files();
     Clear_Debug_List();
     Clear_All_Aliases();
-    // User tables are not loaded by this build: only their count stands.
-    Num_Game_UserTables = 0;
+    Clear_Game_UserTables();
     Clear_KeyMap();
     Clear_All_Fonts();
     Free_Texts_From(0);

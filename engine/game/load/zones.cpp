@@ -423,6 +423,7 @@ void Read_Zone_File()
     Clear_Zone_Objects();
     Clear_Zone_Status_Objects();
     Clear_Zone_Funcs(&GameFuncData);
+    Clear_Zone_UserTables();
     Free_Act_Data();
 
     Set_Zone_Name();
@@ -454,6 +455,7 @@ void Read_Act_Data()
     Clear_Act_Objects();
     Clear_Act_Status_Objects();
     Clear_Act_Funcs(&GameFuncData);
+    Clear_Act_UserTables();
     Free_Boundary_Events(BoundaryEvent, NumBoundaryEvents);
 
     Set_Act_Name();

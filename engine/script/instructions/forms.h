@@ -46,6 +46,47 @@ template <class A, class I, class V>
 }
 
 // ---------------------------------------------------------------------------
+// User tables: element n of a table of 8-, 16- or 32-bit elements is its bytes from n x size on,
+// little-endian. The table and the element's last byte are checked against the store.
+// ---------------------------------------------------------------------------
+
+struct Table_BYTE { static constexpr uint32_t Shift = 0; };
+struct Table_WORD { static constexpr uint32_t Shift = 1; };
+struct Table_DWORD { static constexpr uint32_t Shift = 2; };
+
+[[noreturn, gnu::cold]] void Trap_Table_Read(int32_t table, int32_t element, uint32_t bytes);
+
+template <class Size>
+[[gnu::always_inline]] inline int32_t Table_Element(int32_t table, int32_t element)
+{
+    if (uint32_t(table) >= Num_UserTables) [[unlikely]]
+        Trap_Table_Read(table, element, 1u << Size::Shift);
+    const UserTableEntry &entry = UserTable[uint32_t(table)];
+    // The whole elements the table holds: a negative element is a large unsigned one.
+    if (uint32_t(element) >= entry.Length >> Size::Shift) [[unlikely]]
+        Trap_Table_Read(table, element, 1u << Size::Shift);
+    const uint8_t *at = entry.Bytes + (size_t(uint32_t(element)) << Size::Shift);
+    if constexpr (Size::Shift == 2)
+        return int32_t(uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24);
+    else if constexpr (Size::Shift == 1) {
+        const uint16_t value = uint16_t(at[0] | at[1] << 8);
+        return entry.TableSign ? int32_t(value) : int32_t(int16_t(value));
+    } else
+        return entry.TableSign ? int32_t(at[0]) : int32_t(int8_t(at[0]));
+}
+
+// Word 1 the table, word 2 the element number, word 3 the destination; a player or object operand
+// names a value of the player or object in lock slot 3.
+template <class D, class Size, class T, class I>
+[[gnu::always_inline]] inline void GetTable(int32_t *record)
+{
+    const int32_t table = *T::template Place<3>(&record[1]);
+    const int32_t element = *I::template Place<3>(&record[2]);
+    int32_t *destination = D::template Place<3>(&record[3]);
+    *destination = Table_Element<Size>(table, element);
+}
+
+// ---------------------------------------------------------------------------
 // Conditions, blocks and jumps. They act only on the running slot's instruction index.
 // ---------------------------------------------------------------------------
 
@@ -196,6 +237,8 @@ inline uint8_t Key_Byte(int32_t word)
     YARV_VALUE_FORM(Func_##D##_GetArray_##ARRAY##A_##ELEMENT##I, GetArray<D, ARRAY, ELEMENT>)
 #define YARV_PUT_ARRAY_FORM(ARRAY, ELEMENT, VALUE) \
     YARV_VALUE_FORM(Func_PutArray_##ARRAY##A_##ELEMENT##I_##VALUE##D, PutArray<ARRAY, ELEMENT, VALUE>)
+#define YARV_GET_TABLE_FORM(D, SIZE, TABLE, ELEMENT) \
+    YARV_VALUE_FORM(Func_##D##_GetTable_##SIZE##_##TABLE##T_##ELEMENT##I, GetTable<D, Table_##SIZE, TABLE, ELEMENT>)
 #define YARV_IF_FORM(A, C, B) YARV_JUMP_FORM(Func_If_##A##_##C##_##B, If<A, C, B>)
 #define YARV_WHILE_FORM(A, C, B) YARV_JUMP_FORM(Func_While_##A##_##C##_##B, While<A, C, B>)
 #define YARV_FLAG_FORMS(N, K)                                                               \
@@ -228,6 +271,9 @@ inline uint8_t Key_Byte(int32_t word)
 #define YARV_ARRAY_FORMS                                     \
     GET_ARRAY_HANDLERS(YARV_GET_ARRAY_FORM)                  \
     PUT_ARRAY_HANDLERS(YARV_PUT_ARRAY_FORM)
+
+// tables.cpp.
+#define YARV_TABLE_FORMS GET_TABLE_HANDLERS(YARV_GET_TABLE_FORM)
 
 // flags.cpp.
 #define YARV_FLAG_CLASS_FORMS FLAG_CLASSES(YARV_FLAG_FORMS)
@@ -268,6 +314,7 @@ inline uint8_t Key_Byte(int32_t word)
     YARV_ARITHMETIC_FORMS \
     YARV_BIT_FORMS        \
     YARV_ARRAY_FORMS      \
+    YARV_TABLE_FORMS      \
     YARV_FLAG_CLASS_FORMS \
     YARV_FLOW_FORMS       \
     YARV_KEY_FORMS        \

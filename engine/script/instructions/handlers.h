@@ -235,7 +235,7 @@ VALUE_DESTINATION_HANDLERS(YARV_DECLARE_VALUE_FORM)
 void Func_Reg_Equ_RAM();
 
 // ---------------------------------------------------------------------------
-// Bits, shifts, modulo, compound assignment, negation, random numbers, ranges, swaps, arrays.
+// Bits, shifts, modulo, compound assignment, negation, random numbers, ranges, swaps, arrays, tables.
 // ---------------------------------------------------------------------------
 
 #include "script/instructions/value_lists.h"
@@ -251,6 +251,7 @@ void Func_Reg_Equ_RAM();
 #define YARV_DECLARE_SWAP_OTHER_FORM(A, B) void Func_SwapOther_##A##_##B();
 #define YARV_DECLARE_GET_ARRAY_FORM(D, ARRAY, ELEMENT) void Func_##D##_GetArray_##ARRAY##A_##ELEMENT##I();
 #define YARV_DECLARE_PUT_ARRAY_FORM(ARRAY, ELEMENT, VALUE) void Func_PutArray_##ARRAY##A_##ELEMENT##I_##VALUE##D();
+#define YARV_DECLARE_GET_TABLE_FORM(D, SIZE, TABLE, ELEMENT) void Func_##D##_GetTable_##SIZE##_##TABLE##T_##ELEMENT##I();
 BIT_HANDLERS(YARV_DECLARE_BIT_FORM)
 CONSTANT_LEFT_HANDLERS(YARV_DECLARE_CONSTANT_LEFT_FORM)
 COMPOUND_HANDLERS(YARV_DECLARE_COMPOUND_FORM)
@@ -262,6 +263,7 @@ SWAP_HANDLERS(YARV_DECLARE_SWAP_FORM)
 SWAP_OTHER_HANDLERS(YARV_DECLARE_SWAP_OTHER_FORM)
 GET_ARRAY_HANDLERS(YARV_DECLARE_GET_ARRAY_FORM)
 PUT_ARRAY_HANDLERS(YARV_DECLARE_PUT_ARRAY_FORM)
+GET_TABLE_HANDLERS(YARV_DECLARE_GET_TABLE_FORM)
 #undef YARV_DECLARE_BIT_FORM
 #undef YARV_DECLARE_CONSTANT_LEFT_FORM
 #undef YARV_DECLARE_COMPOUND_FORM
@@ -273,6 +275,7 @@ PUT_ARRAY_HANDLERS(YARV_DECLARE_PUT_ARRAY_FORM)
 #undef YARV_DECLARE_SWAP_OTHER_FORM
 #undef YARV_DECLARE_GET_ARRAY_FORM
 #undef YARV_DECLARE_PUT_ARRAY_FORM
+#undef YARV_DECLARE_GET_TABLE_FORM
 void Func_SeedRand_Reg();
 void Func_Reg_GetTime();
 void Func_Swap_Text();

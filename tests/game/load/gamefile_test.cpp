@@ -512,9 +512,6 @@ TEST_F(GameLoad, WhatThisBuildCannotLoadStopsTheLoadNamingIt)
          "File \"sound/none.def\" not found"},
         {"a missing character file", "Characters: 0", "Characters: 1\nPath: hero.def", {},
          "File \"hero.def\" not found"},
-        {"user tables", "", "", {{"tables.lst", "Names: Heights\nFile: h.bin\nType: 0\n"}},
-         "PreRead_UserTable_Listing is not available in this build"},
-        {"old user tables", "", "", {{"tables.def", "Count: 0\n"}}, "Read_UserTable_File is not available in this build"},
     });
 }
 
@@ -525,6 +522,12 @@ TEST_F(GameLoad, FaultsInTheGameStopTheLoad)
         zones += "Names: z" + std::to_string(z) + "\nFolder: f\n";
     ExpectLoadsStop({
         {"no game definition", "", "", {{"game.def", ""}}, "File \"game.def\" not found"},
+        {"a missing table file", "", "", {{"tables.lst", "Names: Heights\nFile: h.bin\nType: 0\n"}},
+         "File \"h.bin\" not found"},
+        {"a missing table file of a list file", "", "", {{"tables.def", "Count: 1\nPath: t.txt\nType: 8\n"}},
+         "File \"t.txt\" not found"},
+        {"65536 tables", "", "", {{"tables.def", "Count: 65536\n"}},
+         "65536 User Tables: a count of 0 to 65535 was expected"},
         {"256 zones", "", "", {{"zones.lst", zones}}, "256 Zones listed, more than 255"},
         {"256 characters", "Characters: 0", "Characters: 256", {}, "256 Characters: a count of 0 to 255 was expected"},
         {"a negative register count", "Registers: 3", "Registers: -1", {},
