@@ -22,10 +22,11 @@ constexpr uint32_t G = NUM_RESERVED_REGISTERS;
 TEST(ScriptFilesGame, AValueWrittenToTheSaveFileReadsBackEqualAndNothingLeavesTheGame)
 {
     TempDir dir;
-    // Register 3 holds the value (it stands where a table read would put it), register 0 what is
-    // read back; texts 3 and 4 name the save file inside the game and one beside it.
+    // Register 3 holds element 2 of the game's big-endian 32-bit table (register 0 the index, then
+    // what is read back); texts 3 and 4 name the save file inside the game and one beside it.
     const std::string game = Write_Test_Game(dir.path, "game",
-                                             "#45: R3: 305419896\n"
+                                             "#45: R0: 2\n"
+                                             "#1286: Values: R0: R3\n"
                                              "#1445: 3: 1\n"
                                              "#1460: 2: R3: 1\n"
                                              "#1446: 1\n"
@@ -45,6 +46,8 @@ TEST(ScriptFilesGame, AValueWrittenToTheSaveFileReadsBackEqualAndNothingLeavesTh
     const std::string music = "\nMusic: NONE";
     def.replace(def.find(music), music.size(), "\nText: /save.bin\nText: ../save.bin" + music);
     dir.Write("game/game.def", def);
+    dir.Write("game/tables.lst", "Names: Values\nFile: values.bin\nType: 3\n");
+    dir.Write("game/values.bin", std::string("\0\0\0\1\0\0\0\2\x12\x34\x56\x78", 12));
 
     ASSERT_TRUE(Headless_Start(game.c_str()));
     for (int frame = 0; frame < 18; frame++)
