@@ -1,8 +1,9 @@
-// A script function of 4,096 user-table reads (table and element in registers) into a register,
-// against the same function reading register-array elements: the table read checks its table and
-// element against the store, and should cost no more than about the array read (within 1.2x).
+// A script loop of 4,096 user-table reads (table and element in registers) into a register, against
+// the same loop reading register-array elements: the table read checks its table and element
+// against the store, and should cost no more than about the array read (within 1.2x).
 #include "base/sys.h"
 #include "brask/brask.h"
+#include "files/compiler/compiler.h"
 #include "files/files.h"
 #include "objects/objects.h"
 #include "script/script.h"
@@ -12,16 +13,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
 constexpr int READS = 4096;
-constexpr int32_t GET_TABLE_WORD_REG_REG = 1294;  // Func_Reg_GetTable_WORD_RegT_RegI
-constexpr int32_t GET_ARRAY_REG_REG = 668;        // Func_Reg_GetArray_RegA_RegI
-constexpr int32_t STOP = 346;
 
+// Game registers: t the table (0), i the element, v the value read, a the array's first register
+// (the array's 4,096 elements lie in the register file).
 void SetUpWorld()
 {
     static bool ready = false;
@@ -29,6 +29,8 @@ void SetUpWorld()
         return;
     ready = true;
     ScriptWorld world(2);
+    Num_Registers = NUM_RESERVED_REGISTERS + 16 + READS;
+    Resize_Registers();
     // One table of 8,192 bytes, the game's table 0.
     static TempDir dir;
     std::string bytes;
@@ -38,29 +40,29 @@ void SetUpWorld()
     dir.Write("tables.def", "Count: 1\nPath: t.bin\nType: 0\n");
     SysChangeFolder(dir.path.c_str());
     Read_UserTable_File("tables.def", 0);
-    // Register 300 the table, 301-308 the elements (and the array's element numbers).
-    Registers[300] = 0;
-    for (int r = 0; r < 8; r++)
-        Registers[301 + r] = r * 40;
+    AddAlias("t", 0, 2, 0);
+    AddAlias("i", 1, 2, 0);
+    AddAlias("v", 2, 2, 0);
+    AddAlias("a", 16, 2, 0);
+    Registers[NUM_RESERVED_REGISTERS + 0] = 0;
 }
 
-// One function of READS records of the instruction (word 1 the table or the array's first
-// register), each with its element from one of eight registers, then the stop; run to its end
-// once per iteration through the game handler table.
-void RunReads(benchmark::State &state, int32_t id, int32_t first)
+// The loop compiled as a function of its own, run to its end once per iteration through the game
+// handler table.
+void RunLoop(benchmark::State &state, const std::string &read)
 {
     SetUpWorld();
-    std::vector<std::vector<int32_t>> records;
-    std::vector<int32_t *> code;
-    for (int i = 0; i < READS; i++)
-        records.push_back({id, first, 301 + i % 8, 310});
-    for (auto &record : records)
-        code.push_back(record.data());
-    int32_t stop[] = {STOP};
-    code.push_back(stop);
+    const std::string source = "~Eval i = 0\n~Do\n" + read + "\n~Eval i++\n~While i < " + std::to_string(READS) + "\n";
     FuncEntry entry{};
-    entry.Instructions = code.data();
-    entry.Count = uint16_t(code.size());
+    FuncMeta meta{1, 0, 0, 1, &entry, 1};
+    CurrFuncMeta = &meta;
+    CompileFuncID = 0;
+    BFile f{};
+    CreateBFile(&f, uint32_t(source.size()));
+    memcpy(f.data, source.data(), source.size());
+    ReadFuncEntry(&f, &entry.Instructions, &entry);
+    bclose(&f);
+
     FuncStruct fs{};
     fs.HandlerTable = GameFuncs.data();
     fs.FunctionList = &entry;
@@ -71,18 +73,23 @@ void RunReads(benchmark::State &state, int32_t id, int32_t first)
         CurrFuncStruct = &fs;
         Func_CallFunction(0);
         Process_Funcs();
-        benchmark::DoNotOptimize(Registers[310]);
+        benchmark::DoNotOptimize(Registers[NUM_RESERVED_REGISTERS + 2]);
     }
+    if (Registers[NUM_RESERVED_REGISTERS + 1] != READS)
+        state.SkipWithError("the loop did not run to its end");
     CurrFuncStruct = &fs;
     Func_DestroyFuncStruct();
+    for (uint32_t k = 0; k < entry.Count; k++)
+        free(entry.Instructions[k]);
+    free(entry.Instructions);
+    free(entry.Lines);
     state.SetItemsProcessed(state.iterations() * READS);
 }
 
-void BM_TableW_RegT_RegI_4096(benchmark::State &state) { RunReads(state, GET_TABLE_WORD_REG_REG, 300); }
-// The array's first register 0: elements 0-280 lie in the register file.
-void BM_GetArray_RegA_RegI_4096(benchmark::State &state) { RunReads(state, GET_ARRAY_REG_REG, 0); }
+void BM_TableW_RegT_RegI_Loop4096(benchmark::State &state) { RunLoop(state, "~TableW v = t[i]"); }
+void BM_GetArray_RegA_RegI_Loop4096(benchmark::State &state) { RunLoop(state, "~Array v = a[i]"); }
 
-BENCHMARK(BM_TableW_RegT_RegI_4096)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GetArray_RegA_RegI_4096)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TableW_RegT_RegI_Loop4096)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GetArray_RegA_RegI_Loop4096)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 } // namespace
