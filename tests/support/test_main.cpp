@@ -4,6 +4,8 @@
 #include "base/sys.h"
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -27,6 +29,20 @@ private:
     std::string folder_;
 };
 
+// A death test's child ends through exit() (QuitError, TrapError). Its last step there would be the
+// sanitizer's module destructors unpoisoning the shadow of every instrumented global (some hundred
+// thousand, most of them the undefined-behaviour checks' own data), which in a forked child copies
+// each shadow page it writes: most of the time a death test took. Exit handlers registered since
+// main began (the tests' own among them) have run by now, and its output is flushed, so the child
+// ends here with the status it asked for.
+void EndDeathTestChildAtExit(int status, void *)
+{
+    if (::testing::internal::InDeathTestChild()) {
+        fflush(nullptr);
+        _exit(status);
+    }
+}
+
 std::string WorkingFolder()
 {
     char buffer[4096];
@@ -38,6 +54,7 @@ std::string WorkingFolder()
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    on_exit(EndDeathTestChildAtExit, nullptr);
     ::testing::UnitTest::GetInstance()->listeners().Append(new StartUpStateEachTest(WorkingFolder()));
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,1 @@
+// Anchors the benchmarks' precompiled header, which every benchmark reuses.
