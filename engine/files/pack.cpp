@@ -56,6 +56,23 @@ PackWindow FileStack[PACK_MAX_NESTED_ENTRIES];
 int FileStackOff;
 FILE *OldExternFiles[PACK_MAX_NESTED_PLAIN];
 uint8_t NumOldExternFiles;
+// Per open source, whether the one under it was a plain file (FileExtern as it stood), so that
+// closing a plain file opened inside an archive entry, or an entry opened inside a plain file,
+// reads on from the right one.
+uint8_t SourceUnder[PACK_MAX_NESTED_ENTRIES + PACK_MAX_NESTED_PLAIN];
+int NumSourcesUnder;
+
+void Push_Source_Kind()
+{
+    SourceUnder[NumSourcesUnder++] = FileExtern;
+}
+
+// The kind of source under the one just closed; with none recorded, the plain files when there is
+// no archive, else the archive.
+uint8_t Pop_Source_Kind()
+{
+    return NumSourcesUnder > 0 ? SourceUnder[--NumSourcesUnder] : NoPack;
+}
 
 } // namespace
 
@@ -505,6 +522,7 @@ int OpenPack(const char *path)
     }
     PackFileStart = PackFileCurr = PackFileEnd = PackFileSize = 0;
     FileStackOff = 0;
+    NumSourcesUnder = 0;
     FileExtern = NoPack = 0;
     return 1;
 }
@@ -520,6 +538,8 @@ void ClosePack()
     PackArchiveSize = 0;
     PackFileStart = PackFileCurr = PackFileEnd = PackFileSize = 0;
     FileStackOff = 0;
+    // Plain files still open read on from one another or end on the plain files.
+    NumSourcesUnder = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -635,6 +655,8 @@ int packopenfile(const char *name)
         if (FileStackOff >= PACK_MAX_NESTED_ENTRIES)
             QuitErrorf("Too many nested files open in the archive (at most %d):\n%s", PACK_MAX_NESTED_ENTRIES, name);
         FileStack[FileStackOff++] = PackWindow{PackFileStart, PackFileCurr, PackFileEnd, PackFileSize};
+        Push_Source_Kind();
+        FileExtern = 0;
         PackFileStart = PackFileCurr = offset;
         PackFileSize = size;
         PackFileEnd = offset + size;
@@ -692,14 +714,16 @@ static int OpenPlain(const char *path)
     int fd = OpenGameData(path, SysAccess::Read);
     if (fd < 0)
         return 0;
-    int open = NumOldExternFiles + (FileExtern && ExternFile ? 1 : 0);
+    int open = NumOldExternFiles + (ExternFile ? 1 : 0);
     if (open >= PACK_MAX_NESTED_PLAIN)
         QuitErrorf("Too many nested files open (at most %d):\n%s", PACK_MAX_NESTED_PLAIN, path);
     FILE *f = SysStreamFrom(fd, "rb");
     if (!f)
         return 0;
-    if (FileExtern && ExternFile)
+    // A plain file under an archive entry is kept too: the entry's close leads back to it.
+    if (ExternFile)
         OldExternFiles[NumOldExternFiles++] = ExternFile;
+    Push_Source_Kind();
     ExternFile = f;
     FileExtern = 1;
     return 1;
@@ -751,16 +775,13 @@ void packclose()
         if (!ExternFile)
             return;
         fclose(ExternFile);
-        if (NumOldExternFiles > 0) {
-            ExternFile = OldExternFiles[--NumOldExternFiles];
-        } else {
-            ExternFile = nullptr;
-            FileExtern = NoPack;
-        }
+        ExternFile = NumOldExternFiles > 0 ? OldExternFiles[--NumOldExternFiles] : nullptr;
+        FileExtern = Pop_Source_Kind();
         return;
     }
     if (FileStackOff == 0)
         return;
+    FileExtern = Pop_Source_Kind();
     const PackWindow &w = FileStack[--FileStackOff];
     PackFileStart = w.start;
     PackFileCurr = w.curr;
@@ -1012,6 +1033,7 @@ void Reset_Files_Pack()
     PackFileStart = PackFileCurr = PackFileEnd = PackFileSize = 0;
     memset(FileStack, 0, sizeof FileStack);
     FileStackOff = 0;
+    NumSourcesUnder = 0;
     FileExtern = NoPack = 1;
 
     PackArchiveSize = 0;

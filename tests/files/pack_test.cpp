@@ -187,6 +187,33 @@ TEST_F(PackArchive, FallsBackToPlainFileWhenTheArchiveLacksIt)
     EXPECT_EQ(FileExtern, 0);
 }
 
+// Plain files and archive entries opened inside one another: each close reads on from the source
+// under it, wherever it came from.
+TEST_F(PackArchive, MixedNestingReadsOnFromTheSourceUnderEachClose)
+{
+    fx.Write("outer.txt", "OUTER plain");
+    fx.Write("inner.txt", "INNER plain");
+    ASSERT_EQ(packopen("outer.txt"), 1);
+    EXPECT_EQ(ReadBlock(6), "OUTER ");
+    ASSERT_EQ(packopen("a/one.txt"), 1);
+    EXPECT_EQ(FileExtern, 0);
+    EXPECT_EQ(ReadBlock(6), "first ");
+    ASSERT_EQ(packopen("inner.txt"), 1);
+    EXPECT_EQ(ReadBlock(5), "INNER");
+    packclose();
+    EXPECT_EQ(FileExtern, 0);
+    EXPECT_EQ(ReadBlock(4), "file");
+    packclose();
+    EXPECT_EQ(FileExtern, 1);
+    EXPECT_EQ(ReadBlock(5), "plain");
+    packclose();
+    EXPECT_EQ(FileExtern, 0) << "the archive again";
+    EXPECT_EQ(ExternFile, nullptr);
+    ASSERT_EQ(packopen("big.bin"), 1);
+    EXPECT_EQ(ReadBlock(10), big.substr(0, 10));
+    packclose();
+}
+
 TEST_F(PackArchive, ChangingFolderKeepsArchiveAndProcessInStep)
 {
     std::filesystem::create_directories(fx.game + "/a/b");
