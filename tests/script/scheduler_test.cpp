@@ -176,68 +176,6 @@ TEST_F(Scheduler, ARunReturnsBeforeTheCallersNextInstruction)
     EXPECT_EQ(fs.SlotInstructions[0], 4) << "the caller resumes after its end of frame";
 }
 
-TEST_F(Scheduler, ANestedRunThatYieldsIsSteppedAgainLaterInThePass)
-{
-    functions.Add("Caller", {{RUN, 1}, {TRACE, 1}, {END_FRAME}, {TRACE, 2}, {END_FRAME}});
-    functions.Add("Nested", {{TRACE, 10}, {END_FRAME}, {TRACE, 11}, {END_FRAME}, {TRACE, 12}});
-    Start({0});
-    Pass();
-    // The nested yield ends only the nested run; its slot, appended after the caller's, is
-    // stepped again later in the same pass and continues after its end of frame.
-    EXPECT_EQ(Trace, (Strings{"1:10", "1:1", "1:11"}));
-    EXPECT_EQ(SlotFunctions(), (Slots{0, 1}));
-    Pass();
-    EXPECT_EQ(Trace, (Strings{"1:10", "1:1", "1:11", "2:2", "2:12"}));
-}
-
-TEST_F(Scheduler, NestedCallsReturnIntoEachCallerAtTheRightIndex)
-{
-    functions.Add("Outer", {{TRACE, 1}, {RUN, 1}, {TRACE, 2}, {RUN, 2}, {TRACE, 3}, {END_FRAME}});
-    functions.Add("Middle", {{TRACE, 10}, {RUN, 2}, {TRACE, 11}});
-    functions.Add("Inner", {{TRACE, 20}});
-    Start({0});
-    Pass();
-    EXPECT_EQ(Trace, (Strings{"1:1", "1:10", "1:20", "1:11", "1:2", "1:20", "1:3"}));
-    EXPECT_EQ(fs.SlotCount, 1);
-    EXPECT_EQ(CurrFuncID, 1) << "the pass ended after slot 0";
-}
-
-// A nested run appends a slot and drops it again on return: the arrays it grew on the first round
-// are kept and reused, so later rounds neither move nor grow them.
-TEST_F(Scheduler, ANestedRunInALoopKeepsOneSlotArray)
-{
-    functions.Add("Loop", {{RUN, 1}, {LOOP, 0, 300, 4}, {END_FRAME}});
-    functions.Add("Middle", {{RUN, 2}});
-    functions.Add("Inner", {{TRACE, 20}, {PROBE}});
-    Num_Registers = 100;
-    Resize_Registers();
-    Start({0});
-    Pass();
-    ASSERT_EQ(Probes.size(), 2u);
-    const uint8_t capacity = fs.SlotCapacity;
-    EXPECT_GE(capacity, 3) << "room for the loop and both nested runs";
-    for (int i = 0; i < 4; i++)
-        Pass();
-    EXPECT_EQ(Trace, (Strings{"1:20", "2:20", "3:20", "4:20", "5:20"}));
-    EXPECT_EQ(fs.SlotCount, 1) << "each nested slot was removed on return";
-    EXPECT_EQ(fs.SlotCapacity, capacity);
-    for (size_t i = 2; i < Probes.size(); i++)
-        EXPECT_EQ(Probes[i], Probes[i % 2]) << "round " << i / 2 + 1;
-}
-
-// A nested run that stops the function of a slot executing further up the chain: that outer run
-// ends with the instruction that started the nested run, rather than going on from a free slot.
-TEST_F(Scheduler, AStopFromANestedRunEndsTheStoppedOuterRun)
-{
-    functions.Add("Outer", {{TRACE, 1}, {RUN, 1}, {TRACE, 2}, {END_FRAME}});
-    functions.Add("Nested", {{STOP, 0}, {TRACE, 10}, {END_FRAME}, {TRACE, 11}});
-    functions.Add("Other", {{TRACE, 20}, {END_FRAME}});
-    Start({0, 2});
-    Pass();
-    EXPECT_EQ(Trace, (Strings{"1:1", "1:10", "1:20", "1:11"}));
-    EXPECT_EQ(SlotFunctions(), (Slots{FREE_SLOT, 2, FREE_SLOT}));
-}
-
 TEST_F(Scheduler, StopAllEndsThePass)
 {
     functions.Add("Clears", {{TRACE, 1}, {STOP_ALL}, {TRACE, 99}});
@@ -401,14 +339,6 @@ std::string Report(const std::string &name, const std::string &path, const std::
            "\n\nError:\nDivision by 0\n\n\n$";
 }
 
-TEST_F(Scheduler, AFaultInANestedRunNamesTheNestedFunction)
-{
-    functions.Add("Caller", {{TRACE, 1}, {RUN, 1}}, {3, 4}, "funcs/main.def");
-    functions.Add("Spring_Bounce", {{TRACE, 10}, {TRACE, 11}, {FAULT}}, {20, 21, 23}, "funcs/spring.def");
-    Start({0});
-    EXPECT_EXIT(Pass(), testing::ExitedWithCode(1), Report("Spring_Bounce", "funcs/spring.def", "23"));
-}
-
 // A statement read from an include file keeps that file's line; the path stays the function's own.
 TEST_F(Scheduler, AFaultInAnIncludedStatementGivesTheIncludeFilesLine)
 {
@@ -539,12 +469,16 @@ TEST_P(NestedRuns, AYieldEndsOnlyTheNestedRun)
     functions.Add("Nested", {{TRACE, 10}, {END_FRAME}, {TRACE, 11}, {END_FRAME}, {TRACE, 12}});
     Start({0});
     Pass();
+    // The nested yield ends only the nested run; its slot, appended after the caller's, is
+    // stepped again later in the same pass and continues after its end of frame.
     EXPECT_EQ(Trace, (Strings{"1:10", "1:1", "1:11"}));
     EXPECT_EQ(SlotFunctions(), (Slots{0, 1}));
     Pass();
     EXPECT_EQ(Trace, (Strings{"1:10", "1:1", "1:11", "2:2", "2:12"}));
 }
 
+// A nested run that stops the function of a slot executing further up the chain: that outer run
+// ends with the instruction that started the nested run, rather than going on from a free slot.
 TEST_P(NestedRuns, AStopOfTheCallerEndsItWithTheRun)
 {
     functions.Add("Outer", {{TRACE, 1}, {run, 1}, {TRACE, 2}, {END_FRAME}});
@@ -567,6 +501,8 @@ TEST_P(NestedRuns, StopAllEndsEveryWaitingCaller)
     EXPECT_EQ(fs.SlotCount, 0);
 }
 
+// A nested run appends a slot and drops it again on return: the arrays it grew on the first round
+// are kept and reused, so later rounds neither move nor grow them.
 TEST_P(NestedRuns, InALoopKeepOneSlotArray)
 {
     functions.Add("Loop", {{run, 1}, {LOOP, 0, 300, 4}, {END_FRAME}});
@@ -576,10 +512,13 @@ TEST_P(NestedRuns, InALoopKeepOneSlotArray)
     Resize_Registers();
     Start({0});
     Pass();
+    ASSERT_EQ(Probes.size(), 2u);
     const uint8_t capacity = fs.SlotCapacity;
+    EXPECT_GE(capacity, 3) << "room for the loop and both nested runs";
     for (int i = 0; i < 4; i++)
         Pass();
     EXPECT_EQ(Trace, (Strings{"1:20", "2:20", "3:20", "4:20", "5:20"}));
+    EXPECT_EQ(fs.SlotCount, 1) << "each nested slot was removed on return";
     EXPECT_EQ(fs.SlotCapacity, capacity);
     ASSERT_EQ(Probes.size(), 10u);
     for (size_t i = 2; i < Probes.size(); i++)
