@@ -180,12 +180,9 @@ void Read_Font_Aliases(uint8_t scope)
     const uint32_t n = CountParamLines(&f) / 2;
     const uint16_t base = Start_Font_Scope(scope, n);
     char text[PATH_BUFFER_SIZE];
-    char word[PATH_BUFFER_SIZE];
     for (uint32_t i = 0; i < n; i++) {
         Read_Def_String_NoAlias(&f, text);
-        int32_t position = 0;
-        while (GetToken(word, text, &position) != 1)
-            AddAlias(word, (int32_t)(base + i), FONT_ALIAS_KIND, scope);
+        Add_Name_Aliases(text, (int32_t)(base + i), FONT_ALIAS_KIND, scope);
         Read_Def_String_NoAlias(&f, text);
     }
     bclose(&f);

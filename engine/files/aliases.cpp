@@ -258,6 +258,14 @@ char *AddAlias(const char *name, int32_t value, uint8_t kind, uint8_t scope)
     return InsertAt((uint32_t)(-at - 1), name, value, kind, scope);
 }
 
+void Add_Name_Aliases(const char *names, int32_t value, uint8_t kind, uint8_t scope)
+{
+    char word[512];
+    int32_t position = 0;
+    while (GetToken(word, names, &position) != 1)
+        AddAlias(word, value, kind, scope);
+}
+
 uint8_t FindAlias(char *text, uint32_t count, int32_t *values, char **names, uint8_t mode, size_t textsize)
 {
     const bool local = names && names == LocalAliasName;

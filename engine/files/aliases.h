@@ -44,6 +44,8 @@ inline uint8_t AliasScope(const char *record) { return (uint8_t)record[std::strl
 
 // Enters a name; the same name with the same value returns the existing record, another value is fatal.
 char *AddAlias(const char *name, int32_t value, uint8_t kind, uint8_t scope);
+// Every blank-separated word of a names value becomes an alias of the kind with the value.
+void Add_Name_Aliases(const char *names, int32_t value, uint8_t kind, uint8_t scope);
 // Looks the text up (a leading "_" or blank skipped) and writes the number over it. Mode 0 plain
 // (returns 255), 1 with the kind's offset added (returns the kind), 2 without offset (returns the kind).
 // A name not found is fatal, except in the local table (255).

@@ -192,10 +192,7 @@ void PreRead_UserTable_Listing(uint8_t bank)
     char line[512];
     for (uint32_t k = 0; k < count; k++) {
         Read_Def_String_NoAlias(&f, line);
-        char word[512];
-        int32_t position = 0;
-        while (GetToken(word, line, &position) != 1)
-            AddAlias(word, int32_t(base + k), KIND_USER_TABLE, bank);
+        Add_Name_Aliases(line, int32_t(base + k), KIND_USER_TABLE, bank);
         Read_Def_String_NoAlias(&f, line);
         Read_Def_String_NoAlias(&f, line);
     }

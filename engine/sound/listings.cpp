@@ -72,14 +72,6 @@ int Music_File_Lines(uint8_t type)
     return type == 2 || type == 6 ? 2 : 1;
 }
 
-void Register_Names(const char *names, int32_t value, uint8_t kind, uint8_t scope)
-{
-    char word[512];
-    int32_t position = 0;
-    while (GetToken(word, names, &position) != 1)
-        AddAlias(word, value, kind, scope);
-}
-
 // ---------------------------------------------------------------------------
 // Loading and dropping entries.
 // ---------------------------------------------------------------------------
@@ -259,7 +251,7 @@ void Read_Listing_Names(const char *listing, const BankCounts &bank, std::vector
     if (sfx)
         sfx->resize(*bank.total);
     for (size_t k = 0; k < names.size(); k++)
-        Register_Names(names[k].c_str(), int32_t(base + k), kind, scope);
+        Add_Name_Aliases(names[k].c_str(), int32_t(base + k), kind, scope);
 }
 
 } // namespace

@@ -656,8 +656,6 @@ std::string Named(const char *report, const std::string &name)
     return at == std::string::npos ? out : out.replace(at, 2, name);
 }
 
-} // namespace
-
 TEST_F(Confinement, NoInstructionNamesAFileOutsideTheGameFolder)
 {
     Watchdog watchdog(60);
@@ -742,3 +740,5 @@ TEST_F(Confinement, AScriptWriteFileIsRefusedWhereASaveIs)
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(fx.game + "/in_link")));
     EXPECT_EQ(SaveLeftovers(fx.game), std::vector<std::string>{});
 }
+
+} // namespace

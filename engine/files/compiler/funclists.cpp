@@ -100,10 +100,7 @@ void ReadListing(const char *listing, FuncMeta &list, uint8_t mode, uint8_t kind
         if (whole && aliases) {
             InsertAliasSorted(text, CompileFuncID, kind, scope);
         } else if (aliases) {
-            char word[512];
-            int32_t position = 0;
-            while (GetToken(word, text, &position) != 1)
-                AddAlias(word, CompileFuncID, kind, scope);
+            Add_Name_Aliases(text, CompileFuncID, kind, scope);
         }
         SetText(entry.Name, keep ? CopyText(text) : nullptr);
         Read_Def_String_NoAlias(&f, text);

@@ -11,14 +11,6 @@ uint32_t Count_Pairs(BFile *f, uint32_t most, const char *what)
     return pairs;
 }
 
-void Add_Name_Aliases(const char *names, int32_t value, uint8_t kind, uint8_t scope)
-{
-    char word[512];
-    int32_t position = 0;
-    while (GetToken(word, names, &position) != 1)
-        AddAlias(word, value, kind, scope);
-}
-
 int32_t Read_Count_Field(BFile *f, int32_t most, const char *what)
 {
     char value[512];

@@ -42,15 +42,6 @@ bool File_Exists(const char *name)
     return true;
 }
 
-// Every blank-separated word of the text becomes an alias of the value.
-void Add_Name_Words(const char *text, int32_t value, uint8_t kind, uint8_t scope)
-{
-    char word[VALUE_BUFFER];
-    int32_t position = 0;
-    while (GetToken(word, text, &position) != 1)
-        AddAlias(word, value, kind, scope);
-}
-
 // Name pass of one part list: entries of `values` ":" values each, the first of which names the
 // entry (its number within the object). Returns the entry count.
 uint32_t Read_Part_Names(const char *name, uint32_t values, uint8_t kind, uint8_t scope, uint32_t most,
@@ -64,7 +55,7 @@ uint32_t Read_Part_Names(const char *name, uint32_t values, uint8_t kind, uint8_
     char text[VALUE_BUFFER];
     for (uint32_t i = 0; i < count; i++) {
         Read_Def_String_NoAlias(&list, text);
-        Add_Name_Words(text, int32_t(i), kind, scope);
+        Add_Name_Aliases(text, int32_t(i), kind, scope);
         for (uint32_t v = 1; v < values; v++)
             Read_Def_String_NoAlias(&list, text);
     }
@@ -236,7 +227,7 @@ void Read_StatObj_Aliases(uint8_t scope)
         for (uint32_t k = 0; k < count; k++) {
             const uint32_t index = first + k;
             Read_Def_String_NoAlias(&list, text);
-            Add_Name_Words(text, int32_t(index), ALIAS_STATUS_OBJECT, scope);
+            Add_Name_Aliases(text, int32_t(index), ALIAS_STATUS_OBJECT, scope);
             Read_Def_String_NoAlias(&list, text);
             // A folder that cannot be entered is reported by the contents pass.
             if (!packchdir(text))
