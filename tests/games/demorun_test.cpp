@@ -221,8 +221,9 @@ TEST(DemoRun, ASpringInTheGroundThrowsTheMarbleUp)
     EXPECT_EQ(seen[onto - 1].y, 233);
     EXPECT_GT(seen[onto - 1].on_path, 0);
     for (size_t f = 0; f < onto; f++)
-        if (seen[f].on_path > 0)
+        if (seen[f].on_path > 0) {
             EXPECT_GE(y_vel[f], 0) << "thrown up before the spring, in frame " << f;
+        }
     const RunFrame &next = seen[onto + 1];
     EXPECT_LT(y_vel[onto + 1], 0);
     EXPECT_EQ(next.on_path, 0);

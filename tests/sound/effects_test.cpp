@@ -466,8 +466,9 @@ TEST_F(Effects, UnsupportedEffectsShowOneLineEach)
             Render(ROW);
         });
         EXPECT_EQ(lines, c.line ? 1u : 0u);
-        if (c.line)
+        if (c.line) {
             EXPECT_STREQ(MessageStrings[MESSAGE_LINES - 1], c.line);
+        }
         EXPECT_EQ(ch.pitch, 7040);
     }
     // A full queue drops lines rather than wait.

@@ -46,8 +46,9 @@ TEST(EmptyHandlerPlacement, EachTableHoldsTheEmptyHandlerAtItsIds)
             EXPECT_EQ(t.table[id], Func_DoNothing) << id;
         // Where the game table runs an instruction, the other tables do nothing only where listed.
         for (uint32_t id = 0; id < NUM_INSTRUCTIONS; id++)
-            if (!t.ids.count(id) && GameFuncs[id] != Func_DoNothing)
+            if (!t.ids.count(id) && GameFuncs[id] != Func_DoNothing) {
                 EXPECT_NE(t.table[id], Func_DoNothing) << id;
+            }
     }
 }
 
