@@ -108,20 +108,23 @@ bool Run_Stat_Slot(ObjectRecord *self, ActiveStatObj *state, uint16_t slot)
     FuncStruct &fs = state->Scripts;
     const uint16_t function = fs.SlotFunctions[slot];
     for (;;) {
+        // Taken again after any instruction but those that write records only, which change none
+        // of it.
         const FuncEntry &entry = fs.FunctionList[function];
-        const uint16_t at = fs.SlotInstructions[slot];
-        if (at >= entry.Count || !entry.Instructions)
-            TrapErrorf("Instruction index %u is past the end of the function", at);
-        ThisFunc = entry.Instructions[at];
         CurrFuncStruct = &fs;
         RunningFuncStruct = &fs;
         CurrFuncID = slot;
-        const uint16_t id = uint16_t(ThisFunc[0] & 0xFFFF);
-        const InstructionHandler handler = fs.HandlerTable[id];
-        handler();
-        if (Writes_Records_Only(id, handler)) {
+        for (;;) {
+            const uint16_t at = fs.SlotInstructions[slot];
+            if (at >= entry.Count || !entry.Instructions)
+                TrapErrorf("Instruction index %u is past the end of the function", at);
+            ThisFunc = entry.Instructions[at];
+            const uint16_t id = uint16_t(ThisFunc[0] & 0xFFFF);
+            const InstructionHandler handler = fs.HandlerTable[id];
+            handler();
+            if (!Writes_Records_Only(id, handler))
+                break;
             fs.SlotInstructions[slot]++;
-            continue;
         }
         if (self->Values[ObjValue_Type] == 0) {
             if (Still_Owned(self, state))
