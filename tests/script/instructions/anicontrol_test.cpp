@@ -310,6 +310,23 @@ TEST(AnimationControlInTheStepLoop, StraightAndHandedOverFormsLeaveWhatTheHandle
     }
 }
 
+// A fault in a form the loop takes straight names the script and the line of its instruction.
+TEST(AnimationControlInTheStepLoopDeathTest, AFaultNamesTheLineOfTheStraightForm)
+{
+    AniWorld world;
+    const uint16_t caller =
+        world.scripts.Add("caller", {{335, 1}, {138, 2, 4000}, {DELAY, 1000}}, {20, 21, 22}, "funcs/menu.def");
+    world.Attach();
+    AniWorld::Caller(10);
+    LockedObject3 = Object[12];
+    AniFuncStruct &a = Object[10]->Ani_Scripts;
+    Curr_Animation = &a;
+    Ani_CallFunction(caller);
+    EXPECT_EXIT(AniWorld::Step(a), testing::ExitedWithCode(1),
+                "Function:\ncaller\nfuncs/menu.def\n\nApproximate Line Number:\n21\n\n"
+                "Error:\nObject table position 4000 is not in use\n");
+}
+
 // Script 5 is the old one; script 6 sets frame 4 at instruction 3 and frame 6 at instruction 7.
 struct ListWorld : AniWorld {
     ListWorld()
