@@ -551,9 +551,33 @@ constexpr uint32_t STAT_HANDLE_TAG = 0x40000000u;
 // first), sets Definition and returns the handle to store in value 13. The entry's arrays are
 // empty until Init_Stat_Object builds them.
 int32_t New_Stat_Object(ObjectRecord &owner, uint8_t definition);
+// The pool of live states and each entry's owner (statlive.cpp keeps them; read here only), so
+// that the lookup below is made in line: the status-object pass and its instructions make it for
+// every instruction.
+namespace stat_pool {
+constexpr uint16_t NO_LIVE_STATUS = 0xFFFF;
+extern ActiveStatObj Pool[NUM_OBJECTS];
+extern ObjectRecord *Pool_Owner[NUM_OBJECTS];
+
+// The pool entry value 13 of the record names, when the record owns it; else NUM_OBJECTS.
+inline uint32_t Named_Entry(const ObjectRecord *record)
+{
+    if (!record || record->Live_Status == NO_LIVE_STATUS || record->Num_Values <= 13 || !record->Values)
+        return NUM_OBJECTS;
+    const uint32_t slot = record->Live_Status;
+    if (uint32_t(record->Values[13]) != (STAT_HANDLE_TAG | slot))
+        return NUM_OBJECTS;
+    return slot < NUM_OBJECTS && Pool_Owner[slot] == record ? slot : NUM_OBJECTS;
+}
+} // namespace stat_pool
+
 // The live state value 13 of the record names, when the record has that value and owns that
 // state; otherwise none, and every status-object path does nothing for the object.
-ActiveStatObj *Stat_Object_Of(const ObjectRecord *record);
+inline ActiveStatObj *Stat_Object_Of(const ObjectRecord *record)
+{
+    const uint32_t slot = stat_pool::Named_Entry(record);
+    return slot < NUM_OBJECTS ? &stat_pool::Pool[slot] : nullptr;
+}
 // Frees the live state of the current object (CurrObj, value 13), when it owns it.
 void Destroy_Stat_Object();
 // Frees whatever live state the record owns, whatever its values say.

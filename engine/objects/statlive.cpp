@@ -19,15 +19,19 @@ uint16_t PauseStat = PAUSE_NONE;
 uint16_t PauseFunc = PAUSE_NONE;
 ObjectRecord *PauseObject;
 
-namespace {
-
-constexpr uint16_t NO_LIVE_STATUS = 0xFFFF;
-
 // One live state per object record at most, so the pool never needs more entries than the table.
 // An entry is in use while it has an owner; Returned holds the entries given back, and the
 // entries from Handed_Out on have never been used.
-ActiveStatObj Pool[NUM_OBJECTS];
-ObjectRecord *Pool_Owner[NUM_OBJECTS];
+ActiveStatObj stat_pool::Pool[NUM_OBJECTS];
+ObjectRecord *stat_pool::Pool_Owner[NUM_OBJECTS];
+
+namespace {
+
+using stat_pool::NO_LIVE_STATUS;
+using stat_pool::Named_Entry;
+using stat_pool::Pool;
+using stat_pool::Pool_Owner;
+
 uint16_t Returned[NUM_OBJECTS];
 uint32_t Num_Returned;
 uint32_t Handed_Out;
@@ -64,18 +68,6 @@ void Free_Entry(uint32_t slot)
     Pool_Owner[slot] = nullptr;
     Returned[Num_Returned++] = uint16_t(slot);
     In_Use--;
-}
-
-// The pool entry value 13 of the record names, when the record owns it; else NUM_OBJECTS.
-uint32_t Named_Entry(const ObjectRecord *record)
-{
-    if (!record || record->Live_Status == NO_LIVE_STATUS || record->Num_Values <= 13 || !record->Values)
-        return NUM_OBJECTS;
-    const uint32_t handle = uint32_t(record->Values[13]);
-    if (handle != (STAT_HANDLE_TAG | record->Live_Status))
-        return NUM_OBJECTS;
-    const uint32_t slot = record->Live_Status;
-    return slot < NUM_OBJECTS && Pool_Owner[slot] == record ? slot : NUM_OBJECTS;
 }
 
 // Sizes from a sprite frame or from a measured width; the halves follow.
@@ -163,12 +155,6 @@ int32_t New_Stat_Object(ObjectRecord &owner, uint8_t definition)
     owner.Live_Status = uint16_t(slot);
     In_Use++;
     return int32_t(STAT_HANDLE_TAG | slot);
-}
-
-ActiveStatObj *Stat_Object_Of(const ObjectRecord *record)
-{
-    const uint32_t slot = Named_Entry(record);
-    return slot < NUM_OBJECTS ? &Pool[slot] : nullptr;
 }
 
 void Destroy_Stat_Object()

@@ -4,13 +4,17 @@
 #include "objects/passes/passes.h"
 #include "objects/passes/reset.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 #include "CommonIO/CommonIO.h"
 #include "brask/brask.h"
 #include "files/files.h"
 #include "objects/objects.h"
+#include "script/instructions/handlers.h"
 #include "script/script.h"
 
 Stat_Text_Calls Stat_Text = {Blit_String, Blit_String_Window};
@@ -77,6 +81,26 @@ bool Still_Owned(const ObjectRecord *self, const ActiveStatObj *state)
     return Stat_Object_Of(self) == state;
 }
 
+// Handlers that write nothing but the records and variables of the live state: they neither free
+// it, nor kill its object, nor end or yield the slot, so the pass goes on after them unchecked. A
+// menu places and moves its items by the hundred every frame. Per id, the handler the status
+// table holds there when it is one of them (else none), so that the test is one compare.
+bool Writes_Records_Only(uint16_t id, InstructionHandler handler)
+{
+    static const std::array<InstructionHandler, NUM_INSTRUCTIONS> Records_Only = [] {
+        const InstructionHandler writers[] = {
+            Stat_Set_Position,   Stat_Set_Destination, Stat_Set_Window_Position, Stat_Set_Window_Destination,
+            Stat_Set_Speed,      Stat_Set_Window_Speed, Stat_Set_Variable,      Stat_Set_Window_Size,
+            Stat_Set_Window_DestSize};
+        std::array<InstructionHandler, NUM_INSTRUCTIONS> table{};
+        for (size_t i = 0; i < NUM_INSTRUCTIONS; i++)
+            if (std::find(std::begin(writers), std::end(writers), Default_Stat_Handlers[i]) != std::end(writers))
+                table[i] = Default_Stat_Handlers[i];
+        return table;
+    }();
+    return Records_Only[id] == handler;
+}
+
 // Runs one slot from its program counter, instruction by instruction. Returns false when the pass
 // must end at once: the object died (its state is then destroyed) or lost its state.
 bool Run_Stat_Slot(ObjectRecord *self, ActiveStatObj *state, uint16_t slot)
@@ -84,15 +108,24 @@ bool Run_Stat_Slot(ObjectRecord *self, ActiveStatObj *state, uint16_t slot)
     FuncStruct &fs = state->Scripts;
     const uint16_t function = fs.SlotFunctions[slot];
     for (;;) {
+        // Taken again after any instruction but those that write records only, which change none
+        // of it.
         const FuncEntry &entry = fs.FunctionList[function];
-        const uint16_t at = fs.SlotInstructions[slot];
-        if (at >= entry.Count || !entry.Instructions)
-            TrapErrorf("Instruction index %u is past the end of the function", at);
-        ThisFunc = entry.Instructions[at];
         CurrFuncStruct = &fs;
         RunningFuncStruct = &fs;
         CurrFuncID = slot;
-        fs.HandlerTable[uint16_t(ThisFunc[0] & 0xFFFF)]();
+        for (;;) {
+            const uint16_t at = fs.SlotInstructions[slot];
+            if (at >= entry.Count || !entry.Instructions)
+                TrapErrorf("Instruction index %u is past the end of the function", at);
+            ThisFunc = entry.Instructions[at];
+            const uint16_t id = uint16_t(ThisFunc[0] & 0xFFFF);
+            const InstructionHandler handler = fs.HandlerTable[id];
+            handler();
+            if (!Writes_Records_Only(id, handler))
+                break;
+            fs.SlotInstructions[slot]++;
+        }
         if (self->Values[ObjValue_Type] == 0) {
             if (Still_Owned(self, state))
                 Release_Stat_Object(*self);

@@ -35,5 +35,9 @@ void Spawn_Stat_Object(ObjectRecord &record, int32_t type, int32_t definition, i
 // animations, every child list; the scripts are left alone. CurrObj is Object[index] meanwhile.
 // An object without a state of its own, or a state already built, is left as it is.
 void Init_Stat_Object(uint32_t index);
-// The same for a record of any table (a reset copy, a block being loaded).
-void Init_Stat_Object_Of(ObjectRecord &record);
+// The same for a record of any table (a reset copy, a block being loaded). A load that replaces
+// every item animation's slots with the ones it reads asks for them untaken (Stat_Slots::Left_Empty):
+// each scheduler then holds its function list and no slot, sparing an allocation made only to be
+// freed.
+enum class Stat_Slots { Started, Left_Empty };
+void Init_Stat_Object_Of(ObjectRecord &record, Stat_Slots slots = Stat_Slots::Started);

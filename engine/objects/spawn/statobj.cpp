@@ -106,7 +106,7 @@ int64_t Start_Script(const StatItemDef &d)
 // Kinds 0-9 get an animation scheduler over their list (kind 0 the status object's own scripts,
 // 1 the object animations, 2 the characters' functions, 3-9 none); a start script the list holds
 // runs in its one slot from its first instruction.
-void Start_Animation(ActiveStatItem &item, const StatItemDef &d, const StatusObjectDef &def)
+void Start_Animation(ActiveStatItem &item, const StatItemDef &d, const StatusObjectDef &def, Stat_Slots slots)
 {
     AniFuncStruct &a = item.Animation;
     a.HandlerTable = Default_Ani_Handlers;
@@ -117,14 +117,14 @@ void Start_Animation(ActiveStatItem &item, const StatItemDef &d, const StatusObj
     a.FunctionList = list->Entries;
     a.FunctionCount = list->Total_Count;
     const int64_t start = Start_Script(d);
-    if (start < 0 || start >= a.FunctionCount)
+    if (slots == Stat_Slots::Left_Empty || start < 0 || start >= a.FunctionCount)
         return;
     Curr_Animation = &a;
     Ani_GrowFuncStruct();
     a.SlotFunctions[0] = uint16_t(start);
 }
 
-void Build_Items(ActiveStatObj &state, const StatusObjectDef &def)
+void Build_Items(ActiveStatObj &state, const StatusObjectDef &def, Stat_Slots slots)
 {
     state.NumItems = def.NumItems;
     state.Items = def.NumItems ? new ActiveStatItem[def.NumItems]() : nullptr;
@@ -148,7 +148,7 @@ void Build_Items(ActiveStatObj &state, const StatusObjectDef &def)
         item.DestX = item.X;
         item.DestY = item.Y;
         if (d.Kind <= 9)
-            Start_Animation(item, d, def);
+            Start_Animation(item, d, def, slots);
         Append(w.ChildItems, w.NumChildItems, j);
         item.Index = uint8_t(j);
         item.Counter = 0;
@@ -165,7 +165,7 @@ void Init_Stat_Object(uint32_t index)
         Init_Stat_Object_Of(*Object[index]);
 }
 
-void Init_Stat_Object_Of(ObjectRecord &record)
+void Init_Stat_Object_Of(ObjectRecord &record, Stat_Slots slots)
 {
     ActiveStatObj *state = Stat_Object_Of(&record);
     if (!state || state->Windows || state->Definition >= NumStatusObjects)
@@ -182,7 +182,7 @@ void Init_Stat_Object_Of(ObjectRecord &record)
     state->CurrentWindow = def.FirstWindow;
     ChildCounts counts;
     Build_Windows(*state, def, counts);
-    Build_Items(*state, def);
+    Build_Items(*state, def, slots);
 
     CurrObj = current;
     CurrObjValues = values;

@@ -174,7 +174,8 @@ bool LoadActiveStatObj(DataReader &r, ObjectRecord *record)
     ActiveStatObj *state = record ? Stat_Object_Of(record) : nullptr;
     if (state) {
         state->Definition = definition;
-        Init_Stat_Object_Of(*record);
+        // Every animated item's slots are read below (the check walk made sure of it).
+        Init_Stat_Object_Of(*record, Stat_Slots::Left_Empty);
     }
     const uint32_t windows = Live_Windows(def);
 

@@ -7,6 +7,7 @@
 
 #include "brask/brask.h"
 #include "objects/objects.h"
+#include "script/instructions/forms.h"
 #include "script/instructions/operands.h"
 #include "script/script.h"
 
@@ -198,6 +199,33 @@ void Object_Script()
     On_Object(Locked_Object<3>(), r, op, rule, offsets);
 }
 
+// The step loop's form of an add or stop by script number without offsets: all of it but a script
+// started at once and a target that is the running scheduler (whose slots the loop holds, and whose
+// running slot a stop ends). What remains touches only the target's slots, so only the animation
+// pointer the scheduler operations work on is switched.
+template <Act op, Rule rule>
+bool Object_Script_Direct(const int32_t *record, const FuncStruct *running)
+{
+    static_assert(op != Act::Replace);
+    const uint32_t word = uint32_t(record[1]);
+    // A constant script number, the common form, is taken in line.
+    const uint16_t script = Script_Number(word & REGISTER_FLAG ? Reg_Or_Const(record[1]) : int32_t(word));
+    ObjectRecord *object = Locked_Object<3>();
+    AniFuncStruct *target = &object->Ani_Scripts;
+    if (target == running || target == RunningFuncStruct)
+        return false;
+    if (op == Act::Add && Runs_Now(rule, target, object->List_ID, true))
+        return false;
+    AniFuncStruct *const animation = Curr_Animation;
+    Curr_Animation = target;
+    if (op == Act::Add)
+        Ani_CallFunction(script);
+    else
+        Ani_StopFunction(script);
+    Curr_Animation = animation;
+    return true;
+}
+
 template <Act op, Rule rule, bool offsets>
 void Object_List()
 {
@@ -304,6 +332,14 @@ void Relative_Delay(const char *handler, int32_t value, int32_t added, int32_t t
 void Func_Set_Obj_Animation() { Object_Script<Act::Replace, Rule::Object, false>(); }
 void Func_Add_Obj_Animation() { Object_Script<Act::Add, Rule::Object, false>(); }
 void Func_Stop_Obj_Animation() { Object_Script<Act::Stop, Rule::Object, false>(); }
+bool Direct_Func_Add_Obj_Animation(int32_t *record, const FuncStruct *running)
+{
+    return Object_Script_Direct<Act::Add, Rule::Object>(record, running);
+}
+bool Direct_Func_Stop_Obj_Animation(int32_t *record, const FuncStruct *running)
+{
+    return Object_Script_Direct<Act::Stop, Rule::Object>(record, running);
+}
 void Func_Set_Obj_Animation_From_List() { Object_List<Act::Replace, Rule::Object, false>(); }
 void Func_Add_Obj_Animation_From_List() { Object_List<Act::Add, Rule::Object, false>(); }
 void Func_Stop_Obj_Animation_From_List() { Object_List<Act::Stop, Rule::Object, false>(); }

@@ -309,6 +309,19 @@ inline uint8_t Key_Byte(int32_t word)
     YARV_VALUE_FORM(Func_Stop_Sound_LockedPlayer, Stop_Listed<Locked_Player_Owner>)   \
     YARV_VALUE_FORM(Func_Stop_Sound_LockedObject, Stop_Listed<Locked_Object_Owner>)
 
+// Handlers the step loop calls straight, past the general dispatch: their source defines
+// Direct_NAME(record, running), which does the handler's work and gives true, or gives false,
+// having changed nothing, where that work could run another script or touch the running scheduler
+// (`running`, or RunningFuncStruct); the handler then runs as any other.
+#define YARV_DIRECT_FORMS                          \
+    YARV_DIRECT_FORM(Func_LockObject_By_Register)  \
+    YARV_DIRECT_FORM(Func_Add_Obj_Animation)       \
+    YARV_DIRECT_FORM(Func_Stop_Obj_Animation)
+
+#define YARV_DIRECT_FORM(NAME) bool Direct_##NAME(int32_t *record, const FuncStruct *running);
+YARV_DIRECT_FORMS
+#undef YARV_DIRECT_FORM
+
 // Every handler with a step form.
 #define YARV_STEP_FORMS   \
     YARV_ARITHMETIC_FORMS \

@@ -7,6 +7,7 @@
 #include "files/files.h"
 #include "objects/behaviours/behaviours.h"
 #include "objects/objects.h"
+#include "script/instructions/forms.h"
 #include "script/instructions/operands.h"
 #include "script/script.h"
 
@@ -300,15 +301,22 @@ void Func_LockPlayer()
 }
 
 // The position must be in the used part of the table (register 254, read as the move pass reads it).
-void Func_LockObject_By_Register()
+// Only the locks change: the step loop takes it straight.
+bool Direct_Func_LockObject_By_Register(int32_t *record, const FuncStruct *)
 {
-    const uint8_t slots = Lock_Selector_Slots(ThisFunc[1]);
+    const uint8_t slots = Lock_Selector_Slots(record[1]);
     if (!slots)
-        return;
-    const int32_t position = Reg_Or_Const(ThisFunc[2]);
+        return true;
+    const int32_t position = Reg_Or_Const(record[2]);
     if (uint32_t(position) >= Objects_In_Use())
         TrapErrorf("Object table position %d is not in use", position);
     Fill_Locks(ObjectLocks, slots, Object[position]);
+    return true;
+}
+
+void Func_LockObject_By_Register()
+{
+    Direct_Func_LockObject_By_Register(ThisFunc, RunningFuncStruct);
 }
 
 void Func_LockObject_Current_Parent() { Fill_Locks(ObjectLocks, Lock_Selector_Slots(ThisFunc[1]), Current_Object()->Parent); }

@@ -33,7 +33,6 @@ constexpr uint32_t POS_NUMBER_MASK = 0x7FF;
 constexpr uint32_t POS_WORD5_REGISTER = 0x800;
 constexpr uint32_t POS_WORD4_REGISTER = 0x1000;
 constexpr uint32_t POS_NUMBER_REGISTER = 0x8000;
-constexpr uint32_t LAST_POS_MODE = 7;
 
 // What a mode places against (the mode halved; odd modes work on Y).
 enum class Against : uint32_t { Value, Own_Window, Item, Window };
@@ -163,6 +162,38 @@ struct Window_Placed {
     }
 };
 
+// One mode (what it places against, and the axis) of the placing below: compiled per mode, since
+// a menu script places its items every frame.
+template <class Placed, bool Destination, Against against, bool vertical>
+void Place_By_Mode(const Running_Stat &r, typename Placed::Record &record, const int32_t *words, uint32_t flags)
+{
+    const int32_t word4 = Flagged(words[4], flags & POS_WORD4_REGISTER);
+    int64_t v = word4;
+    Reference ref;
+    if constexpr (against == Against::Own_Window) {
+        ref = Placed::Own_Window(r, record, vertical);
+    } else if constexpr (against == Against::Item) {
+        v = Flagged(words[5], flags & POS_WORD5_REGISTER);
+        ActiveStatItem &s = stat_state::Stat_Item(r, uint32_t(word4));
+        ref.position = Destination ? Target(s, vertical) : Position(s, vertical);
+        ref.size = vertical ? s.Height : s.Width;
+        ref.half = vertical ? s.HalfHeight : s.HalfWidth;
+    } else if constexpr (against == Against::Window) {
+        v = Flagged(words[5], flags & POS_WORD5_REGISTER);
+        ActiveStatWindow &w = Placed::Coded(r, record, word4);
+        ref = Window_Edges(w, vertical, Destination ? Target(w, vertical) : Position(w, vertical));
+    }
+    int64_t placed;
+    int32_t &target = Target(record, vertical);
+    if (Aligned(against, uint32_t(words[3]), v, Placed::Measure(record, vertical), ref, placed)) {
+        target = int32_t(placed);
+        if (!Destination)
+            Position(record, vertical) = target;
+    } else if (!Destination) {
+        target = Position(record, vertical);
+    }
+}
+
 // Words: 1 the position flags, 2 the mode, 3 the alignment, 4 the value or the reference, 5 the
 // value of modes 4-7. Placing sets the position and its target together; an alignment the mode
 // lacks only stops the glide on that axis. A target is written alone (against the reference's
@@ -176,35 +207,17 @@ template <class Placed, bool Destination> void Place()
     const uint32_t flags = uint32_t(words[1]);
     const int32_t number = int32_t(flags & POS_NUMBER_MASK);
     typename Placed::Record &record = Placed::Choose(r, uint32_t(Flagged(number, flags & POS_NUMBER_REGISTER)));
-    const uint32_t mode = uint32_t(words[2]);
-    if (mode <= LAST_POS_MODE) {
-        const bool vertical = mode & 1;
-        const Against against = Against(mode >> 1);
-        const int32_t word4 = Flagged(words[4], flags & POS_WORD4_REGISTER);
-        int64_t v = word4;
-        Reference ref;
-        if (against == Against::Own_Window) {
-            ref = Placed::Own_Window(r, record, vertical);
-        } else if (against == Against::Item) {
-            v = Flagged(words[5], flags & POS_WORD5_REGISTER);
-            ActiveStatItem &s = stat_state::Stat_Item(r, uint32_t(word4));
-            ref.position = Destination ? Target(s, vertical) : Position(s, vertical);
-            ref.size = vertical ? s.Height : s.Width;
-            ref.half = vertical ? s.HalfHeight : s.HalfWidth;
-        } else if (against == Against::Window) {
-            v = Flagged(words[5], flags & POS_WORD5_REGISTER);
-            ActiveStatWindow &w = Placed::Coded(r, record, word4);
-            ref = Window_Edges(w, vertical, Destination ? Target(w, vertical) : Position(w, vertical));
-        }
-        int64_t placed;
-        int32_t &target = Target(record, vertical);
-        if (Aligned(against, uint32_t(words[3]), v, Placed::Measure(record, vertical), ref, placed)) {
-            target = int32_t(placed);
-            if (!Destination)
-                Position(record, vertical) = target;
-        } else if (!Destination) {
-            target = Position(record, vertical);
-        }
+    // Mode: what is placed against (the mode halved), odd modes on Y; others place nothing.
+    switch (uint32_t(words[2])) {
+    case 0: Place_By_Mode<Placed, Destination, Against::Value, false>(r, record, words, flags); break;
+    case 1: Place_By_Mode<Placed, Destination, Against::Value, true>(r, record, words, flags); break;
+    case 2: Place_By_Mode<Placed, Destination, Against::Own_Window, false>(r, record, words, flags); break;
+    case 3: Place_By_Mode<Placed, Destination, Against::Own_Window, true>(r, record, words, flags); break;
+    case 4: Place_By_Mode<Placed, Destination, Against::Item, false>(r, record, words, flags); break;
+    case 5: Place_By_Mode<Placed, Destination, Against::Item, true>(r, record, words, flags); break;
+    case 6: Place_By_Mode<Placed, Destination, Against::Window, false>(r, record, words, flags); break;
+    case 7: Place_By_Mode<Placed, Destination, Against::Window, true>(r, record, words, flags); break;
+    default: break;
     }
     if (Destination && record.X == record.DestX && record.Y == record.DestY)
         stat_state::Stat_Count_Arrival(r, record.Counter);

@@ -103,6 +103,13 @@ void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint1
                 Dispatch.known[id] = Func_Run_Function;
                 Dispatch.body[id] = &&run_function;
             }
+#define YARV_DIRECT_FORM(NAME)                     \
+    if (GameFuncs[id] == NAME) {                   \
+        Dispatch.known[id] = NAME;                 \
+        Dispatch.body[id] = &&direct_##NAME;       \
+    }
+            YARV_DIRECT_FORMS
+#undef YARV_DIRECT_FORM
         }
         Dispatch_Filled = true;
     }
@@ -163,6 +170,15 @@ void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint1
 
 called_step:
     YARV_NEXT(Steps[Id_Of(record)](record, index));
+
+#define YARV_DIRECT_FORM(NAME)            \
+    direct_##NAME : {                     \
+        if (Direct_##NAME(record, fs))    \
+            YARV_GO_ON();                 \
+        goto other_handler;               \
+    }
+    YARV_DIRECT_FORMS
+#undef YARV_DIRECT_FORM
 
 // The handler's work with the running slot known: its function is stopped wherever it runs.
 // Only where the handler would name this slot (the running scheduler is this one).

@@ -253,6 +253,47 @@ TEST_F(StatFrame, AKillingScriptEndsThePassBeforeAnythingMoves)
     EXPECT_EQ(Registers[MARK + 1], 0);
 }
 
+// After an instruction that only writes the state's records and variables the pass goes straight
+// on; after any other it still ends where the state goes, the object dies or the slot yields.
+TEST_F(StatFrame, ScriptsGoOnAfterRecordWritesAndStopWhereTheirStateGoes)
+{
+    constexpr int32_t ID_SET_POSITION = 2, ID_SET_SPEED = 4, ID_DELAY = 5, ID_SET_VARIABLE = 20;
+    // Item 0 placed at X 7 (mode 0, alignment 1).
+    const std::vector<int32_t> PLACE = {ID_SET_POSITION, 0, 0, 1, 7};
+    const std::vector<int32_t> GO_ON = {ID_REG_EQU_CONST, MARK, 1};
+    struct Case {
+        const char *name;
+        std::vector<std::vector<int32_t>> code;
+        bool wentOn, lives;
+        int32_t variable, speed;
+    };
+    const Case cases[] = {
+        {"every record writer", {PLACE, {ID_SET_VARIABLE, 0, 5}, {ID_SET_SPEED, 0, 0, 3, 1}, GO_ON}, true, true, 5, 3},
+        {"a kill after a placing", {PLACE, {ID_STAT_DESTROY}, GO_ON}, false, false, 0, 0},
+        {"a yield after a variable", {{ID_SET_VARIABLE, 0, 0}, {ID_DELAY, 0, 0, 3}, GO_ON}, false, true, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Registers[MARK] = 0;
+        StatusObjectDef &def = Make_Stat_Def(0, {.items = {Stat_Item(11, -1, 0, 0)}, .variables = 1, .scripts = 1});
+        std::vector<std::vector<int32_t>> code = c.code;
+        code.push_back({ID_BREAK});
+        Set_Stat_Script(def, 0, code);
+        ActiveStatObj *state = Spawn();
+        ObjectRecord *self = CurrObj;
+        Frame();
+        EXPECT_EQ(Registers[MARK], c.wentOn ? 1 : 0);
+        ASSERT_EQ(Stat_Object_Of(self) == state, c.lives);
+        if (!c.lives) {
+            EXPECT_EQ(self->Values[ObjValue_Type], 0);
+            continue;
+        }
+        EXPECT_EQ(state->Items[0].X, 7 * (c.code[0] == PLACE));
+        EXPECT_EQ(state->Variables[0], c.variable);
+        EXPECT_EQ(state->Items[0].SpeedX, c.speed);
+    }
+}
+
 TEST_F(StatFrame, StatLoopCountsInAVariableComparedUnsigned)
 {
     StatusObjectDef &def = Make_Stat_Def(0, {.variables = 2, .scripts = 1});

@@ -244,6 +244,89 @@ TEST(AnimationStop, FreesEverySlotOfTheScriptAndEndsTheTurnOfAStoppedCaller)
     EXPECT_EQ(Players[0].Ani_Scripts.SlotFunctions[0], FREE_SLOT);
 }
 
+// The step loop takes the lock by position, the add and the stop straight, and hands the add or
+// stop to its handler where a script would start at once or the target is the running scheduler.
+// Each case runs as object 10's animation script: two records, then frame 77 (the caller's turn
+// went on) and a wait; lock slot 3 holds the target (object 12 for the lock cases), object 12
+// already runs script 2, object 8 nothing.
+TEST(AnimationControlInTheStepLoop, StraightAndHandedOverFormsLeaveWhatTheHandlerLeaves)
+{
+    constexpr int32_t LOCK_BY_POSITION = 138, ADD = 335, STOP = 336, CALLER = 5;
+    // A lock of no slot (selector 9): changes nothing.
+    const std::vector<int32_t> NOTHING = {LOCK_BY_POSITION, 9, 0};
+    struct Case {
+        const char *name;
+        std::vector<int32_t> first, second;
+        uint32_t target;
+        std::vector<int> slots; // the target's slot functions and frames after it
+        std::vector<int> frames;
+        bool callerWentOn;
+        uint32_t running = 10; // the object whose turn it is
+    };
+    const Case cases[] = {
+        {"add on a later object waits", {ADD, 1}, NOTHING, 12, {2, 1}, {0, 0}, true},
+        {"add by register", {ADD, REG | 300}, NOTHING, 12, {2, 3}, {0, 0}, true},
+        {"add of a script it runs changes nothing", {ADD, 2}, NOTHING, 12, {2}, {0}, true},
+        {"add past the list changes nothing", {ADD, 40}, NOTHING, 12, {2}, {0}, true},
+        {"add on an earlier object runs at once", {ADD, 1}, NOTHING, 8, {1}, {11}, true},
+        {"add on the caller's own scheduler", {ADD, 1}, NOTHING, 10, {CALLER, 1}, {77, 11}, true},
+        // Scheduled, it runs later in the same pass.
+        {"add on the caller's own scheduler in an earlier object's turn", {ADD, 1}, NOTHING, 10, {CALLER, 1},
+         {77, 11}, true, 3},
+        {"stop on another object", {STOP, 2}, NOTHING, 12, {FREE_SLOT}, {0}, true},
+        {"stop of a script not running", {STOP, 1}, NOTHING, 12, {2}, {0}, true},
+        {"stop of the caller itself ends its turn", {STOP, CALLER}, NOTHING, 10, {FREE_SLOT}, {0}, false},
+        {"lock by position, then add", {LOCK_BY_POSITION, 2, REG | 301}, {ADD, 1}, 8, {1}, {11}, true},
+        {"lock of no slot, then add", NOTHING, {ADD, 1}, 12, {2, 1}, {0, 0}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AniWorld world;
+        ASSERT_EQ(world.scripts.Add("caller", {c.first, c.second, {SET_FRAME, 77}, {DELAY, 1000}}), CALLER);
+        world.Attach();
+        AniWorld::Caller(10);
+        RealCurrObj = Object[c.running];
+        LockedObject3 = Object[c.first[0] == LOCK_BY_POSITION ? 12 : c.target];
+        Registers[300] = 3;
+        Registers[301] = 8;
+        Curr_Animation = &Object[12]->Ani_Scripts;
+        Ani_CallFunction(2);
+        AniFuncStruct &caller = Object[10]->Ani_Scripts;
+        Curr_Animation = &caller;
+        Ani_CallFunction(CALLER);
+        AniWorld::Step(caller);
+
+        const AniFuncStruct &a = Object[c.target]->Ani_Scripts;
+        ASSERT_EQ(a.SlotCount, c.slots.size());
+        for (size_t s = 0; s < c.slots.size(); s++) {
+            EXPECT_EQ(a.SlotFunctions[s], c.slots[s]) << s;
+            EXPECT_EQ(a.Frames[s], c.frames[s]) << s;
+        }
+        EXPECT_EQ(caller.SlotCount > 0 && caller.Frames[0] == 77, c.callerWentOn);
+        // The caller's state is back.
+        EXPECT_EQ(Curr_Animation, &caller);
+        EXPECT_EQ(CurrObj, Object[10]);
+        EXPECT_EQ(CurrFuncStruct, &caller);
+    }
+}
+
+// A fault in a form the loop takes straight names the script and the line of its instruction.
+TEST(AnimationControlInTheStepLoopDeathTest, AFaultNamesTheLineOfTheStraightForm)
+{
+    AniWorld world;
+    const uint16_t caller =
+        world.scripts.Add("caller", {{335, 1}, {138, 2, 4000}, {DELAY, 1000}}, {20, 21, 22}, "funcs/menu.def");
+    world.Attach();
+    AniWorld::Caller(10);
+    LockedObject3 = Object[12];
+    AniFuncStruct &a = Object[10]->Ani_Scripts;
+    Curr_Animation = &a;
+    Ani_CallFunction(caller);
+    EXPECT_EXIT(AniWorld::Step(a), testing::ExitedWithCode(1),
+                "Function:\ncaller\nfuncs/menu.def\n\nApproximate Line Number:\n21\n\n"
+                "Error:\nObject table position 4000 is not in use\n");
+}
+
 // Script 5 is the old one; script 6 sets frame 4 at instruction 3 and frame 6 at instruction 7.
 struct ListWorld : AniWorld {
     ListWorld()
