@@ -811,8 +811,8 @@ __attribute__((target("avx512f,avx512bw"))) inline WiderWindow Wider_Window(cons
 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,lzcnt,popcnt"))) void
 Encode_Windows_Wider(const uint16_t *map, uint64_t cells, uint64_t &at, uint8_t *&o, const uint8_t *room)
 {
-    // Where the entries stand in a window, 64 up (so the start of a run begun in the window before
-    // stays above zero); a shift of the byte lanes up by 1, 2, 4, ... 32.
+    // Where the entries stand in a window, 64 up (so the end of a run in the window before stays
+    // above zero).
     const __m512i lanes = _mm512_add_epi8(
         _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42,
                         41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20,
@@ -821,7 +821,8 @@ Encode_Windows_Wider(const uint16_t *map, uint64_t cells, uint64_t &at, uint8_t 
     const __m512i swap = _mm512_set_epi8(
         14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1, 14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1,
         14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1, 14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
-    // Byte j of a vector to the second byte of word j.
+    // Byte j - 1 to byte j; byte j of a vector to the second byte of word j.
+    const __m512i down_one = _mm512_sub_epi8(lanes, _mm512_set1_epi8(65));
     const __m512i to_words = _mm512_srli_epi16(_mm512_sub_epi8(lanes, _mm512_set1_epi8(64)), 1);
     constexpr uint64_t SECOND_BYTES = 0xAAAAAAAAAAAAAAAAull;
     const __m512i top = _mm512_set1_epi16((short)0x8000), header = _mm512_set1_epi16(0x80);
@@ -839,14 +840,15 @@ Encode_Windows_Wider(const uint16_t *map, uint64_t cells, uint64_t &at, uint8_t 
         const uint64_t starts = ends << 1 | ended;
         const uint64_t keep = ends | before_end;
         const uint64_t headers = before_end & ~ends & ~starts;
-        // Each entry's distance from its run's start (the last start at or before it): the most of
-        // the starts' places, spread up the lanes.
-        __m512i from = _mm512_max_epu8(_mm512_maskz_mov_epi8(starts, lanes),
-                                       _mm512_set1_epi8((char)(run_start + 64 - base)));
-        for (int shift = 1; shift < 64; shift *= 2)
-            from = _mm512_max_epu8(from, _mm512_maskz_permutexvar_epi8(~0ull << shift,
-                                                                       _mm512_sub_epi8(lanes, _mm512_set1_epi8((char)(64 + shift))), from));
-        const __m512i distance = _mm512_sub_epi8(lanes, from);
+        // The runs that end after an entry of `before_end`, in order: the places of those entries,
+        // and each run's length less two (its end's place less the end before it, less two; for
+        // the first, less its start) back in the entry before its end.
+        const __m512i places = _mm512_maskz_compress_epi8(before_end, lanes);
+        const uint64_t first_start = ends & 1 ? base + 1 : run_start;
+        const __m512i earlier = _mm512_add_epi8(
+            _mm512_mask_permutexvar_epi8(_mm512_set1_epi8((char)(first_start + 62 - base)), ~1ull, down_one, places),
+            _mm512_set1_epi8(2));
+        const __m512i distance = _mm512_maskz_expand_epi8(before_end, _mm512_sub_epi8(places, earlier));
         // A header is 0x80 and the run's length less two: the distance of the entry before the end,
         // moved to the second byte of its word.
         const __m512i low_headers = _mm512_or_si512(_mm512_maskz_permutexvar_epi8(SECOND_BYTES, to_words, distance), header);
