@@ -805,9 +805,10 @@ __attribute__((target("avx512f,avx512bw"))) inline WiderWindow Wider_Window(cons
 
 // As Encode_Windows, from map[at] (a run's start): codes window after window while a window and
 // the one after it lie inside the map and `room` allows, and stops at a window where no run ends
-// (a long run) or where an entry, or the one after the window, has the top bit. Moves `at` to the
-// first entry not coded (at most the last word of a run already begun, which goes out here) and
-// `o` on.
+// (a long run) or where an entry, or one of the next 32, has the top bit (the other coders take
+// those). A run begun in the window before is at most 127 long, so its header's first byte is
+// 0x80. Moves `at` to the first entry not coded (past a run whose words but its tile went out:
+// the tile goes out here) and `o` on.
 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,lzcnt,popcnt"))) void
 Encode_Windows_Wider(const uint16_t *map, uint64_t cells, uint64_t &at, uint8_t *&o, const uint8_t *room)
 {
@@ -826,6 +827,8 @@ Encode_Windows_Wider(const uint16_t *map, uint64_t cells, uint64_t &at, uint8_t 
     const __m512i to_words = _mm512_srli_epi16(_mm512_sub_epi8(lanes, _mm512_set1_epi8(64)), 1);
     constexpr uint64_t SECOND_BYTES = 0xAAAAAAAAAAAAAAAAull;
     const __m512i top = _mm512_set1_epi16((short)0x8000), header = _mm512_set1_epi16(0x80);
+    // A window writes two full vectors, the second at most 64 bytes on, then maybe a tile.
+    static_assert(WINDOW_BYTES >= 2 * WINDOW_CELLS + 2, "a window's stores stay in the room");
     uint8_t *out = o;
     uint64_t base = at;
     uint64_t run_start = at;  // the start of the run the window's first entry is in
@@ -840,15 +843,16 @@ Encode_Windows_Wider(const uint16_t *map, uint64_t cells, uint64_t &at, uint8_t 
         const uint64_t starts = ends << 1 | ended;
         const uint64_t keep = ends | before_end;
         const uint64_t headers = before_end & ~ends & ~starts;
-        // The runs that end after an entry of `before_end`, in order: the places of those entries,
-        // and each run's length less two (its end's place less the end before it, less two; for
-        // the first, less its start) back in the entry before its end.
+        // The runs that end after an entry of `before_end`, in order: the places of those entries
+        // (one before each end), and of each run's start (two after the one before, for the first
+        // where it began, mod 256). Their difference, a run's length less two, goes back to the
+        // entry before its end.
         const __m512i places = _mm512_maskz_compress_epi8(before_end, lanes);
         const uint64_t first_start = ends & 1 ? base + 1 : run_start;
-        const __m512i earlier = _mm512_add_epi8(
+        const __m512i run_starts = _mm512_add_epi8(
             _mm512_mask_permutexvar_epi8(_mm512_set1_epi8((char)(first_start + 62 - base)), ~1ull, down_one, places),
             _mm512_set1_epi8(2));
-        const __m512i distance = _mm512_maskz_expand_epi8(before_end, _mm512_sub_epi8(places, earlier));
+        const __m512i distance = _mm512_maskz_expand_epi8(before_end, _mm512_sub_epi8(places, run_starts));
         // A header is 0x80 and the run's length less two: the distance of the entry before the end,
         // moved to the second byte of its word.
         const __m512i low_headers = _mm512_or_si512(_mm512_maskz_permutexvar_epi8(SECOND_BYTES, to_words, distance), header);
