@@ -778,6 +778,111 @@ __attribute__((target("avx2,bmi"))) void Encode_Windows(const uint16_t *map, uin
     at = start;
     o = out;
 }
+
+// The map coder for processors that compress 16-bit lanes (AVX-512 VBMI2), 64 entries a window
+// without a step per run. Every entry gives at most one word of the file: a run of one or two its
+// tile words; a longer run its header in the entry before its end and its tile in the end. So the
+// words an entry keeps are those of run ends and of the entries just before them, and a window is
+// one compress of its words by that mask.
+
+// Which of the 64 entries at w[0...] (w[64] is read too) end a run, one bit per entry, and the
+// entries themselves.
+struct WiderWindow {
+    __m512i low, high; // entries 0..31 and 32..63
+    uint64_t ends;
+};
+
+__attribute__((target("avx512f,avx512bw"))) inline WiderWindow Wider_Window(const uint16_t *w)
+{
+    WiderWindow v;
+    v.low = _mm512_loadu_si512(w);
+    v.high = _mm512_loadu_si512(w + 32);
+    const uint64_t low = _mm512_cmpneq_epi16_mask(v.low, _mm512_loadu_si512(w + 1));
+    const uint64_t high = _mm512_cmpneq_epi16_mask(v.high, _mm512_loadu_si512(w + 33));
+    v.ends = low | high << 32;
+    return v;
+}
+
+// As Encode_Windows, from map[at] (a run's start): codes window after window while a window and
+// the one after it lie inside the map and `room` allows, and stops at a window where no run ends
+// (a long run) or where an entry, or one of the next 32, has the top bit (the other coders take
+// those). A run begun in the window before is at most 127 long, so its header's first byte is
+// 0x80. Moves `at` to the first entry not coded (past a run whose words but its tile went out:
+// the tile goes out here) and `o` on.
+__attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,lzcnt,popcnt"))) void
+Encode_Windows_Wider(const uint16_t *map, uint64_t cells, uint64_t &at, uint8_t *&o, const uint8_t *room)
+{
+    // Where the entries stand in a window, 64 up (so the end of a run in the window before stays
+    // above zero).
+    const __m512i lanes = _mm512_add_epi8(
+        _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42,
+                        41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20,
+                        19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0),
+        _mm512_set1_epi8(64));
+    const __m512i swap = _mm512_set_epi8(
+        14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1, 14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1,
+        14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1, 14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
+    // Byte j - 1 to byte j; byte j of a vector to the second byte of word j.
+    const __m512i down_one = _mm512_sub_epi8(lanes, _mm512_set1_epi8(65));
+    const __m512i to_words = _mm512_srli_epi16(_mm512_sub_epi8(lanes, _mm512_set1_epi8(64)), 1);
+    constexpr uint64_t SECOND_BYTES = 0xAAAAAAAAAAAAAAAAull;
+    const __m512i top = _mm512_set1_epi16((short)0x8000), header = _mm512_set1_epi16(0x80);
+    // A window writes two full vectors, the second at most 64 bytes on, then maybe a tile.
+    static_assert(WINDOW_BYTES >= 2 * WINDOW_CELLS + 2, "a window's stores stay in the room");
+    uint8_t *out = o;
+    uint64_t base = at;
+    uint64_t run_start = at;  // the start of the run the window's first entry is in
+    uint64_t ended = 1;       // whether the entry before the window ends a run
+    WiderWindow now = Wider_Window(map + base);
+    for (; cells - base > 2 * WINDOW_CELLS && room - out >= WINDOW_BYTES; base += WINDOW_CELLS) {
+        const WiderWindow next = Wider_Window(map + base + WINDOW_CELLS);
+        const uint64_t ends = now.ends;
+        if (!ends || _mm512_test_epi16_mask(_mm512_or_si512(_mm512_or_si512(now.low, now.high), next.low), top))
+            break;
+        const uint64_t before_end = ends >> 1 | next.ends << 63;
+        const uint64_t starts = ends << 1 | ended;
+        const uint64_t keep = ends | before_end;
+        const uint64_t headers = before_end & ~ends & ~starts;
+        // The runs that end after an entry of `before_end`, in order: the places of those entries
+        // (one before each end), and of each run's start (two after the one before, for the first
+        // where it began, mod 256). Their difference, a run's length less two, goes back to the
+        // entry before its end.
+        const __m512i places = _mm512_maskz_compress_epi8(before_end, lanes);
+        const uint64_t first_start = ends & 1 ? base + 1 : run_start;
+        const __m512i run_starts = _mm512_add_epi8(
+            _mm512_mask_permutexvar_epi8(_mm512_set1_epi8((char)(first_start + 62 - base)), ~1ull, down_one, places),
+            _mm512_set1_epi8(2));
+        const __m512i distance = _mm512_maskz_expand_epi8(before_end, _mm512_sub_epi8(places, run_starts));
+        // A header is 0x80 and the run's length less two: the distance of the entry before the end,
+        // moved to the second byte of its word.
+        const __m512i low_headers = _mm512_or_si512(_mm512_maskz_permutexvar_epi8(SECOND_BYTES, to_words, distance), header);
+        const __m512i high_headers = _mm512_or_si512(
+            _mm512_maskz_permutexvar_epi8(SECOND_BYTES, _mm512_add_epi8(to_words, _mm512_set1_epi8(32)), distance), header);
+        const __m512i low = _mm512_mask_mov_epi16(_mm512_shuffle_epi8(now.low, swap), (__mmask32)headers, low_headers);
+        const __m512i high = _mm512_mask_mov_epi16(_mm512_shuffle_epi8(now.high, swap), (__mmask32)(headers >> 32), high_headers);
+        _mm512_storeu_si512(out, _mm512_maskz_compress_epi16((__mmask32)keep, low));
+        out += 2 * std::popcount((uint32_t)keep);
+        _mm512_storeu_si512(out, _mm512_maskz_compress_epi16((__mmask32)(keep >> 32), high));
+        out += 2 * std::popcount(keep >> 32);
+        ended = ends >> 63;
+        run_start = base + 64 - (uint64_t)std::countl_zero(ends);
+        now = next;
+    }
+    if (base != at && !ended) {
+        if (now.ends & 1) {
+            // The run ends on the window's first entry: all but its tile went out.
+            const uint16_t tile = map[base];
+            out[0] = (uint8_t)(tile >> 8);
+            out[1] = (uint8_t)tile;
+            out += 2;
+            base++;
+        } else {
+            base = run_start;
+        }
+    }
+    at = base;
+    o = out;
+}
 #endif
 
 // The map as runs: one stream over all rows, coded straight into the writer's block (a step
@@ -789,6 +894,9 @@ bool Encode_Map(DataWriter &file, const uint16_t *map, uint64_t cells)
 {
     static_assert(DATA_SPILL >= 16, "a step writes up to 16 bytes");
     [[maybe_unused]] const bool wide = Level_Map_Wide_Steps;
+#if defined(LEVEL_MAP_AVX2)
+    const bool wider = Level_Map_Wider_Coding;
+#endif
     uint64_t at = 0;
     while (at < cells) {
         uint8_t *const block = file.block.get();
@@ -798,7 +906,10 @@ bool Encode_Map(DataWriter &file, const uint16_t *map, uint64_t cells)
 #if defined(LEVEL_MAP_AVX2)
             if (wide && cells - at > 2 * WINDOW_CELLS && end - o >= WINDOW_BYTES) {
                 const uint64_t was = at;
-                Encode_Windows(map, cells, at, o, end);
+                if (wider)
+                    Encode_Windows_Wider(map, cells, at, o, end);
+                if (at == was)
+                    Encode_Windows(map, cells, at, o, end);
                 if (at != was)
                     continue;
             }
@@ -823,37 +934,6 @@ bool Encode_Map(DataWriter &file, const uint16_t *map, uint64_t cells)
         file.used = (size_t)(o - block);
         if (file.used >= DATA_WRITE_BLOCK)
             Data_Flush_Full(file);
-    }
-    return true;
-}
-
-// Whether Encode_Map codes the map: false when it holds a lone number with the top bit. The coder
-// never takes such a number into eight plain words, so every block of equal top-bit numbers is
-// coded from its start in runs of at most the longest run, and one is left alone exactly when the
-// block's length leaves a remainder of one. Maps without the top bit anywhere (nearly all) cost
-// one pass of wide ORs.
-bool Map_Codable(const uint16_t *map, uint64_t cells)
-{
-    constexpr uint64_t STRIDE = 64;
-    for (uint64_t at = 0; at < cells;) {
-        if (!(map[at] & 0x8000)) {
-            for (; at + STRIDE <= cells; at += STRIDE) {
-                uint16_t any = 0;
-                for (uint64_t k = 0; k < STRIDE; k++)
-                    any |= map[at + k];
-                if (any & 0x8000)
-                    break;
-            }
-            while (at < cells && !(map[at] & 0x8000))
-                at++;
-            continue;
-        }
-        uint64_t end = at + 1;
-        while (end < cells && map[end] == map[at])
-            end++;
-        if ((end - at) % LONGEST_RUN == 1)
-            return false;
-        at = end;
     }
     return true;
 }
@@ -915,6 +995,12 @@ void Load_Level(const char *name)
     packclose();
 }
 
+#if defined(LEVEL_MAP_AVX2)
+bool Level_Map_Wider_Coding = SysCpuHasAvx512Bytes() && __builtin_cpu_supports("avx512vbmi2");
+#else
+bool Level_Map_Wider_Coding = false;
+#endif
+
 bool Save_Level_Real(uint8_t no_magic, FILE *out)
 {
     DataWriter file(out);
@@ -948,12 +1034,8 @@ bool Save_Level_Real(uint8_t no_magic, FILE *out)
 
 void Save_Level(const char *name)
 {
-    // A map the coding cannot hold is refused before anything is written.
-    for (int i = 0; i < Num_Tile_Planes; i++)
-        if (!Map_Codable(Tile_Plane[i].map, (uint64_t)Tile_Plane[i].width * Tile_Plane[i].height)) {
-            AddMessagef("Can't save %s", name);
-            return;
-        }
+    // A map the coding cannot hold stops the coder: the file written beside the real one is then
+    // dropped and the real one stays as it was, with no pass over the maps before.
     Save_Data_File(name, [](FILE *file) { return Save_Level_Real(0, file); });
 }
 

@@ -549,6 +549,32 @@ std::vector<uint32_t> RandomRuns(size_t count, uint32_t lowest, uint32_t highest
     return runs;
 }
 
+// The map coders this processor has, the run-by-run one last: `save()` once with each, the bytes
+// of every one.
+std::vector<std::string> SavedByEveryCoder(const std::function<std::string()> &save)
+{
+    struct Coder {
+        const char *what;
+        bool wide, wider;
+    };
+    const bool wide = Level_Map_Wide_Steps, wider = Level_Map_Wider_Coding;
+    const Coder coders[] = {{"64 entries by compressed lanes", true, true},
+                            {"64 entries by bit scans", true, false},
+                            {"run by run", false, false}};
+    std::vector<std::string> saved;
+    for (const Coder &c : coders) {
+        if ((c.wide && !wide) || (c.wider && !wider))
+            continue;
+        SCOPED_TRACE(c.what);
+        Level_Map_Wide_Steps = c.wide;
+        Level_Map_Wider_Coding = c.wider;
+        saved.push_back(save());
+    }
+    Level_Map_Wide_Steps = wide;
+    Level_Map_Wider_Coding = wider;
+    return saved;
+}
+
 // Maps that mix the shapes a coder and a decoder take apart: lone cells among runs of 1 to 16,
 // runs of 3 to 6 in random order, literal stretches between runs. Both coders write the same
 // bytes; they load back equal with and without the wide steps, from a plain file and from the
@@ -573,18 +599,13 @@ TEST_F(LevelFile, MixedRunMapsRoundTripOnEveryPath)
         {"runs of 3 to 6 in random order", RandomRuns(997, 3, 6), false},
         {"literal stretches between runs", literal, true},
     };
-    const bool wide = Level_Map_Wide_Steps;
     for (const MixedCase &c : cases) {
         SCOPED_TRACE(c.what);
         const std::vector<uint16_t> map = RunsInTurn(
             1000, 300, c.runs, [&](uint64_t n, uint32_t run) { return c.top && run >= 2 && n % 5 == 0; });
-        std::vector<std::string> saved;
-        for (bool steps : {wide, false}) {
-            Level_Map_Wide_Steps = steps;
-            saved.push_back(Saved());
-        }
-        Level_Map_Wide_Steps = wide;
-        EXPECT_EQ(saved[0], saved[1]);
+        const std::vector<std::string> saved = SavedByEveryCoder([&] { return Saved(); });
+        for (const std::string &bytes : saved)
+            EXPECT_EQ(bytes, saved.back());
         const std::string &file = saved[0];
         fx.root.Write("src/mixed.lev", file);
         fx.BuildArchiveFrom("src");
@@ -620,10 +641,10 @@ TEST_F(LevelFile, WideAndStepCodersWriteTheSameBytes)
         {"long runs", {1, 40000, 2, 32769, 32770, 5}, 0, false},
         {"short runs with a lone top-bit number", {3, 4, 5, 6, 7, 2, 1, 16, 1, 1}, 5, true},
         {"plain words with a lone top-bit number", plain_and_twos, 0, true},
+        {"lone cells among runs of 1 to 16 with a lone top-bit number", RandomRuns(997, 1, 16), 0, true},
         // Longer than the writer's block: the coding goes on across its end.
         {"plain words with top-bit pairs, over a megabyte", plain_and_twos, 2, false, 800},
     };
-    const bool wide = Level_Map_Wide_Steps;
     for (const CoderCase &c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<uint16_t> map =
@@ -636,20 +657,21 @@ TEST_F(LevelFile, WideAndStepCodersWriteTheSameBytes)
             ASSERT_TRUE(lone != p.map[cells / 2 - 1] && lone != p.map[cells / 2 + 1]);
             map[cells / 2] = lone;
         }
-        // The wide coder where the processor has it (elsewhere both runs take the steps).
-        std::vector<std::string> saved;
-        for (bool steps : {wide, false}) {
-            Level_Map_Wide_Steps = steps;
+        // The wide coders where the processor has them (elsewhere every run takes the steps).
+        const std::vector<std::string> saved = SavedByEveryCoder([&] {
             FILE *f = fopen(fx.root.Sub("real.lev").c_str(), "wb");
             EXPECT_EQ(Save_Level_Real(0, f), !c.lone);
             fclose(f);
-            // The check a save makes before it writes anything agrees with the coder.
+            // A save agrees with the coder; one it refuses leaves the file before and nothing else.
+            fx.Write("coded.lev", "THE PREVIOUS LEVEL");
             Save_Level("coded.lev");
             EXPECT_EQ(LastMessage(), c.lone ? "Can't save coded.lev" : "Saved coded.lev");
-            saved.push_back(Saved());
-        }
-        Level_Map_Wide_Steps = wide;
-        EXPECT_EQ(saved[0], saved[1]);
+            EXPECT_EQ(ReadFileText(fx.game + "/coded.lev") == "THE PREVIOUS LEVEL", c.lone);
+            EXPECT_EQ(SaveLeftovers(fx.game), std::vector<std::string>{});
+            return Saved();
+        });
+        for (const std::string &bytes : saved)
+            EXPECT_EQ(bytes, saved.back());
         EXPECT_TRUE(c.height < 800 || saved[0].size() > DATA_WRITE_BLOCK);
         if (c.lone)
             continue;
