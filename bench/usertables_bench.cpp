@@ -8,6 +8,7 @@
 #include "objects/objects.h"
 #include "script/script.h"
 #include "script_fixture.h"
+#include "source_image.h"
 #include "testsupport.h"
 #include "timing.h"
 
@@ -62,11 +63,8 @@ struct Compiled_Loop {
             "~Eval i = 0\n~Do\n" + read + "\n~Eval i++\n~While i < " + std::to_string(READS) + "\n";
         CurrFuncMeta = &meta;
         CompileFuncID = 0;
-        BFile f{};
-        CreateBFile(&f, uint32_t(source.size()));
-        memcpy(f.data, source.data(), source.size());
-        ReadFuncEntry(&f, &entry.Instructions, &entry);
-        bclose(&f);
+        SourceImage image(source);
+        ReadFuncEntry(image.Rewound(), &entry.Instructions, &entry);
         CurrFuncMeta = nullptr;
         fs.HandlerTable = GameFuncs.data();
         fs.FunctionList = &entry;
