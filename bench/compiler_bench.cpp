@@ -3,6 +3,7 @@
 #include "files/compiler/compiler.h"
 #include "files/files.h"
 #include "script/script.h"
+#include "source_image.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,21 +57,17 @@ void BM_CompileFunction(benchmark::State &state)
     const int lines = int(state.range(0));
     SetUpAliases();
     NumPlayerConstants = 9;
-    const std::string source = ScriptSource(lines / 10);
+    SourceImage source(ScriptSource(lines / 10));
     FuncEntry entry{};
     FuncMeta meta{1, 0, 0, 1, &entry, 1};
     CurrFuncMeta = &meta;
     CompileFuncID = 0;
     for (auto _ : state) {
-        BFile f{};
-        CreateBFile(&f, (uint32_t)source.size());
-        memcpy(f.data, source.data(), source.size());
-        ReadFuncEntry(&f, &entry.Instructions, &entry);
+        ReadFuncEntry(source.Rewound(), &entry.Instructions, &entry);
         benchmark::DoNotOptimize(entry.Instructions);
         state.PauseTiming();
         if (entry.Count != uint32_t(lines / 10 * 7 + 1))
             state.SkipWithError("unexpected instruction count");
-        bclose(&f);
         FreeFunction(entry);
         state.ResumeTiming();
     }

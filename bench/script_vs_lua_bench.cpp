@@ -9,6 +9,7 @@
 #include "script/instructions/instructions.h"
 #include "script/script.h"
 #include "allocations.h"
+#include "source_image.h"
 #include "timing.h"
 
 #include <benchmark/benchmark.h>
@@ -144,24 +145,20 @@ struct Engine {
     }
     ~Engine() { Free(); }
 
-    // Compiles the functions, numbered in order (game function "g1" is the second).
-    void Compile(std::initializer_list<std::string> sources)
+    // Compiles the functions from their images, numbered in order (game function "g1" is the
+    // second).
+    void Compile(std::initializer_list<SourceImage *> images)
     {
         Free();
         CurrFuncMeta = &meta;
         CompileFuncID = 0;
-        for (const std::string &source : sources) {
-            BFile f{};
-            CreateBFile(&f, uint32_t(source.size()));
-            memcpy(f.data, source.data(), source.size());
+        for (SourceImage *image : images) {
             FuncEntry &entry = entries[CompileFuncID];
-            ReadFuncEntry(&f, &entry.Instructions, &entry);
-            bclose(&f);
+            ReadFuncEntry(image->Rewound(), &entry.Instructions, &entry);
             CompileFuncID++;
         }
         fs.FunctionCount = CompileFuncID;
     }
-    void Compile(const std::string &source) { Compile({source}); }
 
     void Free()
     {
@@ -286,7 +283,8 @@ Times Best_Lua_Run(benchmark::State &state, Lua &lua, const std::string &chunk)
 void BM_Loop(benchmark::State &state, const Loop *loop, std::string Loop::*lua_text)
 {
     Engine engine;
-    engine.Compile(loop->script + "# End\n");
+    SourceImage source(loop->script + "# End\n");
+    engine.Compile({&source});
 #ifdef YARV_HAVE_LUA
     Lua lua;
     const std::string chunk = std::string(LUA_PROLOGUE) + loop->*lua_text;
@@ -349,7 +347,8 @@ const std::string LUA_CALL_CHAIN = "local function inner() y = y + 1 end\n"
 void BM_CallChain(benchmark::State &state)
 {
     Engine engine;
-    engine.Compile({CALL_CHAIN[0], CALL_CHAIN[1], CALL_CHAIN[2]});
+    SourceImage outer(CALL_CHAIN[0]), middle(CALL_CHAIN[1]), inner(CALL_CHAIN[2]);
+    engine.Compile({&outer, &middle, &inner});
 #ifdef YARV_HAVE_LUA
     Lua lua;
     const std::string chunk = std::string(LUA_PROLOGUE) + LUA_CALL_CHAIN;
@@ -394,7 +393,7 @@ void BM_CompileLoopStatements(benchmark::State &state)
 {
     const int copies = int(state.range(0));
     Engine engine;
-    const std::string script = Repeated(&Loop::script, copies) + "# End\n";
+    SourceImage script(Repeated(&Loop::script, copies) + "# End\n");
     const double lines = Lines(Repeated(&Loop::script, copies));
 #ifdef YARV_HAVE_LUA
     Lua lua;
@@ -404,7 +403,7 @@ void BM_CompileLoopStatements(benchmark::State &state)
     for (auto _ : state) {
         // The previous compile's records are dropped first, untimed, as Lua's are.
         engine.Free();
-        engineTime.Add([&] { engine.Compile(script); });
+        engineTime.Add([&] { engine.Compile({&script}); });
         if (engine.entries[0].Count != uint32_t(copies * 3 * 7 + 1))
             state.SkipWithError("unexpected instruction count");
 #ifdef YARV_HAVE_LUA

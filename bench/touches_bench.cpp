@@ -111,9 +111,12 @@ int64_t Plain_Side()
     return jumped;
 }
 
+// Argument 1 takes the processor's widest steps, 0 the plain ones every processor has.
 void BM_CollideTestBesidePlainLoop(benchmark::State &state)
 {
     The_Scene();
+    const bool wide = Contact_Wide_Steps;
+    Contact_Wide_Steps = wide && state.range(0) != 0;
     Times script, plain;
     int64_t script_jumps = 0, plain_jumps = 0;
     for (auto _ : state) {
@@ -126,7 +129,8 @@ void BM_CollideTestBesidePlainLoop(benchmark::State &state)
     state.counters["plain_us"] = benchmark::Counter(plain.cpu * 1e6, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = script.cpu / plain.cpu;
     state.SetItemsProcessed(state.iterations() * CALLS);
+    Contact_Wide_Steps = wide;
 }
-BENCHMARK(BM_CollideTestBesidePlainLoop)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_CollideTestBesidePlainLoop)->ArgName("wide")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 } // namespace

@@ -544,6 +544,9 @@ void Func_If_Projectile_Impact_Object();
 void Func_If_Player_Collision_Axis();
 void Func_If_Projectile_Collision_Axis();
 void Func_If_Object_Range();
+// Whether the collide tests compare eight boxes at a time with AVX2: set from the processor at
+// start-up; tests turn it off to compare with the plain steps.
+extern bool Contact_Wide_Steps;
 
 // Views and cameras: move or set both views, a player's target bounds, the camera follow of the
 // player in lock slot 3 at once.

@@ -6,6 +6,7 @@
 // the collision passes place the players' boxes.
 
 #include "CommonIO/CommonIO.h"
+#include "base/sys.h"
 #include "brask/brask.h"
 #include "objects/behaviours/behaviours.h"
 #include "objects/behaviours/boxes.h"
@@ -16,7 +17,16 @@
 #include "script/instructions/operands.h"
 #include "script/script.h"
 
+#include <climits>
+#include <cstring>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define CONTACT_AVX2 1
+#endif
+
 using namespace operands;
+
+bool Contact_Wide_Steps = SysCpuHasAvx2();
 
 namespace {
 
@@ -47,9 +57,10 @@ inline Box To_Box(const B &b)
     return {int32_t(b.Left), int32_t(b.Right), int32_t(b.Top), int32_t(b.Bottom)};
 }
 
-// Whether the box overlaps any box of the set: the inner loop of every collide test.
+// Whether the box overlaps any box of the set, one box after another: the way of a set too long to
+// lay out as lanes.
 template <class B>
-[[gnu::always_inline]] inline bool Overlaps_Any(const Box &mine, const Box_Set<B> &set)
+inline bool Overlaps_Any(const Box &mine, const Box_Set<B> &set)
 {
     for (uint32_t i = 0; i < set.count; i++)
         if (Overlap(mine, To_Box(set.list[i])))
@@ -117,6 +128,15 @@ inline Box World_Box(const int32_t *xs, const int32_t *ys, int32_t x, int32_t y)
     return {Add(x, xs[0]), Add(x, xs[1]), Add(y, ys[2]), Add(y, ys[3])};
 }
 
+// A list of boxes of one frame as they lie in the world.
+struct Box_Run {
+    const int32_t (*xs)[4], (*ys)[4];
+    uint32_t count;
+    int32_t x, y;
+
+    Box At(uint32_t k) const { return World_Box(xs[k], ys[k], x, y); }
+};
+
 // Where slot s's boxes sit: the object's position, shifted (Offset) by the values its offset bytes
 // name, subtracted on a mirrored X or flipped Y axis, as the offset drawers draw it.
 template <bool Offset>
@@ -136,28 +156,38 @@ void Slot_Origin(const ObjectRecord &o, uint32_t s, bool mirrored, bool flipped,
 // The object's main box: that of the frame of animation slot 0, running or not. False when it has
 // no such slot or frame.
 template <bool Offset>
-bool Object_Main_Box(const ObjectRecord &o, Box &box)
+bool Object_Main_Run(const ObjectRecord &o, Box_Run &run)
 {
     const SpriteFrame *frame = Object_Current_Frame(o);
     if (!frame)
         return false;
     const int32_t flags = o.Values[ObjValue_Flags];
     const bool mirrored = (flags & 1) != 0, flipped = (flags & 2) != 0;
-    int32_t x, y;
-    Slot_Origin<Offset>(o, 0, mirrored, flipped, x, y);
-    box = World_Box(mirrored ? frame->Main_Bound_Mirrored : frame->Main_Bound,
-                    flipped ? frame->Main_Bound_Mirrored : frame->Main_Bound, x, y);
+    run.xs = mirrored ? &frame->Main_Bound_Mirrored : &frame->Main_Bound;
+    run.ys = flipped ? &frame->Main_Bound_Mirrored : &frame->Main_Bound;
+    run.count = 1;
+    Slot_Origin<Offset>(o, 0, mirrored, flipped, run.x, run.y);
     return true;
 }
 
-// Calls visit(box) for every box of the object's set `kind`: its main box, or the attack or hurt
+template <bool Offset>
+bool Object_Main_Box(const ObjectRecord &o, Box &box)
+{
+    Box_Run run;
+    if (!Object_Main_Run<Offset>(o, run))
+        return false;
+    box = run.At(0);
+    return true;
+}
+
+// Calls visit(run) for every list of the object's set `kind`: its main box, or the attack or hurt
 // boxes of the frame of every running slot in slot order. visit returns true to stop.
 template <bool Offset, typename Visit>
-[[gnu::always_inline]] inline bool Each_Object_Box(const ObjectRecord &o, int32_t kind, Visit &&visit)
+[[gnu::always_inline]] inline bool Each_Object_Run(const ObjectRecord &o, int32_t kind, Visit &&visit)
 {
     if (kind == KIND_MAIN) {
-        Box box;
-        return Object_Main_Box<Offset>(o, box) && visit(box);
+        Box_Run run;
+        return Object_Main_Run<Offset>(o, run) && visit(run);
     }
     if (kind != KIND_ATTACK && kind != KIND_HURT)
         return false;
@@ -179,15 +209,151 @@ template <bool Offset, typename Visit>
         const uint32_t count = attack ? frame->Num_Attack : frame->Num_Hurt;
         if (!plain || !turned || count == 0)
             continue;
-        int32_t x, y;
-        Slot_Origin<Offset>(o, s, mirrored, flipped, x, y);
-        const int32_t(*xs)[4] = mirrored ? turned : plain;
-        const int32_t(*ys)[4] = flipped ? turned : plain;
-        for (uint32_t k = 0; k < count; k++)
-            if (visit(World_Box(xs[k], ys[k], x, y)))
-                return true;
+        Box_Run run{mirrored ? turned : plain, flipped ? turned : plain, count, 0, 0};
+        Slot_Origin<Offset>(o, s, mirrored, flipped, run.x, run.y);
+        if (visit(run))
+            return true;
     }
     return false;
+}
+
+// The other side's boxes edge by edge, so that a box of the object is compared with four or eight
+// of them in a few vector steps and no branch per edge (boxes that meet on one axis and miss on the
+// other make such branches mispredict): eight lanes with AVX2, four (the baseline vectors of every
+// 64-bit target) without.
+using Lanes4 = int32_t __attribute__((vector_size(16)));
+using Lanes8 = int32_t __attribute__((vector_size(32)));
+template <class V>
+constexpr uint32_t LANES = sizeof(V) / sizeof(int32_t);
+
+// The longest set laid out as lanes (on the stack); longer ones are compared box by box.
+constexpr uint32_t MOST_LANED_BOXES = 32;
+
+struct Laned_Set {
+    int32_t left[MOST_LANED_BOXES], right[MOST_LANED_BOXES], top[MOST_LANED_BOXES], bottom[MOST_LANED_BOXES];
+    uint32_t count;
+
+    // Lanes past the set's last box, up to a whole group of eight, hold a box that overlaps
+    // nothing: its left edge is the largest number, which no right edge exceeds.
+    template <class B>
+    explicit Laned_Set(const Box_Set<B> &set) : count(set.count)
+    {
+        for (uint32_t i = 0; i < count; i++) {
+            const Box b = To_Box(set.list[i]);
+            left[i] = b.x1;
+            right[i] = b.x2;
+            top[i] = b.y1;
+            bottom[i] = b.y2;
+        }
+        for (uint32_t i = count; i < Groups<Lanes8>() * LANES<Lanes8>; i++) {
+            left[i] = INT32_MAX;
+            right[i] = top[i] = bottom[i] = 0;
+        }
+    }
+
+    template <class V>
+    uint32_t Groups() const
+    {
+        return (count + LANES<V> - 1) / LANES<V>;
+    }
+};
+
+// Edges of a box in every lane, or of a group of boxes lane by lane.
+template <class V>
+struct Edges {
+    V left, right, top, bottom;
+};
+
+template <class V>
+[[gnu::always_inline]] inline Edges<V> Group(const Laned_Set &set, uint32_t g)
+{
+    Edges<V> edges;
+    memcpy(&edges.left, set.left + g * LANES<V>, sizeof edges.left);
+    memcpy(&edges.right, set.right + g * LANES<V>, sizeof edges.right);
+    memcpy(&edges.top, set.top + g * LANES<V>, sizeof edges.top);
+    memcpy(&edges.bottom, set.bottom + g * LANES<V>, sizeof edges.bottom);
+    return edges;
+}
+
+template <class V>
+[[gnu::always_inline]] inline Edges<V> Spread(const Box &box)
+{
+    return {V{} + box.x1, V{} + box.x2, V{} + box.y1, V{} + box.y2};
+}
+
+// Marks in `met` the lanes where two boxes overlap.
+template <class V>
+[[gnu::always_inline]] inline void Mark_Overlaps(V &met, const Edges<V> &mine, const Edges<V> &theirs)
+{
+    met |= (mine.left < theirs.right) & (theirs.left < mine.right) & (mine.top < theirs.bottom) &
+           (theirs.top < mine.bottom);
+}
+
+// Marks the lanes where a box of the run overlaps a box of the set's first `Held` groups, or of
+// all its groups (Held 0). Held groups are loaded once and stay in registers. (Each box is spread
+// into a named local: built inside a call, the compiler fills its lanes one by one.)
+template <class V, uint32_t Held>
+[[gnu::always_inline]] inline void Mark_Run(V &met, const Box_Run &run, const Laned_Set &set)
+{
+    if constexpr (Held != 0) {
+        Edges<V> theirs[Held];
+        for (uint32_t g = 0; g < Held; g++)
+            theirs[g] = Group<V>(set, g);
+        for (uint32_t k = 0; k < run.count; k++) {
+            const Edges<V> mine = Spread<V>(run.At(k));
+            for (uint32_t g = 0; g < Held; g++)
+                Mark_Overlaps(met, mine, theirs[g]);
+        }
+    } else {
+        const uint32_t groups = set.Groups<V>();
+        for (uint32_t k = 0; k < run.count; k++) {
+            const Edges<V> mine = Spread<V>(run.At(k));
+            for (uint32_t g = 0; g < groups; g++) {
+                const Edges<V> theirs = Group<V>(set, g);
+                Mark_Overlaps(met, mine, theirs);
+            }
+        }
+    }
+}
+
+// Whether some box of the run overlaps some box of the laned set: every pair is compared, and the
+// result looked at once. Sets of one or two groups (the usual case) are held in registers.
+template <class V>
+[[gnu::always_inline]] inline bool Run_Meets_Lanes(const Box_Run &run, const Laned_Set &set)
+{
+    V met{};
+    switch (set.Groups<V>()) {
+    case 1: Mark_Run<V, 1>(met, run, set); break;
+    case 2: Mark_Run<V, 2>(met, run, set); break;
+    default: Mark_Run<V, 0>(met, run, set); break;
+    }
+    uint64_t words[sizeof met / sizeof(uint64_t)];
+    memcpy(words, &met, sizeof words);
+    uint64_t any = 0;
+    for (uint64_t w : words)
+        any |= w;
+    return any != 0;
+}
+
+bool Run_Meets_Lanes_Plain(const Box_Run &run, const Laned_Set &set)
+{
+    return Run_Meets_Lanes<Lanes4>(run, set);
+}
+
+#ifdef CONTACT_AVX2
+__attribute__((target("avx2"))) bool Run_Meets_Lanes_Wide(const Box_Run &run, const Laned_Set &set)
+{
+    return Run_Meets_Lanes<Lanes8>(run, set);
+}
+#endif
+
+bool Run_Meets(const Box_Run &run, const Laned_Set &set)
+{
+#ifdef CONTACT_AVX2
+    if (Contact_Wide_Steps)
+        return Run_Meets_Lanes_Wide(run, set);
+#endif
+    return Run_Meets_Lanes_Plain(run, set);
 }
 
 // Word 1 the other side's box kind, word 2 the object's: on when some pair overlaps.
@@ -196,8 +362,18 @@ uint32_t Collide(const int32_t *record, const Party &other)
 {
     const ObjectRecord &o = Current_Object_Checked();
     const auto theirs = other.Set(record[1]);
-    const bool met = theirs.count != 0 &&
-                     Each_Object_Box<Offset>(o, record[2], [&theirs](const Box &mine) { return Overlaps_Any(mine, theirs); });
+    bool met = false;
+    if (theirs.count > MOST_LANED_BOXES) {
+        met = Each_Object_Run<Offset>(o, record[2], [&theirs](const Box_Run &run) {
+            for (uint32_t k = 0; k < run.count; k++)
+                if (Overlaps_Any(run.At(k), theirs))
+                    return true;
+            return false;
+        });
+    } else if (theirs.count != 0) {
+        const Laned_Set lanes(theirs);
+        met = Each_Object_Run<Offset>(o, record[2], [&lanes](const Box_Run &run) { return Run_Meets(run, lanes); });
+    }
     return met ? GO_ON : Jump_Word(record[3]);
 }
 

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -194,6 +196,58 @@ TEST(ObjectCollide, TheProjectilesBoxesAreThoseOfItsPass)
     EXPECT_TRUE(w.Goes_On(Func_If_Object_Collide_Projectile, 0, 0));
     Object_MBounds[1] = 92;
     EXPECT_FALSE(w.Goes_On(Func_If_Object_Collide_Projectile, 0, 0));
+}
+
+// The player's attack list against the object's attack box (0..4 x 0..4 at the object's place): the list's other boxes meet the object on one axis only. Lists of up
+// to 32 boxes are compared in lanes of four or eight (the unused lanes of the last group must
+// never count), longer ones box by box; both steps give the same results.
+TEST(ObjectCollide, EveryBoxOfAnyLengthOfListIsCompared)
+{
+    struct Case {
+        const char *name;
+        uint32_t count, at; // the list's length and where `box` stands in it
+        std::array<int32_t, 4> box;
+        int32_t object_x, object_y;
+        bool met;
+    } cases[] = {
+        {"one box", 1, 0, {101, 103, 101, 103}, 100, 100, true},
+        {"the fourth of four", 4, 3, {101, 103, 101, 103}, 100, 100, true},
+        {"the fifth of five", 5, 4, {101, 103, 101, 103}, 100, 100, true},
+        {"the eighth of eight", 8, 7, {101, 103, 101, 103}, 100, 100, true},
+        {"the ninth of nine", 9, 8, {101, 103, 101, 103}, 100, 100, true},
+        {"the 16th of 16", 16, 15, {101, 103, 101, 103}, 100, 100, true},
+        {"the 17th of 17", 17, 16, {101, 103, 101, 103}, 100, 100, true},
+        {"the last of 32", 32, 31, {101, 103, 101, 103}, 100, 100, true},
+        {"the last of 33", 33, 32, {101, 103, 101, 103}, 100, 100, true},
+        {"the first of 33", 33, 0, {101, 103, 101, 103}, 100, 100, true},
+        {"an edge shared, the ninth of nine", 9, 8, {104, 110, 100, 104}, 100, 100, false},
+        {"an edge shared, the last of 33", 33, 32, {90, 100, 101, 103}, 100, 100, false},
+        {"none of 31", 31, 0, {101, 103, 300, 310}, 100, 100, false},
+        {"a box over every number", 3, 2, {INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX}, 100, 100, true},
+        {"around the origin, unused lanes", 3, 2, {-20, -10, -20, -10}, -2, -2, false},
+        {"around the origin, the third", 3, 2, {-3, -1, -3, -1}, -2, -2, true},
+        {"at the right end, unused lanes", 3, 2, {0, 10, 101, 103}, INT32_MAX - 4, 100, false},
+        {"at the right end, the third", 3, 2, {INT32_MAX - 1, INT32_MAX, 101, 103}, INT32_MAX - 4, 100, true},
+    };
+    ContactWorld w;
+    const bool wide = Contact_Wide_Steps;
+    std::vector<HitBox> list;
+    for (const bool steps : {false, wide}) {
+        Contact_Wide_Steps = steps;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (steps ? ", wide steps" : ""));
+            // The other boxes: X across the object's box, Y far below it, and the reverse.
+            list.assign(c.count, HitBox{});
+            for (uint32_t i = 0; i < c.count; i++)
+                list[i] = i % 2 ? HitBox{101, 103, 300, 310} : HitBox{300, 310, 101, 103};
+            list[c.at] = {c.box[0], c.box[1], c.box[2], c.box[3]};
+            Players[0].Attack = list.data();
+            Players[0].Num_Attack = uint8_t(c.count);
+            w.Place(c.object_x, c.object_y, 0);
+            EXPECT_EQ(w.Goes_On(Func_If_Object_Collide_Player, 1, 1), c.met);
+        }
+    }
+    Contact_Wide_Steps = wide;
 }
 
 // A frame the set does not have, or an object type without sets, gives no box: every main-box test
