@@ -313,7 +313,8 @@ constexpr size_t MIXED_WINDOW_CELLS = 4 * 16 + 16;
 // Each word stores sixteen copies of its tile at its place in the output, in order, so a run's
 // extra copies are written over by what follows (a tile word stores at the place of the entry
 // after its run). Windows always move on by 16 bytes, so reading the next one never waits for this
-// one. Stops at a window of another shape (a run over 16, a tile with the top bit).
+// one. Stops at a window of another shape (a run over 16, a tile with the top bit) and at eight
+// plain words.
 __attribute__((target("avx2"))) void Decode_Mixed_Words(const uint8_t *&p, const uint8_t *in_end, uint16_t *&o,
                                                          const uint16_t *out_end)
 {
@@ -327,7 +328,7 @@ __attribute__((target("avx2"))) void Decode_Mixed_Words(const uint8_t *&p, const
         const __m128i words = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i *)i), swap);
         const __m128i head = _mm_srai_epi16(words, 15);
         const int heads = _mm_movemask_epi8(head);
-        // Eight plain words: a plain stretch starts, which Decode_Stretches takes faster.
+        // Eight plain words: a plain stretch starts, which the stretch decoders take faster.
         if ((heads | carried) == 0)
             break;
         const __m128i tile_word = _mm_or_si128(_mm_slli_si128(head, 2), _mm_cvtsi32_si128(-carried & 0xFFFF));
