@@ -244,6 +244,65 @@ __attribute__((target("avx2"))) void Decode_Plain_Words(const uint8_t *&p, const
 #endif
 
 #if defined(LEVEL_MAP_AVX2)
+// Bytes a step of Decode_Stretches reads at most (64 bytes of words and a run's tile just past
+// them) and entries it writes at most (32 words, or a run of up to 16 after up to 31 words).
+constexpr size_t STRETCH_STEP_BYTES = 64 + 4;
+constexpr size_t STRETCH_STEP_CELLS = 32 + 16;
+// Steps in a row whose run header comes within the first eight words (DENSE_STEPS), or that find
+// no header (PLAIN_STEPS), after which Decode_Stretches leaves the map to the decoders that take
+// such stretches faster.
+constexpr int DENSE_STEPS = 4;
+constexpr int PLAIN_STEPS = 2;
+
+// Stretches of plain words (top bits clear) and the runs of up to 16 entries between them, while
+// STRETCH_STEP_BYTES bytes and STRETCH_STEP_CELLS entries are left; moves `p` and `o` on. A step
+// stores the 32 words at `p` as entries and finds the first run header among them: with none the
+// step moves on by all 32; else the words before it stand, sixteen copies of the run's tile go
+// after them and the step moves on past the tile (so a tile with the top bit is never taken for a
+// header). Entries past what a step makes are written over by what follows. A step has no branch
+// that depends on where the header lies: one step per run, nearly nothing per word. Stops at a run
+// over 16 (at its header), after DENSE_STEPS steps in a row of headers close together (the window
+// decoders take those faster) and after PLAIN_STEPS steps in a row without a header (so does the
+// plain-word decoder).
+__attribute__((target("avx2,bmi"))) void Decode_Stretches(const uint8_t *&p, const uint8_t *in_end, uint16_t *&o,
+                                                          const uint16_t *out_end)
+{
+    const __m256i swap = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5, 4, 7,
+                                          6, 9, 8, 11, 10, 13, 12, 15, 14);
+    const uint8_t *i = p;
+    uint16_t *w = o;
+    uint32_t dense = 0, plain = 0;
+    while ((size_t)(in_end - i) >= STRETCH_STEP_BYTES && (size_t)(out_end - w) >= STRETCH_STEP_CELLS) {
+        const __m256i low = _mm256_loadu_si256((const __m256i *)i);
+        const __m256i high = _mm256_loadu_si256((const __m256i *)(i + 32));
+        _mm256_storeu_si256((__m256i *)w, _mm256_shuffle_epi8(low, swap));
+        _mm256_storeu_si256((__m256i *)(w + 16), _mm256_shuffle_epi8(high, swap));
+        // A word's top bit is the sign of its first byte (the even bytes).
+        const uint64_t heads = ((uint64_t)(uint32_t)_mm256_movemask_epi8(high) << 32 |
+                                (uint32_t)_mm256_movemask_epi8(low)) & 0x5555555555555555ull;
+        // The header's first byte; 64 (the word after the 32) with none, whose run counts as empty.
+        const size_t at = _tzcnt_u64(heads);
+        const uint32_t some = -(uint32_t)(heads != 0);
+        const uint32_t run = (((uint32_t)(i[at] & 0x7F) << 8 | i[at + 1]) + 2) & some;
+        w += at / 2;
+        if (run > 16) {
+            i += at;
+            break;
+        }
+        _mm256_storeu_si256((__m256i *)w, _mm256_set1_epi16((short)(i[at + 2] << 8 | i[at + 3])));
+        w += run;
+        i += at + (4 & some);
+        dense = (dense + 1) & -(uint32_t)(at < 16);
+        plain = (plain + 1) & ~some;
+        if (dense == DENSE_STEPS || plain == PLAIN_STEPS)
+            break;
+    }
+    p = i;
+    o = w;
+}
+#endif
+
+#if defined(LEVEL_MAP_AVX2)
 // Entries a window of Decode_Mixed_Words may touch: four runs of 16 and one store of 16 past them.
 constexpr size_t MIXED_WINDOW_CELLS = 4 * 16 + 16;
 
@@ -254,7 +313,8 @@ constexpr size_t MIXED_WINDOW_CELLS = 4 * 16 + 16;
 // Each word stores sixteen copies of its tile at its place in the output, in order, so a run's
 // extra copies are written over by what follows (a tile word stores at the place of the entry
 // after its run). Windows always move on by 16 bytes, so reading the next one never waits for this
-// one. Stops at a window of another shape (a run over 16, a tile with the top bit).
+// one. Stops at a window of another shape (a run over 16, a tile with the top bit) and at eight
+// plain words.
 __attribute__((target("avx2"))) void Decode_Mixed_Words(const uint8_t *&p, const uint8_t *in_end, uint16_t *&o,
                                                          const uint16_t *out_end)
 {
@@ -268,12 +328,9 @@ __attribute__((target("avx2"))) void Decode_Mixed_Words(const uint8_t *&p, const
         const __m128i words = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i *)i), swap);
         const __m128i head = _mm_srai_epi16(words, 15);
         const int heads = _mm_movemask_epi8(head);
-        if ((heads | carried) == 0) {
-            _mm_storeu_si128((__m128i *)w, words);
-            w += 8;
-            i += 16;
-            continue;
-        }
+        // Eight plain words: a plain stretch starts, which the stretch decoders take faster.
+        if ((heads | carried) == 0)
+            break;
         const __m128i tile_word = _mm_or_si128(_mm_slli_si128(head, 2), _mm_cvtsi32_si128(-carried & 0xFFFF));
         if (!_mm_testz_si128(head, tile_word))
             break;
@@ -309,8 +366,10 @@ __attribute__((target("avx2"))) void Decode_Wide(const uint8_t *&p, const uint8_
         before = p;
         if (*p & 0x80)
             Decode_Run_Groups(p, in_end, o, out_end);
-        else
+        else {
             Decode_Plain_Words(p, in_end, o, out_end);
+            Decode_Stretches(p, in_end, o, out_end);
+        }
         Decode_Mixed_Words(p, in_end, o, out_end);
     }
 }

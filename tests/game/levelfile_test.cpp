@@ -576,9 +576,9 @@ std::vector<std::string> SavedByEveryCoder(const std::function<std::string()> &s
 }
 
 // Maps that mix the shapes a coder and a decoder take apart: lone cells among runs of 1 to 16,
-// runs of 3 to 6 in random order, literal stretches between runs. Both coders write the same
-// bytes; they load back equal with and without the wide steps, from a plain file and from the
-// archive, and save again to the same bytes.
+// runs of 3 to 6 in random order, literal stretches between runs (short and long ones). Both
+// coders write the same bytes; they load back equal with and without the wide steps, from a plain
+// file and from the archive, and save again to the same bytes.
 TEST_F(LevelFile, MixedRunMapsRoundTripOnEveryPath)
 {
     struct MixedCase {
@@ -586,18 +586,24 @@ TEST_F(LevelFile, MixedRunMapsRoundTripOnEveryPath)
         std::vector<uint32_t> runs;
         bool top; // every fifth run of two or more has the top bit in its tile
     };
-    // Stretches of 1 to 40 plain words, each followed by a run of 2 to 16.
-    std::vector<uint32_t> literal;
-    const std::vector<uint32_t> stretches = RandomRuns(300, 1, 40), between = RandomRuns(300, 2, 16);
-    for (size_t i = 0; i < stretches.size(); i++) {
-        literal.insert(literal.end(), stretches[i], 1);
-        literal.push_back(between[i]);
-    }
+    // Stretches of plain words of random lengths, each followed by a run of random length.
+    const auto stretches = [](uint32_t most_words, uint32_t longest_run) {
+        std::vector<uint32_t> runs;
+        const std::vector<uint32_t> words = RandomRuns(300, 1, most_words), between = RandomRuns(300, 2, longest_run);
+        for (size_t i = 0; i < words.size(); i++) {
+            runs.insert(runs.end(), words[i], 1);
+            runs.push_back(between[i]);
+        }
+        return runs;
+    };
     const MixedCase cases[] = {
         {"lone cells among runs of 1 to 16", RandomRuns(997, 1, 16), false},
         {"lone cells among runs of 1 to 16, some with the top bit", RandomRuns(997, 1, 16), true},
         {"runs of 3 to 6 in random order", RandomRuns(997, 3, 6), false},
-        {"literal stretches between runs", literal, true},
+        {"literal stretches between runs", stretches(40, 16), true},
+        // Stretches past 64 words and runs past 16 entries: the decoder of plain stretches hands
+        // over at both, and at a tile with the top bit right after a stretch.
+        {"long stretches between runs of 2 to 40", stretches(100, 40), true},
     };
     for (const MixedCase &c : cases) {
         SCOPED_TRACE(c.what);
