@@ -63,6 +63,40 @@ struct Waiting_Caller {
     SavedRun saved;
 };
 
+// The register file as the loop's bodies see it: its base and its size, taken when a loop starts and
+// again after every handler that runs outside the bodies (the bodies only compute values and move
+// the index; resizing the file is left to handlers). A register operand is then checked against a
+// size at hand instead of one recomputed from the globals in every body, and since an int32 store
+// cannot alias either of these, no store of a body makes the compiler read them again.
+int32_t *Loop_Registers;
+size_t Loop_Register_Count;
+
+void Take_Register_File()
+{
+    Loop_Registers = Registers;
+    Loop_Register_Count = size_t{NUM_RESERVED_REGISTERS} + Num_Registers;
+}
+
+// Reports a register operand outside the file. Given the operand's place, so that a body readies
+// no argument for the report.
+[[noreturn, gnu::cold, gnu::noinline]] void Trap_Register_At(const int32_t *word)
+{
+    Trap_Register(*word);
+}
+
+// The register operand class of the loop's bodies: the same check and the same place as Reg's, on
+// the file taken above.
+struct Loop_Reg : Reg {
+    template <int Slot>
+    [[gnu::always_inline]] static int32_t *Place(int32_t *word)
+    {
+        const uint32_t id = uint32_t(*word);
+        if (id >= Loop_Register_Count) [[unlikely]]
+            Trap_Register_At(word);
+        return &Loop_Registers[id];
+    }
+};
+
 // Nested runs taken inside one loop; deeper ones enter the loop again through the handler.
 constexpr int MOST_WAITING_CALLERS = 8;
 
@@ -109,15 +143,19 @@ void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint1
 
     RunningSlot run{fs, slot, fs->SlotFunctions[slot]};
     int32_t *const *code = fs->FunctionList[run.function].Instructions;
-    uint16_t count = fs->FunctionList[run.function].Count;
+    // Both held at the machine's width: an index used to address the code needs no widening, and a
+    // running index is below the count, so the next one needs no cut to 16 bits.
+    size_t count = fs->FunctionList[run.function].Count;
     // The stored index is kept current, since fault reports and handlers read it; its place moves
     // only under a handler without a step form, so it is taken again after each of those.
     uint16_t *stored = &fs->SlotInstructions[slot];
-    // Held in 32 bits: a running index is below the count, so the next one needs no cut to 16 bits.
-    uint32_t index = *stored;
+    size_t index = *stored;
     int32_t *record;
     Caller_Place callers[MOST_WAITING_CALLERS];
     int waiting = 0;
+    Take_Register_File();
+    // The bodies below name their register operands Reg: they read the file taken above.
+    using Reg = Loop_Reg;
 
 // Runs the instruction at index: in line where the table holds the handler with the step form. The
 // id is read again off the record where a body needs it, so that it is not kept across bodies.
@@ -153,9 +191,14 @@ void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint1
         __VA_ARGS__(record);       \
         YARV_GO_ON();              \
     }
+// The two outcomes of a jump dispatch apart: going on needs no cut of the index to 16 bits, and
+// each outcome's successor is predicted on its own.
 #define YARV_JUMP_FORM(NAME, ...)                           \
     form_##NAME : {                                         \
-        YARV_NEXT(Step_To(__VA_ARGS__(record), index));     \
+        const uint32_t outcome = __VA_ARGS__(record);       \
+        if (outcome == GO_ON)                               \
+            YARV_GO_ON();                                   \
+        YARV_NEXT(outcome + 1);                             \
     }
     YARV_STEP_FORMS
 #undef YARV_VALUE_FORM
@@ -180,6 +223,7 @@ run_function:
     ThisFunc = record;
     if (CurrFuncStruct != fs || waiting == MOST_WAITING_CALLERS || Is_Current_Animation(fs)) [[unlikely]] {
         Func_Run_Function();
+        Take_Register_File();
         goto direct_ran;
     }
     {
@@ -208,6 +252,9 @@ direct_ran:
 
 other_handler:
     stored = Run_Handler(run, handlers[Id_Of(record)], record);
+    // The handler may have resized the register file (a nested run in this loop took the file
+    // again after each of its own handlers).
+    Take_Register_File();
     if (!stored)
         goto run_ended;
 handler_ran:
