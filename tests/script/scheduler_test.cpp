@@ -316,6 +316,36 @@ TEST_F(Scheduler, InstructionsWithStepFormsRunJumpAndYieldLikeTheirHandlers)
     EXPECT_EQ(SlotFunctions(), (Slots{FREE_SLOT}));
 }
 
+// The step loop remembers where the jump at each index went last and goes on there when the record
+// names the same target: jumps at one index of different functions, run in turn over several passes,
+// each reach their own target (a jump back to instruction 0 among them).
+TEST_F(Scheduler, JumpsAtOneIndexOfDifferentFunctionsEachReachTheirOwnTarget)
+{
+    const int32_t go_to = InstructionId("Func_GoTo");
+    const int32_t increase = InstructionId("Func_Increase_Reg");
+    const int32_t loop_back = InstructionId("Func_While_Reg_Less_Const");
+    // Jump words hold the index before the destination.
+    functions.Add("Far", {{TRACE, 1}, {go_to, 3}, {TRACE, 2}, {TRACE, 3}, {TRACE, 4}});
+    functions.Add("Near", {{TRACE, 11}, {go_to, 2}, {TRACE, 12}, {TRACE, 13}});
+    functions.Add("Back", {{increase, 200}, {loop_back, 200, 3, 0xFFFF}, {TRACE, 21}});
+    Start();
+    for (int pass = 1; pass <= 3; pass++) {
+        Registers[200] = 0;
+        for (uint16_t f : {pass == 2 ? 1 : 0, pass == 2 ? 0 : 1, 2})
+            Func_CallFunction(f);
+        Trace.clear();
+        Pass();
+        const std::string p = std::to_string(pass) + ":";
+        const Strings far{p + "1", p + "4"}, near{p + "11", p + "13"};
+        Strings expected = pass == 2 ? near : far;
+        for (const std::string &marker : pass == 2 ? far : near)
+            expected.push_back(marker);
+        expected.push_back(p + "21");
+        EXPECT_EQ(Trace, expected) << "pass " << pass;
+        EXPECT_EQ(Registers[200], 3) << "pass " << pass;
+    }
+}
+
 // A table that holds another handler at an id runs that handler, not the game handler's step form.
 TEST_F(Scheduler, AnotherHandlerAtAnIdWithAStepFormIsTheOneThatRuns)
 {

@@ -97,6 +97,15 @@ struct Loop_Reg : Reg {
     }
 };
 
+// Where the taken jumps went last, by the low bits of the jump's own index. A jump's target is read
+// from its record, which is read through the code by index: two loads in a row stand between one
+// instruction's index and the next one's record, on every taken jump. A jump that goes where the one
+// at its index went last goes on at the index remembered here, whose load waits only on the jump's
+// own index; the target read from the record is compared on the side (a branch the processor
+// predicts), so the remembered index is only ever used where it is the target.
+constexpr size_t REMEMBERED_JUMPS = 1024;
+uint16_t Last_Jump_Targets[REMEMBERED_JUMPS];
+
 // Nested runs taken inside one loop; deeper ones enter the loop again through the handler.
 constexpr int MOST_WAITING_CALLERS = 8;
 
@@ -193,12 +202,23 @@ void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint1
     }
 // The two outcomes of a jump dispatch apart: going on needs no cut of the index to 16 bits, and
 // each outcome's successor is predicted on its own.
-#define YARV_JUMP_FORM(NAME, ...)                           \
-    form_##NAME : {                                         \
-        const uint32_t outcome = __VA_ARGS__(record);       \
-        if (outcome == GO_ON)                               \
-            YARV_GO_ON();                                   \
-        YARV_NEXT(outcome + 1);                             \
+#define YARV_JUMP_FORM(NAME, ...)                                          \
+    form_##NAME : {                                                        \
+        const uint32_t outcome = __VA_ARGS__(record);                      \
+        if (outcome == GO_ON)                                              \
+            YARV_GO_ON();                                                  \
+        const uint16_t target = static_cast<uint16_t>(outcome + 1);        \
+        uint16_t &last = Last_Jump_Targets[index % REMEMBERED_JUMPS];      \
+        uint16_t at = last;                                                \
+        /* Compared through a value the compiler cannot see into, so that \
+           it does not put the target in for the index where they agree. */ \
+        uint32_t differ = uint32_t(at ^ target);                           \
+        asm("" : "+r"(differ));                                            \
+        if (differ != 0) [[unlikely]] {                                    \
+            last = target;                                                 \
+            at = target;                                                   \
+        }                                                                  \
+        YARV_NEXT(at);                                                     \
     }
     YARV_STEP_FORMS
 #undef YARV_VALUE_FORM
