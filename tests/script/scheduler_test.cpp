@@ -316,10 +316,11 @@ TEST_F(Scheduler, InstructionsWithStepFormsRunJumpAndYieldLikeTheirHandlers)
     EXPECT_EQ(SlotFunctions(), (Slots{FREE_SLOT}));
 }
 
-// The step loop remembers where the jump at each index went last and goes on there when the record
-// names the same target: jumps at one index of different functions, run in turn over several passes,
-// each reach their own target (a jump back to instruction 0 among them).
-TEST_F(Scheduler, JumpsAtOneIndexOfDifferentFunctionsEachReachTheirOwnTarget)
+// The step loop remembers where each taken jump went last and goes on there when the record names
+// the same target: jumps at one index of different functions run in turn, and a jump whose record
+// names another target than last time (code rebuilt in the same place), each reach their own target
+// (a jump back to instruction 0 among them).
+TEST_F(Scheduler, EveryTakenJumpReachesTheTargetItsRecordNames)
 {
     const int32_t go_to = InstructionId("Func_GoTo");
     const int32_t increase = InstructionId("Func_Increase_Reg");
@@ -328,21 +329,30 @@ TEST_F(Scheduler, JumpsAtOneIndexOfDifferentFunctionsEachReachTheirOwnTarget)
     functions.Add("Far", {{TRACE, 1}, {go_to, 3}, {TRACE, 2}, {TRACE, 3}, {TRACE, 4}});
     functions.Add("Near", {{TRACE, 11}, {go_to, 2}, {TRACE, 12}, {TRACE, 13}});
     functions.Add("Back", {{increase, 200}, {loop_back, 200, 3, 0xFFFF}, {TRACE, 21}});
+    struct Round {
+        int32_t farWord;                  // Far's jump word this pass
+        std::vector<uint16_t> calls;      // the slots take the functions in this order
+        std::vector<int32_t> markers;     // the trace
+    };
+    const Round rounds[] = {
+        {3, {0, 1, 2}, {1, 4, 11, 13, 21}},
+        {3, {1, 0, 2}, {11, 13, 1, 4, 21}},
+        {2, {0, 1, 2}, {1, 3, 4, 11, 13, 21}},
+        {3, {0, 1, 2}, {1, 4, 11, 13, 21}},
+    };
     Start();
-    for (int pass = 1; pass <= 3; pass++) {
+    for (const Round &round : rounds) {
+        functions.Entries()[0].Instructions[1][1] = round.farWord;
         Registers[200] = 0;
-        for (uint16_t f : {pass == 2 ? 1 : 0, pass == 2 ? 0 : 1, 2})
+        for (uint16_t f : round.calls)
             Func_CallFunction(f);
         Trace.clear();
         Pass();
-        const std::string p = std::to_string(pass) + ":";
-        const Strings far{p + "1", p + "4"}, near{p + "11", p + "13"};
-        Strings expected = pass == 2 ? near : far;
-        for (const std::string &marker : pass == 2 ? far : near)
-            expected.push_back(marker);
-        expected.push_back(p + "21");
-        EXPECT_EQ(Trace, expected) << "pass " << pass;
-        EXPECT_EQ(Registers[200], 3) << "pass " << pass;
+        Strings expected;
+        for (int32_t marker : round.markers)
+            expected.push_back(std::to_string(Frame) + ":" + std::to_string(marker));
+        EXPECT_EQ(Trace, expected) << "pass " << Frame;
+        EXPECT_EQ(Registers[200], 3) << "pass " << Frame;
     }
 }
 

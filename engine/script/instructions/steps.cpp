@@ -97,14 +97,22 @@ struct Loop_Reg : Reg {
     }
 };
 
-// Where the taken jumps went last, by the low bits of the jump's own index. A jump's target is read
-// from its record, which is read through the code by index: two loads in a row stand between one
-// instruction's index and the next one's record, on every taken jump. A jump that goes where the one
-// at its index went last goes on at the index remembered here, whose load waits only on the jump's
-// own index; the target read from the record is compared on the side (a branch the processor
-// predicts), so the remembered index is only ever used where it is the target.
+// Where the taken jumps went last, by the jump's index and its function's code. A jump's target is
+// read from its record, which is read through the code by index: two loads in a row stand between
+// one instruction's index and the next one's record, on every taken jump. A jump that goes where the
+// one at its place went last goes on at the index remembered here, whose load waits only on the
+// jump's own index; the target read from the record is compared on the side (a branch the processor
+// predicts), so the remembered index is only ever used where it is the target. Only a hint: what it
+// holds never changes what runs, so no reset clears it.
 constexpr size_t REMEMBERED_JUMPS = 1024;
-uint16_t Last_Jump_Targets[REMEMBERED_JUMPS];
+uint32_t Last_Jump_Targets[REMEMBERED_JUMPS];
+
+// The place of the jump at index in code: the code's address spreads the functions over the places,
+// so that jumps at the same index of different functions rarely take each other's.
+inline size_t Jump_Slot(int32_t *const *code, size_t index)
+{
+    return (index + (reinterpret_cast<uintptr_t>(code) >> 4)) % REMEMBERED_JUMPS;
+}
 
 // Nested runs taken inside one loop; deeper ones enter the loop again through the handler.
 constexpr int MOST_WAITING_CALLERS = 8;
@@ -179,9 +187,11 @@ void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint1
         goto *Dispatch.body[id];                                      \
     } while (0)
 // Goes on at the given index (the low 16 bits of AT).
-#define YARV_NEXT(AT)                                                 \
+#define YARV_NEXT(AT) YARV_GO_TO(static_cast<uint16_t>(AT))
+// Goes on at an index known to fit in 16 bits.
+#define YARV_GO_TO(INDEX)                                             \
     do {                                                              \
-        index = static_cast<uint16_t>(AT);                            \
+        index = INDEX;                                                \
         *stored = static_cast<uint16_t>(index);                       \
         YARV_DISPATCH();                                              \
     } while (0)
@@ -201,24 +211,25 @@ void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint1
         YARV_GO_ON();              \
     }
 // The two outcomes of a jump dispatch apart: going on needs no cut of the index to 16 bits, and
-// each outcome's successor is predicted on its own.
+// each outcome's successor is predicted on its own. A taken jump goes on at its remembered target
+// (Last_Jump_Targets) where that is the one its record names.
 #define YARV_JUMP_FORM(NAME, ...)                                          \
     form_##NAME : {                                                        \
         const uint32_t outcome = __VA_ARGS__(record);                      \
         if (outcome == GO_ON)                                              \
             YARV_GO_ON();                                                  \
-        const uint16_t target = static_cast<uint16_t>(outcome + 1);        \
-        uint16_t &last = Last_Jump_Targets[index % REMEMBERED_JUMPS];      \
-        uint16_t at = last;                                                \
+        const uint32_t target = static_cast<uint16_t>(outcome + 1);        \
+        uint32_t &last = Last_Jump_Targets[Jump_Slot(code, index)];        \
+        uint32_t at = last;                                                \
         /* Compared through a value the compiler cannot see into, so that \
            it does not put the target in for the index where they agree. */ \
-        uint32_t differ = uint32_t(at ^ target);                           \
+        uint32_t differ = at ^ target;                                     \
         asm("" : "+r"(differ));                                            \
         if (differ != 0) [[unlikely]] {                                    \
             last = target;                                                 \
             at = target;                                                   \
         }                                                                  \
-        YARV_NEXT(at);                                                     \
+        YARV_GO_TO(at);                                                    \
     }
     YARV_STEP_FORMS
 #undef YARV_VALUE_FORM
@@ -298,6 +309,7 @@ run_ended:
     goto direct_ran;
 #undef YARV_GO_ON
 #undef YARV_NEXT
+#undef YARV_GO_TO
 #undef YARV_DISPATCH
 }
 
