@@ -114,6 +114,18 @@ inline size_t Jump_Slot(int32_t *const *code, size_t index)
     return (index + (reinterpret_cast<uintptr_t>(code) >> 4)) % REMEMBERED_JUMPS;
 }
 
+// Whether a jump form's record names one target: a switch picks its target by a value, so that what
+// its jump went to last foretells little, and it goes on at the target its record names.
+template <uint32_t (*Body)(int32_t *)>
+constexpr bool One_Target = true;
+#define YARV_SWITCH_TARGETS(V)                                 \
+    template <> constexpr bool One_Target<Switch<V>> = false;  \
+    template <> constexpr bool One_Target<StateSwitch<V>> = false;
+YARV_SWITCH_TARGETS(Loop_Reg)
+YARV_SWITCH_TARGETS(Chr)
+YARV_SWITCH_TARGETS(Obj)
+#undef YARV_SWITCH_TARGETS
+
 // Nested runs taken inside one loop; deeper ones enter the loop again through the handler.
 constexpr int MOST_WAITING_CALLERS = 8;
 
@@ -218,6 +230,8 @@ void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint1
         const uint32_t outcome = __VA_ARGS__(record);                      \
         if (outcome == GO_ON)                                              \
             YARV_GO_ON();                                                  \
+        if constexpr (!One_Target<__VA_ARGS__>)                            \
+            YARV_NEXT(outcome + 1);                                        \
         const uint32_t target = static_cast<uint16_t>(outcome + 1);        \
         uint32_t &last = Last_Jump_Targets[Jump_Slot(code, index)];        \
         uint32_t at = last;                                                \
