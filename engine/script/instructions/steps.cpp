@@ -63,17 +63,15 @@ struct Waiting_Caller {
     SavedRun saved;
 };
 
-// The register file as the loop's bodies see it: its base and its size, taken when a loop starts and
-// again after every handler that runs outside the bodies (the bodies only compute values and move
-// the index; resizing the file is left to handlers). A register operand is then checked against a
-// size at hand instead of one recomputed from the globals in every body, and since an int32 store
-// cannot alias either of these, no store of a body makes the compiler read them again.
-int32_t *Loop_Registers;
+// The size of the register file as the loop's bodies see it, taken when a loop starts and again
+// after every handler that runs outside the bodies (the bodies only compute values and move the
+// index; resizing the file is left to handlers). A register operand is then checked against a size
+// at hand instead of one recomputed from the game's count in every body, and since an int32 store
+// cannot alias it, no store of a body makes the compiler read it again.
 size_t Loop_Register_Count;
 
 void Take_Register_File()
 {
-    Loop_Registers = Registers;
     Loop_Register_Count = size_t{NUM_RESERVED_REGISTERS} + Num_Registers;
 }
 
@@ -84,8 +82,8 @@ void Take_Register_File()
     Trap_Register(*word);
 }
 
-// The register operand class of the loop's bodies: the same check and the same place as Reg's, on
-// the file taken above.
+// The register operand class of the loop's bodies: the same check and the same place as Reg's,
+// against the size taken above.
 struct Loop_Reg : Reg {
     template <int Slot>
     [[gnu::always_inline]] static int32_t *Place(int32_t *word)
@@ -93,7 +91,7 @@ struct Loop_Reg : Reg {
         const uint32_t id = uint32_t(*word);
         if (id >= Loop_Register_Count) [[unlikely]]
             Trap_Register_At(word);
-        return &Loop_Registers[id];
+        return &Registers[id];
     }
 };
 
@@ -183,7 +181,7 @@ void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint1
     Caller_Place callers[MOST_WAITING_CALLERS];
     int waiting = 0;
     Take_Register_File();
-    // The bodies below name their register operands Reg: they read the file taken above.
+    // The bodies below name their register operands Reg: checked against the size taken above.
     using Reg = Loop_Reg;
 
 // Runs the instruction at index: in line where the table holds the handler with the step form. The
