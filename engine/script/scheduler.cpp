@@ -82,12 +82,8 @@ void Func_ShrinkFuncStruct()
 
 // An animation scheduler keeps six more arrays per slot than the plain two a game scheduler has: a
 // game instruction that calls or runs a function in it (the run and call instructions an animation
-// script shares with game scripts) takes the slot the animation's way, so that every array grows
-// with the slot count and the slot starts fresh.
-bool Is_Current_Animation(const FuncStruct *fs)
-{
-    return Curr_Animation != nullptr && fs == static_cast<const FuncStruct *>(Curr_Animation);
-}
+// script shares with game scripts) takes the slot the animation's way (Is_Current_Animation), so
+// that every array grows with the slot count and the slot starts fresh.
 
 void Func_CallFunction(uint16_t function)
 {

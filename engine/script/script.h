@@ -321,8 +321,6 @@ void Func_CallFunction(uint16_t function);
 // The same slot choice, then runs the function at once, nested in the running instruction, until it
 // yields or stops.
 void Func_RunFunction(uint16_t function);
-// Whether the scheduler is the current animation scheduler, whose slots call and run take its own way.
-bool Is_Current_Animation(const FuncStruct *fs);
 // Frees every slot running the function; a running function that stops itself ends its run.
 void Func_StopFunction(uint16_t function);
 // Removes every slot; when that empties the running scheduler its pass ends.
@@ -366,6 +364,12 @@ struct AniFuncStruct : FuncStruct {
 
 // The animation scheduler every operation and animation handler acts on.
 extern AniFuncStruct *Curr_Animation;
+
+// Whether the scheduler is the current animation scheduler, whose slots call and run take its own way.
+inline bool Is_Current_Animation(const FuncStruct *fs)
+{
+    return Curr_Animation != nullptr && fs == static_cast<const FuncStruct *>(Curr_Animation);
+}
 // The animation scheduler Process_Animation steps.
 extern AniFuncStruct *RunningAnimation;
 

@@ -25,6 +25,7 @@ enum : int32_t {
     JUMP = 1005,    // word 1: stored as the slot's instruction index, no yield
     FAULT = 1006,   // a run-time fault
     PROBE = 1007,   // notes where the scheduler's slot arrays are
+    RESIZE = 1008,  // word 1: the game's register count, the register file made anew at that size
     END_FRAME = 79,
     LOOP = 28,      // word 1 target, word 2 counter register, word 3 count
 };
@@ -34,6 +35,12 @@ void Run_Handler() { Func_RunFunction(static_cast<uint16_t>(ThisFunc[1])); }
 void Stop_Handler() { Func_StopFunction(static_cast<uint16_t>(ThisFunc[1])); }
 void Jump_Handler() { CurrFuncStruct->SlotInstructions[CurrFuncID] = static_cast<uint16_t>(ThisFunc[1]); }
 void Fault_Handler() { TrapError("Division by 0"); }
+
+void Resize_Handler()
+{
+    Num_Registers = static_cast<uint32_t>(ThisFunc[1]);
+    Resize_Registers();
+}
 
 std::vector<const void *> Probes;
 void Probe_Handler()
@@ -51,7 +58,8 @@ struct Scheduler : testing::Test, HandBuiltRun {
                         {STOP_ALL, Func_Stop_All_Funcs},
                         {JUMP, Jump_Handler},
                         {FAULT, Fault_Handler},
-                        {PROBE, Probe_Handler}})
+                        {PROBE, Probe_Handler},
+                        {RESIZE, Resize_Handler}})
     {
         Trace.clear();
         Probes.clear();
@@ -308,6 +316,46 @@ TEST_F(Scheduler, InstructionsWithStepFormsRunJumpAndYieldLikeTheirHandlers)
     EXPECT_EQ(SlotFunctions(), (Slots{FREE_SLOT}));
 }
 
+// The step loop remembers where each taken jump went last and goes on there when the record names
+// the same target: jumps at one index of different functions run in turn, and a jump whose record
+// names another target than last time (code rebuilt in the same place), each reach their own target
+// (a jump back to instruction 0 among them).
+TEST_F(Scheduler, EveryTakenJumpReachesTheTargetItsRecordNames)
+{
+    const int32_t go_to = InstructionId("Func_GoTo");
+    const int32_t increase = InstructionId("Func_Increase_Reg");
+    const int32_t loop_back = InstructionId("Func_While_Reg_Less_Const");
+    // Jump words hold the index before the destination.
+    functions.Add("Far", {{TRACE, 1}, {go_to, 3}, {TRACE, 2}, {TRACE, 3}, {TRACE, 4}});
+    functions.Add("Near", {{TRACE, 11}, {go_to, 2}, {TRACE, 12}, {TRACE, 13}});
+    functions.Add("Back", {{increase, 200}, {loop_back, 200, 3, 0xFFFF}, {TRACE, 21}});
+    struct Round {
+        int32_t farWord;                  // Far's jump word this pass
+        std::vector<uint16_t> calls;      // the slots take the functions in this order
+        std::vector<int32_t> markers;     // the trace
+    };
+    const Round rounds[] = {
+        {3, {0, 1, 2}, {1, 4, 11, 13, 21}},
+        {3, {1, 0, 2}, {11, 13, 1, 4, 21}},
+        {2, {0, 1, 2}, {1, 3, 4, 11, 13, 21}},
+        {3, {0, 1, 2}, {1, 4, 11, 13, 21}},
+    };
+    Start();
+    for (const Round &round : rounds) {
+        functions.Entries()[0].Instructions[1][1] = round.farWord;
+        Registers[200] = 0;
+        for (uint16_t f : round.calls)
+            Func_CallFunction(f);
+        Trace.clear();
+        Pass();
+        Strings expected;
+        for (int32_t marker : round.markers)
+            expected.push_back(std::to_string(Frame) + ":" + std::to_string(marker));
+        EXPECT_EQ(Trace, expected) << "pass " << Frame;
+        EXPECT_EQ(Registers[200], 3) << "pass " << Frame;
+    }
+}
+
 // A table that holds another handler at an id runs that handler, not the game handler's step form.
 TEST_F(Scheduler, AnotherHandlerAtAnIdWithAStepFormIsTheOneThatRuns)
 {
@@ -540,6 +588,29 @@ TEST_P(NestedRuns, AFaultAfterTheRunNamesTheCaller)
     functions.Add("Spring_Bounce", {{TRACE, 10}}, {20}, "funcs/spring.def");
     Start({0});
     EXPECT_EXIT(Pass(), testing::ExitedWithCode(1), Report("Caller", "funcs/main.def", "5"));
+}
+
+// The in-line instructions check and reach registers in the file as a handler or a nested run left
+// it: a file grown (and moved) there is used right after, a file shrunk there faults.
+TEST_P(NestedRuns, InstructionsAfterAHandlerOrARunUseTheRegisterFileItLeft)
+{
+    const int32_t increase = InstructionId("Func_Increase_Reg");
+    constexpr int32_t LATE = NUM_RESERVED_REGISTERS + 900; // past the file the pass starts with
+    functions.Add("Grows", {{RESIZE, 1000}, {increase, LATE}, {run, 1}, {increase, LATE + 1000}, {TRACE, 1}});
+    functions.Add("GrowsMore", {{increase, LATE}, {RESIZE, 2000}});
+    Start({0});
+    Pass();
+    EXPECT_EQ(Registers[LATE], 0) << "the nested run's resize made the file anew";
+    EXPECT_EQ(Registers[LATE + 1000], 1);
+    EXPECT_EQ(Trace, (Strings{"1:1"}));
+
+    functions.Add("Shrinks", {{run, 3}, {increase, 300}}, {3, 4}, "funcs/main.def");
+    functions.Add("Shrink", {{RESIZE, 10}});
+    functions.Attach(fs, handlers.data());
+    Func_CallFunction(2);
+    EXPECT_EXIT(Pass(), testing::ExitedWithCode(1),
+                "Function:\nShrinks\nfuncs/main.def\n\nApproximate Line Number:\n4\n\n"
+                "Error:\nRegister ID 300 is out of range\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(ByHandlerAndInLoop, NestedRuns, testing::Values(RUN, GAME_RUN),

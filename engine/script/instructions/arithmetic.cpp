@@ -11,3 +11,8 @@ YARV_ARITHMETIC_FORMS
 #undef YARV_VALUE_FORM
 
 void Func_Reg_Equ_RAM() {}
+
+void operands::Trap_Register(int32_t id)
+{
+    TrapErrorf("Register ID %d is out of range", id);
+}

@@ -17,10 +17,13 @@ namespace operands {
 // The operand range tests, inline in every handler so that a valid operand costs one compare;
 // only the report is out of line. RegIDTest and its kin (instructions.h) are these same tests.
 
+// The report of a register operand outside the file.
+[[noreturn, gnu::cold]] void Trap_Register(int32_t id);
+
 inline void Test_Register(int32_t id)
 {
     if (uint32_t(id) >= NUM_RESERVED_REGISTERS + Num_Registers) [[unlikely]]
-        TrapErrorf("Register ID %d is out of range", id);
+        Trap_Register(id);
 }
 
 inline void Test_Player_Value(int32_t id)

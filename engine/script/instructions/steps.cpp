@@ -63,6 +63,67 @@ struct Waiting_Caller {
     SavedRun saved;
 };
 
+// The size of the register file as the loop's bodies see it, taken when a loop starts and again
+// after every handler that runs outside the bodies (the bodies only compute values and move the
+// index; resizing the file is left to handlers). A register operand is then checked against a size
+// at hand instead of one recomputed from the game's count in every body, and since an int32 store
+// cannot alias it, no store of a body makes the compiler read it again.
+size_t Loop_Register_Count;
+
+void Take_Register_File()
+{
+    Loop_Register_Count = size_t{NUM_RESERVED_REGISTERS} + Num_Registers;
+}
+
+// Reports a register operand outside the file. Given the operand's place, so that a body readies
+// no argument for the report.
+[[noreturn, gnu::cold, gnu::noinline]] void Trap_Register_At(const int32_t *word)
+{
+    Trap_Register(*word);
+}
+
+// The register operand class of the loop's bodies: the same check and the same place as Reg's,
+// against the size taken above.
+struct Loop_Reg : Reg {
+    template <int Slot>
+    [[gnu::always_inline]] static int32_t *Place(int32_t *word)
+    {
+        const uint32_t id = uint32_t(*word);
+        if (id >= Loop_Register_Count) [[unlikely]]
+            Trap_Register_At(word);
+        return &Registers[id];
+    }
+};
+
+// Where the taken jumps went last, by the jump's index and its function's code. A jump's target is
+// read from its record, which is read through the code by index: two loads in a row stand between
+// one instruction's index and the next one's record, on every taken jump. A jump that goes where the
+// one at its place went last goes on at the index remembered here, whose load waits only on the
+// jump's own index; the target read from the record is compared on the side (a branch the processor
+// predicts), so the remembered index is only ever used where it is the target. Only a hint: what it
+// holds never changes what runs, so no reset clears it.
+constexpr size_t REMEMBERED_JUMPS = 1024;
+uint32_t Last_Jump_Targets[REMEMBERED_JUMPS];
+
+// The place of the jump at index in code: the code's address spreads the functions over the places,
+// so that jumps at the same index of different functions rarely take each other's.
+inline size_t Jump_Slot(int32_t *const *code, size_t index)
+{
+    return (index + (reinterpret_cast<uintptr_t>(code) >> 4)) % REMEMBERED_JUMPS;
+}
+
+// Whether a jump form's record names one target: a switch picks its target by a value, so that what
+// its jump went to last foretells little, and it goes on at the target its record names.
+template <uint32_t (*Body)(int32_t *)>
+constexpr bool One_Target = true;
+#define YARV_SWITCH_TARGETS(V)                                 \
+    template <> constexpr bool One_Target<Switch<V>> = false;  \
+    template <> constexpr bool One_Target<StateSwitch<V>> = false;
+YARV_SWITCH_TARGETS(Loop_Reg)
+YARV_SWITCH_TARGETS(Chr)
+YARV_SWITCH_TARGETS(Obj)
+#undef YARV_SWITCH_TARGETS
+
 // Nested runs taken inside one loop; deeper ones enter the loop again through the handler.
 constexpr int MOST_WAITING_CALLERS = 8;
 
@@ -116,15 +177,19 @@ void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint1
 
     RunningSlot run{fs, slot, fs->SlotFunctions[slot]};
     int32_t *const *code = fs->FunctionList[run.function].Instructions;
-    uint16_t count = fs->FunctionList[run.function].Count;
+    // Both held at the machine's width: an index used to address the code needs no widening, and a
+    // running index is below the count, so the next one needs no cut to 16 bits.
+    size_t count = fs->FunctionList[run.function].Count;
     // The stored index is kept current, since fault reports and handlers read it; its place moves
     // only under a handler without a step form, so it is taken again after each of those.
     uint16_t *stored = &fs->SlotInstructions[slot];
-    // Held in 32 bits: a running index is below the count, so the next one needs no cut to 16 bits.
-    uint32_t index = *stored;
+    size_t index = *stored;
     int32_t *record;
     Caller_Place callers[MOST_WAITING_CALLERS];
     int waiting = 0;
+    Take_Register_File();
+    // The bodies below name their register operands Reg: checked against the size taken above.
+    using Reg = Loop_Reg;
 
 // Runs the instruction at index: in line where the table holds the handler with the step form. The
 // id is read again off the record where a body needs it, so that it is not kept across bodies.
@@ -139,9 +204,11 @@ void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint1
         goto *Dispatch.body[id];                                      \
     } while (0)
 // Goes on at the given index (the low 16 bits of AT).
-#define YARV_NEXT(AT)                                                 \
+#define YARV_NEXT(AT) YARV_GO_TO(static_cast<uint16_t>(AT))
+// Goes on at an index known to fit in 16 bits.
+#define YARV_GO_TO(INDEX)                                             \
     do {                                                              \
-        index = static_cast<uint16_t>(AT);                            \
+        index = INDEX;                                                \
         *stored = static_cast<uint16_t>(index);                       \
         YARV_DISPATCH();                                              \
     } while (0)
@@ -160,9 +227,28 @@ void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint1
         __VA_ARGS__(record);       \
         YARV_GO_ON();              \
     }
-#define YARV_JUMP_FORM(NAME, ...)                           \
-    form_##NAME : {                                         \
-        YARV_NEXT(Step_To(__VA_ARGS__(record), index));     \
+// The two outcomes of a jump dispatch apart: going on needs no cut of the index to 16 bits, and
+// each outcome's successor is predicted on its own. A taken jump goes on at its remembered target
+// (Last_Jump_Targets) where that is the one its record names.
+#define YARV_JUMP_FORM(NAME, ...)                                          \
+    form_##NAME : {                                                        \
+        const uint32_t outcome = __VA_ARGS__(record);                      \
+        if (outcome == GO_ON)                                              \
+            YARV_GO_ON();                                                  \
+        if constexpr (!One_Target<__VA_ARGS__>)                            \
+            YARV_NEXT(outcome + 1);                                        \
+        const uint32_t target = static_cast<uint16_t>(outcome + 1);        \
+        uint32_t &last = Last_Jump_Targets[Jump_Slot(code, index)];        \
+        uint32_t at = last;                                                \
+        /* Compared through a value the compiler cannot see into, so that \
+           it does not put the target in for the index where they agree. */ \
+        uint32_t differ = at ^ target;                                     \
+        asm("" : "+r"(differ));                                            \
+        if (differ != 0) [[unlikely]] {                                    \
+            last = target;                                                 \
+            at = target;                                                   \
+        }                                                                  \
+        YARV_GO_TO(at);                                                    \
     }
     YARV_STEP_FORMS
 #undef YARV_VALUE_FORM
@@ -196,6 +282,7 @@ run_function:
     ThisFunc = record;
     if (CurrFuncStruct != fs || waiting == MOST_WAITING_CALLERS || Is_Current_Animation(fs)) [[unlikely]] {
         Func_Run_Function();
+        Take_Register_File();
         goto direct_ran;
     }
     {
@@ -224,6 +311,9 @@ direct_ran:
 
 other_handler:
     stored = Run_Handler(run, handlers[Id_Of(record)], record);
+    // The handler may have resized the register file (a nested run in this loop took the file
+    // again after each of its own handlers).
+    Take_Register_File();
     if (!stored)
         goto run_ended;
 handler_ran:
@@ -247,6 +337,7 @@ run_ended:
     goto direct_ran;
 #undef YARV_GO_ON
 #undef YARV_NEXT
+#undef YARV_GO_TO
 #undef YARV_DISPATCH
 }
 
