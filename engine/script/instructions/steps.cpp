@@ -56,11 +56,14 @@ inline uint16_t Id_Of(const int32_t *record)
 }
 
 // A caller whose nested run of a script function of its own scheduler goes on in the same loop:
-// its slot, its handler table and the interpreter state the nested run puts back when it ends.
+// its slot, its handler table and its record. The loop takes a nested run only where the
+// interpreter state is the caller's own (its slot current on a running scheduler, no stop pending),
+// so the state the run puts back follows from these, without a copy of it read and kept on every
+// call.
 struct Waiting_Caller {
     RunningSlot run;
     const InstructionHandler *handlers;
-    SavedRun saved;
+    int32_t *record;
 };
 
 // The size of the register file as the loop's bodies see it, taken when a loop starts and again
@@ -280,7 +283,8 @@ stop_current:
 // the handler.
 run_function:
     ThisFunc = record;
-    if (CurrFuncStruct != fs || waiting == MOST_WAITING_CALLERS || Is_Current_Animation(fs)) [[unlikely]] {
+    if (CurrFuncStruct != fs || CurrFuncID != run.slot || RunningFuncStruct != fs || BreakFunction ||
+        waiting == MOST_WAITING_CALLERS || Is_Current_Animation(fs)) [[unlikely]] {
         Func_Run_Function();
         Take_Register_File();
         goto direct_ran;
@@ -290,10 +294,8 @@ run_function:
         const int taken = Take_Slot(fs, function);
         if (taken < 0)
             goto direct_ran;
-        new (&callers[waiting++].caller) Waiting_Caller{run, handlers, SavedRun{}};
+        new (&callers[waiting++].caller) Waiting_Caller{run, handlers, record};
         CurrFuncID = static_cast<uint16_t>(taken);
-        RunningFuncStruct = fs;
-        BreakFunction = 0;
         run = {fs, static_cast<uint16_t>(taken), function};
         handlers = fs->HandlerTable;
         code = fs->FunctionList[function].Instructions;
@@ -330,7 +332,10 @@ run_ended:
     Drop_Ended_Slot(fs, run.slot);
     {
         const Waiting_Caller &caller = callers[--waiting].caller;
-        caller.saved.Restore();
+        CurrFuncID = caller.run.slot;
+        RunningFuncStruct = fs;
+        BreakFunction = 0;
+        ThisFunc = caller.record;
         run = caller.run;
         handlers = caller.handlers;
     }
