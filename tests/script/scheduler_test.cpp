@@ -26,6 +26,8 @@ enum : int32_t {
     FAULT = 1006,   // a run-time fault
     PROBE = 1007,   // notes where the scheduler's slot arrays are
     RESIZE = 1008,  // word 1: the game's register count, the register file made anew at that size
+    MOVE_CURRENT = 1009, // word 1: made the current slot number while the slot's run goes on
+    NOTE_CURRENT = 1010, // the current slot number appended to the trace
     END_FRAME = 79,
     LOOP = 28,      // word 1 target, word 2 counter register, word 3 count
 };
@@ -35,6 +37,8 @@ void Run_Handler() { Func_RunFunction(static_cast<uint16_t>(ThisFunc[1])); }
 void Stop_Handler() { Func_StopFunction(static_cast<uint16_t>(ThisFunc[1])); }
 void Jump_Handler() { CurrFuncStruct->SlotInstructions[CurrFuncID] = static_cast<uint16_t>(ThisFunc[1]); }
 void Fault_Handler() { TrapError("Division by 0"); }
+void Move_Current_Handler() { CurrFuncID = static_cast<uint16_t>(ThisFunc[1]); }
+void Note_Current_Handler() { Trace.push_back("current:" + std::to_string(CurrFuncID)); }
 
 void Resize_Handler()
 {
@@ -59,7 +63,9 @@ struct Scheduler : testing::Test, HandBuiltRun {
                         {JUMP, Jump_Handler},
                         {FAULT, Fault_Handler},
                         {PROBE, Probe_Handler},
-                        {RESIZE, Resize_Handler}})
+                        {RESIZE, Resize_Handler},
+                        {MOVE_CURRENT, Move_Current_Handler},
+                        {NOTE_CURRENT, Note_Current_Handler}})
     {
         Trace.clear();
         Probes.clear();
@@ -547,6 +553,21 @@ TEST_P(NestedRuns, StopAllEndsEveryWaitingCaller)
     Pass();
     EXPECT_EQ(Trace, (Strings{"1:10"}));
     EXPECT_EQ(fs.SlotCount, 0);
+}
+
+// A nested run puts back the current slot its caller had: the caller's own where the caller runs as
+// the scheduler left it, and the one a handler made current where one did (the run then takes the
+// general path, which saves and restores whatever was current).
+TEST_P(NestedRuns, PutBackTheCurrentSlotTheCallerHad)
+{
+    functions.Add("Caller", {{run, 1}, {NOTE_CURRENT}, {MOVE_CURRENT, 7}, {run, 2}, {NOTE_CURRENT},
+                             {MOVE_CURRENT, 0}, {END_FRAME}});
+    functions.Add("First", {{NOTE_CURRENT}});
+    functions.Add("Second", {{NOTE_CURRENT}});
+    Start({0});
+    Pass();
+    EXPECT_EQ(Trace, (Strings{"current:1", "current:0", "current:1", "current:7"}));
+    EXPECT_EQ(fs.SlotInstructions[0], 7) << "the caller yielded in its own slot";
 }
 
 // A nested run appends a slot and drops it again on return: the arrays it grew on the first round
