@@ -6,6 +6,7 @@
 #include "base/sys.h"
 #include "databytes.h"
 #include "files/files.h"
+#include "game/datafile.h"
 #include "game/game.h"
 #include "packbuild.h"
 #include "script/script.h"
@@ -232,11 +233,14 @@ void BM_Load(benchmark::State &state, const DataFile *file)
 
 // Saves what was loaded from the file: the same bytes come back. Both sides write a fresh file
 // (the one before is removed untimed): overwriting a large file costs the file system more than
-// the write itself, which would hide the coder.
-void BM_Save(benchmark::State &state, const DataFile *file)
+// the write itself, which would hide the coder. With `wider` false the map coder that compresses
+// 16-bit lanes stays off for the timed saves: what a processor with AVX2 but without it runs.
+void BM_Save(benchmark::State &state, const DataFile *file, bool wider = true)
 {
     const std::string &bytes = TheGame().*file->bytes;
     file->load(file->name);
+    const bool had_wider = Level_Map_Wider_Coding;
+    Level_Map_Wider_Coding = had_wider && wider;
     Times engine, system;
     for (auto _ : state) {
         unlink("saved.bin");
@@ -247,10 +251,17 @@ void BM_Save(benchmark::State &state, const DataFile *file)
     if (ReadFileText(TheGame().root.Sub("game/saved.bin")) != bytes)
         state.SkipWithError("the saved file differs from the one loaded");
     Report(state, engine, system, bytes.size());
+    Level_Map_Wider_Coding = had_wider;
 }
 
 #define DATA_FILE_BENCHMARK(F, FILE) \
     BENCHMARK_CAPTURE(F, FILE, &FILE)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+// A level saved once more with the AVX2 map coder (the same as above where the processor lacks the
+// wider one).
+#define LEVEL_SAVE_BENCHMARK(FILE) \
+    DATA_FILE_BENCHMARK(BM_Save, FILE); \
+    BENCHMARK_CAPTURE(BM_Save, FILE/avx2, &FILE, false) \
+        ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
 DATA_FILE_BENCHMARK(BM_Load, LevelWithoutRuns);
 DATA_FILE_BENCHMARK(BM_Load, LevelOfShortRuns);
 DATA_FILE_BENCHMARK(BM_Load, PackedLevelOfShortRuns);
@@ -259,11 +270,11 @@ DATA_FILE_BENCHMARK(BM_Load, LevelOfRandomRunsOf3To6);
 DATA_FILE_BENCHMARK(BM_Load, LevelOfLiteralStretches);
 DATA_FILE_BENCHMARK(BM_Load, TileFile);
 DATA_FILE_BENCHMARK(BM_Load, PackedTileFile);
-DATA_FILE_BENCHMARK(BM_Save, LevelWithoutRuns);
-DATA_FILE_BENCHMARK(BM_Save, LevelOfShortRuns);
-DATA_FILE_BENCHMARK(BM_Save, LevelOfRunsOf1To16);
-DATA_FILE_BENCHMARK(BM_Save, LevelOfRandomRunsOf3To6);
-DATA_FILE_BENCHMARK(BM_Save, LevelOfLiteralStretches);
+LEVEL_SAVE_BENCHMARK(LevelWithoutRuns);
+LEVEL_SAVE_BENCHMARK(LevelOfShortRuns);
+LEVEL_SAVE_BENCHMARK(LevelOfRunsOf1To16);
+LEVEL_SAVE_BENCHMARK(LevelOfRandomRunsOf3To6);
+LEVEL_SAVE_BENCHMARK(LevelOfLiteralStretches);
 DATA_FILE_BENCHMARK(BM_Save, TileFile);
 
 } // namespace
