@@ -736,24 +736,82 @@ inline void Put_Run(uint8_t *&out, uint32_t run, uint32_t tile)
 }
 
 #if defined(LEVEL_MAP_AVX2)
-// Entries a window of the wide coder looks at, and the most bytes it writes: two for a run of one
-// (its word goes out twice, the second written over), four for a longer run, sixteen for eight
-// plain words.
+// Entries a window of the wide coders looks at, and the room a window needs: every entry gives at
+// most one word of the file, and a 16-byte store may start at the window's last word.
 constexpr uint64_t WINDOW_CELLS = 64;
-constexpr ptrdiff_t WINDOW_BYTES = 2 * WINDOW_CELLS + 4;
+constexpr ptrdiff_t WINDOW_BYTES = 2 * WINDOW_CELLS + 16;
 
-// The sign of each word of `a` then `b` (the top bit, or a compare) as one bit per entry: the
-// packing works in 128-bit halves, so the quarters are put back in order.
+// Where the window coders stopped at `base` (the first window not coded, `at` the run's start
+// they began at; `ended`: whether the entry before `base` ends a run): the entry the step coder
+// goes on from. A run that goes on into that window went out only in part: when it ends on the
+// window's first entry (`ends_first`), all but its tile did, and the tile goes out here; else none
+// of it did, and the step coder takes it from its start.
+inline uint64_t Window_Hand_Over(const uint16_t *map, uint64_t at, uint64_t base, bool ended, bool ends_first,
+                                 uint64_t run_start, uint8_t *&out)
+{
+    if (base == at || ended)
+        return base;
+    if (!ends_first)
+        return run_start;
+    out[0] = (uint8_t)(map[base] >> 8);
+    out[1] = (uint8_t)map[base];
+    out += 2;
+    return base + 1;
+}
+
+// Every entry of a window gives at most one word of the file: a run of one or two its tile words
+// (a run of two with the top bit aside); a longer run its header in the entry before its end and its
+// tile in the end. So the words a window keeps are those of run ends and of the entries just before
+// them, and the window goes out as those words, compressed to the front, with a header put in place
+// of the word before a run's end. A header's length less two is the distance of its entry from the
+// kept entry before it (the end of the run before) less one; for any other kept entry that distance
+// is one, which tells the headers apart.
+
+// The AVX2 compress of eight 16-bit words by an 8-bit mask: row m's shuffle control moves the words
+// whose bits are set to the front, in order, each with its bytes swapped (the file is big-endian),
+// and clears the rest; `bytes` is what the kept words fill, `last` the place of the last kept word
+// (far below any place for none).
+struct WordCompress {
+    alignas(16) uint8_t control[256][16];
+    uint8_t bytes[256];
+    int32_t last[256];
+};
+
+constexpr WordCompress Make_Word_Compress()
+{
+    WordCompress c{};
+    for (int m = 0; m < 256; m++) {
+        int kept = 0;
+        c.last[m] = -0x10000;
+        for (int k = 0; k < 8; k++)
+            if (m >> k & 1) {
+                c.control[m][2 * kept] = (uint8_t)(2 * k + 1);
+                c.control[m][2 * kept + 1] = (uint8_t)(2 * k);
+                c.last[m] = k;
+                kept++;
+            }
+        c.bytes[m] = (uint8_t)(2 * kept);
+        for (int j = 2 * kept; j < 16; j++)
+            c.control[m][j] = 0x80;
+    }
+    return c;
+}
+
+constexpr WordCompress WORD_COMPRESS = Make_Word_Compress();
+
+// Of the 64 entries at w[0...] (w[64] is read too): which end a run, one bit per entry, and which
+// halves of 32 hold a number with the top bit (bits 0 and 1).
+struct WindowBits {
+    uint64_t ends;
+    uint32_t top;
+};
+
+// The sign of each word of `a` then `b` (here a compare) as one bit per entry: the packing works
+// in 128-bit halves, so the quarters are put back in order.
 __attribute__((target("avx2"))) inline uint32_t Word_Signs(__m256i a, __m256i b)
 {
     return (uint32_t)_mm256_movemask_epi8(_mm256_permute4x64_epi64(_mm256_packs_epi16(a, b), 0xD8));
 }
-
-// Of the 64 entries at w[0...] (w[64] is read too): which end a run (differ from the next) and
-// which have the top bit, one bit per entry.
-struct WindowBits {
-    uint64_t ends, top;
-};
 
 __attribute__((target("avx2"))) inline WindowBits Window_Bits(const uint16_t *w)
 {
@@ -762,87 +820,82 @@ __attribute__((target("avx2"))) inline WindowBits Window_Bits(const uint16_t *w)
         here[q] = _mm256_loadu_si256((const __m256i *)(w + 16 * q));
         same[q] = _mm256_cmpeq_epi16(here[q], _mm256_loadu_si256((const __m256i *)(w + 16 * q + 1)));
     }
+    const __m256i top = _mm256_set1_epi16((short)0x8000);
     return {~((uint64_t)Word_Signs(same[2], same[3]) << 32 | Word_Signs(same[0], same[1])),
-            (uint64_t)Word_Signs(here[2], here[3]) << 32 | Word_Signs(here[0], here[1])};
+            (uint32_t)!_mm256_testz_si256(_mm256_or_si256(here[0], here[1]), top) |
+                (uint32_t)!_mm256_testz_si256(_mm256_or_si256(here[2], here[3]), top) << 1};
 }
 
-// Codes the map from map[at] (a run's start) in windows of 64 entries, one after the other, while
-// a window and the one after it lie inside the map and `room` allows: every run that ends in a
-// window goes out (a run may start in the window before). Moves `at` to the first run not coded and
-// `o` on. Stops at a window where no run ends (a long run) or where a run is a lone number with the
-// top bit: the one-step coder takes those. The next window's bits are worked out before this
-// window's runs, so they do not wait for them.
-__attribute__((target("avx2,bmi"))) void Encode_Windows(const uint16_t *map, uint64_t cells, uint64_t &at, uint8_t *&o,
-                                                        const uint8_t *room)
+// Codes the map from map[at] (a run's start) in windows of 64 entries while a window and the one
+// after it lie inside the map and `room` allows, eight entries a compress; stops at a window where
+// no run ends (a long run) or where an entry, or one of the next 32, has the top bit (the step
+// coder takes those). A run that ends in a window began at most in the window before, so a header's
+// first byte is 0x80 and its second the distance of two places counted mod 256. Moves `at` to the
+// first entry not coded and `o` on.
+__attribute__((target("avx2"))) void Encode_Windows(const uint16_t *map, uint64_t cells, uint64_t &at, uint8_t *&o,
+                                                    const uint8_t *room)
 {
+    // The place of each entry of a quarter (the compress moves it to the second byte of its word):
+    // the window's entries stand at 64 up, so the kept entry before the window (at most 64 back)
+    // stays at or above zero.
+    const __m256i places = _mm256_setr_epi16(64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79);
+    const __m256i one = _mm256_set1_epi16(0x100), header = _mm256_set1_epi16(0x80);
+    const __m256i swap = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5, 4, 7,
+                                          6, 9, 8, 11, 10, 13, 12, 15, 14);
     uint8_t *out = o;
-    uint64_t start = at; // the first entry of the run not coded yet
-    WindowBits bits = Window_Bits(map + at);
-    for (uint64_t base = at; cells - base > 2 * WINDOW_CELLS && room - out >= WINDOW_BYTES; base += WINDOW_CELLS) {
+    uint64_t base = at;
+    uint64_t run_start = at; // the start of the run the window's first entry is in
+    uint64_t ended = 1;      // whether the entry before the window ends a run
+    int32_t before = 63;     // the place of the last kept entry before the window
+    WindowBits now = Window_Bits(map + base);
+    for (; cells - base > 2 * WINDOW_CELLS && room - out >= WINDOW_BYTES; base += WINDOW_CELLS) {
         const WindowBits next = Window_Bits(map + base + WINDOW_CELLS);
-        const uint64_t ends = bits.ends, top = bits.top;
-        bits = next;
-        // Bit k: entry k - 1 ends a run (for k = 0, when the run not coded starts at the window).
-        const uint64_t after_end = ends << 1 | (start == base);
-        if (!ends || (top & ends & after_end))
+        const uint64_t ends = now.ends;
+        if (!ends || now.top || (next.top & 1))
             break;
-        uint64_t left = ends;
-        // Entry k - 2 ends a run (for k = 0 and 1, from where the run not coded starts).
-        const uint64_t two_after = ends << 2 | (start == base) << 1 | (start + 1 == base);
-        if (!top && !(ends & (after_end | two_after))) {
-            // Runs of three or more without the top bit: a header and the tile each.
-            int64_t last = (int64_t)(start - base) - 1; // the entry before the run not coded
-            do {
-                const int64_t end = std::countr_zero(left);
-                const uint32_t words = (0x80 | (uint32_t)(end - last - 2) << 8) | (uint32_t)__builtin_bswap16(map[base + end]) << 16;
-                memcpy(out, &words, 4);
-                out += 4;
-                last = end;
-                left &= left - 1;
-            } while (left);
-            start = base + (uint64_t)last + 1;
-            continue;
-        }
-        // Bit k: entries k..k+7 are eight plain words.
-        uint64_t plain = ends & ~top;
-        plain &= plain >> 1;
-        plain &= plain >> 2;
-        plain &= plain >> 4;
-        if (!plain) {
-            // No eight plain words start here: every run goes out alike, without a branch per run.
-            do {
-                const uint64_t end = base + (uint64_t)std::countr_zero(left);
-                Put_Run(out, (uint32_t)(end + 1 - start), map[end]);
-                start = end + 1;
-                left &= left - 1;
-            } while (left);
-            continue;
-        }
-        do {
-            const uint64_t from = start - base;
-            if (start >= base && (plain >> from & 1)) {
-                const __m128i eight = _mm_loadu_si128((const __m128i *)(map + start));
-                _mm_storeu_si128((__m128i *)out, Swap_Word_Bytes(eight));
-                out += 16;
-                left &= ~(0xFFull << from);
-                start += 8;
-                continue;
+        const __m256i *const here = (const __m256i *)(map + base);
+        if (ends == ~0ull) {
+            // Runs of one only: the window's words as they are.
+            for (int q = 0; q < 4; q++)
+                _mm256_storeu_si256((__m256i *)out + q, _mm256_shuffle_epi8(_mm256_loadu_si256(here + q), swap));
+            out += 2 * WINDOW_CELLS;
+            before = 63;
+        } else {
+            const uint64_t keep = ends | ends >> 1 | next.ends << 63;
+            int32_t last = before; // the place of the last kept entry before the group
+            for (int q = 0; q < 4; q++) {
+                const uint32_t low = (uint8_t)(keep >> 16 * q), high = (uint8_t)(keep >> (16 * q + 8));
+                const __m256i control = _mm256_inserti128_si256(
+                    _mm256_castsi128_si256(_mm_load_si128((const __m128i *)WORD_COMPRESS.control[low])),
+                    _mm_load_si128((const __m128i *)WORD_COMPRESS.control[high]), 1);
+                const int32_t low_last = last;
+                last = std::max(last, 64 + 16 * q + WORD_COMPRESS.last[low]);
+                const __m256i before_groups = _mm256_cvtepu16_epi64(
+                    _mm_cvtsi64_si128((int64_t)((uint64_t)low_last << 8 | (uint64_t)last << 40)));
+                last = std::max(last, 64 + 16 * q + 8 + WORD_COMPRESS.last[high]);
+                // Each kept word's place, and the place of the kept word before it.
+                const __m256i kept = _mm256_shuffle_epi8(_mm256_add_epi16(places, _mm256_set1_epi16((short)(16 * q))), control);
+                const __m256i distance = _mm256_sub_epi16(kept, _mm256_or_si256(_mm256_bslli_epi128(kept, 2), before_groups));
+                const __m256i words =
+                    _mm256_blendv_epi8(_mm256_sub_epi16(distance, header),
+                                       _mm256_shuffle_epi8(_mm256_loadu_si256(here + q), control), _mm256_cmpeq_epi16(distance, one));
+                _mm_storeu_si128((__m128i *)out, _mm256_castsi256_si128(words));
+                out += WORD_COMPRESS.bytes[low];
+                _mm_storeu_si128((__m128i *)out, _mm256_extracti128_si256(words, 1));
+                out += WORD_COMPRESS.bytes[high];
             }
-            const uint64_t end = base + (uint64_t)std::countr_zero(left);
-            Put_Run(out, (uint32_t)(end + 1 - start), map[end]);
-            start = end + 1;
-            left &= left - 1;
-        } while (left);
+            before = last - 64;
+        }
+        ended = ends >> 63;
+        run_start = base + WINDOW_CELLS - (uint64_t)std::countl_zero(ends);
+        now = next;
     }
-    at = start;
+    at = Window_Hand_Over(map, at, base, ended, now.ends & 1, run_start, out);
     o = out;
 }
 
-// The map coder for processors that compress 16-bit lanes (AVX-512 VBMI2), 64 entries a window
-// without a step per run. Every entry gives at most one word of the file: a run of one or two its
-// tile words; a longer run its header in the entry before its end and its tile in the end. So the
-// words an entry keeps are those of run ends and of the entries just before them, and a window is
-// one compress of its words by that mask.
+// The map coder for processors that compress 16-bit lanes (AVX-512 VBMI2): the same words as
+// Encode_Windows keeps, a window of them one compress.
 
 // Which of the 64 entries at w[0...] (w[64] is read too) end a run, one bit per entry, and the
 // entries themselves.
@@ -927,19 +980,7 @@ Encode_Windows_Wider(const uint16_t *map, uint64_t cells, uint64_t &at, uint8_t 
         run_start = base + 64 - (uint64_t)std::countl_zero(ends);
         now = next;
     }
-    if (base != at && !ended) {
-        if (now.ends & 1) {
-            // The run ends on the window's first entry: all but its tile went out.
-            const uint16_t tile = map[base];
-            out[0] = (uint8_t)(tile >> 8);
-            out[1] = (uint8_t)tile;
-            out += 2;
-            base++;
-        } else {
-            base = run_start;
-        }
-    }
-    at = base;
+    at = Window_Hand_Over(map, at, base, ended, now.ends & 1, run_start, out);
     o = out;
 }
 #endif
