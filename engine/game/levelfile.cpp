@@ -8,6 +8,7 @@
 #include "base/sys.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -771,39 +772,40 @@ inline uint64_t Window_Hand_Over(const uint16_t *map, uint64_t at, uint64_t base
 // whose bits are set to the front, in order, each with its bytes swapped (the file is big-endian),
 // and clears the rest; `bytes` is what the kept words fill, `last` the place of the last kept word
 // (far below any place for none).
-struct WordCompress {
-    alignas(16) uint8_t control[256][16];
-    uint8_t bytes[256];
-    int32_t last[256];
+struct alignas(32) WordCompress {
+    uint8_t control[16];
+    int32_t last;
+    uint32_t bytes;
 };
 
-constexpr WordCompress Make_Word_Compress()
+constexpr std::array<WordCompress, 256> Make_Word_Compress()
 {
-    WordCompress c{};
+    std::array<WordCompress, 256> rows{};
     for (int m = 0; m < 256; m++) {
+        WordCompress &c = rows[m];
         int kept = 0;
-        c.last[m] = -0x10000;
+        c.last = -0x10000;
         for (int k = 0; k < 8; k++)
             if (m >> k & 1) {
-                c.control[m][2 * kept] = (uint8_t)(2 * k + 1);
-                c.control[m][2 * kept + 1] = (uint8_t)(2 * k);
-                c.last[m] = k;
+                c.control[2 * kept] = (uint8_t)(2 * k + 1);
+                c.control[2 * kept + 1] = (uint8_t)(2 * k);
+                c.last = k;
                 kept++;
             }
-        c.bytes[m] = (uint8_t)(2 * kept);
+        c.bytes = (uint32_t)(2 * kept);
         for (int j = 2 * kept; j < 16; j++)
-            c.control[m][j] = 0x80;
+            c.control[j] = 0x80;
     }
-    return c;
+    return rows;
 }
 
-constexpr WordCompress WORD_COMPRESS = Make_Word_Compress();
+constexpr std::array<WordCompress, 256> WORD_COMPRESS = Make_Word_Compress();
 
-// Of the 64 entries at w[0...] (w[64] is read too): which end a run, one bit per entry, and which
-// halves of 32 hold a number with the top bit (bits 0 and 1).
+// Of the 64 entries at w[0...] (w[64] is read too): which end a run, one bit per entry, and whether
+// any has the top bit.
 struct WindowBits {
     uint64_t ends;
-    uint32_t top;
+    bool top;
 };
 
 // The sign of each word of `a` then `b` (here a compare) as one bit per entry: the packing works
@@ -813,25 +815,24 @@ __attribute__((target("avx2"))) inline uint32_t Word_Signs(__m256i a, __m256i b)
     return (uint32_t)_mm256_movemask_epi8(_mm256_permute4x64_epi64(_mm256_packs_epi16(a, b), 0xD8));
 }
 
-__attribute__((target("avx2"))) inline WindowBits Window_Bits(const uint16_t *w)
+__attribute__((target("avx2"), always_inline)) inline WindowBits Window_Bits(const uint16_t *w)
 {
     __m256i here[4], same[4];
     for (int q = 0; q < 4; q++) {
         here[q] = _mm256_loadu_si256((const __m256i *)(w + 16 * q));
         same[q] = _mm256_cmpeq_epi16(here[q], _mm256_loadu_si256((const __m256i *)(w + 16 * q + 1)));
     }
-    const __m256i top = _mm256_set1_epi16((short)0x8000);
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(here[0], here[1]), _mm256_or_si256(here[2], here[3]));
     return {~((uint64_t)Word_Signs(same[2], same[3]) << 32 | Word_Signs(same[0], same[1])),
-            (uint32_t)!_mm256_testz_si256(_mm256_or_si256(here[0], here[1]), top) |
-                (uint32_t)!_mm256_testz_si256(_mm256_or_si256(here[2], here[3]), top) << 1};
+            !_mm256_testz_si256(any, _mm256_set1_epi16((short)0x8000))};
 }
 
 // Codes the map from map[at] (a run's start) in windows of 64 entries while a window and the one
 // after it lie inside the map and `room` allows, eight entries a compress; stops at a window where
-// no run ends (a long run) or where an entry, or one of the next 32, has the top bit (the step
-// coder takes those). A run that ends in a window began at most in the window before, so a header's
-// first byte is 0x80 and its second the distance of two places counted mod 256. Moves `at` to the
-// first entry not coded and `o` on.
+// no run ends (a long run) or where an entry has the top bit (the step coder takes those; a run
+// whose words a window writes has an entry in it, so its top bit shows there). A run that ends in a
+// window began at most in the window before, so a header's first byte is 0x80 and its second the
+// distance of two places less one. Moves `at` to the first entry not coded and `o` on.
 __attribute__((target("avx2"))) void Encode_Windows(const uint16_t *map, uint64_t cells, uint64_t &at, uint8_t *&o,
                                                     const uint8_t *room)
 {
@@ -851,7 +852,7 @@ __attribute__((target("avx2"))) void Encode_Windows(const uint16_t *map, uint64_
     for (; cells - base > 2 * WINDOW_CELLS && room - out >= WINDOW_BYTES; base += WINDOW_CELLS) {
         const WindowBits next = Window_Bits(map + base + WINDOW_CELLS);
         const uint64_t ends = now.ends;
-        if (!ends || now.top || (next.top & 1))
+        if (!ends || now.top)
             break;
         const __m256i *const here = (const __m256i *)(map + base);
         if (ends == ~0ull) {
@@ -864,15 +865,16 @@ __attribute__((target("avx2"))) void Encode_Windows(const uint16_t *map, uint64_
             const uint64_t keep = ends | ends >> 1 | next.ends << 63;
             int32_t last = before; // the place of the last kept entry before the group
             for (int q = 0; q < 4; q++) {
-                const uint32_t low = (uint8_t)(keep >> 16 * q), high = (uint8_t)(keep >> (16 * q + 8));
+                const WordCompress &low = WORD_COMPRESS[(uint8_t)(keep >> 16 * q)];
+                const WordCompress &high = WORD_COMPRESS[(uint8_t)(keep >> (16 * q + 8))];
                 const __m256i control = _mm256_inserti128_si256(
-                    _mm256_castsi128_si256(_mm_load_si128((const __m128i *)WORD_COMPRESS.control[low])),
-                    _mm_load_si128((const __m128i *)WORD_COMPRESS.control[high]), 1);
+                    _mm256_castsi128_si256(_mm_load_si128((const __m128i *)low.control)),
+                    _mm_load_si128((const __m128i *)high.control), 1);
                 const int32_t low_last = last;
-                last = std::max(last, 64 + 16 * q + WORD_COMPRESS.last[low]);
+                last = std::max(last, 64 + 16 * q + low.last);
                 const __m256i before_groups = _mm256_cvtepu16_epi64(
                     _mm_cvtsi64_si128((int64_t)((uint64_t)low_last << 8 | (uint64_t)last << 40)));
-                last = std::max(last, 64 + 16 * q + 8 + WORD_COMPRESS.last[high]);
+                last = std::max(last, 64 + 16 * q + 8 + high.last);
                 // Each kept word's place, and the place of the kept word before it.
                 const __m256i kept = _mm256_shuffle_epi8(_mm256_add_epi16(places, _mm256_set1_epi16((short)(16 * q))), control);
                 const __m256i distance = _mm256_sub_epi16(kept, _mm256_or_si256(_mm256_bslli_epi128(kept, 2), before_groups));
@@ -880,9 +882,9 @@ __attribute__((target("avx2"))) void Encode_Windows(const uint16_t *map, uint64_
                     _mm256_blendv_epi8(_mm256_sub_epi16(distance, header),
                                        _mm256_shuffle_epi8(_mm256_loadu_si256(here + q), control), _mm256_cmpeq_epi16(distance, one));
                 _mm_storeu_si128((__m128i *)out, _mm256_castsi256_si128(words));
-                out += WORD_COMPRESS.bytes[low];
+                out += low.bytes;
                 _mm_storeu_si128((__m128i *)out, _mm256_extracti128_si256(words, 1));
-                out += WORD_COMPRESS.bytes[high];
+                out += high.bytes;
             }
             before = last - 64;
         }

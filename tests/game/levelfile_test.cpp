@@ -620,10 +620,11 @@ TEST_F(LevelFile, MixedRunMapsRoundTripOnEveryPath)
 }
 
 // The map coder that takes 64 entries at a time (where the processor allows) writes the same bytes
-// as the one that goes run by run: runs ending on and across a window's edges, runs of one and two
-// among eight plain words, top-bit runs of two, long runs; a lone top-bit number deep in the map
-// stops both at the same byte. Run lengths come in turn from the list; every `top`-th run of two or
-// more (none for 0) has the top bit in its tile.
+// as the one that goes run by run: runs ending on and across a window's edges and the edges of its
+// groups of eight, runs of one and two among eight plain words, top-bit runs of two, long runs,
+// maps of one window or none; a lone top-bit number deep in the map stops both at the same byte.
+// Run lengths come in turn from the list; every `top`-th run of two or more (none for 0) has the
+// top bit in its tile.
 TEST_F(LevelFile, WideAndStepCodersWriteTheSameBytes)
 {
     struct CoderCase {
@@ -631,8 +632,15 @@ TEST_F(LevelFile, WideAndStepCodersWriteTheSameBytes)
         std::vector<uint32_t> runs;
         uint32_t top;
         bool lone; // a lone top-bit number near the middle
-        uint32_t height = 90; // of 700 entries each
+        uint32_t height = 90; // of `width` entries each
+        uint32_t width = 700;
     };
+    // 64 entries a turn, so the windows see the same places each turn: runs that end on the last
+    // entry of a group of eight and on the first (a header and its tile in different groups), a
+    // header first in its group, a group with nothing kept, a run ending on a window's last entry.
+    const std::vector<uint32_t> group_edges = {9, 8, 7, 1, 2, 13, 3, 21};
+    std::vector<uint32_t> group_edges_moving = group_edges;
+    group_edges_moving.push_back(1);
     const std::vector<uint32_t> plain_and_twos = {1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1,
                                                   1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 1, 2};
     const CoderCase cases[] = {
@@ -650,11 +658,21 @@ TEST_F(LevelFile, WideAndStepCodersWriteTheSameBytes)
         {"lone cells among runs of 1 to 16 with a lone top-bit number", RandomRuns(997, 1, 16), 0, true},
         // Longer than the writer's block: the coding goes on across its end.
         {"plain words with top-bit pairs, over a megabyte", plain_and_twos, 2, false, 800},
+        {"runs ending on the edges of groups of eight", group_edges, 0, false},
+        // 65 entries a turn: the same runs on every place of a window, across its edges, now and
+        // then with the top bit (the windows hand over before it and take up again after it).
+        {"runs moving across groups and windows", group_edges_moving, 7, false},
+        {"runs of 1 to 130 in random order", RandomRuns(997, 1, 130), 0, false},
+        {"runs of 1 to 130 with a lone top-bit number", RandomRuns(997, 1, 130), 11, true},
+        // Maps of one window or none: the step coder takes the last 128 entries or fewer.
+        {"a map of 128 entries", group_edges, 0, false, 1, 128},
+        {"a map of 129 entries", group_edges, 0, false, 1, 129},
+        {"a map of 200 entries", group_edges_moving, 3, false, 1, 200},
     };
     for (const CoderCase &c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<uint16_t> map =
-            RunsInTurn(700, c.height, c.runs, [&](uint64_t n, uint32_t run) { return c.top && run >= 2 && n % c.top == 0; });
+            RunsInTurn(c.width, c.height, c.runs, [&](uint64_t n, uint32_t run) { return c.top && run >= 2 && n % c.top == 0; });
         TilePlane &p = Tile_Plane[0];
         const uint64_t cells = map.size();
         if (c.lone) {
