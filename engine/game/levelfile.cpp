@@ -875,12 +875,14 @@ __attribute__((target("avx2"))) void Encode_Windows(const uint16_t *map, uint64_
                 const __m256i before_groups = _mm256_cvtepu16_epi64(
                     _mm_cvtsi64_si128((int64_t)((uint64_t)low_last << 8 | (uint64_t)last << 40)));
                 last = std::max(last, 64 + 16 * q + 8 + high.last);
-                // Each kept word's place, and the place of the kept word before it.
-                const __m256i kept = _mm256_shuffle_epi8(_mm256_add_epi16(places, _mm256_set1_epi16((short)(16 * q))), control);
-                const __m256i distance = _mm256_sub_epi16(kept, _mm256_or_si256(_mm256_bslli_epi128(kept, 2), before_groups));
+                // Each kept word's place less the place of the kept word before it.
+                const __m256i kept =
+                    _mm256_shuffle_epi8(_mm256_add_epi16(places, _mm256_set1_epi16((short)(16 * q))), control);
+                const __m256i distance =
+                    _mm256_sub_epi16(kept, _mm256_or_si256(_mm256_bslli_epi128(kept, 2), before_groups));
+                const __m256i tiles = _mm256_shuffle_epi8(_mm256_loadu_si256(here + q), control);
                 const __m256i words =
-                    _mm256_blendv_epi8(_mm256_sub_epi16(distance, header),
-                                       _mm256_shuffle_epi8(_mm256_loadu_si256(here + q), control), _mm256_cmpeq_epi16(distance, one));
+                    _mm256_blendv_epi8(_mm256_sub_epi16(distance, header), tiles, _mm256_cmpeq_epi16(distance, one));
                 _mm_storeu_si128((__m128i *)out, _mm256_castsi256_si128(words));
                 out += low.bytes;
                 _mm_storeu_si128((__m128i *)out, _mm256_extracti128_si256(words, 1));
