@@ -1,6 +1,6 @@
 // Animation control from a game script: for 1,000 objects, lock each by its table position
 // (selector 2, the position in a register), add an animation it already runs (the no-op path) and
-// stop one it does not run; beside the same calls of the scheduler operations made directly on the
+// stop one it does not run, then step the position; beside the same calls of the scheduler operations made directly on the
 // same schedulers, timed in the same run.
 #include "handbuilt.h"
 #include "objects/objects.h"
@@ -18,17 +18,12 @@ namespace {
 constexpr int32_t OBJECTS = 1000;
 constexpr int32_t REG = 0x40000000;
 constexpr int32_t POSITION_REGISTER = 300;
-// Adds 1 to the register of word 1 (the next table position).
-constexpr int32_t NEXT = 1000;
-void Next()
-{
-    Registers[ThisFunc[1]]++;
-}
+// The engine's increase of a register (word 1): the next table position, as a game script steps it.
+constexpr int32_t NEXT = 662;
 
 struct Level {
     ScriptWorld world{OBJECTS};
     HandBuiltFunctions animations;
-    InstructionTable handlers = GameFuncs;
     std::vector<std::vector<int32_t>> records;
     std::vector<int32_t *> pointers;
     FuncEntry entry{};
@@ -36,7 +31,6 @@ struct Level {
 
     Level()
     {
-        handlers[NEXT] = Next;
         for (int k = 0; k < 3; k++)
             animations.Add("a", {{79}});
         for (int32_t i = 0; i < OBJECTS; i++) {
@@ -53,7 +47,7 @@ struct Level {
             pointers.push_back(r.data());
         entry.Count = uint16_t(pointers.size());
         entry.Instructions = pointers.data();
-        fs.HandlerTable = handlers.data();
+        fs.HandlerTable = GameFuncs.data();
         fs.FunctionList = &entry;
         fs.FunctionCount = 1;
         RealCurrObj = CurrObj = Object[0];

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
 
 #include "files/files.h"
 #include "script/script.h"
@@ -29,13 +31,43 @@ template <typename T> void Release(T *&array)
     array = nullptr;
 }
 
+// Where an array of T starts at or after byte `at` of a slot block.
+template <typename T> constexpr size_t Aligned_At(size_t at)
+{
+    return (at + alignof(T) - 1) / alignof(T) * alignof(T);
+}
+
+template <typename First, typename... Rest> void *First_Array(First *first, Rest *...)
+{
+    return first;
+}
+
 // Grows the scheduler's per-slot arrays (every one named) to hold `count` slots: geometrically, so
-// that a scheduler reaches its working size in a few steps.
+// that a scheduler reaches its working size in a few steps. The arrays share one block, in the
+// order named with the first at its start, so that a growth (and so a scheduler restored from a
+// file or copied) takes one allocation however many arrays the scheduler has. Every entry of the
+// old capacity is kept.
 template <typename... T> [[gnu::noinline]] void Grow_Slots(FuncStruct *fs, size_t count, T *&...arrays)
 {
     const size_t capacity =
         std::clamp(size_t{fs->SlotCapacity} * 2, std::max<size_t>(count, 4), size_t{MAX_FUNC_SLOTS});
-    (Resize(arrays, capacity), ...);
+    size_t bytes = 0;
+    ((bytes = Aligned_At<T>(bytes) + capacity * sizeof(T)), ...);
+    char *const block = static_cast<char *>(CheckedAlloc(bytes, "script slots"));
+    void *const old = First_Array(arrays...);
+    const size_t kept = fs->SlotCapacity;
+    size_t at = 0;
+    auto move = [&](auto *&array) {
+        using Entry = std::remove_reference_t<decltype(*array)>;
+        at = Aligned_At<Entry>(at);
+        Entry *const moved = reinterpret_cast<Entry *>(block + at);
+        if (kept)
+            std::memcpy(moved, array, kept * sizeof(Entry));
+        array = moved;
+        at += capacity * sizeof(Entry);
+    };
+    (move(arrays), ...);
+    std::free(old);
     fs->SlotCapacity = static_cast<uint8_t>(capacity);
 }
 
@@ -49,9 +81,11 @@ template <typename... T> inline void Set_Slot_Count(FuncStruct *fs, size_t count
     fs->SlotCount = static_cast<uint8_t>(count);
 }
 
+// Frees the block of the per-slot arrays (the first array's start).
 template <typename... T> void Release_Slots(FuncStruct *fs, T *&...arrays)
 {
-    (Release(arrays), ...);
+    std::free(First_Array(arrays...));
+    ((arrays = nullptr), ...);
     fs->SlotCount = 0;
     fs->SlotCapacity = 0;
 }

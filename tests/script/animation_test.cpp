@@ -226,6 +226,40 @@ TEST_F(Animation, ATakenSlotStartsFreshWithItsOffsets)
     EXPECT_EQ(ani.XOffsets[1], NO_OFFSET);
 }
 
+// The per-slot arrays move together when the scheduler grows: every entry of every array survives
+// each move, and no array runs into another (each slot's eight values are distinct), up to the
+// largest scheduler.
+TEST_F(Animation, GrowingKeepsEveryEntryOfEveryArray)
+{
+    Start();
+    for (uint32_t slots : {1u, 4u, 5u, 9u, 33u, 255u}) {
+        Ani_DestroyFuncStruct();
+        for (uint32_t s = 0; s < slots; s++) {
+            Ani_GrowFuncStruct();
+            ani.SlotFunctions[s] = uint16_t(1000 + s);
+            ani.SlotInstructions[s] = uint16_t(2000 + s);
+            ani.DelayAccumulators[s] = uint16_t(3000 + s);
+            ani.DelaySteps[s] = int16_t(-1 - int32_t(s));
+            ani.DelayThresholds[s] = uint16_t(5000 + s);
+            ani.Frames[s] = int16_t(6000 + s);
+            ani.XOffsets[s] = uint8_t(s);
+            ani.YOffsets[s] = uint8_t(254 - s);
+        }
+        ASSERT_EQ(ani.SlotCount, slots);
+        for (uint32_t s = 0; s < slots; s++) {
+            SCOPED_TRACE("slots " + std::to_string(slots) + ", slot " + std::to_string(s));
+            EXPECT_EQ(ani.SlotFunctions[s], 1000 + s);
+            EXPECT_EQ(ani.SlotInstructions[s], 2000 + s);
+            EXPECT_EQ(ani.DelayAccumulators[s], 3000 + s);
+            EXPECT_EQ(ani.DelaySteps[s], -1 - int32_t(s));
+            EXPECT_EQ(ani.DelayThresholds[s], 5000 + s);
+            EXPECT_EQ(ani.Frames[s], int32_t(6000 + s));
+            EXPECT_EQ(ani.XOffsets[s], s);
+            EXPECT_EQ(ani.YOffsets[s], 254 - s);
+        }
+    }
+}
+
 TEST_F(Animation, CallAndStopInstructions)
 {
     functions.Add("Caller", {{CALL, 1}, {CALL, REG | 300}, {END_FRAME}, {STOP, REG | 301}, {END_FRAME}});

@@ -121,6 +121,11 @@ bool Run_Stat_Slot(ObjectRecord *self, ActiveStatObj *state, uint16_t slot)
             ThisFunc = entry.Instructions[at];
             const uint16_t id = uint16_t(ThisFunc[0] & 0xFFFF);
             const InstructionHandler handler = fs.HandlerTable[id];
+            // A menu places its items by the hundred in a row: the run is taken in one call.
+            if (handler == Stat_Set_Position) {
+                Stat_Run_Item_Placings(entry, fs.HandlerTable, fs.SlotInstructions[slot]);
+                continue;
+            }
             handler();
             if (!Writes_Records_Only(id, handler))
                 break;
@@ -212,21 +217,32 @@ void Resize_Window(ActiveStatObj &state, ActiveStatWindow &w)
 
 // Items glide, then those that own an animation step it. Returns false when an animation took the
 // state away.
+// The item being moved is current (ActiveObj, FixedObjO) while its animation runs and, after the
+// pass, the last one is; a glide runs no script, so a menu of unanimated items sets them once.
 bool Move_Items(ObjectRecord *self, ActiveStatObj *state, StatusObjectDef &def)
 {
-    for (uint32_t i = 0; i < state->NumItems; i++) {
-        ActiveStatItem &item = state->Items[i];
-        ActiveObj = &item;
+    // The item array and count change only with the state, which an animation that takes the
+    // state away ends the pass for.
+    ActiveStatItem *const items = state->Items;
+    const uint32_t count = state->NumItems;
+    auto make_current = [&def, items](uint32_t i) {
+        ActiveObj = &items[i];
         FixedObjO = i < def.NumItems ? &def.Items[i] : nullptr;
+    };
+    for (uint32_t i = 0; i < count; i++) {
+        ActiveStatItem &item = items[i];
         Glide_Position(*state, item);
         if (item.Kind > 9)
             continue;
+        make_current(i);
         Curr_Animation = &item.Animation;
         CurrFuncStruct = &item.Animation;
         Process_Animation();
         if (!Still_Owned(self, state))
             return false;
     }
+    if (count)
+        make_current(count - 1);
     return true;
 }
 

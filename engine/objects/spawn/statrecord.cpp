@@ -199,9 +199,13 @@ bool LoadActiveStatObj(DataReader &r, ObjectRecord *record)
     }
     LoadFunction(r, scripts, STAT_BANK_COUNT, STAT_BANK_COUNT);
 
+    // The check walk reads each part into a scratch record, made once: every field the checks look
+    // at is read anew for each part (clearing a record with a scheduler per item cost more than
+    // reading it).
+    ActiveStatItem scratch_item{};
+    ActiveStatWindow scratch_window{};
     for (uint32_t j = 0; j < def.NumItems; j++) {
-        ActiveStatItem scratch{};
-        ActiveStatItem &item = state ? state->Items[j] : scratch;
+        ActiveStatItem &item = state ? state->Items[j] : scratch_item;
         Read_Part(r, ITEM_BYTES, item, [](Be_In &in, ActiveStatItem &i) { Item_Fields(in, i); });
         if (item.Window >= windows || Animated(item.Kind) != Animated(def.Items[j].Kind))
             return false;
@@ -209,8 +213,7 @@ bool LoadActiveStatObj(DataReader &r, ObjectRecord *record)
             LoadAnimation(r, state ? &item.Animation : nullptr, STAT_BANK_COUNT, STAT_BANK_COUNT);
     }
     for (uint32_t k = 0; k < def.NumWindows; k++) {
-        ActiveStatWindow scratch{};
-        ActiveStatWindow &window = state ? state->Windows[k] : scratch;
+        ActiveStatWindow &window = state ? state->Windows[k] : scratch_window;
         Read_Part(r, WINDOW_HEAD_BYTES, window, [](Be_In &in, ActiveStatWindow &w) { Window_Head(in, w); });
         if (window.Parent >= windows || !Read_List(r, def.NumItems, window.ChildItems, window.NumChildItems, state != nullptr) ||
             !Read_List(r, windows, window.ChildWindows, window.NumChildWindows, state != nullptr))

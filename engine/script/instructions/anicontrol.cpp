@@ -59,11 +59,6 @@ struct SavedObject {
     }
 };
 
-uint32_t Position(const ObjectRecord *object)
-{
-    return object ? object->List_ID : 0;
-}
-
 // The live player object (code 9996) of the slot, or none.
 const ObjectRecord *Player_Object(const PlayerSlot *player)
 {
@@ -83,11 +78,11 @@ bool Runs_Now(Rule rule, AniFuncStruct *target, uint32_t targetPosition, bool ta
 {
     switch (rule) {
     case Rule::Object:
-        return !(Position(RealCurrObj) < targetPosition);
+        return Object_Start_Runs_Now(targetPosition);
     case Rule::Collision:
         return CurrFuncStruct != &CollideObject && CurrFuncStruct != &PCollideObject;
     case Rule::Player:
-        return CurrFuncStruct == target || (targetKnown && targetPosition < Position(RealCurrObj));
+        return CurrFuncStruct == target || (targetKnown && targetPosition < Table_Position(RealCurrObj));
     case Rule::Schedule:
         break;
     }
@@ -150,7 +145,7 @@ void On_Player(PlayerSlot *player, const Request &r, Act op, Rule rule)
     bool now = false;
     if (op != Act::Stop) {
         const ObjectRecord *object = Player_Object(player);
-        now = Runs_Now(rule, target, Position(object), object != nullptr);
+        now = Runs_Now(rule, target, Table_Position(object), object != nullptr);
     }
     const SavedSchedulers saved;
     CurrFuncStruct = Curr_Animation = target;
@@ -197,33 +192,6 @@ void Object_Script()
         r.y = ThisFunc[3];
     }
     On_Object(Locked_Object<3>(), r, op, rule, offsets);
-}
-
-// The step loop's form of an add or stop by script number without offsets: all of it but a script
-// started at once and a target that is the running scheduler (whose slots the loop holds, and whose
-// running slot a stop ends). What remains touches only the target's slots, so only the animation
-// pointer the scheduler operations work on is switched.
-template <Act op, Rule rule>
-bool Object_Script_Direct(const int32_t *record, const FuncStruct *running)
-{
-    static_assert(op != Act::Replace);
-    const uint32_t word = uint32_t(record[1]);
-    // A constant script number, the common form, is taken in line.
-    const uint16_t script = Script_Number(word & REGISTER_FLAG ? Reg_Or_Const(record[1]) : int32_t(word));
-    ObjectRecord *object = Locked_Object<3>();
-    AniFuncStruct *target = &object->Ani_Scripts;
-    if (target == running || target == RunningFuncStruct)
-        return false;
-    if (op == Act::Add && Runs_Now(rule, target, object->List_ID, true))
-        return false;
-    AniFuncStruct *const animation = Curr_Animation;
-    Curr_Animation = target;
-    if (op == Act::Add)
-        Ani_CallFunction(script);
-    else
-        Ani_StopFunction(script);
-    Curr_Animation = animation;
-    return true;
 }
 
 template <Act op, Rule rule, bool offsets>
@@ -332,14 +300,6 @@ void Relative_Delay(const char *handler, int32_t value, int32_t added, int32_t t
 void Func_Set_Obj_Animation() { Object_Script<Act::Replace, Rule::Object, false>(); }
 void Func_Add_Obj_Animation() { Object_Script<Act::Add, Rule::Object, false>(); }
 void Func_Stop_Obj_Animation() { Object_Script<Act::Stop, Rule::Object, false>(); }
-bool Direct_Func_Add_Obj_Animation(int32_t *record, const FuncStruct *running)
-{
-    return Object_Script_Direct<Act::Add, Rule::Object>(record, running);
-}
-bool Direct_Func_Stop_Obj_Animation(int32_t *record, const FuncStruct *running)
-{
-    return Object_Script_Direct<Act::Stop, Rule::Object>(record, running);
-}
 void Func_Set_Obj_Animation_From_List() { Object_List<Act::Replace, Rule::Object, false>(); }
 void Func_Add_Obj_Animation_From_List() { Object_List<Act::Add, Rule::Object, false>(); }
 void Func_Stop_Obj_Animation_From_List() { Object_List<Act::Stop, Rule::Object, false>(); }

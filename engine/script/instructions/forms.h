@@ -7,6 +7,7 @@
 // before it expands a list.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "script/instructions/arithmetic_list.h"
@@ -219,6 +220,51 @@ inline uint8_t Key_Byte(int32_t word)
     return Key_Byte(record[1]) == uint8_t(uint32_t(record[2])) ? GO_ON : Jump_Word(record[3]);
 }
 
+// ---------------------------------------------------------------------------
+// Object locks and object animation scripts: what the direct forms below share with their
+// handlers.
+// ---------------------------------------------------------------------------
+
+// A register-or-constant word (as Reg_Or_Const), read in line.
+[[gnu::always_inline]] inline int32_t Word_Value(int32_t word)
+{
+    if (!(uint32_t(word) & REGISTER_FLAG))
+        return word;
+    int32_t index = int32_t(uint32_t(word) & 0x3FFFFFFFu);
+    return *Reg::Place<1>(&index);
+}
+
+inline PlayerSlot **const PlayerLocks[3] = {&LockedPlayer, &LockedPlayer2, &LockedPlayer3};
+inline ObjectRecord **const ObjectLocks[3] = {&LockedObject, &LockedObject2, &LockedObject3};
+
+// Every slot the selector bits name := record (none included).
+template <class Record>
+[[gnu::always_inline]] inline void Fill_Locks(Record **const (&locks)[3], uint8_t slots, Record *record)
+{
+    for (int s = 0; s < 3; s++)
+        if (slots & (1 << s))
+            *locks[s] = record;
+}
+
+// The used part of the object table: register 254, read as the move pass reads it.
+inline uint32_t Objects_In_Use()
+{
+    return std::min(uint32_t(std::max(Registers[REG_OBJECTS_IN_USE], 0)), NUM_OBJECTS);
+}
+
+// An object's place in the table; no object at all counts as place 0.
+inline uint32_t Table_Position(const ObjectRecord *object)
+{
+    return object ? object->List_ID : 0;
+}
+
+// A script started on an object runs at once, unless the object comes after the one being run in
+// the table (the object pass then steps it later in the frame).
+inline bool Object_Start_Runs_Now(uint32_t targetPosition)
+{
+    return !(Table_Position(RealCurrObj) < targetPosition);
+}
+
 } // namespace operands
 
 // ---------------------------------------------------------------------------
@@ -309,18 +355,63 @@ inline uint8_t Key_Byte(int32_t word)
     YARV_VALUE_FORM(Func_Stop_Sound_LockedPlayer, Stop_Listed<Locked_Player_Owner>)   \
     YARV_VALUE_FORM(Func_Stop_Sound_LockedObject, Stop_Listed<Locked_Object_Owner>)
 
-// Handlers the step loop calls straight, past the general dispatch: their source defines
-// Direct_NAME(record, running), which does the handler's work and gives true, or gives false,
-// having changed nothing, where that work could run another script or touch the running scheduler
-// (`running`, or RunningFuncStruct); the handler then runs as any other.
+// Handlers the step loop takes straight, past the general dispatch: Direct_NAME(record, running),
+// defined below so that the loop takes it in line, does the handler's work and gives true, or gives
+// false, having changed nothing, where that work could run another script or touch the running
+// scheduler (`running`, or RunningFuncStruct); the handler then runs as any other. The handlers
+// are made from the same bodies.
 #define YARV_DIRECT_FORMS                          \
     YARV_DIRECT_FORM(Func_LockObject_By_Register)  \
     YARV_DIRECT_FORM(Func_Add_Obj_Animation)       \
     YARV_DIRECT_FORM(Func_Stop_Obj_Animation)
 
-#define YARV_DIRECT_FORM(NAME) bool Direct_##NAME(int32_t *record, const FuncStruct *running);
-YARV_DIRECT_FORMS
-#undef YARV_DIRECT_FORM
+// Word 1 the lock selector, word 2 the table position (register or constant), which must be in the
+// used part of the table. Only the locks change.
+[[gnu::always_inline]] inline bool Direct_Func_LockObject_By_Register(int32_t *record, const FuncStruct *)
+{
+    const uint8_t slots = Lock_Selector_Slots(record[1]);
+    if (!slots)
+        return true;
+    const int32_t position = operands::Word_Value(record[2]);
+    if (uint32_t(position) >= operands::Objects_In_Use())
+        TrapErrorf("Object table position %d is not in use", position);
+    operands::Fill_Locks(operands::ObjectLocks, slots, Object[position]);
+    return true;
+}
+
+// An add or stop of the script of word 1 (register or constant, its low 16 bits) on the object in
+// lock slot 3: all of it but a script started at once and a target that is the running scheduler
+// (whose slots the loop holds, and whose running slot a stop ends). What remains touches only the
+// target's slots, so only the animation pointer the scheduler operations work on is switched.
+template <bool Add>
+[[gnu::always_inline]] inline bool Object_Animation_Direct(const int32_t *record, const FuncStruct *running)
+{
+    const uint16_t script = uint16_t(operands::Word_Value(record[1]));
+    ObjectRecord *object = operands::Locked_Object<3>();
+    AniFuncStruct *target = &object->Ani_Scripts;
+    if (target == running || target == RunningFuncStruct)
+        return false;
+    if (Add && operands::Object_Start_Runs_Now(object->List_ID))
+        return false;
+    AniFuncStruct *const animation = Curr_Animation;
+    Curr_Animation = target;
+    if (Add)
+        Ani_CallFunction(script);
+    else
+        Ani_StopFunction(script);
+    Curr_Animation = animation;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool Direct_Func_Add_Obj_Animation(int32_t *record, const FuncStruct *running)
+{
+    return Object_Animation_Direct<true>(record, running);
+}
+
+[[gnu::always_inline]] inline bool Direct_Func_Stop_Obj_Animation(int32_t *record, const FuncStruct *running)
+{
+    return Object_Animation_Direct<false>(record, running);
+}
 
 // Every handler with a step form.
 #define YARV_STEP_FORMS   \

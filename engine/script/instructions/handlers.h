@@ -83,6 +83,10 @@ void Func_PauseGame_StatObj();
 // window sizes and parents, variables and waiting on them; the world frozen or resumed (id 1).
 void Stat_Fade_Palette_In();
 void Stat_Set_Position();
+// The status-object pass's run of item placings: from the stored index on, each record the table
+// runs with Stat_Set_Position is run as that handler would, its index stored before it runs. Stops
+// at the first other record or the function's end, with its index stored.
+void Stat_Run_Item_Placings(const FuncEntry &entry, const InstructionHandler *table, uint16_t &stored);
 void Stat_Set_Destination();
 void Stat_Set_Speed();
 void Stat_Delay();

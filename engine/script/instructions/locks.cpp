@@ -98,16 +98,7 @@ PlayerSlot *Decode_Player_Handle(int32_t handle)
 // Lock instructions.
 // ---------------------------------------------------------------------------
 
-uint8_t Lock_Selector_Slots(int32_t selector)
-{
-    static const uint8_t slots[7] = {1, 2, 4, 3, 6, 5, 7};
-    return uint32_t(selector) < 7 ? slots[selector] : 0;
-}
-
 namespace {
-
-PlayerSlot **const PlayerLocks[3] = {&LockedPlayer, &LockedPlayer2, &LockedPlayer3};
-ObjectRecord **const ObjectLocks[3] = {&LockedObject, &LockedObject2, &LockedObject3};
 
 // Where a lock instruction finds its handle (word 2 is the index).
 struct FromRegister {
@@ -224,15 +215,6 @@ ObjectRecord *Current_Object()
     return CurrObj;
 }
 
-// Every slot the selector bits name := record (none included).
-template <class Record>
-void Fill_Locks(Record **const (&locks)[3], uint8_t slots, Record *record)
-{
-    for (int s = 0; s < 3; s++)
-        if (slots & (1 << s))
-            *locks[s] = record;
-}
-
 // An index at or beyond the child count (negative included) reads an empty entry.
 ObjectRecord *Child_Entry(const ObjectRecord *object, int32_t index)
 {
@@ -255,11 +237,6 @@ void Set_Child(ObjectRecord *target, int32_t index)
         target->Num_Children = uint8_t(n + 1);
     }
     target->Children[n] = LockedObject;
-}
-
-uint32_t Objects_In_Use()
-{
-    return std::min(uint32_t(std::max(Registers[REG_OBJECTS_IN_USE], 0)), NUM_OBJECTS);
 }
 
 // The empty record (no object being run) is left as it is.
@@ -298,20 +275,6 @@ void Func_LockPlayer()
     const uint32_t number = uint32_t(Reg_Or_Const(ThisFunc[2]));
     if (slots && number < NumPlayerStructs)
         Fill_Locks(PlayerLocks, slots, &Players[number]);
-}
-
-// The position must be in the used part of the table (register 254, read as the move pass reads it).
-// Only the locks change: the step loop takes it straight.
-bool Direct_Func_LockObject_By_Register(int32_t *record, const FuncStruct *)
-{
-    const uint8_t slots = Lock_Selector_Slots(record[1]);
-    if (!slots)
-        return true;
-    const int32_t position = Reg_Or_Const(record[2]);
-    if (uint32_t(position) >= Objects_In_Use())
-        TrapErrorf("Object table position %d is not in use", position);
-    Fill_Locks(ObjectLocks, slots, Object[position]);
-    return true;
 }
 
 void Func_LockObject_By_Register()

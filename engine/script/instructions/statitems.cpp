@@ -165,7 +165,7 @@ struct Window_Placed {
 // One mode (what it places against, and the axis) of the placing below: compiled per mode, since
 // a menu script places its items every frame.
 template <class Placed, bool Destination, Against against, bool vertical>
-void Place_By_Mode(const Running_Stat &r, typename Placed::Record &record, const int32_t *words, uint32_t flags)
+[[gnu::always_inline]] inline void Place_By_Mode(const Running_Stat &r, typename Placed::Record &record, const int32_t *words, uint32_t flags)
 {
     const int32_t word4 = Flagged(words[4], flags & POS_WORD4_REGISTER);
     int64_t v = word4;
@@ -198,12 +198,9 @@ void Place_By_Mode(const Running_Stat &r, typename Placed::Record &record, const
 // value of modes 4-7. Placing sets the position and its target together; an alignment the mode
 // lacks only stops the glide on that axis. A target is written alone (against the reference's
 // target, not its position), and the arrival counts at once when the thing already stands there.
-template <class Placed, bool Destination> void Place()
+template <class Placed, bool Destination>
+[[gnu::always_inline]] inline void Place_In(const Running_Stat &r, const int32_t *words)
 {
-    const Running_Stat r = Current_Stat();
-    if (!r.state)
-        return;
-    const int32_t *words = ThisFunc;
     const uint32_t flags = uint32_t(words[1]);
     const int32_t number = int32_t(flags & POS_NUMBER_MASK);
     typename Placed::Record &record = Placed::Choose(r, uint32_t(Flagged(number, flags & POS_NUMBER_REGISTER)));
@@ -221,6 +218,13 @@ template <class Placed, bool Destination> void Place()
     }
     if (Destination && record.X == record.DestX && record.Y == record.DestY)
         stat_state::Stat_Count_Arrival(r, record.Counter);
+}
+
+template <class Placed, bool Destination> void Place()
+{
+    const Running_Stat r = Current_Stat();
+    if (r.state)
+        Place_In<Placed, Destination>(r, ThisFunc);
 }
 
 // ---------------------------------------------------------------------------
@@ -380,6 +384,31 @@ template <class Mover> void Set_Speed(Mover &m)
 void Stat_Set_Position()
 {
     Place<Item_Placed, false>();
+}
+
+void Stat_Run_Item_Placings(const FuncEntry &entry, const InstructionHandler *table, uint16_t &stored)
+{
+    // A placing writes only item records: the live state and its definition stay the same along
+    // the run, so they are looked up once for it.
+    const Running_Stat r = Current_Stat();
+    int32_t *const *const code = entry.Instructions;
+    const uint32_t count = entry.Count;
+    uint32_t at = stored;
+    int32_t *record = nullptr;
+    for (; at < count; at++) {
+        int32_t *const next = code[at];
+        if (table[uint16_t(next[0] & 0xFFFF)] != Stat_Set_Position)
+            break;
+        record = next;
+        // Stored first: a fault in the record names its line.
+        stored = uint16_t(at);
+        if (r.state)
+            Place_In<Item_Placed, false>(r, record);
+    }
+    stored = uint16_t(at);
+    // No placing reads it: it is left as the handler would leave it, at the last one run.
+    if (record)
+        ThisFunc = record;
 }
 
 void Stat_Set_Destination()

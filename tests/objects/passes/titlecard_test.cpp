@@ -294,6 +294,86 @@ TEST_F(StatFrame, ScriptsGoOnAfterRecordWritesAndStopWhereTheirStateGoes)
     }
 }
 
+// Item placings in a row are taken as one run: each is placed as the handler would place it, the
+// run ends at the first other instruction (which then runs) or at the function's stop, and a table
+// holding another handler at the placing's id runs that handler instead.
+int32_t Other_Placings;
+void Count_Other_Placing()
+{
+    Other_Placings++;
+}
+
+TEST_F(StatFrame, APlacingRunPlacesEachItemAndEndsAtTheNextInstruction)
+{
+    constexpr int32_t ID_SET_POSITION = 2;
+    // Item n: mode 0 places X, mode 1 places Y, both with the value as it is (alignment 1); mode 6
+    // X against window 0 at its near edge (alignment 3), which stands at 40.
+    auto place = [](int32_t item, int32_t mode, int32_t value) {
+        return mode == 6 ? std::vector<int32_t>{ID_SET_POSITION, item, mode, 3, 0, value}
+                         : std::vector<int32_t>{ID_SET_POSITION, item, mode, 1, value};
+    };
+    const std::vector<int32_t> GO_ON = {ID_REG_EQU_CONST, MARK, 1};
+    struct Case {
+        const char *name;
+        std::vector<std::vector<int32_t>> code;
+        bool other_handler;
+        std::vector<std::pair<int32_t, int32_t>> placed; // each item's X, Y
+        int32_t mark, others;
+    };
+    const Case cases[] = {
+        {"a run, then an instruction", {place(0, 0, 7), place(1, 1, 8), place(2, 6, 9), GO_ON}, false,
+         {{7, 0}, {0, 8}, {49, 0}}, 1, 0},
+        {"a run up to the stop", {place(2, 0, 5), place(0, 6, -1)}, false, {{39, 0}, {0, 0}, {5, 0}}, 0, 0},
+        {"a run between other writers", {{20, 0, 4}, place(1, 0, 3), {20, 0, 6}, place(1, 1, 2), GO_ON}, false,
+         {{0, 0}, {3, 2}, {0, 0}}, 1, 0},
+        {"another handler at the id", {place(0, 0, 7), place(1, 1, 8), GO_ON}, true, {{0, 0}, {0, 0}, {0, 0}}, 1, 2},
+    };
+    InstructionTable table = MultiScriptFuncs;
+    table[ID_SET_POSITION] = Count_Other_Placing;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Registers[MARK] = 0;
+        Other_Placings = 0;
+        StatusObjectDef &def = Make_Stat_Def(
+            0, {.windows = {Stat_Window(-1, 40, 10, 0, 0, 19, 9)},
+                .items = {Stat_Item(11, 0, 0, 0), Stat_Item(11, 0, 0, 0), Stat_Item(11, 0, 0, 0)}, .variables = 1,
+                .scripts = 1});
+        std::vector<std::vector<int32_t>> code = c.code;
+        Set_Stat_Script(def, 0, code);
+        ActiveStatObj *state = Spawn();
+        if (c.other_handler)
+            state->Scripts.HandlerTable = table.data();
+        for (uint32_t i = 0; i < 3; i++)
+            state->Items[i].X = state->Items[i].Y = state->Items[i].DestX = state->Items[i].DestY = 0;
+        Frame();
+        for (uint32_t i = 0; i < 3; i++) {
+            EXPECT_EQ(state->Items[i].X, c.placed[i].first) << "item " << i;
+            EXPECT_EQ(state->Items[i].Y, c.placed[i].second) << "item " << i;
+            EXPECT_EQ(state->Items[i].DestX, state->Items[i].X) << "item " << i;
+        }
+        EXPECT_EQ(Registers[MARK], c.mark);
+        EXPECT_EQ(Other_Placings, c.others);
+    }
+}
+
+// A fault in the middle of a run names the placing's own line.
+TEST_F(StatFrame, APlacingFaultInARunNamesItsLine)
+{
+    auto run = [] {
+        Registers[REG_VIEW_WIDTH] = 320;
+        StatusObjectDef &def = Make_Stat_Def(0, {.items = {Stat_Item(11, -1, 0, 0)}, .scripts = 1});
+        Set_Stat_Script(def, 0, {{2, 0, 0, 1, 5}, {2, 0, 0, 1, 6}, {2, 7, 0, 1, 6}, {2, 0, 0, 1, 8}});
+        FuncEntry &entry = def.Scripts.Entries[0];
+        entry.Lines = static_cast<int32_t *>(CheckedZalloc(entry.Count, sizeof(int32_t), "test"));
+        for (int32_t i = 0; i < entry.Count; i++)
+            entry.Lines[i] = 10 * (i + 1);
+        Spawn();
+        Frame();
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(1),
+                "Approximate Line Number:\n30\n\nError:\nStatus Object Item ID 7 is out of range");
+}
+
 TEST_F(StatFrame, StatLoopCountsInAVariableComparedUnsigned)
 {
     StatusObjectDef &def = Make_Stat_Def(0, {.variables = 2, .scripts = 1});

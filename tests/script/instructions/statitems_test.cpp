@@ -524,6 +524,7 @@ TEST(StatItemsFaults, NumbersOutsideTheDefinitionStopTheScript)
         {"variable set", Stat_Set_Variable, 3, 0, 0, "Status Object Variable ID 3 is out of range \\(3 variables\\)"},
         {"window", Stat_Set_Window_Speed, 1, 0, 0, "Status Object Window ID 1 is out of range \\(1 windows\\)"},
         {"parent code", Stat_Set_Object_Parent, 0, 7, 0, "Status Object Window ID 7 is out of range \\(1 windows\\)"},
+        {"parent code just past", Stat_Set_Object_Parent, 0, 1, 0, "Status Object Window ID 1 is out of range \\(1 windows\\)"},
     };
     ExpectFaults(cases, Spawn_Four_Items);
 
