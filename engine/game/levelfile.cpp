@@ -391,40 +391,17 @@ __attribute__((target("avx2"), always_inline)) inline void Make_Wider_Stores(con
         _mm256_storeu_si256((__m256i *)(s.w + s.at[k]), _mm256_set1_epi16((short)s.tile[k]));
 }
 
-// Windows with at most this many runs go as whole words and a few stores a run, not a store a word.
-constexpr int WIDER_FEW_RUNS = 3;
-
-// The runs 0..RUN-1 of a window of few runs whose words are already out at `w` (`at`, `tile`, `lane`,
-// `after`: each run's place, tile, header lane, and the place less lane of the words after it; a
-// window of fewer runs has its place at the window's end and lane 32, which write nothing that
-// stays): sixteen copies of the tile, then the words after the run moved to their places.
-template <int RUN>
-__attribute__((target("avx512f,avx512bw"), always_inline)) inline void
-Wider_Few_Runs(uint16_t *w, __m512i words, __m512i lanes, __m128i at, __m128i tile, __m128i lane, __m128i after)
-{
-    if constexpr (RUN > 0) {
-        Wider_Few_Runs<RUN - 1>(w, words, lanes, at, tile, lane, after);
-        _mm256_storeu_si256((__m256i *)(w + _mm_extract_epi16(at, RUN - 1)),
-                            _mm256_set1_epi16((short)_mm_extract_epi16(tile, RUN - 1)));
-        const int past = _mm_extract_epi16(lane, RUN - 1) + 2;
-        _mm512_storeu_si512(w + (int16_t)_mm_extract_epi16(after, RUN - 1) + past,
-                            _mm512_permutexvar_epi16(_mm512_add_epi16(lanes, _mm512_set1_epi16((short)past)), words));
-    }
-}
-
 // Plain words and runs of up to 16 in any mix, for processors that compress 16-bit lanes (AVX-512
 // VBMI2): 32 words (64 bytes) a window, without a branch per word or per run. Each word's length (a
 // header's run, 1 for a plain word, 0 for a tile) and, by a prefix sum over the window, its place
-// in the output come at once. A window of many runs compresses the places and tiles of the words
-// that are not tiles to the front, and each stores sixteen copies of its tile at its place, in
-// order (a run's extra copies are written over by what follows); a window of few runs (a literal
-// stretch) goes out as whole words, moved on after each run. A window whose last word is a header
-// takes its tile from the next window's first word, which then counts as a tile. Windows always
-// move on by 64 bytes, so reading the next one never waits for this one. Works while
-// WIDER_WINDOW_BYTES bytes and WIDER_WINDOW_CELLS entries are left; stops at a window of another
-// shape (a run over 16, a tile with the top bit) with `p` at its first word not yet used, so the
-// other decoders go on there. Entries past what the windows make may be written over; what
-// follows writes them again.
+// in the output come at once; the places and tiles of the words that are not tiles are compressed
+// to the front, and each stores sixteen copies of its tile at its place, in order (a run's extra
+// copies are written over by what follows). A window whose last word is a header takes its tile
+// from the next window's first word, which then counts as a tile. Windows always move on by 64
+// bytes, so reading the next one never waits for this one. Works while WIDER_WINDOW_BYTES bytes and
+// WIDER_WINDOW_CELLS entries are left; stops with `p` at the first word not yet used at a window of
+// another shape (a run over 16, a tile with the top bit), so the other decoders go on there, and at
+// 32 plain words, which the stretch decoders take faster.
 __attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi,popcnt"))) void
 Decode_Windows_Wider(const uint8_t *&p, const uint8_t *in_end, uint16_t *&o, const uint16_t *out_end)
 {
@@ -434,8 +411,6 @@ Decode_Windows_Wider(const uint8_t *&p, const uint8_t *in_end, uint16_t *&o, con
                                             12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0);
     const __m512i low15 = _mm512_set1_epi16(0x7FFF), two = _mm512_set1_epi16(2), one = _mm512_set1_epi16(1);
     const __m512i fourteen = _mm512_set1_epi16(14), zero = _mm512_setzero_si512();
-    const __m512i lanes = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14,
-                                           13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
     WiderStores ring[WIDER_RING];
     uint32_t filled = 0, pending = 0; // windows whose places are in the ring, and those not yet stored
     const uint8_t *i = p;
@@ -454,6 +429,9 @@ Decode_Windows_Wider(const uint8_t *&p, const uint8_t *in_end, uint16_t *&o, con
             // A tile with the top bit, or a run over 16 entries.
             if ((heads & tiles) | _mm512_mask_cmpgt_epu16_mask(heads, count, fourteen))
                 goto stop;
+            // 32 plain words: a plain stretch starts, which the stretch decoders take faster.
+            if ((heads | carried) == 0)
+                goto stop;
             const __m512i next = _mm512_shuffle_epi8(_mm512_loadu_si512(i + 2), swap);
             const __m512i len = _mm512_maskz_mov_epi16(~tiles, _mm512_mask_add_epi16(one, heads, count, two));
             // Inclusive prefix sum of the lengths: each word's place is its sum less its length.
@@ -463,35 +441,13 @@ Decode_Windows_Wider(const uint8_t *&p, const uint8_t *in_end, uint16_t *&o, con
             end = _mm512_add_epi16(end, _mm512_alignr_epi32(end, zero, 12));
             end = _mm512_add_epi16(end, _mm512_alignr_epi32(end, zero, 8));
             const uint32_t made = (uint16_t)_mm_extract_epi16(_mm512_extracti32x4_epi32(end, 3), 7);
-            const __m512i place = _mm512_sub_epi16(end, len);
-            if (std::popcount(heads) <= WIDER_FEW_RUNS) {
-                // Few runs: the window's words go out whole, once from its first place and once
-                // after each run (a run's copies go over the words after it in the store before).
-                for (; pending; pending--)
-                    Make_Wider_Stores(ring[(filled - pending) % WIDER_RING]);
-                _mm512_storeu_si512(w, _mm512_permutexvar_epi16(_mm512_add_epi16(lanes, _mm512_set1_epi16((short)carried)), words));
-                // For each run: its place, its tile, its header's lane and where the words after it
-                // go (the place of the word after its tile, less that word's lane).
-                const __m128i at = _mm512_castsi512_si128(_mm512_mask_compress_epi16(_mm512_set1_epi16((short)made), heads, place));
-                const __m128i tile = _mm512_castsi512_si128(_mm512_maskz_compress_epi16(heads, next));
-                const __m128i lane = _mm512_castsi512_si128(_mm512_mask_compress_epi16(_mm512_set1_epi16(32), heads, lanes));
-                // Past the window (the last two lanes' runs, and the runs it lacks) the words go
-                // to its end, where the next window writes.
-                const __m512i ends = _mm512_set1_epi16((short)(made - 32));
-                const __m128i after = _mm512_castsi512_si128(_mm512_mask_compress_epi16(
-                    _mm512_set1_epi16((short)(made - 34)), heads, _mm512_alignr_epi32(ends, _mm512_sub_epi16(place, lanes), 1)));
-                Wider_Few_Runs<WIDER_FEW_RUNS>(w, words, lanes, at, tile, lane, after);
-                w += made;
-                i += 64;
-                carried = heads >> 31;
-                continue;
-            }
             const uint32_t keep = ~tiles;
             if (pending == WIDER_DELAY)
                 Make_Wider_Stores(ring[(filled - pending--) % WIDER_RING]);
             WiderStores *const now = &ring[filled++ % WIDER_RING];
             pending++;
-            _mm512_store_si512(now->at, _mm512_mask_compress_epi16(_mm512_set1_epi16((short)made), keep, place));
+            _mm512_store_si512(now->at, _mm512_mask_compress_epi16(_mm512_set1_epi16((short)made), keep,
+                                                                   _mm512_sub_epi16(end, len)));
             _mm512_store_si512(now->tile, _mm512_maskz_compress_epi16(keep, _mm512_mask_blend_epi16(heads, words, next)));
             now->w = w;
             now->count = std::popcount(keep);
