@@ -71,6 +71,9 @@ TilePlane *Tile_Plane_Init_Filled(TilePlane *plane, uint8_t kind, uint32_t width
 // Whether the level map decoder takes four short runs at a time with AVX2: set from the processor
 // at start-up; tests turn it off to compare with the plain steps.
 extern bool Level_Map_Wide_Steps;
+// Whether that decoder (with the wide steps on) takes 32 words at a time by compressing 16-bit lanes
+// with AVX-512: set from the processor at start-up; tests turn it off to compare.
+extern bool Level_Map_Wider_Steps;
 // Whether the level map coder (with the wide steps on) takes 64 entries at a time by compressing
 // 16-bit lanes with AVX-512: set from the processor at start-up; tests turn it off to compare.
 extern bool Level_Map_Wider_Coding;

@@ -24,6 +24,11 @@
 char levfile[FILE_NAME_BUFFER];
 
 bool Level_Map_Wide_Steps = SysCpuHasAvx2();
+#if defined(LEVEL_MAP_AVX2)
+bool Level_Map_Wider_Steps = SysCpuHasAvx512Bytes() && __builtin_cpu_supports("avx512vbmi2");
+#else
+bool Level_Map_Wider_Steps = false;
+#endif
 
 namespace {
 
@@ -359,10 +364,112 @@ __attribute__((target("avx2"))) void Decode_Mixed_Words(const uint8_t *&p, const
     o = w;
 }
 
+// Bytes a window of Decode_Windows_Wider reads (its 32 words and the next window's first, the tile
+// of a header in its last word) and entries it may write from its place on: sixteen runs of 16, and
+// a store of 32 entries past them.
+constexpr size_t WIDER_WINDOW_BYTES = 64 + 2;
+constexpr size_t WIDER_WINDOW_CELLS = 16 * 16 + 32;
+// Run stores a window makes whatever its count (those it lacks go to its end, written over by the
+// next window), so their count costs no branch; the rare rest go in a loop.
+constexpr int WIDER_FIXED_STORES = 24;
+
+// The run stores of a window, made WIDER_DELAY windows later: the places and tiles go to memory as
+// vectors, and reading them back before those stores have landed waits for them.
+constexpr uint32_t WIDER_DELAY = 5, WIDER_RING = 8;
+struct WiderStores {
+    alignas(64) uint16_t at[32];
+    alignas(64) uint16_t tile[32];
+    uint16_t *w; // the window's first place
+    int count;   // its runs and plain words
+};
+
+__attribute__((target("avx2"), always_inline)) inline void Make_Wider_Stores(const WiderStores &s)
+{
+#pragma GCC unroll 24
+    for (int k = 0; k < WIDER_FIXED_STORES; k++)
+        _mm256_storeu_si256((__m256i *)(s.w + s.at[k]), _mm256_set1_epi16((short)s.tile[k]));
+    for (int k = WIDER_FIXED_STORES; k < s.count; k++)
+        _mm256_storeu_si256((__m256i *)(s.w + s.at[k]), _mm256_set1_epi16((short)s.tile[k]));
+}
+
+// Plain words and runs of up to 16 in any mix, for processors that compress 16-bit lanes (AVX-512
+// VBMI2): 32 words (64 bytes) a window, without a branch per word or per run. Each word's length (a
+// header's run, 1 for a plain word, 0 for a tile) and, by a prefix sum over the window, its place
+// in the output come at once; the places and tiles of the words that are not tiles are compressed
+// to the front, and each stores sixteen copies of its tile at its place, in order (a run's extra
+// copies are written over by what follows). A window whose last word is a header takes its tile
+// from the next window's first word, which then counts as a tile. Windows always move on by 64
+// bytes, so reading the next one never waits for this one. Works while WIDER_WINDOW_BYTES bytes and
+// WIDER_WINDOW_CELLS entries are left; stops with `p` at the first word not yet used at a window of
+// another shape (a run over 16, a tile with the top bit), so the other decoders go on there, and at
+// 32 plain words, which the stretch decoders take faster.
+__attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi,popcnt"))) void
+Decode_Windows_Wider(const uint8_t *&p, const uint8_t *in_end, uint16_t *&o, const uint16_t *out_end)
+{
+    const __m512i swap = _mm512_broadcast_i32x4(_mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14));
+    // Lane i from lane i - 1 (lane 0 is zeroed by its mask).
+    const __m512i up_one = _mm512_set_epi16(30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13,
+                                            12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0);
+    const __m512i low15 = _mm512_set1_epi16(0x7FFF), two = _mm512_set1_epi16(2), one = _mm512_set1_epi16(1);
+    const __m512i fourteen = _mm512_set1_epi16(14), zero = _mm512_setzero_si512();
+    WiderStores ring[WIDER_RING];
+    uint32_t filled = 0, pending = 0; // windows whose places are in the ring, and those not yet stored
+    const uint8_t *i = p;
+    uint16_t *w = o;
+    uint32_t carried = 0; // the last window ended with a header: this one starts with its tile
+    for (;;) {
+        size_t n = (size_t)(in_end - i) < WIDER_WINDOW_BYTES ? 0 : (size_t)(in_end - i - 2) / 64;
+        n = std::min(n, (size_t)(out_end - w) / WIDER_WINDOW_CELLS);
+        if (n == 0)
+            break;
+        for (; n; n--) {
+            const __m512i words = _mm512_shuffle_epi8(_mm512_loadu_si512(i), swap);
+            const uint32_t heads = _mm512_movepi16_mask(words);
+            const uint32_t tiles = heads << 1 | carried;
+            const __m512i count = _mm512_and_si512(words, low15);
+            // A tile with the top bit, or a run over 16 entries.
+            if ((heads & tiles) | _mm512_mask_cmpgt_epu16_mask(heads, count, fourteen))
+                goto stop;
+            // 32 plain words: a plain stretch starts, which the stretch decoders take faster.
+            if ((heads | carried) == 0)
+                goto stop;
+            const __m512i next = _mm512_shuffle_epi8(_mm512_loadu_si512(i + 2), swap);
+            const __m512i len = _mm512_maskz_mov_epi16(~tiles, _mm512_mask_add_epi16(one, heads, count, two));
+            // Inclusive prefix sum of the lengths: each word's place is its sum less its length.
+            __m512i end = _mm512_add_epi16(len, _mm512_maskz_permutexvar_epi16(~1u, up_one, len));
+            end = _mm512_add_epi16(end, _mm512_alignr_epi32(end, zero, 15));
+            end = _mm512_add_epi16(end, _mm512_alignr_epi32(end, zero, 14));
+            end = _mm512_add_epi16(end, _mm512_alignr_epi32(end, zero, 12));
+            end = _mm512_add_epi16(end, _mm512_alignr_epi32(end, zero, 8));
+            const uint32_t made = (uint16_t)_mm_extract_epi16(_mm512_extracti32x4_epi32(end, 3), 7);
+            const uint32_t keep = ~tiles;
+            if (pending == WIDER_DELAY)
+                Make_Wider_Stores(ring[(filled - pending--) % WIDER_RING]);
+            WiderStores *const now = &ring[filled++ % WIDER_RING];
+            pending++;
+            _mm512_store_si512(now->at, _mm512_mask_compress_epi16(_mm512_set1_epi16((short)made), keep,
+                                                                   _mm512_sub_epi16(end, len)));
+            _mm512_store_si512(now->tile, _mm512_maskz_compress_epi16(keep, _mm512_mask_blend_epi16(heads, words, next)));
+            now->w = w;
+            now->count = std::popcount(keep);
+            w += made;
+            i += 64;
+            carried = heads >> 31;
+        }
+    }
+stop:
+    for (; pending; pending--)
+        Make_Wider_Stores(ring[(filled - pending) % WIDER_RING]);
+    // A stop at a window that starts with the tile of a run already written: the tile is used.
+    p = i + 2 * carried;
+    o = w;
+}
+
 // The wide decoders in turn while one of them moves on.
 __attribute__((target("avx2"))) void Decode_Wide(const uint8_t *&p, const uint8_t *in_end, uint16_t *&o,
                                                  const uint16_t *out_end)
 {
+    const bool wider = Level_Map_Wider_Steps;
     for (const uint8_t *before = nullptr; p != before && p < in_end;) {
         before = p;
         if (*p & 0x80)
@@ -371,7 +478,10 @@ __attribute__((target("avx2"))) void Decode_Wide(const uint8_t *&p, const uint8_
             Decode_Plain_Words(p, in_end, o, out_end);
             Decode_Stretches(p, in_end, o, out_end);
         }
-        Decode_Mixed_Words(p, in_end, o, out_end);
+        if (wider)
+            Decode_Windows_Wider(p, in_end, o, out_end);
+        else
+            Decode_Mixed_Words(p, in_end, o, out_end);
     }
 }
 #endif

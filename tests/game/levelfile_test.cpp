@@ -19,6 +19,37 @@
 
 namespace {
 
+// A way through the map coder or decoder: the start-up choices it takes.
+struct MapPath {
+    const char *what;
+    bool wide, wider;
+};
+
+// Runs `run()` once on each of `paths` that this processor has (the wide steps, and `wider`: the
+// coder's or the decoder's choice of compressing 16-bit lanes), then puts the start-up choices back.
+void OnEveryMapPath(bool &wider, std::initializer_list<MapPath> paths, const std::function<void()> &run)
+{
+    const bool had_wide = Level_Map_Wide_Steps, had_wider = wider;
+    for (const MapPath &path : paths) {
+        if ((path.wide && !had_wide) || (path.wider && !had_wider))
+            continue;
+        SCOPED_TRACE(path.what);
+        Level_Map_Wide_Steps = path.wide;
+        wider = path.wider;
+        run();
+    }
+    Level_Map_Wide_Steps = had_wide;
+    wider = had_wider;
+}
+
+// Runs `load()` once with each map decoder this processor has, the plain steps last.
+void OnEveryDecoder(const std::function<void()> &load)
+{
+    OnEveryMapPath(Level_Map_Wider_Steps,
+                   {{"32 words by compressed lanes", true, true}, {"wide steps", true, false}, {"plain steps", false, false}},
+                   load);
+}
+
 class LevelFile : public GameFileTest {
 protected:
     void SetUp() override
@@ -37,10 +68,7 @@ protected:
     // from a plain file and from the archive: the map comes back equal and saves to the same bytes.
     void ExpectLoadsOnEveryPath(const std::string &file, const char *packed, const std::vector<uint16_t> &map)
     {
-        const bool wide = Level_Map_Wide_Steps;
-        for (bool steps : {wide, false}) {
-            SCOPED_TRACE(steps ? "wide steps" : "plain steps");
-            Level_Map_Wide_Steps = steps;
+        OnEveryDecoder([&] {
             for (bool archive : {false, true}) {
                 SCOPED_TRACE(archive ? "archive" : "plain");
                 Blankify_Level();
@@ -55,8 +83,7 @@ protected:
                 EXPECT_TRUE(std::equal(map.begin(), map.end(), Tile_Plane[0].map));
                 EXPECT_EQ(Saved(), file);
             }
-        }
-        Level_Map_Wide_Steps = wide;
+        });
     }
 };
 
@@ -435,18 +462,14 @@ TEST_F(LevelFile, ShortRunGroupsDecodeAlikeOnEveryPath)
     past_end[last_run + 1] = (char)((uint8_t)past_end[last_run + 1] + 1);
 
     ExpectLoadsOnEveryPath(file, "groups.lev", map);
-    const bool wide = Level_Map_Wide_Steps;
-    for (bool steps : {wide, false}) {
-        SCOPED_TRACE(steps ? "wide steps" : "plain steps");
-        Level_Map_Wide_Steps = steps;
+    OnEveryDecoder([&] {
         for (const std::string &bytes : {past_end, file.substr(0, 65536 + 7), file.substr(0, file.size() - 9)}) {
             SCOPED_TRACE(bytes.size());
             Load(bytes);
             EXPECT_EQ(LastMessage(), "Bad level file level.lev");
             ExpectBlankLevel();
         }
-    }
-    Level_Map_Wide_Steps = wide;
+    });
 }
 
 // Makes one plane of width x height whose map is runs with lengths in turn from `runs`, each run's
@@ -519,10 +542,7 @@ TEST_F(LevelFile, RunPairsDecodeAlikeOnEveryPath)
         longer[middle + 1] = (char)((uint8_t)longer[middle + 1] + 1);
         plain[middle] = 0;
 
-        const bool wide = Level_Map_Wide_Steps;
-        for (bool steps : {wide, false}) {
-            SCOPED_TRACE(steps ? "wide steps" : "plain steps");
-            Level_Map_Wide_Steps = steps;
+        OnEveryDecoder([&] {
             Blankify_Level();
             Load(file);
             ASSERT_EQ(Num_Tile_Planes, 1);
@@ -532,8 +552,7 @@ TEST_F(LevelFile, RunPairsDecodeAlikeOnEveryPath)
                 EXPECT_EQ(LastMessage(), "Bad level file level.lev");
                 ExpectBlankLevel();
             }
-        }
-        Level_Map_Wide_Steps = wide;
+        });
     }
 }
 
@@ -553,25 +572,12 @@ std::vector<uint32_t> RandomRuns(size_t count, uint32_t lowest, uint32_t highest
 // of every one.
 std::vector<std::string> SavedByEveryCoder(const std::function<std::string()> &save)
 {
-    struct Coder {
-        const char *what;
-        bool wide, wider;
-    };
-    const bool wide = Level_Map_Wide_Steps, wider = Level_Map_Wider_Coding;
-    const Coder coders[] = {{"64 entries by compressed lanes", true, true},
-                            {"64 entries by bit scans", true, false},
-                            {"run by run", false, false}};
     std::vector<std::string> saved;
-    for (const Coder &c : coders) {
-        if ((c.wide && !wide) || (c.wider && !wider))
-            continue;
-        SCOPED_TRACE(c.what);
-        Level_Map_Wide_Steps = c.wide;
-        Level_Map_Wider_Coding = c.wider;
-        saved.push_back(save());
-    }
-    Level_Map_Wide_Steps = wide;
-    Level_Map_Wider_Coding = wider;
+    OnEveryMapPath(Level_Map_Wider_Coding,
+                   {{"64 entries by compressed lanes", true, true},
+                    {"64 entries by bit scans", true, false},
+                    {"run by run", false, false}},
+                   [&] { saved.push_back(save()); });
     return saved;
 }
 
@@ -616,6 +622,52 @@ TEST_F(LevelFile, MixedRunMapsRoundTripOnEveryPath)
         fx.root.Write("src/mixed.lev", file);
         fx.BuildArchiveFrom("src");
         ExpectLoadsOnEveryPath(file, "mixed.lev", map);
+    }
+}
+
+// Maps whose words come to lie in every place of the 32-word windows the decoder takes where the
+// processor compresses 16-bit lanes (a turn of the run list is an odd number of words): a header
+// in a window's last word (its tile in the next window), tiles with the top bit there and in the
+// middle of a window (the window goes to the other decoders at that word), runs of 17 and the
+// longest run, windows of plain words only, and cell counts that are a multiple of nothing. Every
+// decoder gives the same map, from a plain file and from the archive.
+TEST_F(LevelFile, WindowDecoderEdgesLoadAlikeOnEveryPath)
+{
+    struct WindowCase {
+        const char *what;
+        std::vector<uint32_t> runs;
+        uint32_t width, height;
+        // Every `top`-th run of two or more has the top bit in its tile (0: none), a tile that would
+        // read as a run of 2 to 16 if it were taken for a header.
+        uint32_t top = 0;
+    };
+    std::vector<uint32_t> plain_windows(33, 1);
+    plain_windows.push_back(5);
+    plain_windows.insert(plain_windows.end(), 64, 1);
+    plain_windows.push_back(3);
+    plain_windows.insert(plain_windows.end(), 32, 1);
+    plain_windows.push_back(16);
+    const WindowCase cases[] = {
+        {"headers in every place", {3, 1, 4, 1, 5, 1, 6, 1, 1, 7}, 997, 91},
+        {"tiles with the top bit in every place", {3, 4, 1, 5, 6, 1, 1}, 997, 91, 23},
+        {"top-bit tiles before lone cells", {4, 1, 3, 1, 5, 1, 2, 1, 6, 1, 1, 7, 1, 3, 1, 1, 4, 1, 5, 1, 16, 1, 1}, 997, 91, 23},
+        {"runs of 17 among short runs", {3, 17, 1, 4, 2, 1, 16, 1}, 601, 77},
+        {"the longest run among short runs", {3, 1, 16, 4, 32769, 5, 1, 2, 6}, 1003, 97},
+        {"windows of plain words only", plain_windows, 997, 91, 3},
+        {"a map of 16-entry turns ending with a whole run", {3, 13}, 64, 50},
+        {"a small map", {2, 3, 1, 16, 1}, 37, 11, 2},
+    };
+    for (const WindowCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint16_t> map = RunsInTurn(
+            c.width, c.height, c.runs, [&](uint64_t n, uint32_t run) { return c.top && run >= 2 && n % c.top == 0; });
+        for (size_t k = 0; k < map.size(); k++)
+            if (map[k] & 0x8000)
+                Tile_Plane[0].map[k] = map[k] = (uint16_t)(0x8000 | map[k] % 15);
+        const std::string file = Saved();
+        fx.root.Write("src/windows.lev", file);
+        fx.BuildArchiveFrom("src");
+        ExpectLoadsOnEveryPath(file, "windows.lev", map);
     }
 }
 
