@@ -372,6 +372,8 @@ constexpr size_t WIDER_WINDOW_CELLS = 16 * 16 + 32;
 // Run stores a window makes whatever its count (those it lacks go to its end, written over by the
 // next window), so their count costs no branch; the rare rest go in a loop.
 constexpr int WIDER_FIXED_STORES = 24;
+// Windows of at most this many run headers go out as stretches of plain words instead.
+constexpr int WIDER_STRETCH_HEADERS = 3;
 
 // The run stores of a window, made WIDER_DELAY windows later: the places and tiles go to memory as
 // vectors, and reading them back before those stores have landed waits for them.
@@ -397,12 +399,13 @@ __attribute__((target("avx2"), always_inline)) inline void Make_Wider_Stores(con
 // header's run, 1 for a plain word, 0 for a tile) and, by a prefix sum over the window, its place
 // in the output come at once; the places and tiles of the words that are not tiles are compressed
 // to the front, and each stores sixteen copies of its tile at its place, in order (a run's extra
-// copies are written over by what follows). A window whose last word is a header takes its tile
+// copies are written over by what follows). A window of few runs (literal stretches) goes out as
+// its 32 words stored whole, and after each run once more, masked to the words past it, so that
+// they land after the run. A window whose last word is a header takes its tile
 // from the next window's first word, which then counts as a tile. Windows always move on by 64
 // bytes, so reading the next one never waits for this one. Works while WIDER_WINDOW_BYTES bytes and
 // WIDER_WINDOW_CELLS entries are left; stops with `p` at the first word not yet used at a window of
-// another shape (a run over 16, a tile with the top bit), so the other decoders go on there, and at
-// 32 plain words, which the stretch decoders take faster.
+// another shape (a run over 16, a tile with the top bit), so the other decoders go on there.
 __attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi,popcnt"))) void
 Decode_Windows_Wider(const uint8_t *&p, const uint8_t *in_end, uint16_t *&o, const uint16_t *out_end)
 {
@@ -430,9 +433,27 @@ Decode_Windows_Wider(const uint8_t *&p, const uint8_t *in_end, uint16_t *&o, con
             // A tile with the top bit, or a run over 16 entries.
             if ((heads & tiles) | _mm512_mask_cmpgt_epu16_mask(heads, count, fourteen))
                 goto stop;
-            // 32 plain words: a plain stretch starts, which the stretch decoders take faster.
-            if ((heads | carried) == 0)
-                goto stop;
+            if (std::popcount(heads) <= WIDER_STRETCH_HEADERS) {
+                // Few runs: the plain words go out as whole stretches, a masked store after each
+                // run; the window's stores follow the earlier windows' in order.
+                for (; pending; pending--)
+                    Make_Wider_Stores(ring[(filled - pending) % WIDER_RING]);
+                // Word k of the stretch being written lands at w + shift + k.
+                ptrdiff_t shift = -(ptrdiff_t)carried;
+                _mm512_mask_storeu_epi16(w + shift, ~carried, words);
+                for (uint32_t left = heads; left; left &= left - 1) {
+                    const uint32_t k = (uint32_t)std::countr_zero(left);
+                    const uint32_t run = ((uint32_t)(i[2 * k] & 0x7F) << 8 | i[2 * k + 1]) + 2;
+                    const uint16_t tile = (uint16_t)(i[2 * k + 2] << 8 | i[2 * k + 3]);
+                    _mm256_storeu_si256((__m256i *)(w + shift + k), _mm256_set1_epi16((short)tile));
+                    shift += run - 2;
+                    _mm512_mask_storeu_epi16(w + shift, (__mmask32)(~0ull << (k + 2)), words);
+                }
+                carried = heads >> 31;
+                w += shift + 32 + carried;
+                i += 64;
+                continue;
+            }
             const __m512i next = _mm512_shuffle_epi8(_mm512_loadu_si512(i + 2), swap);
             const __m512i len = _mm512_maskz_mov_epi16(~tiles, _mm512_mask_add_epi16(one, heads, count, two));
             // Inclusive prefix sum of the lengths: each word's place is its sum less its length.
