@@ -53,17 +53,22 @@ struct Reference {
 
 // The window record an item or window holds as its own window or parent (the screen window should
 // it name none).
-ActiveStatWindow &Live_Record(const Running_Stat &r, uint8_t index)
+uint32_t Live_Index(uint8_t index, uint32_t num_windows)
 {
-    return r.state->Windows[index < r.state->NumWindows ? index : STAT_LIVE_SCREEN_WINDOW];
+    return index < num_windows ? index : STAT_LIVE_SCREEN_WINDOW;
 }
 
-template <class R> int32_t &Position(R &record, bool vertical)
+ActiveStatWindow &Live_Record(const Running_Stat &r, uint8_t index)
+{
+    return r.state->Windows[Live_Index(index, r.state->NumWindows)];
+}
+
+template <class R> decltype(auto) Position(R &record, bool vertical)
 {
     return vertical ? record.Y : record.X;
 }
 
-template <class R> int32_t &Target(R &record, bool vertical)
+template <class R> decltype(auto) Target(R &record, bool vertical)
 {
     return vertical ? record.DestY : record.DestX;
 }
@@ -75,6 +80,12 @@ Reference Window_Edges(const ActiveStatWindow &w, bool vertical, int64_t offset)
     r.far = vertical ? w.Bottom : w.Right;
     r.offset = offset;
     return r;
+}
+
+// A window placed in by its scroll.
+Reference Scrolled_Window(const ActiveStatWindow &w, bool vertical)
+{
+    return Window_Edges(w, vertical, vertical ? w.ScrollY : w.ScrollX);
 }
 
 // The rule of the alignment, in 64 bits; false for an alignment the mode lacks (0-2 against a
@@ -124,8 +135,7 @@ struct Item_Placed {
     }
     static Reference Own_Window(const Running_Stat &r, const Record &i, bool vertical)
     {
-        const ActiveStatWindow &w = Live_Record(r, i.Window);
-        return Window_Edges(w, vertical, vertical ? w.ScrollY : w.ScrollX);
+        return Scrolled_Window(Live_Record(r, i.Window), vertical);
     }
     static ActiveStatWindow &Coded(const Running_Stat &r, const Record &i, int32_t code)
     {
@@ -151,8 +161,7 @@ struct Window_Placed {
     }
     static Reference Own_Window(const Running_Stat &r, const Record &m, bool vertical)
     {
-        const ActiveStatWindow &p = Live_Record(r, m.Parent);
-        return Window_Edges(p, vertical, vertical ? p.ScrollY : p.ScrollX);
+        return Scrolled_Window(Live_Record(r, m.Parent), vertical);
     }
     static ActiveStatWindow &Coded(const Running_Stat &r, const Record &, int32_t code)
     {
@@ -161,6 +170,37 @@ struct Window_Placed {
         return r.state->Windows[stat_state::Stat_Coded_Window(r, uint8_t(code))];
     }
 };
+
+// An item or a window placed against: by its position, or by its target when only a target is set.
+template <bool Destination, bool vertical> Reference Item_Reference(const ActiveStatItem &s)
+{
+    Reference ref;
+    ref.position = Destination ? Target(s, vertical) : Position(s, vertical);
+    ref.size = vertical ? s.Height : s.Width;
+    ref.half = vertical ? s.HalfHeight : s.HalfWidth;
+    return ref;
+}
+
+template <bool Destination, bool vertical> Reference Window_Reference(const ActiveStatWindow &w)
+{
+    return Window_Edges(w, vertical, Destination ? Target(w, vertical) : Position(w, vertical));
+}
+
+// The placing written: its target, and its position too unless only the target is set.
+template <class Placed, bool Destination, Against against, bool vertical>
+[[gnu::always_inline]] inline void Store_Placed(typename Placed::Record &record, uint32_t alignment, int64_t v,
+                                                const Reference &ref)
+{
+    int64_t placed;
+    int32_t &target = Target(record, vertical);
+    if (Aligned(against, alignment, v, Placed::Measure(record, vertical), ref, placed)) {
+        target = int32_t(placed);
+        if (!Destination)
+            Position(record, vertical) = target;
+    } else if (!Destination) {
+        target = Position(record, vertical);
+    }
+}
 
 // One mode (what it places against, and the axis) of the placing below: compiled per mode, since
 // a menu script places its items every frame.
@@ -174,24 +214,12 @@ template <class Placed, bool Destination, Against against, bool vertical>
         ref = Placed::Own_Window(r, record, vertical);
     } else if constexpr (against == Against::Item) {
         v = Flagged(words[5], flags & POS_WORD5_REGISTER);
-        ActiveStatItem &s = stat_state::Stat_Item(r, uint32_t(word4));
-        ref.position = Destination ? Target(s, vertical) : Position(s, vertical);
-        ref.size = vertical ? s.Height : s.Width;
-        ref.half = vertical ? s.HalfHeight : s.HalfWidth;
+        ref = Item_Reference<Destination, vertical>(stat_state::Stat_Item(r, uint32_t(word4)));
     } else if constexpr (against == Against::Window) {
         v = Flagged(words[5], flags & POS_WORD5_REGISTER);
-        ActiveStatWindow &w = Placed::Coded(r, record, word4);
-        ref = Window_Edges(w, vertical, Destination ? Target(w, vertical) : Position(w, vertical));
+        ref = Window_Reference<Destination, vertical>(Placed::Coded(r, record, word4));
     }
-    int64_t placed;
-    int32_t &target = Target(record, vertical);
-    if (Aligned(against, uint32_t(words[3]), v, Placed::Measure(record, vertical), ref, placed)) {
-        target = int32_t(placed);
-        if (!Destination)
-            Position(record, vertical) = target;
-    } else if (!Destination) {
-        target = Position(record, vertical);
-    }
+    Store_Placed<Placed, Destination, against, vertical>(record, uint32_t(words[3]), v, ref);
 }
 
 // Words: 1 the position flags, 2 the mode, 3 the alignment, 4 the value or the reference, 5 the
@@ -225,6 +253,96 @@ template <class Placed, bool Destination> void Place()
     const Running_Stat r = Current_Stat();
     if (r.state)
         Place_In<Placed, Destination>(r, ThisFunc);
+}
+
+// ---------------------------------------------------------------------------
+// A run of item placings.
+// ---------------------------------------------------------------------------
+
+constexpr uint32_t POS_ANY_REGISTER = POS_NUMBER_REGISTER | POS_WORD4_REGISTER | POS_WORD5_REGISTER;
+
+// What a run of item placings reads of the live state, taken once: a placing changes none of it.
+struct Run_View {
+    ActiveStatItem *items;
+    uint32_t num_items;
+    const ActiveStatWindow *windows;
+    uint32_t num_windows;
+};
+
+// The operands of an item placing of one mode, read only where none of the checks of the placing
+// could stop the script: no word names a register, and the item and what it is placed against
+// exist. False leaves the placing to the checked path, which reports what is wrong.
+template <Against against, bool vertical>
+[[gnu::always_inline]] inline bool Sound_Operands(const Run_View &k, const int32_t *words, ActiveStatItem *&item,
+                                                  int64_t &v, Reference &ref)
+{
+    const uint32_t flags = uint32_t(words[1]);
+    const uint32_t number = flags & POS_NUMBER_MASK;
+    if ((flags & POS_ANY_REGISTER) || number >= k.num_items)
+        return false;
+    item = &k.items[number];
+    v = words[4];
+    if constexpr (against == Against::Own_Window) {
+        ref = Scrolled_Window(k.windows[Live_Index(item->Window, k.num_windows)], vertical);
+    } else if constexpr (against == Against::Item) {
+        if (uint32_t(words[4]) >= k.num_items)
+            return false;
+        ref = Item_Reference<false, vertical>(k.items[uint32_t(words[4])]);
+        v = words[5];
+    } else if constexpr (against == Against::Window) {
+        // A code outside 0-255 names the item's own window; inside, the live record is the code
+        // plus two (the top windows' codes wrapping round to records 0 and 1).
+        const uint32_t code = uint32_t(words[4]);
+        const uint8_t live = uint8_t(code + STAT_FIRST_DEFINED_WINDOW);
+        if (code > 255 || live >= k.num_windows)
+            return false;
+        ref = Window_Reference<false, vertical>(k.windows[live]);
+        v = words[5];
+    }
+    return true;
+}
+
+// Item placings of one mode in a row, each placed once all its checks have passed, so that none of
+// them can stop the script and the run's index need not be stored before each. Returns where the
+// run of this mode stops: at another instruction, another mode, or a placing the checked path must
+// take.
+template <Against against, bool vertical>
+uint32_t Sound_Placings(const Running_Stat &r, const FuncEntry &entry, const InstructionHandler *table, uint32_t at)
+{
+    constexpr int32_t mode = int32_t(uint32_t(against) * 2 + vertical);
+    const Run_View k{r.state->Items, r.state->NumItems, r.state->Windows, r.state->NumWindows};
+    if (!k.items || !k.windows)
+        return at;
+    int32_t *const *const code = entry.Instructions;
+    const uint32_t count = entry.Count;
+    for (; at < count; at++) {
+        const int32_t *const words = code[at];
+        if (table[uint16_t(words[0] & 0xFFFF)] != Stat_Set_Position || words[2] != mode)
+            break;
+        ActiveStatItem *item;
+        int64_t v;
+        Reference ref;
+        if (!Sound_Operands<against, vertical>(k, words, item, v, ref))
+            break;
+        Store_Placed<Item_Placed, false, against, vertical>(*item, uint32_t(words[3]), v, ref);
+    }
+    return at;
+}
+
+uint32_t Sound_Placings_By_Mode(const Running_Stat &r, const FuncEntry &entry, const InstructionHandler *table,
+                                uint32_t at)
+{
+    switch (uint32_t(entry.Instructions[at][2])) {
+    case 0: return Sound_Placings<Against::Value, false>(r, entry, table, at);
+    case 1: return Sound_Placings<Against::Value, true>(r, entry, table, at);
+    case 2: return Sound_Placings<Against::Own_Window, false>(r, entry, table, at);
+    case 3: return Sound_Placings<Against::Own_Window, true>(r, entry, table, at);
+    case 4: return Sound_Placings<Against::Item, false>(r, entry, table, at);
+    case 5: return Sound_Placings<Against::Item, true>(r, entry, table, at);
+    case 6: return Sound_Placings<Against::Window, false>(r, entry, table, at);
+    case 7: return Sound_Placings<Against::Window, true>(r, entry, table, at);
+    default: return at;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -393,22 +511,27 @@ void Stat_Run_Item_Placings(const FuncEntry &entry, const InstructionHandler *ta
     const Running_Stat r = Current_Stat();
     int32_t *const *const code = entry.Instructions;
     const uint32_t count = entry.Count;
-    uint32_t at = stored;
-    int32_t *record = nullptr;
-    for (; at < count; at++) {
-        int32_t *const next = code[at];
-        if (table[uint16_t(next[0] & 0xFFFF)] != Stat_Set_Position)
-            break;
-        record = next;
+    const uint32_t first = stored;
+    uint32_t at = first;
+    while (at < count && table[uint16_t(code[at][0] & 0xFFFF)] == Stat_Set_Position) {
+        if (!r.state) {
+            at++;
+            continue;
+        }
+        const uint32_t sound_end = Sound_Placings_By_Mode(r, entry, table, at);
+        if (sound_end != at) {
+            at = sound_end;
+            continue;
+        }
         // Stored first: a fault in the record names its line.
         stored = uint16_t(at);
-        if (r.state)
-            Place_In<Item_Placed, false>(r, record);
+        Place_In<Item_Placed, false>(r, code[at]);
+        at++;
     }
     stored = uint16_t(at);
     // No placing reads it: it is left as the handler would leave it, at the last one run.
-    if (record)
-        ThisFunc = record;
+    if (at != first)
+        ThisFunc = code[at - 1];
 }
 
 void Stat_Set_Destination()

@@ -59,6 +59,14 @@ KeyTrigger *Triggers(const std::vector<std::pair<std::vector<std::vector<uint16_
     return t;
 }
 
+// Instruction k of the function on source line 10 (k + 1), for fault reports.
+void Number_Lines(FuncEntry &entry)
+{
+    entry.Lines = static_cast<int32_t *>(CheckedZalloc(entry.Count, sizeof(int32_t), "test"));
+    for (int32_t i = 0; i < entry.Count; i++)
+        entry.Lines[i] = 10 * (i + 1);
+}
+
 
 // A level on a 320 x 240 view, two players with values, a key table with two maps of 12 flags.
 struct StatFrame : ::testing::Test {
@@ -363,15 +371,104 @@ TEST_F(StatFrame, APlacingFaultInARunNamesItsLine)
         Registers[REG_VIEW_WIDTH] = 320;
         StatusObjectDef &def = Make_Stat_Def(0, {.items = {Stat_Item(11, -1, 0, 0)}, .scripts = 1});
         Set_Stat_Script(def, 0, {{2, 0, 0, 1, 5}, {2, 0, 0, 1, 6}, {2, 7, 0, 1, 6}, {2, 0, 0, 1, 8}});
-        FuncEntry &entry = def.Scripts.Entries[0];
-        entry.Lines = static_cast<int32_t *>(CheckedZalloc(entry.Count, sizeof(int32_t), "test"));
-        for (int32_t i = 0; i < entry.Count; i++)
-            entry.Lines[i] = 10 * (i + 1);
+        Number_Lines(def.Scripts.Entries[0]);
         Spawn();
         Frame();
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(1),
                 "Approximate Line Number:\n30\n\nError:\nStatus Object Item ID 7 is out of range");
+}
+
+// A run is placed without its per-placing checks where none could fail, and by the checked path
+// from the first placing where one could (a register, a code outside the windows, an unknown mode):
+// either way each item ends where the handler run on its own would leave it.
+TEST_F(StatFrame, APlacingRunPlacesAsTheHandlerDoesOnEitherPath)
+{
+    constexpr int32_t ID = 2, REG = MARK + 10;
+    constexpr int32_t WORD4_REG = 0x1000, WORD5_REG = 0x800, NUMBER_REG = 0x8000;
+    // Items 0-3 sized 6x4, 9x7, 12x10, 15x13 in window 0 (live 2), window 1 scrolled by (3, 5).
+    auto prepare = [](ActiveStatObj &s) {
+        for (uint32_t i = 0; i < 4; i++) {
+            ActiveStatItem &item = s.Items[i];
+            item.X = item.DestX = int32_t(100 + i);
+            item.Y = item.DestY = int32_t(200 + i);
+            item.Width = uint16_t(6 + 3 * i), item.HalfWidth = uint16_t(item.Width >> 1);
+            item.Height = uint16_t(4 + 3 * i), item.HalfHeight = uint16_t(item.Height >> 1);
+        }
+        s.Items[3].Window = 3;
+        s.Windows[3].ScrollX = 3, s.Windows[3].ScrollY = 5;
+    };
+    struct Case {
+        const char *name;
+        std::vector<std::vector<int32_t>> code;
+    };
+    const Case cases[] = {
+        {"every mode and alignment",
+         {{ID, 0, 0, 0, 7}, {ID, 1, 1, 2, 8}, {ID, 2, 2, 1, -4}, {ID, 3, 3, 4, 2}, {ID, 0, 4, 0, 3, 6},
+          {ID, 1, 5, 3, 2, -1}, {ID, 2, 6, 4, 1, 5}, {ID, 3, 7, 2, 0, 9}, {ID, 1, 0, 3, 1}, {ID, 2, 1, 9, 1},
+          {ID, 0, 6, 5, 0, 1}, {ID, 3, 2, 0, 0}}},
+        {"the top windows, a code past them and one outside 0-255",
+         {{ID, 0, 6, 0, 254, 1}, {ID, 1, 7, 3, 255, 2}, {ID, 2, 6, 2, 300, 3}, {ID, 3, 7, 1, -1, 4}}},
+        {"against items placed earlier in the run",
+         {{ID, 0, 0, 1, 40}, {ID, 1, 4, 1, 0, 2}, {ID, 2, 4, 0, 1, -3}, {ID, 3, 5, 2, 2, 0}}},
+        {"registers among constants",
+         {{ID, 0, 0, 1, 5}, {ID, 1 | WORD4_REG, 0, 1, REG}, {ID, 2 | WORD5_REG, 6, 0, 1, REG},
+          {ID, NUMBER_REG, 1, 1, 6}, {ID, 3, 1, 1, 7}}},
+        {"flag bits that name no register, and a mode that places nothing",
+         {{ID, 0x6000 | 1, 0, 1, 11}, {ID, 2, 8, 1, 12}, {ID, 3, 0, 1, 13}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Registers[REG] = 3;
+        StatusObjectDef &def = Make_Stat_Def(
+            0, {.windows = {Stat_Window(-1, 40, 10, 0, 0, 19, 9), Stat_Window(-1, -7, 30, 2, 4, 31, 25)},
+                .items = {Stat_Item(11, 0, 0, 0), Stat_Item(11, 0, 0, 0), Stat_Item(11, 0, 0, 0),
+                          Stat_Item(11, 0, 0, 0)},
+                .scripts = 1});
+        Set_Stat_Script(def, 0, c.code);
+        // The handler alone, placing by placing.
+        ActiveStatObj *alone = Spawn();
+        prepare(*alone);
+        for (int32_t *record : std::vector<int32_t *>(def.Scripts.Entries[0].Instructions,
+                                                       def.Scripts.Entries[0].Instructions + c.code.size())) {
+            ThisFunc = record;
+            Stat_Set_Position();
+        }
+        // The same placings as a run in the pass.
+        ActiveStatObj *run = Spawn();
+        prepare(*run);
+        Frame();
+        for (uint32_t i = 0; i < 4; i++) {
+            const ActiveStatItem &a = alone->Items[i], &b = run->Items[i];
+            EXPECT_EQ((std::vector<int32_t>{b.X, b.Y, b.DestX, b.DestY}),
+                      (std::vector<int32_t>{a.X, a.Y, a.DestX, a.DestY}))
+                << "item " << i;
+        }
+    }
+}
+
+// A fault after placings the run took unchecked still names its own line, whichever check fails.
+TEST_F(StatFrame, APlacingFaultAfterAnUncheckedRunNamesItsLine)
+{
+    struct Case {
+        std::vector<int32_t> faulting;
+        const char *report;
+    };
+    const Case cases[] = {
+        {{2, 0, 6, 0, 5, 0}, "Approximate Line Number:\n30\n\nError:\nStatus Object Window ID 5 is out of range"},
+        {{2, 0, 4, 0, 9, 0}, "Approximate Line Number:\n30\n\nError:\nStatus Object Item ID 9 is out of range"},
+    };
+    for (const Case &c : cases) {
+        auto run = [&c] {
+            StatusObjectDef &def = Make_Stat_Def(
+                0, {.windows = {Stat_Window(-1, 40, 10, 0, 0, 19, 9)}, .items = {Stat_Item(11, 0, 0, 0)}, .scripts = 1});
+            Set_Stat_Script(def, 0, {{2, 0, 6, 0, 0, 5}, {2, 0, 6, 1, 0, 6}, c.faulting, {2, 0, 6, 0, 0, 8}});
+            Number_Lines(def.Scripts.Entries[0]);
+            Spawn();
+            Frame();
+        };
+        EXPECT_EXIT(run(), ::testing::ExitedWithCode(1), c.report);
+    }
 }
 
 TEST_F(StatFrame, StatLoopCountsInAVariableComparedUnsigned)
