@@ -202,6 +202,23 @@ template <class Placed, bool Destination, Against against, bool vertical>
     }
 }
 
+// Runs the body compiled for a mode 0-7: what is placed against is the mode halved, odd modes on
+// Y. False for any other mode.
+template <class Body> [[gnu::always_inline]] inline bool For_Mode(uint32_t mode, Body &&body)
+{
+    switch (mode) {
+    case 0: body.template operator()<Against::Value, false>(); return true;
+    case 1: body.template operator()<Against::Value, true>(); return true;
+    case 2: body.template operator()<Against::Own_Window, false>(); return true;
+    case 3: body.template operator()<Against::Own_Window, true>(); return true;
+    case 4: body.template operator()<Against::Item, false>(); return true;
+    case 5: body.template operator()<Against::Item, true>(); return true;
+    case 6: body.template operator()<Against::Window, false>(); return true;
+    case 7: body.template operator()<Against::Window, true>(); return true;
+    default: return false;
+    }
+}
+
 // One mode (what it places against, and the axis) of the placing below: compiled per mode, since
 // a menu script places its items every frame.
 template <class Placed, bool Destination, Against against, bool vertical>
@@ -232,18 +249,10 @@ template <class Placed, bool Destination>
     const uint32_t flags = uint32_t(words[1]);
     const int32_t number = int32_t(flags & POS_NUMBER_MASK);
     typename Placed::Record &record = Placed::Choose(r, uint32_t(Flagged(number, flags & POS_NUMBER_REGISTER)));
-    // Mode: what is placed against (the mode halved), odd modes on Y; others place nothing.
-    switch (uint32_t(words[2])) {
-    case 0: Place_By_Mode<Placed, Destination, Against::Value, false>(r, record, words, flags); break;
-    case 1: Place_By_Mode<Placed, Destination, Against::Value, true>(r, record, words, flags); break;
-    case 2: Place_By_Mode<Placed, Destination, Against::Own_Window, false>(r, record, words, flags); break;
-    case 3: Place_By_Mode<Placed, Destination, Against::Own_Window, true>(r, record, words, flags); break;
-    case 4: Place_By_Mode<Placed, Destination, Against::Item, false>(r, record, words, flags); break;
-    case 5: Place_By_Mode<Placed, Destination, Against::Item, true>(r, record, words, flags); break;
-    case 6: Place_By_Mode<Placed, Destination, Against::Window, false>(r, record, words, flags); break;
-    case 7: Place_By_Mode<Placed, Destination, Against::Window, true>(r, record, words, flags); break;
-    default: break;
-    }
+    // Other modes place nothing.
+    For_Mode(uint32_t(words[2]), [&]<Against against, bool vertical>() {
+        Place_By_Mode<Placed, Destination, against, vertical>(r, record, words, flags);
+    });
     if (Destination && record.X == record.DestX && record.Y == record.DestY)
         stat_state::Stat_Count_Arrival(r, record.Counter);
 }
@@ -307,7 +316,8 @@ template <Against against, bool vertical>
 // run of this mode stops: at another instruction, another mode, or a placing the checked path must
 // take.
 template <Against against, bool vertical>
-uint32_t Sound_Placings(const Running_Stat &r, const FuncEntry &entry, const InstructionHandler *table, uint32_t at)
+[[gnu::noinline]] uint32_t Sound_Placings(const Running_Stat &r, const FuncEntry &entry, const InstructionHandler *table,
+                                          uint32_t at)
 {
     constexpr int32_t mode = int32_t(uint32_t(against) * 2 + vertical);
     const Run_View k{r.state->Items, r.state->NumItems, r.state->Windows, r.state->NumWindows};
@@ -329,20 +339,16 @@ uint32_t Sound_Placings(const Running_Stat &r, const FuncEntry &entry, const Ins
     return at;
 }
 
+// Where the run of placings in the mode of the one at `at` stops; `at` itself when the mode is
+// none of 0-7.
 uint32_t Sound_Placings_By_Mode(const Running_Stat &r, const FuncEntry &entry, const InstructionHandler *table,
                                 uint32_t at)
 {
-    switch (uint32_t(entry.Instructions[at][2])) {
-    case 0: return Sound_Placings<Against::Value, false>(r, entry, table, at);
-    case 1: return Sound_Placings<Against::Value, true>(r, entry, table, at);
-    case 2: return Sound_Placings<Against::Own_Window, false>(r, entry, table, at);
-    case 3: return Sound_Placings<Against::Own_Window, true>(r, entry, table, at);
-    case 4: return Sound_Placings<Against::Item, false>(r, entry, table, at);
-    case 5: return Sound_Placings<Against::Item, true>(r, entry, table, at);
-    case 6: return Sound_Placings<Against::Window, false>(r, entry, table, at);
-    case 7: return Sound_Placings<Against::Window, true>(r, entry, table, at);
-    default: return at;
-    }
+    uint32_t end = at;
+    For_Mode(uint32_t(entry.Instructions[at][2]), [&]<Against against, bool vertical>() {
+        end = Sound_Placings<against, vertical>(r, entry, table, at);
+    });
+    return end;
 }
 
 // ---------------------------------------------------------------------------
