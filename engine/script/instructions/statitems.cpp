@@ -270,43 +270,68 @@ template <class Placed, bool Destination> void Place()
 
 constexpr uint32_t POS_ANY_REGISTER = POS_NUMBER_REGISTER | POS_WORD4_REGISTER | POS_WORD5_REGISTER;
 
-// What a run of item placings reads of the live state, taken once: a placing changes none of it.
+// What a run of item placings reads of the live state and the register file, taken once: a
+// placing changes none of it.
 struct Run_View {
     ActiveStatItem *items;
     uint32_t num_items;
     const ActiveStatWindow *windows;
     uint32_t num_windows;
+    const int32_t *registers;
+    uint32_t num_registers;
 };
 
+// A word, or the register it names when its flag is set; false for a register outside the file.
+[[gnu::always_inline]] inline bool Sound_Word(const Run_View &k, int32_t &word, bool is_register)
+{
+    if (!is_register)
+        return true;
+    if (uint32_t(word) >= k.num_registers)
+        return false;
+    word = k.registers[uint32_t(word)];
+    return true;
+}
+
 // The operands of an item placing of one mode, read only where none of the checks of the placing
-// could stop the script: no word names a register, and the item and what it is placed against
-// exist. False leaves the placing to the checked path, which reports what is wrong.
+// could stop the script: every register named exists, and so do the item and what it is placed
+// against. False leaves the placing to the checked path, which reports what is wrong.
 template <Against against, bool vertical>
 [[gnu::always_inline]] inline bool Sound_Operands(const Run_View &k, const int32_t *words, ActiveStatItem *&item,
                                                   int64_t &v, Reference &ref)
 {
     const uint32_t flags = uint32_t(words[1]);
-    const uint32_t number = flags & POS_NUMBER_MASK;
-    if ((flags & POS_ANY_REGISTER) || number >= k.num_items)
+    int32_t number = int32_t(flags & POS_NUMBER_MASK);
+    int32_t word4 = words[4];
+    // Word 5 is read by the modes against an item or a window only.
+    constexpr bool word5 = against == Against::Item || against == Against::Window;
+    int32_t value5 = 0;
+    if constexpr (word5)
+        value5 = words[5];
+    if (flags & POS_ANY_REGISTER) [[unlikely]] {
+        if (!Sound_Word(k, number, flags & POS_NUMBER_REGISTER) || !Sound_Word(k, word4, flags & POS_WORD4_REGISTER) ||
+            (word5 && !Sound_Word(k, value5, flags & POS_WORD5_REGISTER)))
+            return false;
+    }
+    if (uint32_t(number) >= k.num_items)
         return false;
-    item = &k.items[number];
-    v = words[4];
+    item = &k.items[uint32_t(number)];
+    v = word4;
     if constexpr (against == Against::Own_Window) {
         ref = Scrolled_Window(k.windows[Live_Index(item->Window, k.num_windows)], vertical);
     } else if constexpr (against == Against::Item) {
-        if (uint32_t(words[4]) >= k.num_items)
+        if (uint32_t(word4) >= k.num_items)
             return false;
-        ref = Item_Reference<false, vertical>(k.items[uint32_t(words[4])]);
-        v = words[5];
+        ref = Item_Reference<false, vertical>(k.items[uint32_t(word4)]);
+        v = value5;
     } else if constexpr (against == Against::Window) {
         // A code outside 0-255 names the item's own window; inside, the live record is the code
         // plus two (the top windows' codes wrapping round to records 0 and 1).
-        const uint32_t code = uint32_t(words[4]);
+        const uint32_t code = uint32_t(word4);
         const uint8_t live = uint8_t(code + STAT_FIRST_DEFINED_WINDOW);
         if (code > 255 || live >= k.num_windows)
             return false;
         ref = Window_Reference<false, vertical>(k.windows[live]);
-        v = words[5];
+        v = value5;
     }
     return true;
 }
@@ -320,7 +345,8 @@ template <Against against, bool vertical>
                                           uint32_t at)
 {
     constexpr int32_t mode = int32_t(uint32_t(against) * 2 + vertical);
-    const Run_View k{r.state->Items, r.state->NumItems, r.state->Windows, r.state->NumWindows};
+    const Run_View k{r.state->Items,   r.state->NumItems, r.state->Windows,
+                     r.state->NumWindows, Registers,         NUM_RESERVED_REGISTERS + Num_Registers};
     if (!k.items || !k.windows)
         return at;
     int32_t *const *const code = entry.Instructions;

@@ -379,9 +379,9 @@ TEST_F(StatFrame, APlacingFaultInARunNamesItsLine)
                 "Approximate Line Number:\n30\n\nError:\nStatus Object Item ID 7 is out of range");
 }
 
-// A run is placed without its per-placing checks where none could fail, and by the checked path
-// from the first placing where one could (a register, a code outside the windows, an unknown mode):
-// either way each item ends where the handler run on its own would leave it.
+// A run is placed without its per-placing checks where none could fail (registers read as they
+// are), and by the checked path at a placing where one could (a window code outside 0-255, an
+// unknown mode): either way each item ends where the handler run on its own would leave it.
 TEST_F(StatFrame, APlacingRunPlacesAsTheHandlerDoesOnEitherPath)
 {
     constexpr int32_t ID = 2, REG = MARK + 10;
@@ -413,13 +413,15 @@ TEST_F(StatFrame, APlacingRunPlacesAsTheHandlerDoesOnEitherPath)
          {{ID, 0, 0, 1, 40}, {ID, 1, 4, 1, 0, 2}, {ID, 2, 4, 0, 1, -3}, {ID, 3, 5, 2, 2, 0}}},
         {"registers among constants",
          {{ID, 0, 0, 1, 5}, {ID, 1 | WORD4_REG, 0, 1, REG}, {ID, 2 | WORD5_REG, 6, 0, 1, REG},
-          {ID, NUMBER_REG, 1, 1, 6}, {ID, 3, 1, 1, 7}}},
+          {ID, NUMBER_REG, 1, 1, 6}, {ID, 3 | WORD5_REG, 1, 1, 7}, {ID, NUMBER_REG | REG | WORD4_REG, 4, 3, REG, 2},
+          {ID, 2 | WORD4_REG | WORD5_REG, 7, 2, REG + 1, REG}}},
         {"flag bits that name no register, and a mode that places nothing",
          {{ID, 0x6000 | 1, 0, 1, 11}, {ID, 2, 8, 1, 12}, {ID, 3, 0, 1, 13}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Registers[REG] = 3;
+        Registers[REG + 1] = 1;
         StatusObjectDef &def = Make_Stat_Def(
             0, {.windows = {Stat_Window(-1, 40, 10, 0, 0, 19, 9), Stat_Window(-1, -7, 30, 2, 4, 31, 25)},
                 .items = {Stat_Item(11, 0, 0, 0), Stat_Item(11, 0, 0, 0), Stat_Item(11, 0, 0, 0),
@@ -457,6 +459,7 @@ TEST_F(StatFrame, APlacingFaultAfterAnUncheckedRunNamesItsLine)
     const Case cases[] = {
         {{2, 0, 6, 0, 5, 0}, "Approximate Line Number:\n30\n\nError:\nStatus Object Window ID 5 is out of range"},
         {{2, 0, 4, 0, 9, 0}, "Approximate Line Number:\n30\n\nError:\nStatus Object Item ID 9 is out of range"},
+        {{2, 0x1000, 6, 0, 9999, 0}, "Approximate Line Number:\n30\n\nError:\nRegister ID 9999 is out of range"},
     };
     for (const Case &c : cases) {
         auto run = [&c] {
