@@ -231,7 +231,9 @@ bool Move_Items(ObjectRecord *self, ActiveStatObj *state, StatusObjectDef &def)
     };
     for (uint32_t i = 0; i < count; i++) {
         ActiveStatItem &item = items[i];
-        Glide_Position(*state, item);
+        // Most items of a menu stand at their targets: their speeds are not read.
+        if (item.X != item.DestX || item.Y != item.DestY)
+            Glide_Position(*state, item);
         if (item.Kind > 9)
             continue;
         make_current(i);
