@@ -78,6 +78,19 @@ void Run_Function(uint16_t function, uint8_t xOffset, uint8_t yOffset, bool remo
     saved.Restore();
 }
 
+// Frees every slot that runs the function; the running slot among them ends its run with this
+// instruction.
+[[gnu::always_inline]] inline void Stop_Slots_Of(AniFuncStruct *a, uint16_t function)
+{
+    for (int slot = 0; slot < a->SlotCount; slot++) {
+        if (a->SlotFunctions[slot] != function)
+            continue;
+        Fresh_Slot(a, slot, FREE_SLOT, NO_OFFSET, NO_OFFSET);
+        if (slot == CurrFuncID && RunningFuncStruct == a)
+            BreakFunction = 1;
+    }
+}
+
 // The loop counters hold 8 bits' worth of entries.
 constexpr uint32_t MAX_LOOP_COUNTERS = 255;
 
@@ -193,14 +206,17 @@ void Ani_RunFunction_Offs(uint16_t function, uint8_t xOffset, uint8_t yOffset)
 
 void Ani_StopFunction(uint16_t function)
 {
-    AniFuncStruct *a = Curr_Animation;
-    for (int slot = 0; slot < a->SlotCount; slot++) {
-        if (a->SlotFunctions[slot] != function)
-            continue;
-        Fresh_Slot(a, slot, FREE_SLOT, NO_OFFSET, NO_OFFSET);
-        if (slot == CurrFuncID && RunningFuncStruct == a)
-            BreakFunction = 1;
-    }
+    Stop_Slots_Of(Curr_Animation, function);
+}
+
+void Ani_CallFunction_On(AniFuncStruct *a, uint16_t function)
+{
+    Take_Slot(a, function, NO_OFFSET, NO_OFFSET);
+}
+
+void Ani_StopFunction_On(AniFuncStruct *a, uint16_t function)
+{
+    Stop_Slots_Of(a, function);
 }
 
 void Process_Animation()

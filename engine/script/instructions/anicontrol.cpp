@@ -63,7 +63,7 @@ struct SavedObject {
 const ObjectRecord *Player_Object(const PlayerSlot *player)
 {
     constexpr int32_t PLAYER_OBJECT = 9996;
-    const uint32_t used = std::min(uint32_t(std::max(Registers[REG_OBJECTS_IN_USE], 0)), NUM_OBJECTS);
+    const uint32_t used = Objects_In_Use();
     for (uint32_t i = 0; i < used; i++) {
         const ObjectRecord *o = Object[i];
         if (o->Values[ObjValue_Type] == PLAYER_OBJECT && o->Num_Values > NUM_OBJECT_BASE_VALUES &&

@@ -225,13 +225,15 @@ inline uint8_t Key_Byte(int32_t word)
 // handlers.
 // ---------------------------------------------------------------------------
 
-// A register-or-constant word (as Reg_Or_Const), read in line.
+// A register-or-constant word (as Reg_Or_Const), read in line; R is the register operand class
+// (the step loop's own checks the register against the file size it holds).
+template <class R = Reg>
 [[gnu::always_inline]] inline int32_t Word_Value(int32_t word)
 {
     if (!(uint32_t(word) & REGISTER_FLAG))
         return word;
     int32_t index = int32_t(uint32_t(word) & 0x3FFFFFFFu);
-    return *Reg::Place<1>(&index);
+    return *R::template Place<1>(&index);
 }
 
 inline PlayerSlot **const PlayerLocks[3] = {&LockedPlayer, &LockedPlayer2, &LockedPlayer3};
@@ -250,6 +252,13 @@ template <class Record>
 inline uint32_t Objects_In_Use()
 {
     return std::min(uint32_t(std::max(Registers[REG_OBJECTS_IN_USE], 0)), NUM_OBJECTS);
+}
+
+// Whether a table position is in the used part of the table: below Objects_In_Use, as two
+// comparisons (a negative register 254 leaves no position below it).
+inline bool Object_In_Use(int32_t position)
+{
+    return uint32_t(position) < NUM_OBJECTS && position < Registers[REG_OBJECTS_IN_USE];
 }
 
 // An object's place in the table; no object at all counts as place 0.
@@ -355,11 +364,11 @@ inline bool Object_Start_Runs_Now(uint32_t targetPosition)
     YARV_VALUE_FORM(Func_Stop_Sound_LockedPlayer, Stop_Listed<Locked_Player_Owner>)   \
     YARV_VALUE_FORM(Func_Stop_Sound_LockedObject, Stop_Listed<Locked_Object_Owner>)
 
-// Handlers the step loop takes straight, past the general dispatch: Direct_NAME(record, running),
-// defined below so that the loop takes it in line, does the handler's work and gives true, or gives
-// false, having changed nothing, where that work could run another script or touch the running
-// scheduler (`running`, or RunningFuncStruct); the handler then runs as any other. The handlers
-// are made from the same bodies.
+// Handlers the step loop takes straight, past the general dispatch: Direct_NAME<R>(record, running)
+// (R the register operand class, Reg by default), defined below so that the loop takes it in line,
+// does the handler's work and gives true, or gives false, having changed nothing, where that work
+// could run another script or touch the running scheduler (`running`, or RunningFuncStruct); the
+// handler then runs as any other. The handlers are made from the same bodies.
 #define YARV_DIRECT_FORMS                          \
     YARV_DIRECT_FORM(Func_LockObject_By_Register)  \
     YARV_DIRECT_FORM(Func_Add_Obj_Animation)       \
@@ -367,13 +376,14 @@ inline bool Object_Start_Runs_Now(uint32_t targetPosition)
 
 // Word 1 the lock selector, word 2 the table position (register or constant), which must be in the
 // used part of the table. Only the locks change.
+template <class R = operands::Reg>
 [[gnu::always_inline]] inline bool Direct_Func_LockObject_By_Register(int32_t *record, const FuncStruct *)
 {
     const uint8_t slots = Lock_Selector_Slots(record[1]);
     if (!slots)
         return true;
-    const int32_t position = operands::Word_Value(record[2]);
-    if (uint32_t(position) >= operands::Objects_In_Use())
+    const int32_t position = operands::Word_Value<R>(record[2]);
+    if (!operands::Object_In_Use(position))
         TrapErrorf("Object table position %d is not in use", position);
     operands::Fill_Locks(operands::ObjectLocks, slots, Object[position]);
     return true;
@@ -382,35 +392,35 @@ inline bool Object_Start_Runs_Now(uint32_t targetPosition)
 // An add or stop of the script of word 1 (register or constant, its low 16 bits) on the object in
 // lock slot 3: all of it but a script started at once and a target that is the running scheduler
 // (whose slots the loop holds, and whose running slot a stop ends). What remains touches only the
-// target's slots, so only the animation pointer the scheduler operations work on is switched.
-template <bool Add>
+// target's slots, so the scheduler operations act on the target as given: no scheduler pointer is
+// switched.
+template <bool Add, class R>
 [[gnu::always_inline]] inline bool Object_Animation_Direct(const int32_t *record, const FuncStruct *running)
 {
-    const uint16_t script = uint16_t(operands::Word_Value(record[1]));
+    const uint16_t script = uint16_t(operands::Word_Value<R>(record[1]));
     ObjectRecord *object = operands::Locked_Object<3>();
     AniFuncStruct *target = &object->Ani_Scripts;
     if (target == running || target == RunningFuncStruct)
         return false;
     if (Add && operands::Object_Start_Runs_Now(object->List_ID))
         return false;
-    AniFuncStruct *const animation = Curr_Animation;
-    Curr_Animation = target;
     if (Add)
-        Ani_CallFunction(script);
+        Ani_CallFunction_On(target, script);
     else
-        Ani_StopFunction(script);
-    Curr_Animation = animation;
+        Ani_StopFunction_On(target, script);
     return true;
 }
 
+template <class R = operands::Reg>
 [[gnu::always_inline]] inline bool Direct_Func_Add_Obj_Animation(int32_t *record, const FuncStruct *running)
 {
-    return Object_Animation_Direct<true>(record, running);
+    return Object_Animation_Direct<true, R>(record, running);
 }
 
+template <class R = operands::Reg>
 [[gnu::always_inline]] inline bool Direct_Func_Stop_Obj_Animation(int32_t *record, const FuncStruct *running)
 {
-    return Object_Animation_Direct<false>(record, running);
+    return Object_Animation_Direct<false, R>(record, running);
 }
 
 // Every handler with a step form.

@@ -279,7 +279,7 @@ void Func_LockPlayer()
 
 void Func_LockObject_By_Register()
 {
-    Direct_Func_LockObject_By_Register(ThisFunc, RunningFuncStruct);
+    Direct_Func_LockObject_By_Register<>(ThisFunc, RunningFuncStruct);
 }
 
 void Func_LockObject_Current_Parent() { Fill_Locks(ObjectLocks, Lock_Selector_Slots(ThisFunc[1]), Current_Object()->Parent); }

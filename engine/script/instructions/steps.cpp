@@ -261,10 +261,10 @@ called_step:
     YARV_NEXT(Steps[Id_Of(record)](record, index));
 
 #define YARV_DIRECT_FORM(NAME)            \
-    direct_##NAME : {                     \
-        if (Direct_##NAME(record, fs))    \
-            YARV_GO_ON();                 \
-        goto other_handler;               \
+    direct_##NAME : {                       \
+        if (Direct_##NAME<Reg>(record, fs)) \
+            YARV_GO_ON();                   \
+        goto other_handler;                 \
     }
     YARV_DIRECT_FORMS
 #undef YARV_DIRECT_FORM

@@ -327,6 +327,86 @@ TEST(AnimationControlInTheStepLoopDeathTest, AFaultNamesTheLineOfTheStraightForm
                 "Error:\nObject table position 4000 is not in use\n");
 }
 
+// The lock by position fills the slots its selector names, through its handler and in the step
+// loop alike: every selector (the ones past 6 name none, and read no position), by constant and by
+// register, at the edges of the used table (register 254).
+TEST(AnimationControlInTheStepLoop, LockByPositionFillsTheSelectedSlotsInTheLoopAsItsHandlerDoes)
+{
+    constexpr int32_t LOCK_BY_POSITION = 138;
+    struct Case {
+        int32_t selector, position;
+        bool s1, s2, s3;
+        int32_t inUse = 13;
+    };
+    const Case cases[] = {
+        {0, 12, true, false, false},  {1, 12, false, true, false}, {2, 12, false, false, true},
+        {3, 12, true, true, false},   {4, 12, false, true, true},  {5, 12, true, false, true},
+        {6, 12, true, true, true},    {7, 4000, false, false, false}, {-1, 4000, false, false, false},
+        {REG | 300, 4000, false, false, false}, // a selector written as a register names none
+        {6, REG | 301, true, true, true},       // the position in a register (8)
+        {2, 0, false, false, true, 1},          // the only object in use
+        {2, 4095, false, false, true, 4096},    // the last place of the table
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "selector " << c.selector << ", position " << c.position);
+        const int32_t position = c.position == (REG | 301) ? 8 : c.position;
+        const auto expect = [&] {
+            EXPECT_EQ(LockedObject, c.s1 ? Object[position] : Object[1]);
+            EXPECT_EQ(LockedObject2, c.s2 ? Object[position] : Object[1]);
+            EXPECT_EQ(LockedObject3, c.s3 ? Object[position] : Object[1]);
+        };
+        AniWorld world;
+        ASSERT_EQ(world.scripts.Add("lock", {{LOCK_BY_POSITION, c.selector, c.position}, {SET_FRAME, 77}, {DELAY, 1000}}), 5);
+        world.Attach();
+        AniWorld::Caller(10);
+        Registers[REG_OBJECTS_IN_USE] = c.inUse;
+        Registers[300] = 0;
+        Registers[301] = 8;
+        LockedObject = LockedObject2 = LockedObject3 = Object[1];
+        W::Run(Func_LockObject_By_Register, {LOCK_BY_POSITION, c.selector, c.position});
+        expect();
+        LockedObject = LockedObject2 = LockedObject3 = Object[1];
+        AniFuncStruct &a = Object[10]->Ani_Scripts;
+        Curr_Animation = &a;
+        Ani_CallFunction(5);
+        AniWorld::Step(a);
+        EXPECT_EQ(a.Frames[0], 77); // the script went on after the lock
+        expect();
+    }
+}
+
+// A position outside the used table stops the script in the loop as in the handler, wherever
+// register 254 stands (negative, 0, past the table).
+TEST(AnimationControlInTheStepLoopDeathTest, LockByPositionOutsideTheUsedTable)
+{
+    struct Case {
+        int32_t position, inUse;
+        const char *report;
+    };
+    const Case cases[] = {
+        {0, -1, "Object table position 0 is not in use"},
+        {0, 0, "Object table position 0 is not in use"},
+        {13, 13, "Object table position 13 is not in use"},
+        {4096, 5000, "Object table position 4096 is not in use"},
+        {REG | 301, 13, "Object table position -2 is not in use"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.report);
+        AniWorld world;
+        const uint16_t lock = world.scripts.Add("lock", {{138, 1, c.position}, {DELAY, 1000}}, {7, 8}, "funcs/lock.def");
+        world.Attach();
+        AniWorld::Caller(10);
+        Registers[REG_OBJECTS_IN_USE] = c.inUse;
+        Registers[301] = -2;
+        AniFuncStruct &a = Object[10]->Ani_Scripts;
+        Curr_Animation = &a;
+        Ani_CallFunction(lock);
+        EXPECT_EXIT(AniWorld::Step(a), testing::ExitedWithCode(1),
+                    std::string("Function:\nlock\nfuncs/lock.def\n\nApproximate Line Number:\n7\n\nError:\n") +
+                        c.report + "\n");
+    }
+}
+
 // Script 5 is the old one; script 6 sets frame 4 at instruction 3 and frame 6 at instruction 7.
 struct ListWorld : AniWorld {
     ListWorld()
