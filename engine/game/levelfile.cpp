@@ -370,8 +370,10 @@ __attribute__((target("avx2"))) void Decode_Mixed_Words(const uint8_t *&p, const
 constexpr size_t WIDER_WINDOW_BYTES = 64 + 2;
 constexpr size_t WIDER_WINDOW_CELLS = 16 * 16 + 32;
 // Run stores a window makes whatever its count (those it lacks go to its end, written over by the
-// next window), so their count costs no branch; the rare rest go in a loop.
-constexpr int WIDER_FIXED_STORES = 24;
+// next window), so their count costs no branch; the rare rest go in a loop. Lone cells among runs
+// of 1 to 16 give 16 to 19 a window, seldom 20 and almost never more; each store left out is one
+// less where stores are what the window costs.
+constexpr int WIDER_FIXED_STORES = 20;
 // Windows of at most this many run headers go out as stretches of plain words instead.
 constexpr int WIDER_STRETCH_HEADERS = 3;
 
@@ -387,7 +389,7 @@ struct WiderStores {
 
 __attribute__((target("avx2"), always_inline)) inline void Make_Wider_Stores(const WiderStores &s)
 {
-#pragma GCC unroll 24
+#pragma GCC unroll 20
     for (int k = 0; k < WIDER_FIXED_STORES; k++)
         _mm256_storeu_si256((__m256i *)(s.w + s.at[k]), _mm256_set1_epi16((short)s.tile[k]));
     for (int k = WIDER_FIXED_STORES; k < s.count; k++)

@@ -629,8 +629,9 @@ TEST_F(LevelFile, MixedRunMapsRoundTripOnEveryPath)
 // processor compresses 16-bit lanes (a turn of the run list is an odd number of words): a header
 // in a window's last word (its tile in the next window), tiles with the top bit there and in the
 // middle of a window (the window goes to the other decoders at that word), runs of 17 and the
-// longest run, windows of plain words only, and cell counts that are a multiple of nothing. Every
-// decoder gives the same map, from a plain file and from the archive.
+// longest run, windows of plain words only or of a few runs each, windows of the most entries up
+// to the map's end, and cell counts that are a multiple of nothing. Every decoder gives the same
+// map, from a plain file and from the archive.
 TEST_F(LevelFile, WindowDecoderEdgesLoadAlikeOnEveryPath)
 {
     struct WindowCase {
@@ -647,6 +648,22 @@ TEST_F(LevelFile, WindowDecoderEdgesLoadAlikeOnEveryPath)
     plain_windows.push_back(3);
     plain_windows.insert(plain_windows.end(), 32, 1);
     plain_windows.push_back(16);
+    // Runs among plain words (turns of 47 and 27 words) after five runs in a row, which hand the
+    // map to the window decoder: windows of one or two runs, then of three or four (those go out as
+    // stretches of words with every count of runs, these as 28 runs).
+    std::vector<uint32_t> one_run = {3, 3, 3, 3, 3}, few_runs = one_run;
+    one_run.insert(one_run.end(), 12, 1);
+    one_run.push_back(5);
+    one_run.insert(one_run.end(), 21, 1);
+    one_run.push_back(16);
+    few_runs.insert(few_runs.end(), 6, 1);
+    few_runs.push_back(3);
+    few_runs.insert(few_runs.end(), 7, 1);
+    few_runs.push_back(16);
+    // Windows of sixteen runs of 16 (the most a window makes) behind a lone cell that keeps the
+    // short-run decoder away, the last run ending on the map's end.
+    std::vector<uint32_t> longest_output(14, 16);
+    longest_output.insert(longest_output.begin(), 1);
     const WindowCase cases[] = {
         {"headers in every place", {3, 1, 4, 1, 5, 1, 6, 1, 1, 7}, 997, 91},
         {"tiles with the top bit in every place", {3, 4, 1, 5, 6, 1, 1}, 997, 91, 23},
@@ -654,6 +671,9 @@ TEST_F(LevelFile, WindowDecoderEdgesLoadAlikeOnEveryPath)
         {"runs of 17 among short runs", {3, 17, 1, 4, 2, 1, 16, 1}, 601, 77},
         {"the longest run among short runs", {3, 1, 16, 4, 32769, 5, 1, 2, 6}, 1003, 97},
         {"windows of plain words only", plain_windows, 997, 91, 3},
+        {"one or two runs a window", one_run, 97, 61},
+        {"three or four runs a window", few_runs, 97, 61},
+        {"windows of the most entries, up to the map's end", longest_output, 15, 300},
         {"a map of 16-entry turns ending with a whole run", {3, 13}, 64, 50},
         {"a small map", {2, 3, 1, 16, 1}, 37, 11, 2},
     };
