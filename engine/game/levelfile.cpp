@@ -904,7 +904,7 @@ inline uint64_t Window_Hand_Over(const uint16_t *map, uint64_t at, uint64_t base
 // The AVX2 compress of eight 16-bit words by an 8-bit mask: row m's shuffle control moves the words
 // whose bits are set to the front, in order, each with its bytes swapped (the file is big-endian),
 // and clears the rest; `bytes` is what the kept words fill, `last` the place of the last kept word
-// (far below any place for none).
+// times 256, as the compress leaves a place (far below any place for none).
 struct alignas(32) WordCompress {
     uint8_t control[16];
     int32_t last;
@@ -917,12 +917,12 @@ constexpr std::array<WordCompress, 256> Make_Word_Compress()
     for (int m = 0; m < 256; m++) {
         WordCompress &c = rows[m];
         int kept = 0;
-        c.last = -0x10000;
+        c.last = -0x1000000;
         for (int k = 0; k < 8; k++)
             if (m >> k & 1) {
                 c.control[2 * kept] = (uint8_t)(2 * k + 1);
                 c.control[2 * kept + 1] = (uint8_t)(2 * k);
-                c.last = k;
+                c.last = k << 8;
                 kept++;
             }
         c.bytes = (uint32_t)(2 * kept);
@@ -978,9 +978,13 @@ __attribute__((target("avx2"))) void Encode_Windows(const uint16_t *map, uint64_
                                           6, 9, 8, 11, 10, 13, 12, 15, 14);
     uint8_t *out = o;
     uint64_t base = at;
-    uint64_t run_start = at; // the start of the run the window's first entry is in
-    uint64_t ended = 1;      // whether the entry before the window ends a run
-    int32_t before = 63;     // the place of the last kept entry before the window
+    // Which entries of the window before end a run (as if the entry before `at` did, for none):
+    // what the hand-over needs is taken from them once, at the end.
+    uint64_t ends_before = 1ull << 63;
+    // The place of the last kept entry before the window, times 256 as the places below: then the
+    // place before each group of eight goes into the group's first word as it is.
+    constexpr int32_t PLACE = 0x100;
+    int32_t before = 63 * PLACE;
     WindowBits now = Window_Bits(map + base);
     for (; cells - base > 2 * WINDOW_CELLS && room - out >= WINDOW_BYTES; base += WINDOW_CELLS) {
         const WindowBits next = Window_Bits(map + base + WINDOW_CELLS);
@@ -993,7 +997,7 @@ __attribute__((target("avx2"))) void Encode_Windows(const uint16_t *map, uint64_
             for (int q = 0; q < 4; q++)
                 _mm256_storeu_si256((__m256i *)out + q, _mm256_shuffle_epi8(_mm256_loadu_si256(here + q), swap));
             out += 2 * WINDOW_CELLS;
-            before = 63;
+            before = 63 * PLACE;
         } else {
             const uint64_t keep = ends | ends >> 1 | next.ends << 63;
             int32_t last = before; // the place of the last kept entry before the group
@@ -1004,10 +1008,10 @@ __attribute__((target("avx2"))) void Encode_Windows(const uint16_t *map, uint64_
                     _mm256_castsi128_si256(_mm_load_si128((const __m128i *)low.control)),
                     _mm_load_si128((const __m128i *)high.control), 1);
                 const int32_t low_last = last;
-                last = std::max(last, 64 + 16 * q + low.last);
-                const __m256i before_groups = _mm256_cvtepu16_epi64(
-                    _mm_cvtsi64_si128((int64_t)((uint64_t)low_last << 8 | (uint64_t)last << 40)));
-                last = std::max(last, 64 + 16 * q + 8 + high.last);
+                last = std::max(last, (64 + 16 * q) * PLACE + low.last);
+                const __m256i before_groups = _mm256_inserti128_si256(
+                    _mm256_castsi128_si256(_mm_cvtsi32_si128(low_last)), _mm_cvtsi32_si128(last), 1);
+                last = std::max(last, (64 + 16 * q + 8) * PLACE + high.last);
                 // Each kept word's place less the place of the kept word before it.
                 const __m256i kept =
                     _mm256_shuffle_epi8(_mm256_add_epi16(places, _mm256_set1_epi16((short)(16 * q))), control);
@@ -1021,13 +1025,13 @@ __attribute__((target("avx2"))) void Encode_Windows(const uint16_t *map, uint64_
                 _mm_storeu_si128((__m128i *)out, _mm256_extracti128_si256(words, 1));
                 out += high.bytes;
             }
-            before = last - 64;
+            before = last - 64 * PLACE;
         }
-        ended = ends >> 63;
-        run_start = base + WINDOW_CELLS - (uint64_t)std::countl_zero(ends);
+        ends_before = ends;
         now = next;
     }
-    at = Window_Hand_Over(map, at, base, ended, now.ends & 1, run_start, out);
+    at = Window_Hand_Over(map, at, base, ends_before >> 63, now.ends & 1,
+                          base - (uint64_t)std::countl_zero(ends_before), out);
     o = out;
 }
 
@@ -1104,9 +1108,9 @@ Encode_Windows_Wider(const uint16_t *map, uint64_t cells, uint64_t &at, uint8_t 
         const __m512i distance = _mm512_maskz_expand_epi8(before_end, _mm512_sub_epi8(places, run_starts));
         // A header is 0x80 and the run's length less two: the distance of the entry before the end,
         // moved to the second byte of its word.
-        const __m512i low_headers = _mm512_or_si512(_mm512_maskz_permutexvar_epi8(SECOND_BYTES, to_words, distance), header);
-        const __m512i high_headers = _mm512_or_si512(
-            _mm512_maskz_permutexvar_epi8(SECOND_BYTES, _mm512_add_epi8(to_words, _mm512_set1_epi8(32)), distance), header);
+        const __m512i low_headers = _mm512_mask_permutexvar_epi8(header, SECOND_BYTES, to_words, distance);
+        const __m512i high_headers =
+            _mm512_mask_permutexvar_epi8(header, SECOND_BYTES, _mm512_add_epi8(to_words, _mm512_set1_epi8(32)), distance);
         const __m512i low = _mm512_mask_mov_epi16(_mm512_shuffle_epi8(now.low, swap), (__mmask32)headers, low_headers);
         const __m512i high = _mm512_mask_mov_epi16(_mm512_shuffle_epi8(now.high, swap), (__mmask32)(headers >> 32), high_headers);
         _mm512_storeu_si512(out, _mm512_maskz_compress_epi16((__mmask32)keep, low));
