@@ -270,25 +270,24 @@ template <class Placed, bool Destination> void Place()
 
 constexpr uint32_t POS_ANY_REGISTER = POS_NUMBER_REGISTER | POS_WORD4_REGISTER | POS_WORD5_REGISTER;
 
-// What a run of item placings reads of the live state and the register file, taken once: a
-// placing changes none of it.
+// What a run of item placings reads of the live state, taken once: a placing changes none of it.
 struct Run_View {
     ActiveStatItem *items;
     uint32_t num_items;
     const ActiveStatWindow *windows;
     uint32_t num_windows;
-    const int32_t *registers;
-    uint32_t num_registers;
 };
 
 // A word, or the register it names when its flag is set; false for a register outside the file.
-[[gnu::always_inline]] inline bool Sound_Word(const Run_View &k, int32_t &word, bool is_register)
+// Registers are rare in a run: the file is looked up here rather than held across the loop, which
+// keeps the loop's state in machine registers.
+[[gnu::always_inline]] inline bool Sound_Word(int32_t &word, bool is_register)
 {
     if (!is_register)
         return true;
-    if (uint32_t(word) >= k.num_registers)
+    if (uint32_t(word) >= NUM_RESERVED_REGISTERS + Num_Registers)
         return false;
-    word = k.registers[uint32_t(word)];
+    word = Registers[uint32_t(word)];
     return true;
 }
 
@@ -308,8 +307,8 @@ template <Against against, bool vertical>
     if constexpr (word5)
         value5 = words[5];
     if (flags & POS_ANY_REGISTER) [[unlikely]] {
-        if (!Sound_Word(k, number, flags & POS_NUMBER_REGISTER) || !Sound_Word(k, word4, flags & POS_WORD4_REGISTER) ||
-            (word5 && !Sound_Word(k, value5, flags & POS_WORD5_REGISTER)))
+        if (!Sound_Word(number, flags & POS_NUMBER_REGISTER) || !Sound_Word(word4, flags & POS_WORD4_REGISTER) ||
+            (word5 && !Sound_Word(value5, flags & POS_WORD5_REGISTER)))
             return false;
     }
     if (uint32_t(number) >= k.num_items)
@@ -336,43 +335,56 @@ template <Against against, bool vertical>
     return true;
 }
 
-// Item placings of one mode in a row, each placed once all its checks have passed, so that none of
-// them can stop the script and the run's index need not be stored before each. Returns where the
-// run of this mode stops: at another instruction, another mode, or a placing the checked path must
-// take.
-template <Against against, bool vertical>
+// The alignment of a run compiled for one alignment (0-4), or ANY_ALIGNMENT for a run that reads
+// each placing's own (those the mode lacks).
+constexpr int32_t ANY_ALIGNMENT = -1;
+
+// Item placings of one mode and alignment in a row, each placed once all its checks have passed,
+// so that none of them can stop the script and the run's index need not be stored before each.
+// Returns where the run stops: at another instruction, another mode or alignment, or a placing the
+// checked path must take.
+template <Against against, bool vertical, int32_t alignment>
 [[gnu::noinline]] uint32_t Sound_Placings(const Running_Stat &r, const FuncEntry &entry, const InstructionHandler *table,
                                           uint32_t at)
 {
     constexpr int32_t mode = int32_t(uint32_t(against) * 2 + vertical);
-    const Run_View k{r.state->Items,   r.state->NumItems, r.state->Windows,
-                     r.state->NumWindows, Registers,         NUM_RESERVED_REGISTERS + Num_Registers};
+    const Run_View k{r.state->Items, r.state->NumItems, r.state->Windows, r.state->NumWindows};
     if (!k.items || !k.windows)
         return at;
     int32_t *const *const code = entry.Instructions;
     const uint32_t count = entry.Count;
     for (; at < count; at++) {
         const int32_t *const words = code[at];
-        if (table[uint16_t(words[0] & 0xFFFF)] != Stat_Set_Position || words[2] != mode)
+        if (table[uint16_t(words[0] & 0xFFFF)] != Stat_Set_Position || words[2] != mode ||
+            (alignment != ANY_ALIGNMENT && words[3] != alignment))
             break;
         ActiveStatItem *item;
         int64_t v;
         Reference ref;
         if (!Sound_Operands<against, vertical>(k, words, item, v, ref))
             break;
-        Store_Placed<Item_Placed, false, against, vertical>(*item, uint32_t(words[3]), v, ref);
+        Store_Placed<Item_Placed, false, against, vertical>(
+            *item, alignment == ANY_ALIGNMENT ? uint32_t(words[3]) : uint32_t(alignment), v, ref);
     }
     return at;
 }
 
-// Where the run of placings in the mode of the one at `at` stops; `at` itself when the mode is
-// none of 0-7.
+// Where the run of placings in the mode and alignment of the one at `at` stops; `at` itself when
+// the mode is none of 0-7.
 uint32_t Sound_Placings_By_Mode(const Running_Stat &r, const FuncEntry &entry, const InstructionHandler *table,
                                 uint32_t at)
 {
     uint32_t end = at;
-    For_Mode(uint32_t(entry.Instructions[at][2]), [&]<Against against, bool vertical>() {
-        end = Sound_Placings<against, vertical>(r, entry, table, at);
+    const int32_t *const words = entry.Instructions[at];
+    For_Mode(uint32_t(words[2]), [&]<Against against, bool vertical>() {
+        switch (words[3]) {
+        case 0: end = Sound_Placings<against, vertical, 0>(r, entry, table, at); break;
+        case 1: end = Sound_Placings<against, vertical, 1>(r, entry, table, at); break;
+        case 2: end = Sound_Placings<against, vertical, 2>(r, entry, table, at); break;
+        case 3: end = Sound_Placings<against, vertical, 3>(r, entry, table, at); break;
+        case 4: end = Sound_Placings<against, vertical, 4>(r, entry, table, at); break;
+        default: end = Sound_Placings<against, vertical, ANY_ALIGNMENT>(r, entry, table, at); break;
+        }
     });
     return end;
 }

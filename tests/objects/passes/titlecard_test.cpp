@@ -415,6 +415,10 @@ TEST_F(StatFrame, APlacingRunPlacesAsTheHandlerDoesOnEitherPath)
          {{ID, 0, 0, 1, 5}, {ID, 1 | WORD4_REG, 0, 1, REG}, {ID, 2 | WORD5_REG, 6, 0, 1, REG},
           {ID, NUMBER_REG, 1, 1, 6}, {ID, 3 | WORD5_REG, 1, 1, 7}, {ID, NUMBER_REG | REG | WORD4_REG, 4, 3, REG, 2},
           {ID, 2 | WORD4_REG | WORD5_REG, 7, 2, REG + 1, REG}}},
+        {"one mode whose alignment changes along the run, among alignments it lacks",
+         {{ID, 0, 6, 0, 0, 1}, {ID, 1, 6, 0, 1, 2}, {ID, 2, 6, 3, 0, 3}, {ID, 3, 6, 7, 1, 4}, {ID, 0, 6, 7, 0, 5},
+          {ID, 1, 6, 4, 1, 6}, {ID, 2, 6, 0, 0, 7}, {ID, 3, 0, 2, 8}, {ID, 0, 0, 2, 9}, {ID, 1, 0, 3, 10},
+          {ID, 2, 0, 1, 11}}},
         {"flag bits that name no register, and a mode that places nothing",
          {{ID, 0x6000 | 1, 0, 1, 11}, {ID, 2, 8, 1, 12}, {ID, 3, 0, 1, 13}}},
     };
