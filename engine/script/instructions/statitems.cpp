@@ -10,6 +10,8 @@
 #include "script/instructions/statstate.h"
 #include "script/script.h"
 
+#include <cstring>
+
 namespace {
 
 using stat_state::Current_Stat;
@@ -339,6 +341,18 @@ template <Against against, bool vertical>
 // each placing's own (those the mode lacks).
 constexpr int32_t ANY_ALIGNMENT = -1;
 
+// Whether a placing has the run's mode (word 2) and alignment (word 3), the two words compared at
+// once where the run has one alignment.
+template <int32_t mode, int32_t alignment> [[gnu::always_inline]] inline bool Same_Placing_Kind(const int32_t *words)
+{
+    if constexpr (alignment == ANY_ALIGNMENT) {
+        return words[2] == mode;
+    } else {
+        constexpr int32_t kind[2] = {mode, alignment};
+        return std::memcmp(words + 2, kind, sizeof kind) == 0;
+    }
+}
+
 // Item placings of one mode and alignment in a row, each placed once all its checks have passed,
 // so that none of them can stop the script and the run's index need not be stored before each.
 // Returns where the run stops: at another instruction, another mode or alignment, or a placing the
@@ -355,8 +369,7 @@ template <Against against, bool vertical, int32_t alignment>
     const uint32_t count = entry.Count;
     for (; at < count; at++) {
         const int32_t *const words = code[at];
-        if (table[uint16_t(words[0] & 0xFFFF)] != Stat_Set_Position || words[2] != mode ||
-            (alignment != ANY_ALIGNMENT && words[3] != alignment))
+        if (table[uint16_t(words[0] & 0xFFFF)] != Stat_Set_Position || !Same_Placing_Kind<mode, alignment>(words))
             break;
         ActiveStatItem *item;
         int64_t v;
