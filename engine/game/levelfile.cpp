@@ -999,7 +999,8 @@ __attribute__((target("avx2"))) void Encode_Windows(const uint16_t *map, uint64_
             out += 2 * WINDOW_CELLS;
             before = 63 * PLACE;
         } else {
-            const uint64_t keep = ends | ends >> 1 | next.ends << 63;
+            const uint64_t before_end = ends >> 1 | next.ends << 63;
+        const uint64_t keep = ends | before_end;
             int32_t last = before; // the place of the last kept entry before the group
             for (int q = 0; q < 4; q++) {
                 const WordCompress &low = WORD_COMPRESS[(uint8_t)(keep >> 16 * q)];
@@ -1062,7 +1063,7 @@ __attribute__((target("avx512f,avx512bw"))) inline WiderWindow Wider_Window(cons
 // those). A run begun in the window before is at most 127 long, so its header's first byte is
 // 0x80. Moves `at` to the first entry not coded (past a run whose words but its tile went out:
 // the tile goes out here) and `o` on.
-__attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,lzcnt,popcnt"))) void
+__attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,bmi2,lzcnt,popcnt"))) void
 Encode_Windows_Wider(const uint16_t *map, uint64_t cells, uint64_t &at, uint8_t *&o, const uint8_t *room)
 {
     // Where the entries stand in a window, 64 up (so the end of a run in the window before stays
@@ -1079,8 +1080,7 @@ Encode_Windows_Wider(const uint16_t *map, uint64_t cells, uint64_t &at, uint8_t 
     const __m512i down_one = _mm512_sub_epi8(lanes, _mm512_set1_epi8(65));
     const __m512i to_words = _mm512_srli_epi16(_mm512_sub_epi8(lanes, _mm512_set1_epi8(64)), 1);
     constexpr uint64_t SECOND_BYTES = 0xAAAAAAAAAAAAAAAAull;
-    const __m512i top = _mm512_set1_epi16((short)0x8000), one = _mm512_set1_epi16(0x100);
-    const __m512i header = _mm512_set1_epi16(0x80);
+    const __m512i top = _mm512_set1_epi16((short)0x8000), header = _mm512_set1_epi16(0x80);
     // A window writes two full vectors, the second at most 64 bytes on, then maybe a tile.
     static_assert(WINDOW_BYTES >= 2 * WINDOW_CELLS + 2, "a window's stores stay in the room");
     uint8_t *out = o;
@@ -1096,7 +1096,8 @@ Encode_Windows_Wider(const uint16_t *map, uint64_t cells, uint64_t &at, uint8_t 
         const uint64_t ends = now.ends;
         if (!ends || _mm512_test_epi16_mask(_mm512_or_si512(_mm512_or_si512(now.low, now.high), next.low), top))
             break;
-        const uint64_t keep = ends | ends >> 1 | next.ends << 63;
+        const uint64_t before_end = ends >> 1 | next.ends << 63;
+        const uint64_t keep = ends | before_end;
         // The kept entries' places, in order, each less the place of the kept entry before it (the
         // one before the window for the first): one for a tile, a run's length less one for its
         // header. No byte compress and expand of the headers between: each word reads its own.
@@ -1104,17 +1105,20 @@ Encode_Windows_Wider(const uint16_t *map, uint64_t cells, uint64_t &at, uint8_t 
         const __m512i distance = _mm512_sub_epi8(
             places, _mm512_mask_permutexvar_epi8(_mm512_set1_epi8((char)before), ~1ull, down_one, places));
         // Those of the words the low half keeps, then of those the high half keeps, each to the
-        // second byte of its word; where that is not one, the word is a header: the distance there
-        // less 0x80 is 0x80 and the run's length less two as the file has them.
+        // second byte of its word. Where a header goes (the entry before a run's end that neither
+        // ends nor starts a run, as the kept words count) the distance there less 0x80 is 0x80 and
+        // the run's length less two as the file has them. The bit gather is one fast instruction on
+        // every processor with these compresses.
         const uint32_t low_kept = (uint32_t)std::popcount((uint32_t)keep);
         const __m512i low_distance = _mm512_maskz_permutexvar_epi8(SECOND_BYTES, to_words, distance);
         const __m512i high_distance = _mm512_maskz_permutexvar_epi8(
             SECOND_BYTES, _mm512_add_epi8(to_words, _mm512_set1_epi8((char)low_kept)), distance);
         const __m512i low = _mm512_maskz_compress_epi16((__mmask32)keep, _mm512_shuffle_epi8(now.low, swap));
         const __m512i high = _mm512_maskz_compress_epi16((__mmask32)(keep >> 32), _mm512_shuffle_epi8(now.high, swap));
-        _mm512_storeu_si512(out, _mm512_mask_sub_epi16(low, _mm512_cmpneq_epi16_mask(low_distance, one), low_distance, header));
+        const uint64_t headers = _pext_u64(before_end & ~ends & ~(ends << 1 | ended), keep);
+        _mm512_storeu_si512(out, _mm512_mask_sub_epi16(low, (__mmask32)headers, low_distance, header));
         out += 2 * low_kept;
-        _mm512_storeu_si512(out, _mm512_mask_sub_epi16(high, _mm512_cmpneq_epi16_mask(high_distance, one), high_distance, header));
+        _mm512_storeu_si512(out, _mm512_mask_sub_epi16(high, (__mmask32)(headers >> low_kept), high_distance, header));
         out += 2 * std::popcount(keep >> 32);
         before = 63 - (uint32_t)std::countl_zero(keep);
         ended = ends >> 63;
@@ -1237,7 +1241,9 @@ void Load_Level(const char *name)
 }
 
 #if defined(LEVEL_MAP_AVX2)
-bool Level_Map_Wider_Coding = SysCpuHasAvx512Bytes() && __builtin_cpu_supports("avx512vbmi2");
+// Every processor with these compresses has the bit gather the coder uses too; asked all the same.
+bool Level_Map_Wider_Coding =
+    SysCpuHasAvx512Bytes() && __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2");
 #else
 bool Level_Map_Wider_Coding = false;
 #endif
