@@ -999,8 +999,7 @@ __attribute__((target("avx2"))) void Encode_Windows(const uint16_t *map, uint64_
             out += 2 * WINDOW_CELLS;
             before = 63 * PLACE;
         } else {
-            const uint64_t before_end = ends >> 1 | next.ends << 63;
-        const uint64_t keep = ends | before_end;
+            const uint64_t keep = ends | ends >> 1 | next.ends << 63;
             int32_t last = before; // the place of the last kept entry before the group
             for (int q = 0; q < 4; q++) {
                 const WordCompress &low = WORD_COMPRESS[(uint8_t)(keep >> 16 * q)];
@@ -1026,7 +1025,9 @@ __attribute__((target("avx2"))) void Encode_Windows(const uint16_t *map, uint64_
                 _mm_storeu_si128((__m128i *)out, _mm256_extracti128_si256(words, 1));
                 out += high.bytes;
             }
-            before = last - 64 * PLACE;
+            // From the kept bits rather than the groups' running max: the next window's groups
+            // then need not wait for this one's.
+            before = (63 - std::countl_zero(keep)) * PLACE;
         }
         ends_before = ends;
         now = next;
