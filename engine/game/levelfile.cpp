@@ -1025,7 +1025,9 @@ __attribute__((target("avx2"))) void Encode_Windows(const uint16_t *map, uint64_
                 _mm_storeu_si128((__m128i *)out, _mm256_extracti128_si256(words, 1));
                 out += high.bytes;
             }
-            before = last - 64 * PLACE;
+            // From the kept bits rather than the groups' running max: the next window's groups
+            // then need not wait for this one's.
+            before = (63 - std::countl_zero(keep)) * PLACE;
         }
         ends_before = ends;
         now = next;
@@ -1062,7 +1064,7 @@ __attribute__((target("avx512f,avx512bw"))) inline WiderWindow Wider_Window(cons
 // those). A run begun in the window before is at most 127 long, so its header's first byte is
 // 0x80. Moves `at` to the first entry not coded (past a run whose words but its tile went out:
 // the tile goes out here) and `o` on.
-__attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,lzcnt,popcnt"))) void
+__attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,bmi2,lzcnt,popcnt"))) void
 Encode_Windows_Wider(const uint16_t *map, uint64_t cells, uint64_t &at, uint8_t *&o, const uint8_t *room)
 {
     // Where the entries stand in a window, 64 up (so the end of a run in the window before stays
@@ -1084,8 +1086,11 @@ Encode_Windows_Wider(const uint16_t *map, uint64_t cells, uint64_t &at, uint8_t 
     static_assert(WINDOW_BYTES >= 2 * WINDOW_CELLS + 2, "a window's stores stay in the room");
     uint8_t *out = o;
     uint64_t base = at;
-    uint64_t run_start = at;  // the start of the run the window's first entry is in
-    uint64_t ended = 1;       // whether the entry before the window ends a run
+    uint64_t run_start = at; // the start of the run the window's first entry is in
+    uint64_t ended = 1;      // whether the entry before the window ends a run
+    // The place of the last kept entry before the window, as the window's places count (63: the
+    // entry just before it, which ends a run where the coding begins).
+    uint32_t before = 63;
     WiderWindow now = Wider_Window(map + base);
     for (; cells - base > 2 * WINDOW_CELLS && room - out >= WINDOW_BYTES; base += WINDOW_CELLS) {
         const WiderWindow next = Wider_Window(map + base + WINDOW_CELLS);
@@ -1093,30 +1098,30 @@ Encode_Windows_Wider(const uint16_t *map, uint64_t cells, uint64_t &at, uint8_t 
         if (!ends || _mm512_test_epi16_mask(_mm512_or_si512(_mm512_or_si512(now.low, now.high), next.low), top))
             break;
         const uint64_t before_end = ends >> 1 | next.ends << 63;
-        const uint64_t starts = ends << 1 | ended;
         const uint64_t keep = ends | before_end;
-        const uint64_t headers = before_end & ~ends & ~starts;
-        // The runs that end after an entry of `before_end`, in order: the places of those entries
-        // (one before each end), and of each run's start (two after the one before, for the first
-        // where it began, mod 256). Their difference, a run's length less two, goes back to the
-        // entry before its end.
-        const __m512i places = _mm512_maskz_compress_epi8(before_end, lanes);
-        const uint64_t first_start = ends & 1 ? base + 1 : run_start;
-        const __m512i run_starts = _mm512_add_epi8(
-            _mm512_mask_permutexvar_epi8(_mm512_set1_epi8((char)(first_start + 62 - base)), ~1ull, down_one, places),
-            _mm512_set1_epi8(2));
-        const __m512i distance = _mm512_maskz_expand_epi8(before_end, _mm512_sub_epi8(places, run_starts));
-        // A header is 0x80 and the run's length less two: the distance of the entry before the end,
-        // moved to the second byte of its word.
-        const __m512i low_headers = _mm512_mask_permutexvar_epi8(header, SECOND_BYTES, to_words, distance);
-        const __m512i high_headers =
-            _mm512_mask_permutexvar_epi8(header, SECOND_BYTES, _mm512_add_epi8(to_words, _mm512_set1_epi8(32)), distance);
-        const __m512i low = _mm512_mask_mov_epi16(_mm512_shuffle_epi8(now.low, swap), (__mmask32)headers, low_headers);
-        const __m512i high = _mm512_mask_mov_epi16(_mm512_shuffle_epi8(now.high, swap), (__mmask32)(headers >> 32), high_headers);
-        _mm512_storeu_si512(out, _mm512_maskz_compress_epi16((__mmask32)keep, low));
-        out += 2 * std::popcount((uint32_t)keep);
-        _mm512_storeu_si512(out, _mm512_maskz_compress_epi16((__mmask32)(keep >> 32), high));
+        // The kept entries' places, in order, each less the place of the kept entry before it (the
+        // one before the window for the first): one for a tile, a run's length less one for its
+        // header. No byte compress and expand of the headers between: each word reads its own.
+        const __m512i places = _mm512_maskz_compress_epi8(keep, lanes);
+        const __m512i distance = _mm512_sub_epi8(
+            places, _mm512_mask_permutexvar_epi8(_mm512_set1_epi8((char)before), ~1ull, down_one, places));
+        // Those of the words the low half keeps, then of those the high half keeps, each to the
+        // second byte of its word. Where a header goes (the entry before a run's end that neither
+        // ends nor starts a run, as the kept words count) the distance there less 0x80 is 0x80 and
+        // the run's length less two as the file has them. The bit gather is one fast instruction on
+        // every processor with these compresses.
+        const uint32_t low_kept = (uint32_t)std::popcount((uint32_t)keep);
+        const __m512i low_distance = _mm512_maskz_permutexvar_epi8(SECOND_BYTES, to_words, distance);
+        const __m512i high_distance = _mm512_maskz_permutexvar_epi8(
+            SECOND_BYTES, _mm512_add_epi8(to_words, _mm512_set1_epi8((char)low_kept)), distance);
+        const __m512i low = _mm512_maskz_compress_epi16((__mmask32)keep, _mm512_shuffle_epi8(now.low, swap));
+        const __m512i high = _mm512_maskz_compress_epi16((__mmask32)(keep >> 32), _mm512_shuffle_epi8(now.high, swap));
+        const uint64_t headers = _pext_u64(before_end & ~ends & ~(ends << 1 | ended), keep);
+        _mm512_storeu_si512(out, _mm512_mask_sub_epi16(low, (__mmask32)headers, low_distance, header));
+        out += 2 * low_kept;
+        _mm512_storeu_si512(out, _mm512_mask_sub_epi16(high, (__mmask32)(headers >> low_kept), high_distance, header));
         out += 2 * std::popcount(keep >> 32);
+        before = 63 - (uint32_t)std::countl_zero(keep);
         ended = ends >> 63;
         run_start = base + 64 - (uint64_t)std::countl_zero(ends);
         now = next;
@@ -1237,7 +1242,9 @@ void Load_Level(const char *name)
 }
 
 #if defined(LEVEL_MAP_AVX2)
-bool Level_Map_Wider_Coding = SysCpuHasAvx512Bytes() && __builtin_cpu_supports("avx512vbmi2");
+// Every processor with these compresses has the bit gather the coder uses too; asked all the same.
+bool Level_Map_Wider_Coding =
+    SysCpuHasAvx512Bytes() && __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2");
 #else
 bool Level_Map_Wider_Coding = false;
 #endif

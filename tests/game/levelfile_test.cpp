@@ -735,6 +735,10 @@ TEST_F(LevelFile, WideAndStepCodersWriteTheSameBytes)
         // then with the top bit (the windows hand over before it and take up again after it).
         {"runs moving across groups and windows", group_edges_moving, 7, false},
         {"runs of 1 to 130 in random order", RandomRuns(997, 1, 130), 0, false},
+        // 256 entries a turn, four windows: the longest run a window can end (from just after a
+        // window's first entry to the next one's last), and a run from just after a window's first
+        // entry to the next one's first (its header the window's last word).
+        {"runs of 127 and 64 after a window's first entry", {1, 127, 1, 64, 63}, 0, false, 90, 512},
         {"runs of 1 to 130 with a lone top-bit number", RandomRuns(997, 1, 130), 11, true},
         // Maps of one window or none: the step coder takes the last 128 entries or fewer.
         {"a map of 128 entries", group_edges, 0, false, 1, 128},
