@@ -1,7 +1,7 @@
 // Animation control from a game script: for 1,000 objects, lock each by its table position
 // (selector 2, the position in a register), add an animation it already runs (the no-op path) and
-// stop one it does not run, then step the position; beside the same calls of the scheduler operations made directly on the
-// same schedulers, timed in the same run.
+// stop one it does not run, then step the position; beside the same calls of the scheduler
+// operations made directly on the same schedulers, timed in the same run.
 #include "handbuilt.h"
 #include "objects/objects.h"
 #include "script/instructions/instructions.h"

@@ -325,10 +325,9 @@ template <Against against, bool vertical>
         ref = Item_Reference<false, vertical>(k.items[uint32_t(word4)]);
         v = value5;
     } else if constexpr (against == Against::Window) {
-        // A code outside 0-255 names the item's own window; inside, the live record is the code
-        // plus two (the top windows' codes wrapping round to records 0 and 1).
+        // A code outside 0-255 names the item's own window: left to the checked path.
         const uint32_t code = uint32_t(word4);
-        const uint8_t live = uint8_t(code + STAT_FIRST_DEFINED_WINDOW);
+        const uint8_t live = stat_state::Stat_Live_Of_Code(uint8_t(code));
         if (code > 255 || live >= k.num_windows)
             return false;
         ref = Window_Reference<false, vertical>(k.windows[live]);

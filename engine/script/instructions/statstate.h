@@ -52,12 +52,17 @@ inline uint8_t Stat_Window_Record(const Running_Stat &r, uint32_t n)
     return uint8_t(n + STAT_FIRST_DEFINED_WINDOW);
 }
 
+// The live record of a window code in a state that has the window: the code plus two, the top
+// windows' codes wrapping round to records 0 and 1, so that one range check covers every code.
+inline uint8_t Stat_Live_Of_Code(uint8_t code)
+{
+    return uint8_t(code + STAT_FIRST_DEFINED_WINDOW);
+}
+
 // A window code: 0-253 window n of the definition, 254 the camera window, 255 the screen window.
 inline uint8_t Stat_Coded_Window(const Running_Stat &r, uint8_t code)
 {
-    // The live record is the code plus two, the top windows' codes wrapping round to records 0 and
-    // 1: one check covers every code of a state that has its windows.
-    const uint8_t live = uint8_t(code + STAT_FIRST_DEFINED_WINDOW);
+    const uint8_t live = Stat_Live_Of_Code(code);
     if (live < r.state->NumWindows && r.state->Windows) [[likely]]
         return live;
     if (code == STAT_CAMERA_WINDOW)

@@ -260,7 +260,7 @@ void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint1
 called_step:
     YARV_NEXT(Steps[Id_Of(record)](record, index));
 
-#define YARV_DIRECT_FORM(NAME)            \
+#define YARV_DIRECT_FORM(NAME)              \
     direct_##NAME : {                       \
         if (Direct_##NAME<Reg>(record, fs)) \
             YARV_GO_ON();                   \
