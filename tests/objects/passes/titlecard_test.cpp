@@ -240,6 +240,34 @@ TEST_F(StatFrame, ItemsAndWindowsGlideAndCountTheirArrivals)
     EXPECT_EQ(ThisWindow, &state->Windows[2]);
 }
 
+// An item glides on each axis that is away from its target, whichever the other does; one standing
+// at its target on both is left alone, whatever its speeds.
+TEST_F(StatFrame, ItemsGlideOnEachAxisAwayFromTheTarget)
+{
+    struct Case {
+        const char *name;
+        int32_t x, y, dest_x, dest_y;
+        int32_t moved_x, moved_y;
+    };
+    const Case cases[] = {
+        {"both at the target", 4, 6, 4, 6, 4, 6},
+        {"only X away", 0, 6, 10, 6, 3, 6},
+        {"only Y away", 4, 0, 4, 10, 4, 5},
+        {"both away", 20, 20, 0, 0, 17, 15},
+        {"X and Y swapped against the target", 6, 4, 4, 6, 4, 6},
+    };
+    Make_Stat_Def(0, {.windows = {Stat_Window(-1, 0, 0, 0, 0, 9, 9)}, .items = {Stat_Item(11, 0, 0, 0)}});
+    ActiveStatObj *state = Spawn();
+    ActiveStatItem &item = state->Items[0];
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        item.X = c.x, item.Y = c.y, item.DestX = c.dest_x, item.DestY = c.dest_y;
+        item.SpeedX = 3, item.SpeedY = 5;
+        Frame();
+        EXPECT_EQ((std::vector<int32_t>{item.X, item.Y}), (std::vector<int32_t>{c.moved_x, c.moved_y}));
+    }
+}
+
 TEST_F(StatFrame, AKillingScriptEndsThePassBeforeAnythingMoves)
 {
     StatusObjectDef &def = Make_Stat_Def(0, {.items = {Stat_Item(11, -1, 0, 0)}, .scripts = 2});
