@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -296,13 +297,20 @@ struct Run_View {
     return true;
 }
 
-// The operands of an item placing once checked: the item's number, what it is placed against (an
-// item's number or a window's live record; nothing against a value or the item's own window) and
-// the value added.
+// The operands of an item placing once checked: where the item's record sits in the item array,
+// where what it is placed against sits in its array (an item's record or a window's live record;
+// nothing against a value or the item's own window), each in bytes, and the value added. Bytes,
+// not numbers, for a kept run: each placing is then reached with one add.
 struct Sound_Placing {
     uint32_t item, reference;
     int32_t value;
 };
+
+template <class Record> Record &At_Offset(Record *records, uint32_t offset)
+{
+    using Byte = std::conditional_t<std::is_const_v<Record>, const char, char>;
+    return *reinterpret_cast<Record *>(reinterpret_cast<Byte *>(records) + offset);
+}
 
 // The operands of an item placing of one mode, read only where none of the checks of the placing
 // could stop the script: every register named exists, and so do the item and what it is placed
@@ -325,13 +333,13 @@ template <Against against>
     }
     if (uint32_t(number) >= k.num_items)
         return false;
-    p.item = uint32_t(number);
+    p.item = uint32_t(number) * uint32_t(sizeof(ActiveStatItem));
     p.reference = 0;
     p.value = word4;
     if constexpr (against == Against::Item) {
         if (uint32_t(word4) >= k.num_items)
             return false;
-        p.reference = uint32_t(word4);
+        p.reference = uint32_t(word4) * uint32_t(sizeof(ActiveStatItem));
         p.value = value5;
     } else if constexpr (against == Against::Window) {
         // A code outside 0-255 names the item's own window: left to the checked path.
@@ -339,7 +347,7 @@ template <Against against>
         const uint8_t live = stat_state::Stat_Live_Of_Code(uint8_t(code));
         if (code > 255 || live >= k.num_windows)
             return false;
-        p.reference = live;
+        p.reference = live * uint32_t(sizeof(ActiveStatWindow));
         p.value = value5;
     }
     return true;
@@ -355,14 +363,14 @@ constexpr int32_t ANY_ALIGNMENT = -1;
 template <Against against, bool vertical, int32_t alignment>
 [[gnu::always_inline]] inline void Place_Sound(const Run_View &k, const Sound_Placing &p, int32_t own)
 {
-    ActiveStatItem &item = k.items[p.item];
+    ActiveStatItem &item = At_Offset(k.items, p.item);
     Reference ref;
     if constexpr (against == Against::Own_Window)
         ref = Scrolled_Window(k.windows[Live_Index(item.Window, k.num_windows)], vertical);
     else if constexpr (against == Against::Item)
-        ref = Item_Reference<false, vertical>(k.items[p.reference]);
+        ref = Item_Reference<false, vertical>(At_Offset(k.items, p.reference));
     else if constexpr (against == Against::Window)
-        ref = Window_Reference<false, vertical>(k.windows[p.reference]);
+        ref = Window_Reference<false, vertical>(At_Offset(k.windows, p.reference));
     Store_Placed<Item_Placed, false, against, vertical>(
         item, uint32_t(alignment == ANY_ALIGNMENT ? own : alignment), p.value, ref);
 }
