@@ -15,6 +15,7 @@ FuncMeta DBDrawFuncsData;
 FuncMeta PlayerFuncsData;
 std::atomic<int16_t> XMFunc{-1};
 uint16_t CurrFuncID;
+uint64_t Func_Records_Released = 0;
 
 namespace {
 
@@ -45,6 +46,7 @@ void Release_From(FuncMeta *list, uint16_t first)
 
 void Release_Func_Instructions(FuncEntry *entry)
 {
+    Func_Records_Released++;
     if (entry->Instructions)
         for (uint32_t i = 0; i < entry->Count; i++)
             free(entry->Instructions[i]);

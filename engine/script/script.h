@@ -178,6 +178,12 @@ extern std::atomic<int16_t> XMFunc;
 
 // Releases the entry's compiled instructions and their source lines; its name and path stay.
 void Release_Func_Instructions(FuncEntry *entry);
+// Raised by every release above. Compiled records are written only while being compiled, into
+// records just allocated, and go only through that release: a form derived from records and kept
+// across frames holds while the count is unchanged (freed records and their addresses reused in
+// between would raise it). It only ever grows, across resets too, so nothing kept before a reset
+// can match after one.
+extern uint64_t Func_Records_Released;
 // Release the list's entries of all scopes, of the zone and act scopes, or of the act scope (their
 // instructions, names and paths), lowering the counts; Entries keeps its size. XMFunc becomes -1
 // when, read as unsigned, it is at or past the first entry released, whichever list is cleared.

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 #include "CommonIO/CommonIO.h"
@@ -215,6 +217,20 @@ void Resize_Window(ActiveStatObj &state, ActiveStatWindow &w)
         Count_Arrival(state, w.Counter);
 }
 
+// Whether a mover stands at its target on both axes. The coordinates sit side by side, and so do
+// the targets: a menu's items mostly stand still, and this is one compare for each.
+// (The records hold an animation scheduler, which makes them other than standard-layout; their
+// plain fields are laid out in order all the same.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+template <typename Mover> bool At_Target(const Mover &m)
+{
+    static_assert(offsetof(Mover, Y) == offsetof(Mover, X) + sizeof(int32_t) &&
+                  offsetof(Mover, DestY) == offsetof(Mover, DestX) + sizeof(int32_t));
+    return std::memcmp(&m.X, &m.DestX, 2 * sizeof(int32_t)) == 0;
+}
+#pragma GCC diagnostic pop
+
 // Items glide, then those that own an animation step it. Returns false when an animation took the
 // state away.
 // The item being moved is current (ActiveObj, FixedObjO) while its animation runs and, after the
@@ -232,7 +248,7 @@ bool Move_Items(ObjectRecord *self, ActiveStatObj *state, StatusObjectDef &def)
     for (uint32_t i = 0; i < count; i++) {
         ActiveStatItem &item = items[i];
         // Most items of a menu stand at their targets: their speeds are not read.
-        if (item.X != item.DestX || item.Y != item.DestY)
+        if (!At_Target(item))
             Glide_Position(*state, item);
         if (item.Kind > 9)
             continue;

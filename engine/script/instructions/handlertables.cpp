@@ -76,4 +76,5 @@ void Reset_Instructions()
     LockedObject = LockedObject2 = LockedObject3 = nullptr;
     Collision_Calls = Collision_Test_Calls{Projectile_Collisions};
     Stat_Music = Stat_Music_Calls{Play_Temp_Music};
+    Reset_Kept_Placings();
 }

@@ -155,5 +155,8 @@ void Play_Temp_Music_Path(const char *text, uint8_t entry);
 
 // Puts all state of the instruction handlers back to its start-up values: the loop entry of
 // GameFuncs (and every other entry) as built, the lock slots cleared, every call of
-// Collision_Calls and Stat_Music at its function.
+// Collision_Calls and Stat_Music at its function, and no run of item placings kept.
 void Reset_Instructions();
+// Drops every run of item placings kept checked across frames (a test fixture may free records
+// without the release that would show it).
+void Reset_Kept_Placings();

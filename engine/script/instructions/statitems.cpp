@@ -10,7 +10,11 @@
 #include "script/instructions/statstate.h"
 #include "script/script.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -293,12 +297,26 @@ struct Run_View {
     return true;
 }
 
+// The operands of an item placing once checked: where the item's record sits in the item array,
+// where what it is placed against sits in its array (an item's record or a window's live record;
+// nothing against a value or the item's own window), each in bytes, and the value added. Bytes,
+// not numbers, for a kept run: each placing is then reached with one add.
+struct Sound_Placing {
+    uint32_t item, reference;
+    int32_t value;
+};
+
+template <class Record> Record &At_Offset(Record *records, uint32_t offset)
+{
+    using Byte = std::conditional_t<std::is_const_v<Record>, const char, char>;
+    return *reinterpret_cast<Record *>(reinterpret_cast<Byte *>(records) + offset);
+}
+
 // The operands of an item placing of one mode, read only where none of the checks of the placing
 // could stop the script: every register named exists, and so do the item and what it is placed
 // against. False leaves the placing to the checked path, which reports what is wrong.
-template <Against against, bool vertical>
-[[gnu::always_inline]] inline bool Sound_Operands(const Run_View &k, const int32_t *words, ActiveStatItem *&item,
-                                                  int64_t &v, Reference &ref)
+template <Against against>
+[[gnu::always_inline]] inline bool Sound_Operands(const Run_View &k, const int32_t *words, Sound_Placing &p)
 {
     const uint32_t flags = uint32_t(words[1]);
     int32_t number = int32_t(flags & POS_NUMBER_MASK);
@@ -315,23 +333,22 @@ template <Against against, bool vertical>
     }
     if (uint32_t(number) >= k.num_items)
         return false;
-    item = &k.items[uint32_t(number)];
-    v = word4;
-    if constexpr (against == Against::Own_Window) {
-        ref = Scrolled_Window(k.windows[Live_Index(item->Window, k.num_windows)], vertical);
-    } else if constexpr (against == Against::Item) {
+    p.item = uint32_t(number) * uint32_t(sizeof(ActiveStatItem));
+    p.reference = 0;
+    p.value = word4;
+    if constexpr (against == Against::Item) {
         if (uint32_t(word4) >= k.num_items)
             return false;
-        ref = Item_Reference<false, vertical>(k.items[uint32_t(word4)]);
-        v = value5;
+        p.reference = uint32_t(word4) * uint32_t(sizeof(ActiveStatItem));
+        p.value = value5;
     } else if constexpr (against == Against::Window) {
         // A code outside 0-255 names the item's own window: left to the checked path.
         const uint32_t code = uint32_t(word4);
         const uint8_t live = stat_state::Stat_Live_Of_Code(uint8_t(code));
         if (code > 255 || live >= k.num_windows)
             return false;
-        ref = Window_Reference<false, vertical>(k.windows[live]);
-        v = value5;
+        p.reference = live * uint32_t(sizeof(ActiveStatWindow));
+        p.value = value5;
     }
     return true;
 }
@@ -339,6 +356,40 @@ template <Against against, bool vertical>
 // The alignment of a run compiled for one alignment (0-4), or ANY_ALIGNMENT for a run that reads
 // each placing's own (those the mode lacks).
 constexpr int32_t ANY_ALIGNMENT = -1;
+
+// A placing whose operands passed their checks, placed as the checked path places it; `own` is
+// its alignment where the run is compiled for ANY_ALIGNMENT. What it is placed against is read
+// now: an earlier placing of the run may have moved it.
+template <Against against, bool vertical, int32_t alignment>
+[[gnu::always_inline]] inline void Place_Sound(const Run_View &k, const Sound_Placing &p, int32_t own)
+{
+    ActiveStatItem &item = At_Offset(k.items, p.item);
+    Reference ref;
+    if constexpr (against == Against::Own_Window)
+        ref = Scrolled_Window(k.windows[Live_Index(item.Window, k.num_windows)], vertical);
+    else if constexpr (against == Against::Item)
+        ref = Item_Reference<false, vertical>(At_Offset(k.items, p.reference));
+    else if constexpr (against == Against::Window)
+        ref = Window_Reference<false, vertical>(At_Offset(k.windows, p.reference));
+    Store_Placed<Item_Placed, false, against, vertical>(
+        item, uint32_t(alignment == ANY_ALIGNMENT ? own : alignment), p.value, ref);
+}
+
+// Runs the body compiled for a placing's mode (0-7) and alignment: one of 0-4, or ANY_ALIGNMENT
+// for the others. False for any other mode.
+template <class Body> [[gnu::always_inline]] inline bool For_Kind(uint32_t mode, int32_t alignment, Body &&body)
+{
+    return For_Mode(mode, [&]<Against against, bool vertical>() {
+        switch (alignment) {
+        case 0: body.template operator()<against, vertical, 0>(); break;
+        case 1: body.template operator()<against, vertical, 1>(); break;
+        case 2: body.template operator()<against, vertical, 2>(); break;
+        case 3: body.template operator()<against, vertical, 3>(); break;
+        case 4: body.template operator()<against, vertical, 4>(); break;
+        default: body.template operator()<against, vertical, ANY_ALIGNMENT>(); break;
+        }
+    });
+}
 
 // Whether a placing has the run's mode (word 2) and alignment (word 3), the two words compared at
 // once where the run has one alignment.
@@ -370,13 +421,10 @@ template <Against against, bool vertical, int32_t alignment>
         const int32_t *const words = code[at];
         if (table[uint16_t(words[0] & 0xFFFF)] != Stat_Set_Position || !Same_Placing_Kind<mode, alignment>(words))
             break;
-        ActiveStatItem *item;
-        int64_t v;
-        Reference ref;
-        if (!Sound_Operands<against, vertical>(k, words, item, v, ref))
+        Sound_Placing p;
+        if (!Sound_Operands<against>(k, words, p))
             break;
-        Store_Placed<Item_Placed, false, against, vertical>(
-            *item, alignment == ANY_ALIGNMENT ? uint32_t(words[3]) : uint32_t(alignment), v, ref);
+        Place_Sound<against, vertical, alignment>(k, p, words[3]);
     }
     return at;
 }
@@ -388,17 +436,106 @@ uint32_t Sound_Placings_By_Mode(const Running_Stat &r, const FuncEntry &entry, c
 {
     uint32_t end = at;
     const int32_t *const words = entry.Instructions[at];
-    For_Mode(uint32_t(words[2]), [&]<Against against, bool vertical>() {
-        switch (words[3]) {
-        case 0: end = Sound_Placings<against, vertical, 0>(r, entry, table, at); break;
-        case 1: end = Sound_Placings<against, vertical, 1>(r, entry, table, at); break;
-        case 2: end = Sound_Placings<against, vertical, 2>(r, entry, table, at); break;
-        case 3: end = Sound_Placings<against, vertical, 3>(r, entry, table, at); break;
-        case 4: end = Sound_Placings<against, vertical, 4>(r, entry, table, at); break;
-        default: end = Sound_Placings<against, vertical, ANY_ALIGNMENT>(r, entry, table, at); break;
-        }
+    For_Kind(uint32_t(words[2]), words[3], [&]<Against against, bool vertical, int32_t alignment>() {
+        end = Sound_Placings<against, vertical, alignment>(r, entry, table, at);
     });
     return end;
+}
+
+// ---------------------------------------------------------------------------
+// Runs of item placings kept checked across frames.
+// ---------------------------------------------------------------------------
+
+// A menu places the same items by the same records every frame. A run of placings is checked once
+// and kept as its operands, in groups of one mode and alignment, then placed from them on later
+// frames while all that its checks read is unchanged: the records (no compiled records released
+// since, see Func_Records_Released), the handler table (only the status table built at start-up,
+// which nothing writes, is trusted), and the counts of items and windows. A placing that names a
+// register ends the kept run, for its value is read when it is placed: the run of checks takes it.
+struct Kept_Group {
+    int32_t mode, alignment;
+    uint32_t end; // past the group's last placing
+};
+
+struct Kept_Run {
+    // What the run was checked against; no run is kept for records that are not there, so a
+    // record list of none matches nothing.
+    uint64_t released = 0;
+    int32_t *const *code = nullptr;
+    uint32_t count = 0, at = 0;
+    uint32_t num_items = 0, num_windows = 0;
+    // The record the run stops at, and its placings.
+    uint32_t end = 0;
+    std::vector<Sound_Placing> placings;
+    std::vector<Kept_Group> groups;
+};
+
+// A script has a run or two; each is kept in the entry its first record's place picks.
+constexpr size_t KEPT_RUNS = 16;
+std::array<Kept_Run, KEPT_RUNS> Kept_Runs;
+
+bool Still_Holds(const Kept_Run &run, const Run_View &k, const FuncEntry &entry, uint32_t at)
+{
+    return run.released == Func_Records_Released && run.code == entry.Instructions && run.count == entry.Count &&
+           run.at == at && run.num_items == k.num_items && run.num_windows == k.num_windows;
+}
+
+// The placings from `at` on whose checks pass and that name no register, checked as the run of
+// checks checks them.
+void Keep_Run(Kept_Run &run, const Run_View &k, const FuncEntry &entry, uint32_t at)
+{
+    run.placings.clear();
+    run.groups.clear();
+    uint32_t i = at;
+    for (; i < entry.Count; i++) {
+        const int32_t *const words = entry.Instructions[i];
+        if (MultiScriptFuncs[uint16_t(words[0] & 0xFFFF)] != Stat_Set_Position ||
+            (uint32_t(words[1]) & POS_ANY_REGISTER))
+            break;
+        Sound_Placing p;
+        bool sound = false;
+        For_Mode(uint32_t(words[2]), [&]<Against against, bool>() { sound = Sound_Operands<against>(k, words, p); });
+        if (!sound)
+            break;
+        if (run.groups.empty() || run.groups.back().mode != words[2] || run.groups.back().alignment != words[3])
+            run.groups.push_back(Kept_Group{words[2], words[3], 0});
+        run.placings.push_back(p);
+        run.groups.back().end = uint32_t(run.placings.size());
+    }
+    run.released = Func_Records_Released;
+    run.code = entry.Instructions;
+    run.count = entry.Count;
+    run.at = at;
+    run.num_items = k.num_items;
+    run.num_windows = k.num_windows;
+    run.end = i;
+}
+
+template <Against against, bool vertical, int32_t alignment>
+[[gnu::noinline]] void Place_Kept(const Run_View &k, const Sound_Placing *p, const Sound_Placing *end, int32_t own)
+{
+    for (; p != end; p++)
+        Place_Sound<against, vertical, alignment>(k, *p, own);
+}
+
+// Where the kept run from `at` stops, once placed (checked first where nothing is kept for it, or
+// what is kept no longer holds); `at` itself for a table other than the status table.
+uint32_t Kept_Placings(const Running_Stat &r, const FuncEntry &entry, const InstructionHandler *table, uint32_t at)
+{
+    const Run_View k{r.state->Items, r.state->NumItems, r.state->Windows, r.state->NumWindows};
+    if (table != MultiScriptFuncs.data() || !k.items || !k.windows)
+        return at;
+    Kept_Run &run = Kept_Runs[(reinterpret_cast<uintptr_t>(entry.Instructions) / sizeof(int32_t *) + at) % KEPT_RUNS];
+    if (!Still_Holds(run, k, entry, at))
+        Keep_Run(run, k, entry, at);
+    uint32_t begin = 0;
+    for (const Kept_Group &g : run.groups) {
+        For_Kind(uint32_t(g.mode), g.alignment, [&]<Against against, bool vertical, int32_t alignment>() {
+            Place_Kept<against, vertical, alignment>(k, &run.placings[begin], run.placings.data() + g.end, g.alignment);
+        });
+        begin = g.end;
+    }
+    return run.end;
 }
 
 // ---------------------------------------------------------------------------
@@ -574,7 +711,9 @@ void Stat_Run_Item_Placings(const FuncEntry &entry, const InstructionHandler *ta
             at++;
             continue;
         }
-        const uint32_t sound_end = Sound_Placings_By_Mode(r, entry, table, at);
+        uint32_t sound_end = Kept_Placings(r, entry, table, at);
+        if (sound_end == at)
+            sound_end = Sound_Placings_By_Mode(r, entry, table, at);
         if (sound_end != at) {
             at = sound_end;
             continue;
@@ -588,6 +727,11 @@ void Stat_Run_Item_Placings(const FuncEntry &entry, const InstructionHandler *ta
     // No placing reads it: it is left as the handler would leave it, at the last one run.
     if (at != first)
         ThisFunc = code[at - 1];
+}
+
+void Reset_Kept_Placings()
+{
+    Kept_Runs = {};
 }
 
 void Stat_Set_Destination()

@@ -240,6 +240,34 @@ TEST_F(StatFrame, ItemsAndWindowsGlideAndCountTheirArrivals)
     EXPECT_EQ(ThisWindow, &state->Windows[2]);
 }
 
+// An item glides on each axis that is away from its target, whichever the other does; one standing
+// at its target on both is left alone, whatever its speeds.
+TEST_F(StatFrame, ItemsGlideOnEachAxisAwayFromTheTarget)
+{
+    struct Case {
+        const char *name;
+        int32_t x, y, dest_x, dest_y;
+        int32_t moved_x, moved_y;
+    };
+    const Case cases[] = {
+        {"both at the target", 4, 6, 4, 6, 4, 6},
+        {"only X away", 0, 6, 10, 6, 3, 6},
+        {"only Y away", 4, 0, 4, 10, 4, 5},
+        {"both away", 20, 20, 0, 0, 17, 15},
+        {"X and Y swapped against the target", 6, 4, 4, 6, 4, 6},
+    };
+    Make_Stat_Def(0, {.windows = {Stat_Window(-1, 0, 0, 0, 0, 9, 9)}, .items = {Stat_Item(11, 0, 0, 0)}});
+    ActiveStatObj *state = Spawn();
+    ActiveStatItem &item = state->Items[0];
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        item.X = c.x, item.Y = c.y, item.DestX = c.dest_x, item.DestY = c.dest_y;
+        item.SpeedX = 3, item.SpeedY = 5;
+        Frame();
+        EXPECT_EQ((std::vector<int32_t>{item.X, item.Y}), (std::vector<int32_t>{c.moved_x, c.moved_y}));
+    }
+}
+
 TEST_F(StatFrame, AKillingScriptEndsThePassBeforeAnythingMoves)
 {
     StatusObjectDef &def = Make_Stat_Def(0, {.items = {Stat_Item(11, -1, 0, 0)}, .scripts = 2});
@@ -379,6 +407,17 @@ TEST_F(StatFrame, APlacingFaultInARunNamesItsLine)
                 "Approximate Line Number:\n30\n\nError:\nStatus Object Item ID 7 is out of range");
 }
 
+// Every item of the two states stands and heads where its twin does.
+void Expect_Placed_Alike(const ActiveStatObj &alone, const ActiveStatObj &run)
+{
+    for (uint32_t i = 0; i < 4; i++) {
+        const ActiveStatItem &a = alone.Items[i], &b = run.Items[i];
+        EXPECT_EQ((std::vector<int32_t>{b.X, b.Y, b.DestX, b.DestY}),
+                  (std::vector<int32_t>{a.X, a.Y, a.DestX, a.DestY}))
+            << "item " << i;
+    }
+}
+
 // A run is placed without its per-placing checks where none could fail (registers read as they
 // are), and by the checked path at a placing where one could (a window code outside 0-255, an
 // unknown mode): either way each item ends where the handler run on its own would leave it.
@@ -444,12 +483,7 @@ TEST_F(StatFrame, APlacingRunPlacesAsTheHandlerDoesOnEitherPath)
         ActiveStatObj *run = Spawn();
         prepare(*run);
         Frame();
-        for (uint32_t i = 0; i < 4; i++) {
-            const ActiveStatItem &a = alone->Items[i], &b = run->Items[i];
-            EXPECT_EQ((std::vector<int32_t>{b.X, b.Y, b.DestX, b.DestY}),
-                      (std::vector<int32_t>{a.X, a.Y, a.DestX, a.DestY}))
-                << "item " << i;
-        }
+        Expect_Placed_Alike(*alone, *run);
     }
 }
 
@@ -472,6 +506,134 @@ TEST_F(StatFrame, APlacingFaultAfterAnUncheckedRunNamesItsLine)
             Set_Stat_Script(def, 0, {{2, 0, 6, 0, 0, 5}, {2, 0, 6, 1, 0, 6}, c.faulting, {2, 0, 6, 0, 0, 8}});
             Number_Lines(def.Scripts.Entries[0]);
             Spawn();
+            Frame();
+        };
+        EXPECT_EXIT(run(), ::testing::ExitedWithCode(1), c.report);
+    }
+}
+
+// The kept-run tests: two windows (the second scrolled as a case wants), four items, and a script
+// placing them against windows, a value, an item, a register (which ends what is kept: line 50),
+// then the own window, looping back every frame.
+constexpr int32_t KEPT_ID = 2, KEPT_REG = MARK + 10;
+
+StatusObjectDef &Kept_Run_Def()
+{
+    StatusObjectDef &def = Make_Stat_Def(
+        0, {.windows = {Stat_Window(-1, 40, 10, 0, 0, 19, 9), Stat_Window(-1, -7, 30, 2, 4, 31, 25)},
+            .items = {Stat_Item(11, 0, 0, 0), Stat_Item(11, 0, 0, 0), Stat_Item(11, 0, 0, 0), Stat_Item(11, 0, 0, 0)},
+            .variables = 1,
+            .scripts = 1});
+    constexpr int32_t ID = KEPT_ID, WORD5_REG = 0x800;
+    Set_Stat_Script(def, 0,
+                    {{ID, 0, 6, 0, 0, 1}, {ID, 1, 6, 0, 1, 2}, {ID, 2, 0, 1, 5}, {ID, 3, 4, 2, 0, -3},
+                     {ID, 1 | WORD5_REG, 6, 3, 0, KEPT_REG}, {ID, 2, 7, 4, 1, 6}, {ID, 3, 2, 0, 0},
+                     {ID_LOOP, 0, 0, 0}});
+    return def;
+}
+
+// A run placed on one frame is kept checked and placed from what was kept on the next, for as long
+// as what its checks read stays the same. Between two frames each case changes something: the
+// second frame must place every item as the handler, run placing by placing through the state's
+// table on an identical state, does.
+TEST_F(StatFrame, AKeptPlacingRunFollowsWhateverChangesBetweenFrames)
+{
+    constexpr int32_t ID = KEPT_ID, REG = KEPT_REG;
+    const std::vector<std::vector<int32_t>> rewritten = {
+        {ID, 3, 6, 4, 1, 2}, {ID, 0, 1, 0, 9}, {ID, 2, 5, 3, 3, 1}, {ID, 1, 6, 7, 0, 4}, {ID_LOOP, 0, 0, 0}};
+    InstructionTable same = MultiScriptFuncs, other = MultiScriptFuncs;
+    other[ID] = Count_Other_Placing;
+    // Items 0-3 sized by `grow`, item 3 in window 1 (live 3), window 1 scrolled.
+    auto prepare = [](ActiveStatObj &s, int32_t grow) {
+        for (uint32_t i = 0; i < 4; i++) {
+            ActiveStatItem &item = s.Items[i];
+            item.X = item.DestX = int32_t(100 + i);
+            item.Y = item.DestY = int32_t(200 + i);
+            item.Width = uint16_t(6 + grow * i), item.HalfWidth = uint16_t(item.Width >> 1);
+            item.Height = uint16_t(4 + grow * i), item.HalfHeight = uint16_t(item.Height >> 1);
+        }
+        s.Items[3].Window = 3;
+        s.Windows[3].ScrollX = 3 * grow, s.Windows[3].ScrollY = 5;
+    };
+    struct Case {
+        const char *name;
+        // Applied to the definition and to each state after the first frame.
+        void (*change)(StatusObjectDef &def, ActiveStatObj &s, const Case &c);
+        const InstructionHandler *table;
+        int32_t grow;
+        int32_t others;
+        const std::vector<std::vector<int32_t>> *code;
+    };
+    auto nothing = [](StatusObjectDef &, ActiveStatObj &, const Case &) {};
+    auto rewrite = [](StatusObjectDef &def, ActiveStatObj &, const Case &c) { Set_Stat_Script(def, 0, *c.code); };
+    auto swap_table = [](StatusObjectDef &, ActiveStatObj &s, const Case &c) { s.Scripts.HandlerTable = c.table; };
+    auto grow_registers = [](StatusObjectDef &, ActiveStatObj &, const Case &) {
+        if (Num_Registers < 200) {
+            Num_Registers = 200;
+            Resize_Registers();
+        }
+        Registers[REG] = 1;
+    };
+    const Case cases[] = {
+        {"nothing but the items' sizes and a scroll", nothing, nullptr, 4, 0, nullptr},
+        {"the records written anew", rewrite, nullptr, 3, 0, &rewritten},
+        {"a copy of the status table", swap_table, same.data(), 3, 0, nullptr},
+        {"a table with another handler at the placing's id", swap_table, other.data(), 3, 7, nullptr},
+        {"the register file grown", grow_registers, nullptr, 3, 0, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Registers[REG] = 2;
+        Other_Placings = 0;
+        StatusObjectDef &def = Kept_Run_Def();
+        ActiveStatObj *run = Spawn();
+        ObjectRecord *const run_object = CurrObj;
+        prepare(*run, 3);
+        Frame();
+        c.change(def, *run, c);
+        prepare(*run, c.grow);
+        // The handler alone, placing by placing, on a state changed the same way.
+        ActiveStatObj *alone = Spawn();
+        c.change(def, *alone, c);
+        prepare(*alone, c.grow);
+        const FuncEntry &entry = def.Scripts.Entries[0];
+        for (uint32_t k = 0; entry.Instructions[k][0] != ID_LOOP; k++) {
+            ThisFunc = entry.Instructions[k];
+            alone->Scripts.HandlerTable[ThisFunc[0]]();
+        }
+        CurrObj = run_object;
+        Frame();
+        Expect_Placed_Alike(*alone, *run);
+        EXPECT_EQ(Other_Placings, 2 * c.others);
+    }
+}
+
+// What was kept is checked again when the counts it was checked against change: a placing that
+// can no longer be made then faults on the next frame, naming its own line.
+TEST_F(StatFrame, AKeptPlacingRunFaultsWhereItsChecksNoLongerHold)
+{
+    struct Case {
+        void (*change)(ActiveStatObj &s);
+        const char *report;
+    };
+    const Case cases[] = {
+        {[](ActiveStatObj &s) { s.NumItems = 3; },
+         "Approximate Line Number:\n40\n\nError:\nStatus Object Item ID 3 is out of range \\(3 items\\)"},
+        {[](ActiveStatObj &s) { s.NumWindows = 3; },
+         "Approximate Line Number:\n20\n\nError:\nStatus Object Window ID 1 is out of range \\(1 windows\\)"},
+        {[](ActiveStatObj &) {
+             Num_Registers = 10;
+             Resize_Registers();
+         },
+         "Approximate Line Number:\n50\n\nError:\nRegister ID 310 is out of range"},
+    };
+    for (const Case &c : cases) {
+        auto run = [&c] {
+            StatusObjectDef &def = Kept_Run_Def();
+            Number_Lines(def.Scripts.Entries[0]);
+            ActiveStatObj *state = Spawn();
+            Frame();
+            c.change(*state);
             Frame();
         };
         EXPECT_EXIT(run(), ::testing::ExitedWithCode(1), c.report);
