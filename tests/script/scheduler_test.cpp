@@ -375,6 +375,89 @@ TEST_F(Scheduler, AnotherHandlerAtAnIdWithAStepFormIsTheOneThatRuns)
     EXPECT_EQ(Registers[7], 40);
 }
 
+// Stand-ins that write a handler table while a run goes on: word 1 the id written. They write the
+// game table through its entries, or the private copy Written_Copy where one is set.
+InstructionTable *Written_Copy;
+InstructionHandler Built_Handler; // the handler the written id has as built
+InstructionTable Whole_Table;     // what the whole-table store puts back
+enum : int32_t { REPLACE = 1011, RESTORE = 1012, STORE_WHOLE = 1013 };
+
+void Write_Entry(InstructionHandler handler)
+{
+    if (Written_Copy)
+        (*Written_Copy)[ThisFunc[1]] = handler;
+    else
+        GameFuncs[ThisFunc[1]] = handler;
+}
+void Replace_Handler() { Write_Entry(Trace_Handler); }
+void Restore_Handler() { Write_Entry(Built_Handler); }
+void Store_Whole_Handler()
+{
+    if (Written_Copy)
+        *Written_Copy = Whole_Table;
+    else
+        GameFuncs = Whole_Table;
+}
+
+// The game table is watched by the loop (each write of it tells the loop), a private copy is
+// compared entry by entry: in both, a handler that writes the table in the middle of a run changes
+// what the next record with that id runs, whether its id has a value step, a direct form or neither,
+// and a store of the whole table puts every body back.
+TEST_F(Scheduler, AHandlerTableWrittenInTheMiddleOfARunTakesEffectAtOnce)
+{
+    const int32_t increase = InstructionId("Func_Increase_Reg");
+    const int32_t lock = InstructionId("Func_LockObject_By_Register");
+    const int32_t set = InstructionId("Func_Reg_Equ_Const");
+    const struct {
+        const char *name;
+        bool game; // through GameFuncs, else through the fixture's copy
+        int32_t id;
+        std::vector<int32_t> record; // word 1 is 7: the trace marker of the stand-in
+        int32_t added;               // what the record's own handler adds to register 7
+    } cases[] = {
+        {"game table, a value step", true, increase, {increase, 7}, 1},
+        {"game table, a direct form", true, lock, {lock, 7, 0}, 0},
+        {"game table, an assignment", true, set, {set, 7, 50}, 0},
+        {"private copy, a value step", false, increase, {increase, 7}, 1},
+        {"private copy, a direct form", false, lock, {lock, 7, 0}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Trace.clear();
+        Frame = 0;
+        HandBuiltFunctions list;
+        // Its own handler, the stand-in (written mid-run), its own again (restored mid-run), the
+        // stand-in again, then its own after the whole table is stored.
+        const std::vector<int32_t> &r = c.record;
+        list.Add("Writes", {r, {REPLACE, c.id}, r, {RESTORE, c.id}, r, {REPLACE, c.id}, r,
+                            {STORE_WHOLE, c.id}, r, {END_FRAME}});
+        if (c.game) {
+            GameFuncs[REPLACE] = Replace_Handler;
+            GameFuncs[RESTORE] = Restore_Handler;
+            GameFuncs[STORE_WHOLE] = Store_Whole_Handler;
+            Whole_Table = GameFuncs;
+        } else {
+            handlers[REPLACE] = Replace_Handler;
+            handlers[RESTORE] = Restore_Handler;
+            handlers[STORE_WHOLE] = Store_Whole_Handler;
+            Whole_Table = handlers;
+        }
+        Written_Copy = c.game ? nullptr : &handlers;
+        Built_Handler = c.game ? InstructionHandler(GameFuncs[c.id]) : handlers[c.id];
+        list.Attach(fs, c.game ? GameFuncs.data() : handlers.data());
+        CurrFuncStruct = &fs;
+        Func_InitFuncStruct();
+        Func_CallFunction(0);
+        Registers[7] = 40;
+        Pass();
+        EXPECT_EQ(Trace, (Strings{"1:7", "1:7"}));
+        const int32_t own = c.id == set ? 50 : 40 + 3 * c.added;
+        EXPECT_EQ(Registers[7], own);
+        Func_DestroyFuncStruct();
+    }
+    Written_Copy = nullptr;
+}
+
 TEST_F(Scheduler, AFaultInAStepFormAfterJumpsNamesItsLine)
 {
     const int32_t increase = InstructionId("Func_Increase_Reg");

@@ -47,7 +47,7 @@ constexpr size_t LOOP_INSTRUCTION = 28;
 
 } // namespace
 
-constinit InstructionTable GameFuncs = BuildHandlers(GAME);
+constinit Game_Handler_Table GameFuncs = BuildHandlers(GAME);
 constinit const InstructionTable AniFuncs = BuildHandlers(ANIMATION);
 constinit const InstructionTable MultiScriptFuncs = BuildHandlers(STATUS);
 

@@ -11,9 +11,64 @@
 // Handler tables.
 // ---------------------------------------------------------------------------
 
+// Tells the step loop that entry id of GameFuncs was written (steps.cpp).
+void Game_Handler_Written(size_t id);
+
+// The game handler table: an InstructionTable whose entries are written only through the table
+// itself, an entry at a time or whole, and every write tells the step loop at once, so that the loop
+// dispatches through this table without comparing the entry on every instruction. Its mutable
+// access is the entry below and the whole-table store; data() and the iterators are read-only.
+class Game_Handler_Table : public InstructionTable {
+public:
+    // One entry: reads as the handler, and a store of a handler goes through the table.
+    class Entry {
+    public:
+        Entry(Game_Handler_Table &table, size_t id) : table_(table), id_(id) {}
+        operator InstructionHandler() const { return table_.InstructionTable::operator[](id_); }
+        Entry &operator=(InstructionHandler handler)
+        {
+            table_.InstructionTable::operator[](id_) = handler;
+            Game_Handler_Written(id_);
+            return *this;
+        }
+        Entry &operator=(const Entry &other) { return *this = InstructionHandler(other); }
+
+    private:
+        Game_Handler_Table &table_;
+        size_t id_;
+    };
+
+    constexpr Game_Handler_Table(const InstructionTable &table) : InstructionTable(table) {}
+    Game_Handler_Table &operator=(const InstructionTable &table)
+    {
+        InstructionTable::operator=(table);
+        for (size_t id = 0; id < NUM_INSTRUCTIONS; id++)
+            Game_Handler_Written(id);
+        return *this;
+    }
+    Game_Handler_Table &operator=(const Game_Handler_Table &table)
+    {
+        return *this = static_cast<const InstructionTable &>(table);
+    }
+
+    Entry operator[](size_t id) { return Entry(*this, id); }
+    InstructionHandler operator[](size_t id) const { return InstructionTable::operator[](id); }
+    const InstructionHandler *data() const { return InstructionTable::data(); }
+    const_iterator begin() const { return InstructionTable::begin(); }
+    const_iterator end() const { return InstructionTable::end(); }
+    // The base's other writers, hidden.
+    void fill() = delete;
+    void swap() = delete;
+    void at() = delete;
+    void front() = delete;
+    void back() = delete;
+    void rbegin() = delete;
+    void rend() = delete;
+};
+
 // Handlers of game functions, screen effects, object, player, collision and debug scripts.
 // Entry 28 (the loop) is switched at run time, see Switch_Loop_Handler.
-extern InstructionTable GameFuncs;
+extern Game_Handler_Table GameFuncs;
 // Handlers of animation scripts.
 extern const InstructionTable AniFuncs;
 // Handlers of status-object scripts.

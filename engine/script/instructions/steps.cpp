@@ -49,6 +49,32 @@ struct Dispatch_Tables {
 Dispatch_Tables Dispatch;
 bool Dispatch_Filled = false;
 
+// Where the loop goes per id, for a table whose entries cannot change unseen: GameFuncs, each of
+// whose writes is told at once (Game_Handler_Written), and the two constant tables. An entry is the
+// id's body where the table holds the handler the body stands for, else the general handler run; so
+// the loop compares no entry on the way. Any other table (a private copy, which may change at any
+// time) goes through Compared_Bodies, whose every entry is the compare of the table's entry.
+typedef std::array<const void *, NUM_INSTRUCTIONS> Body_Table;
+Body_Table Game_Bodies, Animation_Bodies, Status_Bodies, Compared_Bodies;
+// The general handler run, where the tables above send an id whose handler has no body.
+const void *Handler_Body;
+
+const void *Body_For(const InstructionHandler *table, size_t id)
+{
+    return table[id] == Dispatch.known[id] ? Dispatch.body[id] : Handler_Body;
+}
+
+const void *const *Bodies_Of(const InstructionHandler *handlers)
+{
+    if (handlers == GameFuncs.data())
+        return Game_Bodies.data();
+    if (handlers == AniFuncs.data())
+        return Animation_Bodies.data();
+    if (handlers == MultiScriptFuncs.data())
+        return Status_Bodies.data();
+    return Compared_Bodies.data();
+}
+
 // The instruction id of a record: the low 16 bits of word 0.
 inline uint16_t Id_Of(const int32_t *record)
 {
@@ -175,6 +201,13 @@ void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint1
             YARV_DIRECT_FORMS
 #undef YARV_DIRECT_FORM
         }
+        Handler_Body = &&other_handler;
+        for (size_t id = 0; id < NUM_INSTRUCTIONS; id++) {
+            Game_Bodies[id] = Body_For(GameFuncs.data(), id);
+            Animation_Bodies[id] = Body_For(AniFuncs.data(), id);
+            Status_Bodies[id] = Body_For(MultiScriptFuncs.data(), id);
+            Compared_Bodies[id] = &&compared_entry;
+        }
         Dispatch_Filled = true;
     }
 
@@ -188,23 +221,22 @@ void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint1
     uint16_t *stored = &fs->SlotInstructions[slot];
     size_t index = *stored;
     int32_t *record;
+    const void *const *bodies = Bodies_Of(handlers);
     Caller_Place callers[MOST_WAITING_CALLERS];
     int waiting = 0;
     Take_Register_File();
     // The bodies below name their register operands Reg: checked against the size taken above.
     using Reg = Loop_Reg;
 
-// Runs the instruction at index: in line where the table holds the handler with the step form. The
-// id is read again off the record where a body needs it, so that it is not kept across bodies.
+// Runs the instruction at index: in line where the table holds the handler with the step form
+// (bodies). The id is read again off the record where a body needs it, so that it is not kept
+// across bodies.
 #define YARV_DISPATCH()                                               \
     do {                                                              \
         if (index >= count) [[unlikely]]                              \
             Trap_Instruction_Index(static_cast<uint16_t>(index));     \
         record = code[index];                                         \
-        const uint16_t id = Id_Of(record);                            \
-        if (handlers[id] != Dispatch.known[id]) [[unlikely]]          \
-            goto other_handler;                                       \
-        goto *Dispatch.body[id];                                      \
+        goto *bodies[Id_Of(record)];                                  \
     } while (0)
 // Goes on at the given index (the low 16 bits of AT).
 #define YARV_NEXT(AT) YARV_GO_TO(static_cast<uint16_t>(AT))
@@ -260,6 +292,14 @@ void Run_Slot_Threaded(FuncStruct *fs, const InstructionHandler *handlers, uint1
 called_step:
     YARV_NEXT(Steps[Id_Of(record)](record, index));
 
+// A table the loop cannot watch: its entry is compared with the handler the id's body stands for.
+compared_entry : {
+    const uint16_t id = Id_Of(record);
+    if (handlers[id] != Dispatch.known[id])
+        goto other_handler;
+    goto *Dispatch.body[id];
+}
+
 #define YARV_DIRECT_FORM(NAME)              \
     direct_##NAME : {                       \
         if (Direct_##NAME<Reg>(record, fs)) \
@@ -298,6 +338,7 @@ run_function:
         CurrFuncID = static_cast<uint16_t>(taken);
         run = {fs, static_cast<uint16_t>(taken), function};
         handlers = fs->HandlerTable;
+        bodies = Bodies_Of(handlers);
         code = fs->FunctionList[function].Instructions;
         count = fs->FunctionList[function].Count;
         stored = &fs->SlotInstructions[taken];
@@ -338,6 +379,7 @@ run_ended:
         ThisFunc = caller.record;
         run = caller.run;
         handlers = caller.handlers;
+        bodies = Bodies_Of(handlers);
     }
     goto direct_ran;
 #undef YARV_GO_ON
@@ -384,3 +426,9 @@ const bool Filled = [] {
 } // namespace
 
 } // namespace slots
+
+void Game_Handler_Written(size_t id)
+{
+    if (slots::Dispatch_Filled)
+        slots::Game_Bodies[id] = slots::Body_For(GameFuncs.data(), id);
+}
