@@ -5,9 +5,41 @@
 #include "files/files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
-DataWriter::DataWriter(FILE *f) : file(f), block(new uint8_t[DATA_WRITE_BLOCK + DATA_SPILL]) {}
+namespace {
+
+// The block's bytes straight to the stream's descriptor: one system call, not a copy into the
+// stream's own buffer and a write split around it. What the descriptor does not take (a full
+// disk, a stream with none) goes through the stream and out at once, so a failure shows in its
+// error flag as before and nothing waits there behind later blocks.
+void Write_Out(DataWriter &w, const uint8_t *bytes, size_t count)
+{
+    const int fd = fileno(w.file);
+    while (count && fd >= 0) {
+        const ssize_t done = write(fd, bytes, count);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            break;
+        bytes += done;
+        count -= (size_t)done;
+    }
+    if (count) {
+        fwrite(bytes, 1, count, w.file);
+        fflush(w.file);
+    }
+}
+
+} // namespace
+
+DataWriter::DataWriter(FILE *f) : file(f), block(new uint8_t[DATA_WRITE_BLOCK + DATA_SPILL])
+{
+    // Whatever the stream still holds goes before the blocks, which pass it by.
+    fflush(file);
+}
 
 DataWriter::~DataWriter()
 {
@@ -17,13 +49,13 @@ DataWriter::~DataWriter()
 void Data_Flush(DataWriter &w)
 {
     if (w.used)
-        fwrite(w.block.get(), 1, w.used, w.file);
+        Write_Out(w, w.block.get(), w.used);
     w.used = 0;
 }
 
 void Data_Flush_Full(DataWriter &w)
 {
-    fwrite(w.block.get(), 1, DATA_WRITE_BLOCK, w.file);
+    Write_Out(w, w.block.get(), DATA_WRITE_BLOCK);
     w.used -= DATA_WRITE_BLOCK;
     memmove(w.block.get(), w.block.get() + DATA_WRITE_BLOCK, w.used);
 }

@@ -17,8 +17,8 @@ constexpr size_t DATA_WRITE_BLOCK = 1024 * 1024;
 constexpr size_t DATA_SPILL = 16;
 
 // Big-endian writers for the engine's own data files: into a block in memory that goes to the
-// file when it is full and when the writer goes away. Write errors show in the stream's error
-// flag (Data_Close).
+// stream's descriptor when it is full and when the writer goes away (the stream's own buffer is
+// passed by). Write errors show in the stream's error flag (SysSave::Commit).
 struct DataWriter {
     FILE *file;
     std::unique_ptr<uint8_t[]> block;

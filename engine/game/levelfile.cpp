@@ -1038,7 +1038,7 @@ __attribute__((target("avx2"))) void Encode_Windows(const uint16_t *map, uint64_
 }
 
 // The map coder for processors that compress 16-bit lanes (AVX-512 VBMI2): the same words as
-// Encode_Windows keeps, a window of them one compress.
+// Encode_Windows keeps, a window of them picked by one compress of their places.
 
 // Which of the 64 entries at w[0...] (w[64] is read too) end a run, one bit per entry, and the
 // entries themselves.
@@ -1074,15 +1074,14 @@ Encode_Windows_Wider(const uint16_t *map, uint64_t cells, uint64_t &at, uint8_t 
                         41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20,
                         19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0),
         _mm512_set1_epi8(64));
-    const __m512i swap = _mm512_set_epi8(
-        14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1, 14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1,
-        14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1, 14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
-    // Byte j - 1 to byte j; byte j of a vector to the second byte of word j.
+    // Byte j - 1 to byte j; byte j of a vector to both bytes of word j, and byte j + 32 likewise.
     const __m512i down_one = _mm512_sub_epi8(lanes, _mm512_set1_epi8(65));
     const __m512i to_words = _mm512_srli_epi16(_mm512_sub_epi8(lanes, _mm512_set1_epi8(64)), 1);
+    const __m512i to_high_words = _mm512_add_epi8(to_words, _mm512_set1_epi8(32));
+    const __m512i first_bytes = _mm512_set1_epi16(1);
     constexpr uint64_t SECOND_BYTES = 0xAAAAAAAAAAAAAAAAull;
     const __m512i top = _mm512_set1_epi16((short)0x8000), header = _mm512_set1_epi16(0x80);
-    // A window writes two full vectors, the second at most 64 bytes on, then maybe a tile.
+    // A window writes two full vectors, the second 64 bytes on, then maybe a tile.
     static_assert(WINDOW_BYTES >= 2 * WINDOW_CELLS + 2, "a window's stores stay in the room");
     uint8_t *out = o;
     uint64_t base = at;
@@ -1105,22 +1104,25 @@ Encode_Windows_Wider(const uint16_t *map, uint64_t cells, uint64_t &at, uint8_t 
         const __m512i places = _mm512_maskz_compress_epi8(keep, lanes);
         const __m512i distance = _mm512_sub_epi8(
             places, _mm512_mask_permutexvar_epi8(_mm512_set1_epi8((char)before), ~1ull, down_one, places));
-        // Those of the words the low half keeps, then of those the high half keeps, each to the
-        // second byte of its word. Where a header goes (the entry before a run's end that neither
-        // ends nor starts a run, as the kept words count) the distance there less 0x80 is 0x80 and
-        // the run's length less two as the file has them. The bit gather is one fast instruction on
-        // every processor with these compresses.
-        const uint32_t low_kept = (uint32_t)std::popcount((uint32_t)keep);
+        // Those of the first 32 kept words, then of the rest, each to the second byte of its word.
+        // Where a header goes (the entry before a run's end that neither ends nor starts a run, as
+        // the kept words count) the distance there less 0x80 is 0x80 and the run's length less two
+        // as the file has them. The bit gather is one fast instruction on every processor with
+        // these compresses.
         const __m512i low_distance = _mm512_maskz_permutexvar_epi8(SECOND_BYTES, to_words, distance);
-        const __m512i high_distance = _mm512_maskz_permutexvar_epi8(
-            SECOND_BYTES, _mm512_add_epi8(to_words, _mm512_set1_epi8((char)low_kept)), distance);
-        const __m512i low = _mm512_maskz_compress_epi16((__mmask32)keep, _mm512_shuffle_epi8(now.low, swap));
-        const __m512i high = _mm512_maskz_compress_epi16((__mmask32)(keep >> 32), _mm512_shuffle_epi8(now.high, swap));
+        const __m512i high_distance = _mm512_maskz_permutexvar_epi8(SECOND_BYTES, to_high_words, distance);
+        // The kept words themselves, bytes swapped, picked from the window's 128 bytes by their
+        // places: the first byte of kept word j from byte 2e + 1 of the window, the second from
+        // byte 2e (e its entry; the places' 64 doubled falls on the index's unread top bit).
+        const __m512i twice = _mm512_add_epi8(places, places);
+        const __m512i low = _mm512_permutex2var_epi8(
+            now.low, _mm512_or_si512(_mm512_permutexvar_epi8(to_words, twice), first_bytes), now.high);
+        const __m512i high = _mm512_permutex2var_epi8(
+            now.low, _mm512_or_si512(_mm512_permutexvar_epi8(to_high_words, twice), first_bytes), now.high);
         const uint64_t headers = _pext_u64(before_end & ~ends & ~(ends << 1 | ended), keep);
         _mm512_storeu_si512(out, _mm512_mask_sub_epi16(low, (__mmask32)headers, low_distance, header));
-        out += 2 * low_kept;
-        _mm512_storeu_si512(out, _mm512_mask_sub_epi16(high, (__mmask32)(headers >> low_kept), high_distance, header));
-        out += 2 * std::popcount(keep >> 32);
+        _mm512_storeu_si512(out + 2 * 32, _mm512_mask_sub_epi16(high, (__mmask32)(headers >> 32), high_distance, header));
+        out += 2 * std::popcount(keep);
         before = 63 - (uint32_t)std::countl_zero(keep);
         ended = ends >> 63;
         run_start = base + 64 - (uint64_t)std::countl_zero(ends);

@@ -386,30 +386,62 @@ TEST_F(LevelFile, SaveRefusesALoneTopBitNumber)
 }
 
 // A save the disk cannot take (here a file size limit) is reported as not saved, and the file it
-// would have replaced stays as it was.
+// would have replaced stays as it was: when the first bytes fail, and when a level's first block
+// went out and the next fails.
 TEST_F(LevelFile, SaveReportsAFailedWrite)
 {
-    fx.Write("full.lev", "THE PREVIOUS LEVEL");
-    fx.Write("full.til", "THE PREVIOUS TILES");
-    struct rlimit was;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
-    void (*const was_signal)(int) = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = was;
-    small.rlim_cur = 16;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    Save_Level("full.lev");
-    const std::string level = LastMessage();
-    Save_Tiles("full.til");
-    const std::string tiles = LastMessage();
-    setrlimit(RLIMIT_FSIZE, &was);
-    signal(SIGXFSZ, was_signal);
-    EXPECT_EQ(level, "Can't save full.lev");
-    EXPECT_EQ(tiles, "Can't save full.til");
-    EXPECT_EQ(ReadFileText(fx.game + "/full.lev"), "THE PREVIOUS LEVEL");
-    EXPECT_EQ(ReadFileText(fx.game + "/full.til"), "THE PREVIOUS TILES");
-    EXPECT_EQ(SaveLeftovers(fx.game), std::vector<std::string>{});
-    Save_Level("room.lev");
-    EXPECT_EQ(LastMessage(), "Saved room.lev");
+    struct LimitCase {
+        const char *what;
+        rlim_t limit;
+        uint32_t height; // of a plane of 1024 plain words a row (none: the blank level)
+    };
+    const LimitCase cases[] = {{"at the first bytes", 16, 0}, {"after the first block", DATA_WRITE_BLOCK + 16, 600}};
+    for (const LimitCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.height) {
+            Free_Tile_Planes();
+            LE_InsertLayer(0, 1024, (int)c.height, 0);
+            for (uint32_t i = 0; i < 1024 * c.height; i++)
+                Tile_Plane[0].map[i] = (uint16_t)(i % 1000);
+        }
+        fx.Write("full.lev", "THE PREVIOUS LEVEL");
+        fx.Write("full.til", "THE PREVIOUS TILES");
+        struct rlimit was;
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+        void (*const was_signal)(int) = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = was;
+        small.rlim_cur = c.limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        Save_Level("full.lev");
+        const std::string level = LastMessage();
+        Save_Tiles("full.til");
+        const std::string tiles = LastMessage();
+        setrlimit(RLIMIT_FSIZE, &was);
+        signal(SIGXFSZ, was_signal);
+        EXPECT_EQ(level, "Can't save full.lev");
+        EXPECT_EQ(tiles, c.height ? "Saved full.til" : "Can't save full.til");
+        // (Compared whole, not printed: a wrong one may be a megabyte.)
+        EXPECT_TRUE(ReadFileText(fx.game + "/full.lev") == "THE PREVIOUS LEVEL");
+        EXPECT_EQ(ReadFileText(fx.game + "/full.til") == "THE PREVIOUS TILES", !c.height);
+        EXPECT_EQ(SaveLeftovers(fx.game), std::vector<std::string>{});
+        // Without the limit the same level saves, past it.
+        Save_Level("room.lev");
+        EXPECT_EQ(LastMessage(), "Saved room.lev");
+        EXPECT_GT(ReadFileText(fx.game + "/room.lev").size(), c.limit);
+    }
+}
+
+// The writer sends its blocks past the stream's own buffer: bytes the stream held before go first.
+TEST_F(LevelFile, BytesAStreamHeldGoBeforeTheLevel)
+{
+    const std::string level = Saved();
+    FILE *f = fopen(fx.root.Sub("held.lev").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("HELD", f);
+    EXPECT_TRUE(Save_Level_Real(0, f));
+    fputs("AFTER", f);
+    fclose(f);
+    EXPECT_EQ(ReadFileText(fx.root.Sub("held.lev")), "HELD" + level + "AFTER");
 }
 
 // A version-2/3/4 file of one kind-0 plane with the given map words.
