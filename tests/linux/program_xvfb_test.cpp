@@ -115,7 +115,7 @@ public:
         unlink(errors_.c_str());
     }
 
-    // The exit status once the program has ended within the time, else -1 (and it is killed).
+    // The exit status once the program has ended within the time, else -1.
     int Wait(std::chrono::milliseconds limit = LIMIT)
     {
         if (!ended_)
