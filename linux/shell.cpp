@@ -141,6 +141,16 @@ void Create_Shell_Window(ShellWindow *record, const char *title, GtkItemFactoryE
              unsigned(gtk_socket_get_id(GTK_SOCKET(record->socket))));
     unsetenv("SDL_WINDOWID");
     setenv("SDL_WINDOWID", record->window_id, 1);
+    // SDL reads the window id when its video starts: started before the socket existed, it would
+    // map a top-level window of its own until the first video restart, and that window could
+    // take the focus and with it the keys pressed at start-up. So it starts again, into the socket.
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0) {
+            fprintf(stderr, "%s.\n", SDL_GetError());
+            exit(1);
+        }
+    }
 
     record->surface = SDL_SetVideoMode(320, 240, 32, 0);
     if (!record->surface) {

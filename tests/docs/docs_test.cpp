@@ -9,10 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,17 +34,27 @@ struct Quote {
     std::string document, file, text;
 };
 
+// The PATH of a line "<!-- file: PATH -->" (a PATH without white space), else empty.
+std::string Marked_File(const std::string &line)
+{
+    const std::string open = "<!-- file: ", close = " -->";
+    if (line.size() <= open.size() + close.size() || line.compare(0, open.size(), open) != 0 ||
+        line.compare(line.size() - close.size(), close.size(), close) != 0)
+        return "";
+    const std::string file = line.substr(open.size(), line.size() - open.size() - close.size());
+    return std::any_of(file.begin(), file.end(), [](unsigned char c) { return std::isspace(c); }) ? "" : file;
+}
+
 // The blocks of a document written as a line "<!-- file: PATH -->" and then a fenced block.
 std::vector<Quote> Quotes(const std::string &document)
 {
     std::vector<Quote> quotes;
     std::istringstream lines(Read(Source / "docs" / document));
-    const std::regex mark("<!-- file: (\\S+) -->");
-    std::smatch match;
     for (std::string line; std::getline(lines, line);) {
-        if (!std::regex_match(line, match, mark))
+        const std::string file = Marked_File(line);
+        if (file.empty())
             continue;
-        Quote quote{document, match[1], ""};
+        Quote quote{document, file, ""};
         std::getline(lines, line);
         EXPECT_EQ(line.rfind("```", 0), 0u) << document << ": no block after the mark of " << quote.file;
         while (std::getline(lines, line) && line.rfind("```", 0) != 0)

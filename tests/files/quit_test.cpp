@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 
 namespace {
@@ -15,8 +14,7 @@ namespace {
 // QuitError's report as a death-test pattern: the exact text, regex-escaped.
 std::string Exactly(const std::string &text)
 {
-    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-    return "^" + std::regex_replace(text, special, R"(\$&)") + "$";
+    return "^" + Pattern_Escaped(text) + "$";
 }
 
 class FatalReport : public ::testing::Test {

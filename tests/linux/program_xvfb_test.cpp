@@ -38,6 +38,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The bound of every wait for the program (its start, a frame, its end): under the sanitizers on a
+// loaded machine a start can take many seconds. A wait ends as soon as what it waits for shows.
+constexpr std::chrono::milliseconds LIMIT = 60s;
+
 // The game's title, as its "ver" file gives it and the window shows it.
 constexpr const char *GAME_TITLE = "Window test";
 
@@ -111,23 +115,26 @@ public:
         unlink(errors_.c_str());
     }
 
-    // The exit status once the program has ended within the time, else -1 (and it is killed).
-    int Wait(std::chrono::milliseconds limit = 15s) { return Wait_For_Child(pid_, ended_, limit); }
-    bool Running()
+    // The exit status once the program has ended within the time, else -1.
+    int Wait(std::chrono::milliseconds limit = LIMIT)
     {
-        int status;
-        return !ended_ && waitpid(pid_, &status, WNOHANG) == 0;
+        if (!ended_)
+            status_ = Wait_For_Child(pid_, ended_, limit);
+        return status_;
     }
+    // An end seen here is kept for Wait.
+    bool Running() { return Wait(0ms) == -1; }
     std::string Errors() const { return ReadFileText(errors_); }
 
 private:
     pid_t pid_ = -1;
     bool ended_ = false;
+    int status_ = -1;
     std::string errors_;
 };
 
 // Waits until the test holds or the time is up.
-bool Eventually(const std::function<bool()> &test, std::chrono::milliseconds limit = 15s)
+bool Eventually(const std::function<bool()> &test, std::chrono::milliseconds limit = LIMIT)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
@@ -156,18 +163,18 @@ Window Find_Sized(Display *display, Window window, int width, int height)
     return found;
 }
 
-// Whether a menu of the program is shown: GTK's menus are override-redirect windows at the top
+// How many menus of the program are shown: GTK's menus are override-redirect windows at the top
 // level.
-bool Menu_Shown(Display *display)
+unsigned Menus_Shown(Display *display)
 {
     Window root, parent, *children = nullptr;
     unsigned count = 0;
-    bool shown = false;
+    unsigned shown = 0;
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        for (unsigned i = 0; i < count && !shown; i++) {
+        for (unsigned i = 0; i < count; i++) {
             XWindowAttributes a;
-            shown = XGetWindowAttributes(display, children[i], &a) && a.override_redirect &&
-                    a.map_state == IsViewable;
+            shown += XGetWindowAttributes(display, children[i], &a) && a.override_redirect &&
+                     a.map_state == IsViewable;
         }
     if (children)
         XFree(children);
@@ -239,8 +246,10 @@ public:
         });
     }
 
-    // Presses and releases a key (with a modifier held first when given), the window focused.
-    void Key(Window window, KeySym key, KeySym modifier = NoSymbol, std::chrono::milliseconds hold = 200ms)
+    // Presses a key (with a modifier held first when given), the window focused, keeps it down
+    // while `seen` waits for its effect and releases it; what `seen` found. The engine reads keys
+    // once a frame, so only a key still down when a frame comes is sure to be seen.
+    bool Hold_Until(Window window, KeySym key, KeySym modifier, const std::function<bool()> &seen)
     {
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
         const KeyCode m = modifier == NoSymbol ? 0 : XKeysymToKeycode(display, modifier);
@@ -248,12 +257,25 @@ public:
         if (m)
             XTestFakeKeyEvent(display, m, True, CurrentTime);
         XTestFakeKeyEvent(display, k, True, CurrentTime);
-        XFlush(display);
-        std::this_thread::sleep_for(hold);
+        XSync(display, False);
+        const bool result = seen();
         XTestFakeKeyEvent(display, k, False, CurrentTime);
         if (m)
             XTestFakeKeyEvent(display, m, False, CurrentTime);
-        XFlush(display);
+        XSync(display, False);
+        return result;
+    }
+
+    // A key of the menus, which act on the press.
+    void Key(Window window, KeySym key, KeySym modifier = NoSymbol)
+    {
+        Hold_Until(window, key, modifier, [] { return true; });
+    }
+
+    // Whether that many menus come to show.
+    bool Menus_Come(unsigned count)
+    {
+        return Eventually([&] { return Menus_Shown(display) == count; });
     }
 
     // The window manager's close: the WM_DELETE_WINDOW message of the window protocols.
@@ -318,17 +340,20 @@ TEST_F(ProgramTest, EveryUsersEndExitsWith0)
 {
     struct Case {
         const char *name;
-        void (*end)(ProgramTest &test, Window window);
+        void (*end)(ProgramTest &test, Window window, Program &program);
     };
     const Case cases[] = {
-        // held long enough that a frame of a busy machine finds it down
-        {"Escape", [](ProgramTest &t, Window w) { t.Key(w, XK_Escape, NoSymbol, 2000ms); }},
-        {"the window's close", [](ProgramTest &t, Window w) { t.Close(w); }},
+        // held until the program has gone: a frame of a busy machine may come late
+        {"Escape",
+         [](ProgramTest &t, Window w, Program &p) {
+             t.Hold_Until(w, XK_Escape, NoSymbol, [&] { return p.Wait() != -1; });
+         }},
+        {"the window's close", [](ProgramTest &t, Window w, Program &) { t.Close(w); }},
         {"File > Exit",
-         [](ProgramTest &t, Window w) {
-             t.Key(w, XK_f, XK_Alt_L, 50ms);
-             std::this_thread::sleep_for(300ms);
-             t.Key(w, XK_x, NoSymbol, 50ms);
+         [](ProgramTest &t, Window w, Program &) {
+             t.Key(w, XK_f, XK_Alt_L);
+             ASSERT_TRUE(t.Menus_Come(1)) << "Alt+F shows the File menu";
+             t.Key(w, XK_x);
          }},
     };
     for (const Case &c : cases) {
@@ -336,7 +361,7 @@ TEST_F(ProgramTest, EveryUsersEndExitsWith0)
         const std::unique_ptr<Program> program = Start_Game(Still_Picture);
         const Window window = Game_Window(*program);
         ASSERT_NE(window, 0u) << program->Errors();
-        c.end(*this, window);
+        c.end(*this, window, *program);
         EXPECT_EQ(program->Wait(), 0);
         EXPECT_EQ(program->Errors(), "");
     }
@@ -370,11 +395,11 @@ TEST_F(ProgramTest, DoubleDoublesThePicture)
     std::string difference;
     ASSERT_TRUE(Shows_Frame(window, 320, 240, 0, &difference)) << difference;
 
-    Key(window, XK_v, XK_Alt_L, 50ms);
-    std::this_thread::sleep_for(300ms);
-    Key(window, XK_s, NoSymbol, 50ms);
-    std::this_thread::sleep_for(300ms);
-    Key(window, XK_d, NoSymbol, 50ms);
+    Key(window, XK_v, XK_Alt_L);
+    ASSERT_TRUE(Menus_Come(1)) << "Alt+V shows the Video menu";
+    Key(window, XK_s);
+    ASSERT_TRUE(Menus_Come(2)) << "S shows the Windowed Size menu";
+    Key(window, XK_d);
     EXPECT_TRUE(Shows_Frame(window, 640, 480, 1, &difference)) << difference;
     Close(window);
     EXPECT_EQ(program->Wait(), 0);
@@ -387,29 +412,37 @@ TEST_F(ProgramTest, F10AndEscapeWithMenus)
 {
     // Held keys send one press each: a repeat would be another press.
     XAutoRepeatOff(display);
-    // The still picture, first a rectangle in colour r10 = frame-rate flag (register 248, bit 0).
+    // The still picture, first a rectangle in colour r10 = frame-rate flag (register 248, bit 0),
+    // then one in colour 1 while F10 (scan code 68) is held.
     const std::string body = std::string(Still_Picture).substr(std::string("@Top\n").size());
     const std::unique_ptr<Program> program =
-        Start_Game("@Top\n#474: r10: r248: 1\n#1566: 200: 200: 240: 230: r10\n" + body);
+        Start_Game("@Top\n#474: r10: r248: 1\n#1566: 200: 200: 240: 230: r10\n"
+                   "#323: 196: 1\n#1566: 250: 200: 290: 230: 1\n~EndIf\n" + body);
     const Window window = Game_Window(*program);
     ASSERT_NE(window, 0u) << program->Errors();
     Headless_Level_Frame();
     std::string difference;
     ASSERT_TRUE(Shows_Frame(window, 320, 240, 0, &difference)) << difference;
 
+    constexpr uint8_t SCAN_F10 = 68;
     for (int press = 1; press <= 2; press++) {
         SCOPED_TRACE(press);
-        Key(window, XK_F10, NoSymbol, 300ms);
-        Registers[248] ^= 1;   // the headless frame with the flag as the program now has it
+        // The headless frame with F10 held flips the flag as the program should.
+        Null_Queue_Keys({SCAN_F10});
+        Run_Frame();
+        EXPECT_TRUE(Hold_Until(window, XK_F10, NoSymbol,
+                               [&] { return Shows_Frame(window, 320, 240, 0, &difference); }))
+            << difference;
+        EXPECT_EQ(Menus_Shown(display), 0u) << "F10 opened a menu";
+        // A frame with F10 up: only then does the next press count again.
         Run_Frame();
         EXPECT_TRUE(Shows_Frame(window, 320, 240, 0, &difference)) << difference;
-        EXPECT_FALSE(Menu_Shown(display)) << "F10 opened a menu";
     }
 
-    Key(window, XK_f, XK_Alt_L, 50ms);
-    ASSERT_TRUE(Eventually([&] { return Menu_Shown(display); })) << "Alt+F shows the File menu";
-    Key(window, XK_Escape, NoSymbol, 300ms);
-    EXPECT_TRUE(Eventually([&] { return !Menu_Shown(display); })) << "Escape closes the menu";
+    Key(window, XK_f, XK_Alt_L);
+    ASSERT_TRUE(Menus_Come(1)) << "Alt+F shows the File menu";
+    EXPECT_TRUE(Hold_Until(window, XK_Escape, NoSymbol, [&] { return Menus_Come(0); }))
+        << "Escape closes the menu";
     // A few frames later the program still runs and shows its frame.
     EXPECT_TRUE(Shows_Frame(window, 320, 240, 0, &difference)) << difference;
     EXPECT_TRUE(program->Running());
@@ -419,63 +452,47 @@ TEST_F(ProgramTest, F10AndEscapeWithMenus)
     EXPECT_EQ(program->Errors(), "");
 }
 
-// A key pressed as soon as the window shows, and held, reaches the game's first level frame: the
-// game ends the program when it finds Space held.
+// A key pressed as soon as the program's window maps, and held, reaches the game's first level
+// frame: the game ends the program when it finds Space held. The one top-level window the program
+// maps is its shell: a window of SDL's own shown at start-up would take the focus and the key.
 TEST_F(ProgramTest, AKeyHeldFromStartUpReachesTheGame)
 {
+    // A held key sends one press: a repeat would be another chance for a lost key.
     XAutoRepeatOff(display);
+    // Every top-level window mapped is reported to this connection, however briefly it shows.
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    std::vector<Window> mapped;
+    const auto take_maps = [&] {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify && !event.xmap.override_redirect)
+                mapped.push_back(event.xmap.window);
+        }
+    };
     const std::unique_ptr<Program> program = Start_Game("@Top\n#323: 185: 1\n#1554\n~EndIf\n#79\n#847: @Top\n");
-    Window window = 0;
+    ASSERT_TRUE(Eventually([&] { take_maps(); return !mapped.empty() || !program->Running(); }));
+    ASSERT_FALSE(mapped.empty()) << "the program ended before its window mapped: " << program->Errors();
+    const Window window = mapped.front();
+    // No window manager gives the focus: the test does, once the window can take it.
     ASSERT_TRUE(Eventually([&] {
-        XWindowAttributes a;
-        window = Find_Titled(display, Product_Title);
-        if (!window)
-            window = Find_Titled(display, GAME_TITLE);
-        return window && XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable;
-    })) << program->Errors();
-    // With no window manager the focus can move while the program maps its windows (the shell,
-    // then SDL's window inside it); a press made in between goes to whichever had the focus. So the
-    // key is pressed again, never released, until the game ends, as a held key repeats. The window
-    // shows before the game has loaded; on a loaded machine (two cores, the sanitizers, other tests
-    // beside it) the first level frame can come many seconds later, so the presses go on for long.
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        Window focus;
+        int revert;
+        XGetInputFocus(display, &focus, &revert);
+        return focus == window;
+    })) << "the window never took the focus";
     const KeyCode space = XKeysymToKeycode(display, XK_space);
-    int status = -1;
-    const auto give_up = std::chrono::steady_clock::now() + 120s;
-    while (status == -1 && std::chrono::steady_clock::now() < give_up) {
-        ASSERT_TRUE(Eventually([&] {
-            // The window is looked up anew: the shell may be titled after the game meanwhile.
-            window = Find_Titled(display, GAME_TITLE);
-            if (!window)
-                window = Find_Titled(display, Product_Title);
-            if (!window)
-                return false;
-            Window focus;
-            int revert;
-            XSetInputFocus(display, window, RevertToParent, CurrentTime);
-            XSync(display, False);
-            XGetInputFocus(display, &focus, &revert);
-            // The program's own windows inside the shell (SDL's) may take the focus from it.
-            for (Window w = focus; w != None && w != PointerRoot;) {
-                if (w == window)
-                    return true;
-                Window root, parent, *children = nullptr;
-                unsigned count = 0;
-                if (!XQueryTree(display, w, &root, &parent, &children, &count))
-                    return false;
-                if (children)
-                    XFree(children);
-                w = parent == root ? None : parent;
-            }
-            return false;
-        }));
-        XTestFakeKeyEvent(display, space, True, CurrentTime);
-        XSync(display, False);
-        status = program->Wait(1500ms);
-    }
-    EXPECT_EQ(status, 0) << "the game never saw Space held";
+    XTestFakeKeyEvent(display, space, True, CurrentTime);
+    XSync(display, False);
+    const int status = program->Wait();
     XTestFakeKeyEvent(display, space, False, CurrentTime);
     XAutoRepeatOn(display);
     XSync(display, False);
+    EXPECT_EQ(status, 0) << "the game never saw Space held: " << program->Errors();
+    take_maps();
+    EXPECT_EQ(mapped.size(), 1u) << "the program mapped more than its shell window";
 }
 
 } // namespace

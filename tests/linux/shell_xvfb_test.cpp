@@ -20,7 +20,9 @@
 #include <gdk/gdkx.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <fcntl.h>
 #include <random>
 #include <string>
@@ -62,6 +64,18 @@ void Pump()
     while (gtk_events_pending())
         gtk_main_iteration();
     SDL_PumpEvents();
+}
+
+// Pumps the events until the check holds; false when it does not within 30 s (a loaded machine
+// is slow, and the wait ends as soon as it holds).
+bool Pump_Until(const std::function<bool()> &check)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!check() && std::chrono::steady_clock::now() < end) {
+        Pump();
+        usleep(5000);
+    }
+    return check();
 }
 
 struct ShellWindowTest : FrontFixture {
@@ -262,11 +276,7 @@ TEST_F(ShellWindowTest, WindowedDoubleSizeShowsTheDoubledPicture)
         return Main_Shell.socket->allocation.height == 480 &&
                XGetWindowAttributes(display, window, &a) && a.width == 640 && a.height == 480;
     };
-    for (int i = 0; i < 1000 && !sized(); i++) {
-        Pump();
-        usleep(10000);
-    }
-    ASSERT_TRUE(sized());
+    ASSERT_TRUE(Pump_Until(sized));
     ASSERT_TRUE(Wait_Viewable(display, window));
     Pump();
     std::mt19937 rng(4);
@@ -294,10 +304,7 @@ TEST_F(ShellWindowTest, PointerMovesOverTheSocketReachTheShellRecord)
         videodouble = m.doubled;
         XWarpPointer(display, None, socket, 0, 0, 0, 0, m.x, m.y);
         XSync(display, False);
-        for (int i = 0; i < 100 && Main_Shell.pointer.mouse_x != m.want_x; i++) {
-            Pump();
-            usleep(5000);
-        }
+        Pump_Until([&] { return Main_Shell.pointer.mouse_x == m.want_x; });
         EXPECT_EQ(Main_Shell.pointer.mouse_x, m.want_x) << "moved to " << m.x << ", " << m.y;
         EXPECT_EQ(Main_Shell.pointer.mouse_y, m.want_y) << "moved to " << m.x << ", " << m.y;
     }
@@ -307,34 +314,26 @@ TEST_F(ShellWindowTest, PointerMovesOverTheSocketReachTheShellRecord)
 // wheel over it is a one-frame key.
 TEST_F(ShellWindowTest, ClicksAndTheWheelOverTheFocusedSocketReachTheEngine)
 {
-    // Pumps the events until the check holds (at most a second).
-    auto wait_for = [](auto check) {
-        for (int i = 0; i < 200 && !check(); i++) {
-            Pump();
-            usleep(5000);
-        }
-        return check();
-    };
     GtkWindow *shell = GTK_WINDOW(Main_Shell.pointer.window);
     XSetInputFocus(display, GDK_WINDOW_XID(Main_Shell.pointer.window->window), RevertToParent,
                    CurrentTime);
     XWarpPointer(display, None, GDK_WINDOW_XID(Main_Shell.socket->window), 0, 0, 0, 0, 60, 60);
     XSync(display, False);
-    ASSERT_TRUE(wait_for([&] { return gtk_window_has_toplevel_focus(shell) != 0; }));
+    ASSERT_TRUE(Pump_Until([&] { return gtk_window_has_toplevel_focus(shell) != 0; }));
 
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XSync(display, False);
-    EXPECT_TRUE(wait_for([] { return left_mouse_button == 1; }));
+    EXPECT_TRUE(Pump_Until([] { return left_mouse_button == 1; }));
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XTestFakeButtonEvent(display, 3, True, CurrentTime);
     XSync(display, False);
-    EXPECT_TRUE(wait_for([] { return left_mouse_button == 0 && right_mouse_button == 1; }));
+    EXPECT_TRUE(Pump_Until([] { return left_mouse_button == 0 && right_mouse_button == 1; }));
     XTestFakeButtonEvent(display, 3, False, CurrentTime);
     // X reports a wheel notch up as a press and release of button 4.
     XTestFakeButtonEvent(display, 4, True, CurrentTime);
     XTestFakeButtonEvent(display, 4, False, CurrentTime);
     XSync(display, False);
-    EXPECT_TRUE(wait_for([] { return right_mouse_button == 0 && raw_keys[KEY_WHEEL_UP] == 1; }));
+    EXPECT_TRUE(Pump_Until([] { return right_mouse_button == 0 && raw_keys[KEY_WHEEL_UP] == 1; }));
 }
 
 TEST_F(ShellWindowTest, TheMenuBarHidesAndShows)

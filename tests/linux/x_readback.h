@@ -31,16 +31,18 @@ struct WindowPicture {
     Rgb At(int x, int y) const { return pixels[size_t(y) * width + x]; }
 };
 
-// Waits (up to two seconds) until the window is viewable.
+// Waits until the window is viewable; false when it is not within 30 s (a loaded machine maps
+// late, and the wait ends as soon as it shows).
 inline bool Wait_Viewable(Display *display, Window window)
 {
-    for (int i = 0; i < 200; i++) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
         XWindowAttributes a;
         if (XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable)
             return true;
         SDL_PumpEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    } while (std::chrono::steady_clock::now() < end);
     return false;
 }
 

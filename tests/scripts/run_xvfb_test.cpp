@@ -14,6 +14,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -112,7 +113,7 @@ std::vector<uint32_t> Grab(Display *display, Window window)
 Window Demo_Window(Display *display)
 {
     Window window = 0;
-    for (auto end = std::chrono::steady_clock::now() + 30s; !window && std::chrono::steady_clock::now() < end;) {
+    for (auto end = std::chrono::steady_clock::now() + 60s; !window && std::chrono::steady_clock::now() < end;) {
         std::this_thread::sleep_for(100ms);
         window = Find_Titled(display, DEMO_TITLE);
     }
@@ -127,7 +128,7 @@ int Escape_Ends(Display *display, Window window, RunScript &run)
     const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
     XTestFakeKeyEvent(display, escape, True, CurrentTime);
     XSync(display, False);
-    const int status = run.Wait(15s);
+    const int status = run.Wait(60s);
     XTestFakeKeyEvent(display, escape, False, CurrentTime);
     XSync(display, False);
     return status;
@@ -145,13 +146,21 @@ TEST(RunScript, DemoWindowMovesAndEscapeEndsIt)
     const Window window = Demo_Window(display);
     ASSERT_NE(window, Window(0)) << "no window named \"" << DEMO_TITLE << "\"; the script's errors: " << run.Errors();
 
-    // The title's stripes drift (and in the level the water line moves): a second later the
-    // picture differs.
-    std::this_thread::sleep_for(1500ms);
-    const std::vector<uint32_t> first = Grab(display, window);
-    std::this_thread::sleep_for(1s);
-    const std::vector<uint32_t> second = Grab(display, window);
+    // The title's stripes drift (and in the level the water line moves): once a frame shows (more
+    // than one colour), the picture comes to differ from it.
+    const auto grab_until = [&](auto done) {
+        std::vector<uint32_t> picture = Grab(display, window);
+        for (auto end = std::chrono::steady_clock::now() + 60s; !done(picture) && std::chrono::steady_clock::now() < end;) {
+            std::this_thread::sleep_for(100ms);
+            picture = Grab(display, window);
+        }
+        return picture;
+    };
+    const std::vector<uint32_t> first = grab_until([](const std::vector<uint32_t> &p) {
+        return std::find_if(p.begin(), p.end(), [&](uint32_t c) { return c != p.front(); }) != p.end();
+    });
     ASSERT_FALSE(first.empty());
+    const std::vector<uint32_t> second = grab_until([&](const std::vector<uint32_t> &p) { return p != first; });
     ASSERT_EQ(first.size(), second.size());
     EXPECT_NE(first, second);
 

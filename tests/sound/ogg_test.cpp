@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
+#include <gmock/gmock.h>
 #include <string>
 #include <vector>
 
@@ -166,11 +166,9 @@ TEST(OggMusic, ADamagedImageIsReportedWhenPostedAndStaysSilent)
     bytes[29] ^= 0x55; // inside the identification header: its page's checksum fails
     Image damaged(bytes);
     Play_Ogg(&damaged.file);
-    const std::regex code("vorbis_open_memory error: [1-9][0-9]*");
-    EXPECT_TRUE(std::regex_match(MessageStrings[MESSAGE_LINES - 2], code)) << MessageStrings[MESSAGE_LINES - 2];
+    EXPECT_THAT(MessageStrings[MESSAGE_LINES - 2], testing::MatchesRegex("vorbis_open_memory error: [1-9][0-9]*"));
     // The following part is the same image, opened again (the first was dropped as failed).
-    EXPECT_TRUE(std::regex_match(LastMessage(), std::regex("\\(next\\) " + std::string("vorbis_open_memory error: [1-9][0-9]*"))))
-        << LastMessage();
+    EXPECT_THAT(LastMessage(), testing::MatchesRegex("\\(next\\) vorbis_open_memory error: [1-9][0-9]*"));
     EXPECT_EQ(OggPlaying, nullptr);
     Service_Audio();
     EXPECT_EQ(Vorbis, nullptr);
@@ -180,7 +178,7 @@ TEST(OggMusic, ADamagedImageIsReportedWhenPostedAndStaysSilent)
     // No image at all: "Vorbis Error" never shows for it, the decoder reports it.
     BFile empty;
     Play_Ogg(&empty);
-    EXPECT_TRUE(std::regex_search(LastMessage(), std::regex("vorbis_open_memory error: [1-9]"))) << LastMessage();
+    EXPECT_THAT(LastMessage(), testing::ContainsRegex("vorbis_open_memory error: [1-9]"));
 }
 
 // The decoder reads pages without their checksums and sizes its memory by header fields it does not

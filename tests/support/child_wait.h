@@ -6,7 +6,7 @@
 #include <sys/types.h>
 
 // Polls the child until it ends or the time is up: its exit status (1000 + the signal when a
-// signal ended it) with `ended` set, or -1 while it still runs.
+// signal ended it) with `ended` set, or -1 while it still runs. A limit of 0 looks once.
 int Wait_For_Child(pid_t pid, bool &ended, std::chrono::milliseconds limit);
 
 // In the child, before exec: standard output to /dev/null and standard error to the file

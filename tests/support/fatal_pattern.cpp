@@ -1,9 +1,19 @@
 #include "fatal_pattern.h"
 
-#include <regex>
+#include <cstring>
+
+std::string Pattern_Escaped(const std::string &text)
+{
+    std::string escaped;
+    for (char c : text) {
+        if (c != '\0' && std::strchr(".^$|()[]{}*+?\\", c))
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
 
 std::string FatalMessage(const std::string &message)
 {
-    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-    return "\nError:\n" + std::regex_replace(message, special, R"(\$&)") + "\n\n\n$";
+    return "\nError:\n" + Pattern_Escaped(message) + "\n\n\n$";
 }
