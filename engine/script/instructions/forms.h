@@ -248,17 +248,34 @@ template <class Record>
             *locks[s] = record;
 }
 
+// Every slot that selector names := record, each selector's slots fixed in its own case, so that
+// no slot is tested on the way. The caller has kept the selector within 0-6.
+template <class Record>
+[[gnu::always_inline]] inline void Fill_Selected_Locks(Record **const (&locks)[3], uint32_t selector, Record *record)
+{
+    switch (selector) {
+    case 0: Fill_Locks(locks, Lock_Selector_Slots(0), record); break;
+    case 1: Fill_Locks(locks, Lock_Selector_Slots(1), record); break;
+    case 2: Fill_Locks(locks, Lock_Selector_Slots(2), record); break;
+    case 3: Fill_Locks(locks, Lock_Selector_Slots(3), record); break;
+    case 4: Fill_Locks(locks, Lock_Selector_Slots(4), record); break;
+    case 5: Fill_Locks(locks, Lock_Selector_Slots(5), record); break;
+    case 6: Fill_Locks(locks, Lock_Selector_Slots(6), record); break;
+    default: __builtin_unreachable();
+    }
+}
+
 // The used part of the object table: register 254, read as the move pass reads it.
 inline uint32_t Objects_In_Use()
 {
     return std::min(uint32_t(std::max(Registers[REG_OBJECTS_IN_USE], 0)), NUM_OBJECTS);
 }
 
-// Whether a table position is in the used part of the table: below Objects_In_Use, as two
-// comparisons (a negative register 254 leaves no position below it).
-inline bool Object_In_Use(int32_t position)
+// Whether a table position is in the used part of the table, given register 254 (inUse): below
+// Objects_In_Use, as two comparisons (a negative register 254 leaves no position below it).
+inline bool Object_In_Use(int32_t position, int32_t inUse)
 {
-    return uint32_t(position) < NUM_OBJECTS && position < Registers[REG_OBJECTS_IN_USE];
+    return uint32_t(position) < NUM_OBJECTS && position < inUse;
 }
 
 // An object's place in the table; no object at all counts as place 0.
@@ -379,13 +396,17 @@ inline bool Object_Start_Runs_Now(uint32_t targetPosition)
 template <class R = operands::Reg>
 [[gnu::always_inline]] inline bool Direct_Func_LockObject_By_Register(int32_t *record, const FuncStruct *)
 {
-    const uint8_t slots = Lock_Selector_Slots(record[1]);
-    if (!slots)
+    // A selector outside 0-6 names no slot (Lock_Selector_Slots): nothing is read. Within them
+    // every selector names one, so the set needs no test of its own.
+    const uint32_t selector = uint32_t(record[1]);
+    if (selector >= LOCK_SELECTORS)
         return true;
+    // Register 254 read first: the register file's place is then read once for both registers.
+    const int32_t inUse = Registers[REG_OBJECTS_IN_USE];
     const int32_t position = operands::Word_Value<R>(record[2]);
-    if (!operands::Object_In_Use(position))
+    if (!operands::Object_In_Use(position, inUse))
         TrapErrorf("Object table position %d is not in use", position);
-    operands::Fill_Locks(operands::ObjectLocks, slots, Object[position]);
+    operands::Fill_Selected_Locks(operands::ObjectLocks, selector, Object[uint32_t(position)]);
     return true;
 }
 

@@ -124,10 +124,11 @@ int32_t Reg_Or_Const(int32_t word);
 
 // The lock slot selector 0-6 as a set of slots: bit 0 slot 1, bit 1 slot 2, bit 2 slot 3; 0 for
 // any other selector.
+constexpr uint32_t LOCK_SELECTORS = 7;
 inline uint8_t Lock_Selector_Slots(int32_t selector)
 {
-    static constexpr uint8_t slots[7] = {1, 2, 4, 3, 6, 5, 7};
-    return uint32_t(selector) < 7 ? slots[selector] : 0;
+    static constexpr uint8_t slots[LOCK_SELECTORS] = {1, 2, 4, 3, 6, 5, 7};
+    return uint32_t(selector) < LOCK_SELECTORS ? slots[selector] : 0;
 }
 
 // ---------------------------------------------------------------------------
