@@ -16,6 +16,7 @@
 #include "script/instructions/jumps.h"
 #include "script/instructions/operands.h"
 #include "script/instructions/value_lists.h"
+#include "script/animation_slots.h"
 
 namespace operands {
 
@@ -426,9 +427,9 @@ template <bool Add, class R>
     if (Add && operands::Object_Start_Runs_Now(object->List_ID))
         return false;
     if (Add)
-        Ani_CallFunction_On(target, script);
+        animation_slots::Take_Slot(target, script, NO_OFFSET, NO_OFFSET);
     else
-        Ani_StopFunction_On(target, script);
+        animation_slots::Stop_Slots_Of(target, script);
     return true;
 }
 
