@@ -30,15 +30,22 @@ inline void Set_Slot_Count(AniFuncStruct *a, size_t count)
     a->YOffsets[slot] = yOffset;
 }
 
-// Takes a slot for the function (slots::Choose_Slot) with fresh values; -1 for none.
-[[gnu::always_inline]] inline int Take_Slot(AniFuncStruct *a, uint16_t function, uint8_t xOffset, uint8_t yOffset)
+// Gives the slot slots::Choose_Slot chose (appended where it is the count) to the function, with
+// fresh values.
+[[gnu::always_inline]] inline void Give_Slot(AniFuncStruct *a, int slot, uint16_t function, uint8_t xOffset,
+                                             uint8_t yOffset)
 {
-    int slot = slots::Choose_Slot(a, function);
-    if (slot < 0)
-        return -1;
     if (slot == a->SlotCount)
         Set_Slot_Count(a, a->SlotCount + 1);
     Fresh_Slot(a, slot, function, xOffset, yOffset);
+}
+
+// Takes a slot for the function (slots::Choose_Slot) with fresh values; -1 for none.
+[[gnu::always_inline]] inline int Take_Slot(AniFuncStruct *a, uint16_t function, uint8_t xOffset, uint8_t yOffset)
+{
+    const int slot = slots::Choose_Slot(a, function);
+    if (slot >= 0)
+        Give_Slot(a, slot, function, xOffset, yOffset);
     return slot;
 }
 

@@ -268,6 +268,10 @@ TEST(AnimationControlInTheStepLoop, StraightAndHandedOverFormsLeaveWhatTheHandle
         {"add by register", {ADD, REG | 300}, NOTHING, 12, {2, 3}, {0, 0}, true},
         {"add of a script it runs changes nothing", {ADD, 2}, NOTHING, 12, {2}, {0}, true},
         {"add past the list changes nothing", {ADD, 40}, NOTHING, 12, {2}, {0}, true},
+        // An add that takes no slot changes nothing where the handler would have started it.
+        {"add past the list on an earlier object changes nothing", {ADD, 40}, NOTHING, 8, {}, {}, true},
+        {"add of the caller's own script on its scheduler changes nothing", {ADD, CALLER}, NOTHING, 10, {CALLER},
+         {77}, true},
         {"add on an earlier object runs at once", {ADD, 1}, NOTHING, 8, {1}, {11}, true},
         {"add on the caller's own scheduler", {ADD, 1}, NOTHING, 10, {CALLER, 1}, {77, 11}, true},
         // Scheduled, it runs later in the same pass.
