@@ -1,6 +1,7 @@
 // The animation scheduler: the slot scheduler with, per slot, a one-shot delay that paces the slot,
 // the frame it shows and two offset selectors, and loop counters shared by the whole scheduler.
 
+#include "script/animation_slots.h"
 #include "script/script.h"
 #include "script/slots.h"
 
@@ -9,40 +10,20 @@ AniFuncStruct *RunningAnimation;
 
 namespace {
 
-void Set_Slot_Count(AniFuncStruct *a, size_t count)
+using animation_slots::Fresh_Slot;
+using animation_slots::Set_Slot_Count;
+using animation_slots::Stop_Slots_Of;
+
+// One copy for the scheduler's calls and runs; the step loop takes its own in line.
+[[gnu::noinline]] int Take_Slot(AniFuncStruct *a, uint16_t function, uint8_t xOffset, uint8_t yOffset)
 {
-    slots::Set_Slot_Count(a, count, a->SlotFunctions, a->SlotInstructions, a->DelayAccumulators, a->DelaySteps,
-                          a->DelayThresholds, a->Frames, a->XOffsets, a->YOffsets);
+    return animation_slots::Take_Slot(a, function, xOffset, yOffset);
 }
 
 void Release_Slots(AniFuncStruct *a)
 {
     slots::Release_Slots(a, a->SlotFunctions, a->SlotInstructions, a->DelayAccumulators, a->DelaySteps,
                          a->DelayThresholds, a->Frames, a->XOffsets, a->YOffsets);
-}
-
-// The values of a slot that has just been taken or freed.
-void Fresh_Slot(AniFuncStruct *a, int slot, uint16_t function, uint8_t xOffset, uint8_t yOffset)
-{
-    a->SlotFunctions[slot] = function;
-    a->SlotInstructions[slot] = 0;
-    a->DelayAccumulators[slot] = 0;
-    a->DelaySteps[slot] = 0;
-    a->DelayThresholds[slot] = 0;
-    a->Frames[slot] = 0;
-    a->XOffsets[slot] = xOffset;
-    a->YOffsets[slot] = yOffset;
-}
-
-int Take_Slot(AniFuncStruct *a, uint16_t function, uint8_t xOffset, uint8_t yOffset)
-{
-    int slot = slots::Choose_Slot(a, function);
-    if (slot < 0)
-        return -1;
-    if (slot == a->SlotCount)
-        Set_Slot_Count(a, a->SlotCount + 1);
-    Fresh_Slot(a, slot, function, xOffset, yOffset);
-    return slot;
 }
 
 // Adds the slot's delay step; true when the slot runs this pass. The surplus over the threshold
@@ -76,19 +57,6 @@ void Run_Function(uint16_t function, uint8_t xOffset, uint8_t yOffset, bool remo
     if (removeEnded && slot + 1 == a->SlotCount && a->SlotFunctions[slot] >= a->FunctionCount)
         Set_Slot_Count(a, slot);
     saved.Restore();
-}
-
-// Frees every slot that runs the function; the running slot among them ends its run with this
-// instruction.
-[[gnu::always_inline]] inline void Stop_Slots_Of(AniFuncStruct *a, uint16_t function)
-{
-    for (int slot = 0; slot < a->SlotCount; slot++) {
-        if (a->SlotFunctions[slot] != function)
-            continue;
-        Fresh_Slot(a, slot, FREE_SLOT, NO_OFFSET, NO_OFFSET);
-        if (slot == CurrFuncID && RunningFuncStruct == a)
-            BreakFunction = 1;
-    }
 }
 
 // The loop counters hold 8 bits' worth of entries.
@@ -207,16 +175,6 @@ void Ani_RunFunction_Offs(uint16_t function, uint8_t xOffset, uint8_t yOffset)
 void Ani_StopFunction(uint16_t function)
 {
     Stop_Slots_Of(Curr_Animation, function);
-}
-
-void Ani_CallFunction_On(AniFuncStruct *a, uint16_t function)
-{
-    Take_Slot(a, function, NO_OFFSET, NO_OFFSET);
-}
-
-void Ani_StopFunction_On(AniFuncStruct *a, uint16_t function)
-{
-    Stop_Slots_Of(a, function);
 }
 
 void Process_Animation()

@@ -390,10 +390,6 @@ void Ani_CallFunction_Offs(uint16_t function, uint8_t xOffset, uint8_t yOffset);
 void Ani_RunFunction(uint16_t function);
 void Ani_RunFunction_Offs(uint16_t function, uint8_t xOffset, uint8_t yOffset);
 void Ani_StopFunction(uint16_t function);
-// Ani_CallFunction and Ani_StopFunction on the given scheduler, for a caller that holds it: the
-// same slots change, without Curr_Animation switched to it and back.
-void Ani_CallFunction_On(AniFuncStruct *a, uint16_t function);
-void Ani_StopFunction_On(AniFuncStruct *a, uint16_t function);
 // One pass over Curr_Animation, each slot paced by its delay.
 void Process_Animation();
 // The animation scheduler whose slot CurrFuncID is executing; an animation instruction executed

@@ -1,5 +1,6 @@
 // What the slot scheduler and the animation scheduler share: slot choice, the slot arrays and the
-// step loop. Included only by the schedulers' sources.
+// step loop. Included by the schedulers' sources and, through animation_slots.h, by the handlers
+// whose step forms take an animation slot operation in line.
 #pragma once
 
 #include <algorithm>

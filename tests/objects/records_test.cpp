@@ -3,6 +3,7 @@
 #include "files/files.h"
 #include "objects/objects.h"
 #include "packfixture.h"
+#include "script_fixture.h"
 #include "script/script.h"
 
 #include <gtest/gtest.h>
@@ -42,29 +43,6 @@ void Fill_Slots(FuncStruct &scheduler, uint8_t slots, uint16_t base)
         scheduler.SlotInstructions[s] = uint16_t(base + 2 * s);
     }
     CurrFuncStruct = saved;
-}
-
-void Fill_Animation(AniFuncStruct &a, uint8_t slots, uint8_t counters, uint16_t base)
-{
-    AniFuncStruct *saved = Curr_Animation;
-    Curr_Animation = &a;
-    Ani_DestroyFuncStruct();
-    Ani_ResizeFuncStruct(slots);
-    Curr_Animation = saved;
-    for (uint16_t s = 0; s < slots; s++) {
-        a.SlotFunctions[s] = uint16_t(base + s);
-        a.SlotInstructions[s] = uint16_t(base + 1);
-        a.DelayAccumulators[s] = uint16_t(base + 2);
-        a.DelaySteps[s] = int16_t(-base - s);
-        a.DelayThresholds[s] = uint16_t(base + 4);
-        a.Frames[s] = int16_t(base + 5 + s);
-        a.XOffsets[s] = uint8_t(base + 6);
-        a.YOffsets[s] = NO_OFFSET;
-    }
-    a.LoopCounterCount = counters;
-    a.LoopCounters = static_cast<uint16_t *>(std::calloc(counters ? counters : 1, sizeof(uint16_t)));
-    for (uint16_t c = 0; c < counters; c++)
-        a.LoopCounters[c] = uint16_t(base * 10 + c);
 }
 
 void Expect_Same_Slots(const FuncStruct &a, const FuncStruct &b)
@@ -124,15 +102,8 @@ TEST(CopyObject, CopiesSlotsCallbackAndValuesButNotTheRecordsPlace)
         Expect_Same_Slots(destination.Mover_Scripts, source.Mover_Scripts);
         Expect_Same_Slots(destination.Drawer_Scripts, source.Drawer_Scripts);
         const AniFuncStruct &a = destination.Ani_Scripts, &b = source.Ani_Scripts;
-        Expect_Same_Slots(a, b);
-        for (int s = 0; s < 3; s++) {
-            EXPECT_EQ(a.DelayAccumulators[s], b.DelayAccumulators[s]);
-            EXPECT_EQ(a.DelaySteps[s], b.DelaySteps[s]);
-            EXPECT_EQ(a.DelayThresholds[s], b.DelayThresholds[s]);
-            EXPECT_EQ(a.Frames[s], b.Frames[s]);
-            EXPECT_EQ(a.XOffsets[s], b.XOffsets[s]);
-            EXPECT_EQ(a.YOffsets[s], b.YOffsets[s]);
-        }
+        ASSERT_EQ(a.SlotCount, 3);
+        Expect_Same_Animation_Slots(a, b);
         ASSERT_EQ(a.LoopCounterCount, 2);
         EXPECT_EQ(a.LoopCounters[0], 500);
         EXPECT_EQ(a.LoopCounters[1], 501);

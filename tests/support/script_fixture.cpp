@@ -3,6 +3,8 @@
 #include "base/base.h"
 #include "files/files.h"
 
+#include <cstdlib>
+
 ScriptWorld::ScriptWorld(int32_t live)
 {
     Num_Registers = GameRegisters;
@@ -65,4 +67,27 @@ int32_t RegReg(InstructionHandler handler, int32_t a, int32_t b)
     Registers[302] = 0x5A5A;
     ScriptWorld::Run(handler, {0, 300, 301, 302});
     return Registers[302];
+}
+
+void Fill_Animation(AniFuncStruct &a, uint8_t slots, uint8_t counters, uint16_t base)
+{
+    AniFuncStruct *saved = Curr_Animation;
+    Curr_Animation = &a;
+    Ani_DestroyFuncStruct();
+    Ani_ResizeFuncStruct(slots);
+    Curr_Animation = saved;
+    for (uint16_t s = 0; s < slots; s++) {
+        a.SlotFunctions[s] = uint16_t(base + s);
+        a.SlotInstructions[s] = uint16_t(base + 1);
+        a.DelayAccumulators[s] = uint16_t(base + 2);
+        a.DelaySteps[s] = int16_t(-base - s);
+        a.DelayThresholds[s] = uint16_t(base + 4);
+        a.Frames[s] = int16_t(base + 5 + s);
+        a.XOffsets[s] = uint8_t(base + 6);
+        a.YOffsets[s] = NO_OFFSET;
+    }
+    a.LoopCounterCount = counters;
+    a.LoopCounters = static_cast<uint16_t *>(std::calloc(counters ? counters : 1, sizeof(uint16_t)));
+    for (uint16_t c = 0; c < counters; c++)
+        a.LoopCounters[c] = uint16_t(base * 10 + c);
 }

@@ -66,3 +66,11 @@ int32_t RegReg(InstructionHandler handler, int32_t a, int32_t b);
 // Gives the type one sprite set per frame array, in order (the type owns its set lists, which
 // point into the frames).
 void Give_Sprite_Sets(EnemyDef &type, std::initializer_list<std::span<SpriteFrame>> sets);
+
+// Gives the animation scheduler `slots` slots and `counters` loop counters with values made from
+// base: slot s runs function base + s, its other values base + 1 to base + 6 (delay step and frame
+// minus and plus s), the Y offset none; counter c holds base x 10 + c.
+void Fill_Animation(AniFuncStruct &a, uint8_t slots, uint8_t counters, uint16_t base);
+
+// The two animation schedulers hold as many slots, every per-slot value alike.
+void Expect_Same_Animation_Slots(const AniFuncStruct &a, const AniFuncStruct &b);

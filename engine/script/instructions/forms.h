@@ -16,6 +16,7 @@
 #include "script/instructions/jumps.h"
 #include "script/instructions/operands.h"
 #include "script/instructions/value_lists.h"
+#include "script/animation_slots.h"
 
 namespace operands {
 
@@ -414,21 +415,26 @@ template <class R = operands::Reg>
 // lock slot 3: all of it but a script started at once and a target that is the running scheduler
 // (whose slots the loop holds, and whose running slot a stop ends). What remains touches only the
 // target's slots, so the scheduler operations act on the target as given: no scheduler pointer is
-// switched.
+// switched. An add that takes no slot (the target runs the script already, or it is past the list)
+// changes nothing on any path, started at once or not, so it is settled here whatever the target.
 template <bool Add, class R>
 [[gnu::always_inline]] inline bool Object_Animation_Direct(const int32_t *record, const FuncStruct *running)
 {
     const uint16_t script = uint16_t(operands::Word_Value<R>(record[1]));
     ObjectRecord *object = operands::Locked_Object<3>();
     AniFuncStruct *target = &object->Ani_Scripts;
-    if (target == running || target == RunningFuncStruct)
-        return false;
-    if (Add && operands::Object_Start_Runs_Now(object->List_ID))
-        return false;
-    if (Add)
-        Ani_CallFunction_On(target, script);
-    else
-        Ani_StopFunction_On(target, script);
+    if constexpr (Add) {
+        const int slot = slots::Choose_Slot(target, script);
+        if (slot < 0)
+            return true;
+        if (target == running || target == RunningFuncStruct || operands::Object_Start_Runs_Now(object->List_ID))
+            return false;
+        animation_slots::Give_Slot(target, slot, script, NO_OFFSET, NO_OFFSET);
+    } else {
+        if (target == running || target == RunningFuncStruct)
+            return false;
+        animation_slots::Stop_Slots_Of(target, script);
+    }
     return true;
 }
 

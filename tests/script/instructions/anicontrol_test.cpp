@@ -268,6 +268,10 @@ TEST(AnimationControlInTheStepLoop, StraightAndHandedOverFormsLeaveWhatTheHandle
         {"add by register", {ADD, REG | 300}, NOTHING, 12, {2, 3}, {0, 0}, true},
         {"add of a script it runs changes nothing", {ADD, 2}, NOTHING, 12, {2}, {0}, true},
         {"add past the list changes nothing", {ADD, 40}, NOTHING, 12, {2}, {0}, true},
+        // An add that takes no slot changes nothing where the handler would have started it.
+        {"add past the list on an earlier object changes nothing", {ADD, 40}, NOTHING, 8, {}, {}, true},
+        {"add of the caller's own script on its scheduler changes nothing", {ADD, CALLER}, NOTHING, 10, {CALLER},
+         {77}, true},
         {"add on an earlier object runs at once", {ADD, 1}, NOTHING, 8, {1}, {11}, true},
         {"add on the caller's own scheduler", {ADD, 1}, NOTHING, 10, {CALLER, 1}, {77, 11}, true},
         // Scheduled, it runs later in the same pass.
@@ -307,6 +311,59 @@ TEST(AnimationControlInTheStepLoop, StraightAndHandedOverFormsLeaveWhatTheHandle
         EXPECT_EQ(Curr_Animation, &caller);
         EXPECT_EQ(CurrObj, Object[10]);
         EXPECT_EQ(CurrFuncStruct, &caller);
+    }
+}
+
+// The add and stop the loop takes straight change the target's slots as the scheduler's own calls
+// do, every per-slot value included: run on object 12 by a script of object 10, beside the same call
+// on object 11 in the same state. Free slots keep stale values (as a function that ended leaves
+// them), and four slots fill the first block the arrays get.
+TEST(AnimationControlInTheStepLoop, StraightAddAndStopChangeEverySlotValueAsTheSchedulerCalls)
+{
+    constexpr int32_t ADD = 335, STOP = 336;
+    constexpr uint16_t FREE = FREE_SLOT;
+    struct Case {
+        const char *name;
+        std::vector<uint16_t> functions; // the target's slots before
+        int32_t op, script;
+    };
+    const Case cases[] = {
+        {"add takes the lowest free slot afresh", {2, FREE, FREE, 3}, ADD, 1},
+        {"add past a full block grows the arrays", {0, 2, 3, 4}, ADD, 1},
+        {"add on no slots", {}, ADD, 1},
+        {"add of a script a later slot runs", {FREE, 2}, ADD, 2},
+        {"stop frees every slot of the script", {2, 1, 2, FREE}, STOP, 2},
+        {"stop on no slots", {}, STOP, 2},
+    };
+    // Stale values in every slot (Fill_Animation), then the case's functions.
+    const auto prepare = [](AniFuncStruct &a, const std::vector<uint16_t> &functions) {
+        Fill_Animation(a, uint8_t(functions.size()), 0, 20);
+        for (size_t s = 0; s < functions.size(); s++)
+            a.SlotFunctions[s] = functions[s];
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AniWorld world;
+        ASSERT_EQ(world.scripts.Add("caller", {{c.op, c.script}, {SET_FRAME, 77}, {DELAY, 1000}}), 5);
+        world.Attach();
+        AniWorld::Caller(10);
+        AniFuncStruct &target = Object[12]->Ani_Scripts, &twin = Object[11]->Ani_Scripts;
+        prepare(target, c.functions);
+        prepare(twin, c.functions);
+        Curr_Animation = &twin;
+        if (c.op == ADD)
+            Ani_CallFunction(uint16_t(c.script));
+        else
+            Ani_StopFunction(uint16_t(c.script));
+        LockedObject3 = Object[12];
+        AniFuncStruct &caller = Object[10]->Ani_Scripts;
+        Curr_Animation = &caller;
+        Ani_CallFunction(5);
+        AniWorld::Step(caller);
+        EXPECT_EQ(caller.Frames[0], 77); // the caller went on: the form was taken straight
+
+        EXPECT_EQ(target.SlotCapacity, twin.SlotCapacity);
+        Expect_Same_Animation_Slots(target, twin);
     }
 }
 
