@@ -396,14 +396,38 @@ __attribute__((target("avx2"), always_inline)) inline void Make_Wider_Stores(con
         _mm256_storeu_si256((__m256i *)(s.w + s.at[k]), _mm256_set1_epi16((short)s.tile[k]));
 }
 
+// A window of Decode_Windows_Wider with few runs: its words (a header's lane holding its tile),
+// the word its first entry comes from (1 when it starts with a carried tile), and where each run
+// starts in the window's output and how far it moves the words after it (its length less two),
+// broadcast; a run lacking has both 0.
+static_assert(WIDER_STRETCH_HEADERS == 3, "a window of few runs finds three runs' places and lengths");
+struct FewRuns {
+    __m512i from;
+    __m512i carried;
+    __m512i place[WIDER_STRETCH_HEADERS];
+    __m512i moves[WIDER_STRETCH_HEADERS];
+};
+
+// The window's entries at output places `t`: entry t is word t + carried less what the runs it
+// passed moved the words on. A run of R at place s moves them by min(max(t - s, 0), R - 2), so its
+// entries take its header's lane and the tile word, and the words after it follow.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i Few_Run_Entries(const FewRuns &f, __m512i t)
+{
+    __m512i word = _mm512_add_epi16(t, f.carried);
+    for (int k = 0; k < WIDER_STRETCH_HEADERS; k++)
+        word = _mm512_sub_epi16(word, _mm512_min_epu16(_mm512_subs_epu16(t, f.place[k]), f.moves[k]));
+    // Word 32 (the tile of a header in the last word) is its header's lane.
+    return _mm512_permutexvar_epi16(_mm512_min_epu16(word, _mm512_set1_epi16(31)), f.from);
+}
+
 // Plain words and runs of up to 16 in any mix, for processors that compress 16-bit lanes (AVX-512
 // VBMI2): 32 words (64 bytes) a window, without a branch per word or per run. Each word's length (a
 // header's run, 1 for a plain word, 0 for a tile) and, by a prefix sum over the window, its place
 // in the output come at once; the places and tiles of the words that are not tiles are compressed
 // to the front, and each stores sixteen copies of its tile at its place, in order (a run's extra
 // copies are written over by what follows). A window of few runs (literal stretches) goes out as
-// its 32 words stored whole, and after each run once more, masked to the words past it, so that
-// they land after the run. A window whose last word is a header takes its tile
+// whole vectors of its entries, each entry's word picked by how far the runs before it moved the
+// words on (Few_Run_Entries). A window whose last word is a header takes its tile
 // from the next window's first word, which then counts as a tile. Windows always move on by 64
 // bytes, so reading the next one never waits for this one. Works while WIDER_WINDOW_BYTES bytes and
 // WIDER_WINDOW_CELLS entries are left; stops with `p` at the first word not yet used at a window of
@@ -417,6 +441,9 @@ Decode_Windows_Wider(const uint8_t *&p, const uint8_t *in_end, uint16_t *&o, con
                                             12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0);
     const __m512i low15 = _mm512_set1_epi16(0x7FFF), two = _mm512_set1_epi16(2), one = _mm512_set1_epi16(1);
     const __m512i fourteen = _mm512_set1_epi16(14), zero = _mm512_setzero_si512();
+    const __m512i lanes = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13,
+                                           12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    const __m512i thirty_two = _mm512_set1_epi16(32), sixty_four = _mm512_set1_epi16(64);
     WiderStores ring[WIDER_RING];
     uint32_t filled = 0, pending = 0; // windows whose places are in the ring, and those not yet stored
     const uint8_t *i = p;
@@ -436,23 +463,32 @@ Decode_Windows_Wider(const uint8_t *&p, const uint8_t *in_end, uint16_t *&o, con
             if ((heads & tiles) | _mm512_mask_cmpgt_epu16_mask(heads, count, fourteen))
                 goto stop;
             if (std::popcount(heads) <= WIDER_STRETCH_HEADERS) {
-                // Few runs: the plain words go out as whole stretches, a masked store after each
-                // run; the window's stores follow the earlier windows' in order.
+                // Few runs: the window's entries made whole in registers and stored as two
+                // vectors (three for more than 64), with no branch on the count of runs.
                 for (; pending; pending--)
                     Make_Wider_Stores(ring[(filled - pending) % WIDER_RING]);
-                // Word k of the stretch being written lands at w + shift + k.
-                ptrdiff_t shift = -(ptrdiff_t)carried;
-                _mm512_mask_storeu_epi16(w + shift, ~carried, words);
-                for (uint32_t left = heads; left; left &= left - 1) {
-                    const uint32_t k = (uint32_t)std::countr_zero(left);
-                    const uint32_t run = ((uint32_t)(i[2 * k] & 0x7F) << 8 | i[2 * k + 1]) + 2;
-                    const uint16_t tile = (uint16_t)(i[2 * k + 2] << 8 | i[2 * k + 3]);
-                    _mm256_storeu_si256((__m256i *)(w + shift + k), _mm256_set1_epi16((short)tile));
-                    shift += run - 2;
-                    _mm512_mask_storeu_epi16(w + shift, (__mmask32)(~0ull << (k + 2)), words);
-                }
+                const __m512i next = _mm512_shuffle_epi8(_mm512_loadu_si512(i + 2), swap);
+                const __m512i from = _mm512_mask_blend_epi16(heads, words, next);
+                const __m512i in_carried = _mm512_set1_epi16((short)carried);
+                const __m512i extra = _mm512_maskz_compress_epi16(heads, count);
+                const __m512i before = _mm512_add_epi16(_mm512_bslli_epi128(extra, 2), _mm512_bslli_epi128(extra, 4));
+                const __m512i place =
+                    _mm512_add_epi16(_mm512_maskz_compress_epi16(heads, _mm512_sub_epi16(lanes, in_carried)), before);
+                const FewRuns runs{from,
+                                   in_carried,
+                                   {_mm512_permutexvar_epi16(zero, place), _mm512_permutexvar_epi16(one, place),
+                                    _mm512_permutexvar_epi16(two, place)},
+                                   {_mm512_permutexvar_epi16(zero, extra), _mm512_permutexvar_epi16(one, extra),
+                                    _mm512_permutexvar_epi16(two, extra)}};
+                const uint32_t moved =
+                    (uint16_t)_mm_extract_epi16(_mm512_castsi512_si128(_mm512_add_epi16(extra, before)), 2);
+                const uint32_t made = 32 - carried + moved + (heads >> 31);
+                _mm512_storeu_si512(w, Few_Run_Entries(runs, lanes));
+                _mm512_storeu_si512(w + 32, Few_Run_Entries(runs, _mm512_add_epi16(lanes, thirty_two)));
+                if (made > 64)
+                    _mm512_storeu_si512(w + 64, Few_Run_Entries(runs, _mm512_add_epi16(lanes, sixty_four)));
                 carried = heads >> 31;
-                w += shift + 32 + carried;
+                w += made;
                 i += 64;
                 continue;
             }

@@ -504,6 +504,18 @@ TEST_F(LevelFile, ShortRunGroupsDecodeAlikeOnEveryPath)
     });
 }
 
+// Run lengths in random order: `count` of them from `lowest` to `highest`.
+std::vector<uint32_t> RandomRuns(size_t count, uint32_t lowest, uint32_t highest)
+{
+    std::vector<uint32_t> runs;
+    uint32_t random = 12345;
+    for (size_t i = 0; i < count; i++) {
+        random = random * 1103515245u + 12345u;
+        runs.push_back(lowest + (random >> 16) % (highest - lowest + 1));
+    }
+    return runs;
+}
+
 // Makes one plane of width x height whose map is runs with lengths in turn from `runs`, each run's
 // tile one past the one before; `top(n, run)` puts the top bit in run n's tile (not in a run the
 // map's end cuts short), and a plain word follows every `plain_every`-th run (0: none). Returns the
@@ -547,6 +559,11 @@ TEST_F(LevelFile, RunPairsDecodeAlikeOnEveryPath)
         stretches.insert(stretches.end(), {3, 4 + words % 3});
     }
     stretches.push_back(8);
+    // Every order of four runs of 3 to 8, then runs of 16 to a turn of 30,000 entries.
+    std::vector<uint32_t> every_four;
+    for (uint32_t n = 0; n < 6 * 6 * 6 * 6; n++)
+        every_four.insert(every_four.end(), {3 + n % 6, 3 + n / 6 % 6, 3 + n / 36 % 6, 3 + n / 216});
+    every_four.insert(every_four.end(), 93, 16);
     const PairCase cases[] = {
         {"runs of 3 to 6", {3, 4, 5, 6}, false, false},
         {"plain stretches between runs", stretches, false, false},
@@ -556,6 +573,10 @@ TEST_F(LevelFile, RunPairsDecodeAlikeOnEveryPath)
         {"runs of 2 with the top bit", {2}, true, false},
         {"runs of 16", {16}, false, false},
         {"every length of 2 to 17", {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}, true, true},
+        // Four runs of up to 8 go out as one store: every order of four, and a run of 9 among them.
+        {"runs of 3 to 8 in every order of four", every_four, false, false},
+        {"runs of 3 to 8 in every order of four, some among plain words", every_four, true, true},
+        {"runs of 3 to 9 in random order", RandomRuns(997, 3, 9), true, false},
     };
     for (const PairCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -586,18 +607,6 @@ TEST_F(LevelFile, RunPairsDecodeAlikeOnEveryPath)
             }
         });
     }
-}
-
-// Run lengths in random order: `count` of them from `lowest` to `highest`.
-std::vector<uint32_t> RandomRuns(size_t count, uint32_t lowest, uint32_t highest)
-{
-    std::vector<uint32_t> runs;
-    uint32_t random = 12345;
-    for (size_t i = 0; i < count; i++) {
-        random = random * 1103515245u + 12345u;
-        runs.push_back(lowest + (random >> 16) % (highest - lowest + 1));
-    }
-    return runs;
 }
 
 // The map coders this processor has, the run-by-run one last: `save()` once with each, the bytes
@@ -696,6 +705,17 @@ TEST_F(LevelFile, WindowDecoderEdgesLoadAlikeOnEveryPath)
     // short-run decoder away, the last run ending on the map's end.
     std::vector<uint32_t> longest_output(14, 16);
     longest_output.insert(longest_output.begin(), 1);
+    // After five runs in a row (the hand-over again): windows of plain words and none to four runs
+    // (stretches of 30, 31 and 33 words, so headers come to lie in every place, the last word too),
+    // and of three runs of 16 and 26 plain words (more entries than two stores hold).
+    std::vector<uint32_t> literal_windows = {3, 3, 3, 3, 3}, three_longest = literal_windows;
+    for (uint32_t runs = 0; runs <= 4; runs++) {
+        literal_windows.insert(literal_windows.end(), 30 - 2 * runs + (runs & 1), 1);
+        for (uint32_t k = 0; k < runs; k++)
+            literal_windows.push_back(3 + (5 * k + 13 * runs) % 14);
+    }
+    three_longest.insert(three_longest.end(), 26, 1);
+    three_longest.insert(three_longest.end(), {16, 16, 16});
     const WindowCase cases[] = {
         {"headers in every place", {3, 1, 4, 1, 5, 1, 6, 1, 1, 7}, 997, 91},
         {"tiles with the top bit in every place", {3, 4, 1, 5, 6, 1, 1}, 997, 91, 23},
@@ -705,6 +725,8 @@ TEST_F(LevelFile, WindowDecoderEdgesLoadAlikeOnEveryPath)
         {"windows of plain words only", plain_windows, 997, 91, 3},
         {"one or two runs a window", one_run, 97, 61},
         {"three or four runs a window", few_runs, 97, 61},
+        {"literal windows of none to four runs", literal_windows, 997, 91},
+        {"three runs of 16 among plain words", three_longest, 997, 91},
         {"windows of the most entries, up to the map's end", longest_output, 15, 300},
         {"a map of 16-entry turns ending with a whole run", {3, 13}, 64, 50},
         {"a small map", {2, 3, 1, 16, 1}, 37, 11, 2},
