@@ -215,28 +215,16 @@ const DataFile LevelOfLiteralStretches{"literal.lev", "literal.lev", &Game::lite
 const DataFile TileFile{"tiles.til", "tiles.til", &Game::tiles, Load_Tiles, Save_Tiles};
 const DataFile PackedTileFile{"packed/tiles.til", "tiles.til", &Game::tiles, Load_Tiles, Save_Tiles};
 
-// Entries in the maps of the level loaded last.
-uint64_t Loaded_Map_Entries()
-{
-    uint64_t entries = 0;
-    for (int i = 0; i < Num_Tile_Planes; i++)
-        entries += (uint64_t)Tile_Plane[i].width * Tile_Plane[i].height;
-    return entries;
-}
-
-// For a level, the least a load can cost is also timed: read() of the file and its maps' entries
-// written once in order (a fill of as many entries). `floor_ratio` is that against read() alone,
-// the part of `ratio` that no decoder can remove: a map of short runs is several times the size of
-// its file.
+// For a level, the least a load can cost is also timed: read() of the file and the maps the load
+// made written over once in order, in their own memory (nothing else is brought into the caches).
+// `floor_ratio` is that against read() alone, the part of `ratio` that no decoder can remove: a map
+// of short runs is several times the size of its file.
 void BM_Load(benchmark::State &state, const DataFile *file)
 {
     const std::string &bytes = TheGame().*file->bytes;
     std::vector<char> buffer(bytes.size(), 1);
     MessageStrings[MESSAGE_LINES - 1][0] = 0;
     const bool level = file->load == Load_Level;
-    if (level)
-        file->load(file->name);
-    std::vector<uint16_t> entries(level ? Loaded_Map_Entries() : 0, 1);
     Times engine, system, floor;
     for (auto _ : state) {
         engine.Add([&] { file->load(file->name); });
@@ -244,8 +232,11 @@ void BM_Load(benchmark::State &state, const DataFile *file)
         if (level)
             floor.Add([&] {
                 Read_File(file->plain, buffer);
-                std::fill(entries.begin(), entries.end(), (uint16_t)buffer[entries.size() % buffer.size()]);
-                benchmark::DoNotOptimize(entries.data());
+                for (int i = 0; i < Num_Tile_Planes; i++) {
+                    TilePlane &p = Tile_Plane[i];
+                    std::fill_n(p.map, (size_t)p.width * p.height, (uint16_t)buffer[i]);
+                    benchmark::DoNotOptimize(p.map);
+                }
             });
     }
     // A load that went wrong says so on screen; a good one says nothing.
