@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds (with AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test; the
-# benchmarks are compiled (never run) against the same engine libraries, so they cannot rot. Ends with
-# the time each step took.
+# Sets up, builds (with AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test once
+# (scripts/run_tests.py: every test program whole, in parallel, its tests in shuffled order); the
+# benchmarks are compiled (never run) against the same engine libraries, so they cannot rot. Prints
+# the time each step took, then, last, the tests' summary line "N passed, N failed".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -9,6 +10,8 @@ jobs=$(nproc)
 steps=()
 began=$SECONDS
 step() { steps+=("$1 $((SECONDS - began)) s"); began=$SECONDS; }
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
 
 # A build folder made by another generator is made anew (CMake cannot switch one).
 configure() {
@@ -26,9 +29,9 @@ cmake --build build/test -j"$jobs"
 step build
 cmake --build build/test -j"$jobs" --target benchmarks
 step "benchmarks compiled"
-export ASAN_OPTIONS=detect_leaks=0
-(cd build/test && ctest --output-on-failure -j"$jobs")
+status=0
+"$python" scripts/run_tests.py build/test "$jobs" || status=$?
 step tests
-bash scripts/whole_tests.sh build/test "$jobs"
-step "whole runs"
 echo "Time taken: $(IFS=,; echo "${steps[*]}" | sed 's/,/, /g')"
+cat build/test/tests/logs/summary.txt 2>/dev/null || echo "0 passed, 1 failed"
+exit "$status"
