@@ -1,6 +1,7 @@
 // Counts the allocations made through the C allocator (the engine allocates only through it). The
 // benchmark that includes this links with -Wl,--wrap=malloc,--wrap=calloc,--wrap=realloc
-// (bench/CMakeLists.txt); include it in one source of that benchmark only.
+// (bench/CMakeLists.txt); include it in one source of that benchmark only. The wrappers are weak,
+// as the sanitizer build links every benchmark into one program.
 #pragma once
 
 #include <cstddef>
@@ -11,17 +12,17 @@ extern "C" {
 void *__real_malloc(size_t bytes);
 void *__real_calloc(size_t count, size_t size);
 void *__real_realloc(void *block, size_t bytes);
-void *__wrap_malloc(size_t bytes)
+[[gnu::weak]] void *__wrap_malloc(size_t bytes)
 {
     Allocations++;
     return __real_malloc(bytes);
 }
-void *__wrap_calloc(size_t count, size_t size)
+[[gnu::weak]] void *__wrap_calloc(size_t count, size_t size)
 {
     Allocations++;
     return __real_calloc(count, size);
 }
-void *__wrap_realloc(void *block, size_t bytes)
+[[gnu::weak]] void *__wrap_realloc(void *block, size_t bytes)
 {
     Allocations++;
     return __real_realloc(block, bytes);

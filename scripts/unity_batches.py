@@ -20,7 +20,10 @@ KEYWORDS = {'if', 'for', 'while', 'switch', 'return', 'sizeof', 'decltype', 'ope
             'static_assert', 'namespace', 'TEST', 'TEST_F', 'TEST_P', 'TYPED_TEST', 'TYPED_TEST_P',
             'INSTANTIATE_TEST_SUITE_P', 'TYPED_TEST_SUITE', 'REGISTER_TYPED_TEST_SUITE_P',
             'INSTANTIATE_TYPED_TEST_SUITE_P', 'TYPED_TEST_SUITE_P',
-            'GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST'}
+            'GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST', 'BENCHMARK', 'BENCHMARK_CAPTURE',
+            'BENCHMARK_TEMPLATE', 'BENCHMARK_DEFINE_F', 'BENCHMARK_REGISTER_F', 'BENCHMARK_F',
+            'BENCHMARK_MAIN', 'void', 'bool', 'char', 'int', 'long', 'short', 'unsigned', 'signed',
+            'float', 'double', 'auto'}
 
 
 def strip(src):
@@ -56,6 +59,11 @@ def declared_name(statement, in_anonymous):
             words & {'const', 'constexpr'} and '(' not in text.split('=')[0])):
         return None  # external linkage: the same entity in every source
     head = text.split('=')[0]
+    while True:  # template arguments name no declaration (std::function<void()> Hook)
+        bare_head = re.sub(r'(?<=\w)\s*<[^<>]*>', '', head)
+        if bare_head == head:
+            break
+        head = bare_head
     m = re.search(r'(\w+)\s*\(', head)  # a function: the name before its parameter list
     if m:
         return m.group(1) if m.group(1) not in KEYWORDS else None
