@@ -99,6 +99,8 @@ int rnd();
 // The engine-wide directory listing: allocated texts (a folder's name ends with "/") and their count.
 extern char **DirectoryListing;
 extern uint16_t DirectoryListingSize;
+// Frees every entry and the array, and leaves the listing empty.
+void FreeDirectoryListing();
 
 // ---------------------------------------------------------------------------
 // State reset

@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "game/load/gameload.h"
 #include "game/start/start.h"
+#include "net/net.h"
 #include "objects/objects.h"
 #include "script/script.h"
 #include "sound/mixer/mixer.h"
@@ -111,6 +112,7 @@ void Initialize_Everything()
     key_table = (uint8_t *)CheckedZalloc(Total_Keys, 1, "the key table");
 
     Record_Folders();
+    Read_Net_Settings();
 
     // The audio side at rest (no output runs yet), and the default sound from the data folder.
     ClearSound();
