@@ -3,6 +3,7 @@
 
 #include "files/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -99,7 +100,9 @@ bool Deletable_Game_Name(const std::string &name)
 void Get_Directory_Listing(const char *path, const char *pattern)
 {
     FreeDirectoryListing();
-    DIR *folder = opendir(path);
+    std::string named = path;
+    std::replace(named.begin(), named.end(), '\\', '/');
+    DIR *folder = opendir(named.c_str());
     if (!folder)
         return;
     const int fd = dirfd(folder);
@@ -162,15 +165,15 @@ void del_readfiles(int folder)
 
 bool DoGameDelete(const std::string &name)
 {
-    int main = -1, game = -1;
+    int top = -1, game = -1;
     if (Deletable_Game_Name(name) && MainFolder[0]) {
-        main = open(MainFolder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (main >= 0)
-            game = Open_Sub_Folder(main, name);
+        top = open(MainFolder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (top >= 0)
+            game = Open_Sub_Folder(top, name);
     }
     if (game < 0) {
-        if (main >= 0)
-            close(main);
+        if (top >= 0)
+            close(top);
         AddMessagef("Game not deleted: %s", name.c_str());
         return false;
     }
@@ -178,8 +181,8 @@ bool DoGameDelete(const std::string &name)
     del_recurse(game);
     del_readfiles(game);
     close(game);
-    unlinkat(main, name.c_str(), AT_REMOVEDIR);
-    close(main);
+    unlinkat(top, name.c_str(), AT_REMOVEDIR);
+    close(top);
     FreeDirectoryListing();
     return true;
 }
