@@ -124,7 +124,8 @@ Resampled Resample(uint32_t frames)
 }
 
 // The floor: the resampled channels summed into the output, callback by callback.
-void Plain_Loop(const Resampled &r, int16_t *out, uint32_t frames, std::vector<int16_t> *all)
+// (Kept out of line, so that a profile shows it by name.)
+__attribute__((noinline)) void Plain_Loop(const Resampled &r, int16_t *out, uint32_t frames, std::vector<int16_t> *all)
 {
     const int8_t *fx = r.effects.data();
     const int8_t *mus = r.music.data();
