@@ -1,9 +1,11 @@
 // The renderers RenderAudio runs (a channel at a time over a stretch of frames) beside their plain
 // form (every channel in each frame): the same scenes, with their requests posted between
 // callbacks and applied at the callbacks' starts, rendered through both give the same output bit
-// for bit and leave the channels and the player in the same states after every callback.
+// for bit and leave the channels and the player in the same states after every callback, with the
+// runs made eight frames at a time where the processor allows and one at a time.
 #include "tracker_fixture.h"
 #include "sound/mixer/mixer.h"
+#include "sound/mixer/runs.h"
 #include "sound/sound.h"
 #include "sound/wave.h"
 #include "sound/xm.h"
@@ -112,9 +114,10 @@ protected:
     }
 
     // The scene from a clean audio side, requests applied by the callbacks as under an output.
-    static std::vector<Callback> Run(const Scene &scene, AudioCallback render)
+    static std::vector<Callback> Run(const Scene &scene, AudioCallback render, RunWidth width = RunWidth::Widest)
     {
         Reset_Sound_Mixer();
+        Mixer_Run_Width = width;
         musvol = mustarg = sfxvol = sfxtarg = 64;
         PauseMusic = 0;
         PauseSFX = 0;
@@ -133,6 +136,7 @@ protected:
         render(nullptr, 0);
         Service_Audio();
         Audio_Output_Running = false;
+        Mixer_Run_Width = RunWidth::Widest;
         return run;
     }
 
@@ -140,23 +144,27 @@ protected:
     {
         SCOPED_TRACE(scene.what);
         const std::vector<Callback> plain = Run(scene, Plain_RenderAudio);
-        const std::vector<Callback> spans = Run(scene, RenderAudio);
-        ASSERT_EQ(plain.size(), spans.size());
         bool heard = false;
-        for (size_t k = 0; k < plain.size(); k++) {
-            for (int16_t v : plain[k].out)
+        for (const Callback &c : plain)
+            for (int16_t v : c.out)
                 heard = heard || v != 0;
-            if (plain[k] == spans[k])
-                continue;
-            size_t i = 0;
-            while (i < plain[k].out.size() && plain[k].out[i] == spans[k].out[i])
-                i++;
-            ADD_FAILURE() << "callback " << k << ": output first differs at value " << i << " of "
-                          << plain[k].out.size() << "\nplain state: " << plain[k].state
-                          << "\nspans state: " << spans[k].state;
-            return;
-        }
         EXPECT_TRUE(heard) << "the scene is heard";
+        for (RunWidth width : {RunWidth::Widest, RunWidth::Narrow}) {
+            SCOPED_TRACE(width == RunWidth::Widest ? "widest runs" : "narrow runs");
+            const std::vector<Callback> spans = Run(scene, RenderAudio, width);
+            ASSERT_EQ(plain.size(), spans.size());
+            for (size_t k = 0; k < plain.size(); k++) {
+                if (plain[k] == spans[k])
+                    continue;
+                size_t i = 0;
+                while (i < plain[k].out.size() && plain[k].out[i] == spans[k].out[i])
+                    i++;
+                ADD_FAILURE() << "callback " << k << ": output first differs at value " << i << " of "
+                              << plain[k].out.size() << "\nplain state: " << plain[k].state
+                              << "\nspans state: " << spans[k].state;
+                break;
+            }
+        }
     }
 };
 

@@ -16,11 +16,21 @@ namespace {
 constexpr uint32_t STRETCH = 1024;
 
 // An effect channel that plays, over `frames` frames: its bytes added into `sums`.
-void Effect_Span(SoundChannel &c, int32_t *sums, uint32_t frames)
+void Effect_Span(SoundChannel &c, int32_t *sums, uint32_t frames, bool wide)
 {
     uint32_t i = 0;
     while (i < frames && c.position) {
-        const uint32_t k = c.position < c.end ? Run_Frames(c.phase, c.rate, c.end - c.position - 1, frames - i) : 0;
+        uint32_t k = 0;
+        bool wide_run = false;
+        if (c.position < c.end) {
+            const int64_t room = c.end - c.position - 1;
+            if (wide) {
+                k = Run_Frames(c.phase, c.rate, room - EFFECT_READ_ROOM, frames - i);
+                wide_run = k >= 8;
+            }
+            if (!wide_run)
+                k = Run_Frames(c.phase, c.rate, room, frames - i);
+        }
         if (k == 0) {
             sums[i++] += Effect_Frame(c);
             continue;
@@ -29,8 +39,12 @@ void Effect_Span(SoundChannel &c, int32_t *sums, uint32_t frames)
         const uint32_t rate = c.rate;
         uint32_t at = c.phase;
         int32_t *s = sums + i;
-        for (uint32_t j = 0; j < k; j++, at += rate)
-            s[j] += p[at / MIXER_RATE];
+        if (wide_run) {
+            at = Wide_Effect_Run(p, at, rate, s, k);
+        } else {
+            for (uint32_t j = 0; j < k; j++, at += rate)
+                s[j] += p[at / MIXER_RATE];
+        }
         c.position = p + at / MIXER_RATE;
         c.phase = at % MIXER_RATE;
         i += k;
@@ -121,6 +135,7 @@ template <typename MusicSpan>
 void Render(int16_t *out, uint16_t frames, MusicSpan music_span)
 {
     Volumes v;
+    const bool wide = Wide_Runs();
     uint32_t music[STRETCH];
     int32_t sums[STRETCH];
     for (uint32_t left = frames; left;) {
@@ -130,7 +145,7 @@ void Render(int16_t *out, uint16_t frames, MusicSpan music_span)
         for (int ch = SOUND_CHANNELS - 1; ch >= 1; ch--) {
             SoundChannel &c = SndChannels[ch];
             if (!c.paused && c.position)
-                Effect_Span(c, sums, n);
+                Effect_Span(c, sums, n, wide);
         }
         // A stretch ends with the frame in which the effects volume changed, which takes the new one.
         for (uint32_t j = 0; j + 1 < n; j++)

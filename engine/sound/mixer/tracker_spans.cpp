@@ -39,11 +39,27 @@ uint32_t Heard_Run(const XMChannel &c, const int16_t *d, uint32_t *left, uint32_
     return at;
 }
 
-void Channel_Span(XMChannel &c, uint32_t *left, uint32_t *right, uint32_t frames)
+// Whether a forward run of the channel can be made eight frames at a time: it is heard, its gains
+// are whole multiples of 65536 (no fade-out begun) and its volume keeps a sample's product in 32 bits.
+bool Wide_Channel(const XMChannel &c)
+{
+    return c.direction == 0 && !c.mute && c.left_gain % 65536 == 0 && c.right_gain % 65536 == 0 &&
+           c.mix_volume >= 0 && c.mix_volume <= (1 << 24);
+}
+
+void Channel_Span(XMChannel &c, uint32_t *left, uint32_t *right, uint32_t frames, bool wide)
 {
     uint32_t i = 0;
     while (i < frames && c.sample) {
-        const uint32_t k = Run_Frames(c.phase, c.rate, Room(c), frames - i);
+        const int64_t room = Room(c);
+        uint32_t k = 0;
+        bool wide_run = false;
+        if (wide && Wide_Channel(c)) {
+            k = Run_Frames(c.phase, c.rate, room - TRACKER_READ_ROOM, frames - i);
+            wide_run = k >= 8;
+        }
+        if (!wide_run)
+            k = Run_Frames(c.phase, c.rate, room, frames - i);
         if (k == 0) {
             int64_t l = 0, r = 0;
             XM_Channel_Frame(c, l, r);
@@ -55,7 +71,9 @@ void Channel_Span(XMChannel &c, uint32_t *left, uint32_t *right, uint32_t frames
         const int16_t *d = c.sample->data + c.index;
         const bool backward = c.direction != 0;
         uint32_t at;
-        if (c.mute)
+        if (wide_run)
+            at = Wide_Tracker_Run(d, c.phase, c.rate, c.mix_volume, c.left_gain, c.right_gain, left + i, right + i, k);
+        else if (c.mute)
             at = c.phase + k * c.rate;
         else if (backward)
             at = Heard_Run<true>(c, d, left + i, right + i, k);
@@ -73,9 +91,10 @@ void Channel_Span(XMChannel &c, uint32_t *left, uint32_t *right, uint32_t frames
 
 void Mix_XM_Span(uint32_t *left, uint32_t *right, uint32_t frames)
 {
+    const bool wide = Wide_Runs();
     for (int ch = XM_CHANNELS - 1; ch >= 0; ch--) {
         XMChannel &c = XMChannels[ch];
         if (c.sample)
-            Channel_Span(c, left, right, frames);
+            Channel_Span(c, left, right, frames, wide);
     }
 }
