@@ -29,18 +29,24 @@ inline uint32_t Run_Frames(uint32_t phase, uint32_t rate, int64_t room, uint32_t
 
 // The runs of the effect channels and the tracker's channels eight frames at a time, with AVX2
 // (wide_runs.cpp); each gives what the plain loop of its caller gives. Their sample reads take
-// more than the sample (16 bytes from an effect's, a 32-bit word from a tracker sample's), so the
-// caller leaves room for the bytes past the last one: 15 steps for effects, 1 for the tracker.
+// more than the sample (16 bytes from an effect's or wave music's, a 32-bit word from a tracker
+// sample's), so the caller leaves room for the bytes past the last one: 15 steps for effects, 7
+// stereo frames for wave music, 1 for the tracker.
 enum class RunWidth { Widest, Narrow };
 // Narrow: the plain loops only, whatever the processor has (for the tests that compare the two).
 extern RunWidth Mixer_Run_Width;
 // Whether the wide runs are taken: the processor has AVX2 and the width allows them.
 bool Wide_Runs();
 constexpr int64_t EFFECT_READ_ROOM = 15;
+constexpr int64_t WAVE_READ_ROOM = 7;
 constexpr int64_t TRACKER_READ_ROOM = 1;
 // An effect's run: frame j adds the byte at p + (phase + j x rate) / 44100 to sums[j]; returns
 // phase + frames x rate.
 uint32_t Wide_Effect_Run(const int8_t *p, uint32_t phase, uint32_t rate, int32_t *sums, uint32_t frames);
+// Channel 0's wave music run: frame j's music word, from the stereo frame at
+// p + 2 x ((phase + j x rate) / 44100), packed and times `volume`, into music[j]; returns
+// phase + frames x rate.
+uint32_t Wide_Wave_Run(const int8_t *p, uint32_t phase, uint32_t rate, uint32_t volume, uint32_t *music, uint32_t frames);
 // A tracker channel's run, forward from d (the backward runs stay narrow): frame j mixes the
 // sample at d + (phase + j x rate) / 44100 with `volume` and the two gains, which are whole
 // multiples of 65536 (the fade-out untouched), into left[j] and right[j]; returns

@@ -69,6 +69,7 @@ uint32_t Frame_By_Frame(uint32_t *music, uint32_t frames, Volumes &v, MusicFrame
 uint32_t Wave_Span(uint32_t *music, uint32_t frames, Volumes &v)
 {
     SoundChannel &c = SndChannels[0];
+    const bool wide = Wide_Runs();
     uint32_t i = 0;
     while (i < frames) {
         if (c.paused || (int32_t)c.frames_left <= 0 || !c.position) {
@@ -76,7 +77,15 @@ uint32_t Wave_Span(uint32_t *music, uint32_t frames, Volumes &v)
             std::fill(music + i, music + frames, 0u);
             return frames;
         }
-        const uint32_t k = Run_Frames(c.phase, c.rate, int64_t(c.frames_left) - 1, frames - i);
+        const int64_t room = int64_t(c.frames_left) - 1;
+        uint32_t k = 0;
+        bool wide_run = false;
+        if (wide) {
+            k = Run_Frames(c.phase, c.rate, room - WAVE_READ_ROOM, frames - i);
+            wide_run = k >= 8;
+        }
+        if (!wide_run)
+            k = Run_Frames(c.phase, c.rate, room, frames - i);
         if (k == 0) {
             const uint32_t effects = v.effects;
             music[i++] = Wave_Music_Frame(v);
@@ -88,9 +97,13 @@ uint32_t Wave_Span(uint32_t *music, uint32_t frames, Volumes &v)
         const uint32_t rate = c.rate, volume = v.music;
         uint32_t at = c.phase;
         uint32_t *m = music + i;
-        for (uint32_t j = 0; j < k; j++, at += rate) {
-            const int8_t *f = p + 2 * (at / MIXER_RATE);
-            m[j] = Pack_Sums(f[0], f[1]) * volume;
+        if (wide_run) {
+            at = Wide_Wave_Run(p, at, rate, volume, m, k);
+        } else {
+            for (uint32_t j = 0; j < k; j++, at += rate) {
+                const int8_t *f = p + 2 * (at / MIXER_RATE);
+                m[j] = Pack_Sums(f[0], f[1]) * volume;
+            }
         }
         const uint32_t steps = at / MIXER_RATE;
         c.position = p + 2 * steps;

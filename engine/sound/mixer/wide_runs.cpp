@@ -72,6 +72,42 @@ __attribute__((target("avx2"))) uint32_t Wide_Effect_Run(const int8_t *p, uint32
     return x;
 }
 
+__attribute__((target("avx2"))) uint32_t Wide_Wave_Run(const int8_t *p, uint32_t phase, uint32_t rate, uint32_t volume,
+                                                       uint32_t *music, uint32_t frames)
+{
+    __m256i at = First_Lanes(phase, rate);
+    const __m256i eight = _mm256_set1_epi32(int32_t(8 * rate));
+    const __m256i vol = _mm256_set1_epi32(int32_t(volume));
+    uint32_t j = 0;
+    if (rate < 2 * MIXER_RATE) {
+        // Four frames step at most 6 frames on: the two bytes of each lie in the 16 bytes from the
+        // first one's, read once for frames 0-3 (the low half of the register) and once for frames
+        // 4-7 (the high half). The shuffle puts a frame's left byte in the high byte of the low
+        // 16-bit half and its right byte in that of the high half; shifting the halves down by 8
+        // keeps their signs, which is the packed word right x 65536 + (left modulo 65536).
+        const __m256i pick = _mm256_set1_epi32(0x01800080);
+        const __m256i per_step = _mm256_set1_epi32(0x02000200);
+        for (; j + 8 <= frames; j += 8) {
+            const __m256i steps = Steps(at);
+            const int32_t low = _mm256_cvtsi256_si32(steps), high = _mm256_extract_epi32(steps, 4);
+            const __m256i window = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 2 * low))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 2 * high)), 1);
+            const __m256i from = _mm256_setr_epi32(low, low, low, low, high, high, high, high);
+            const __m256i picks = _mm256_add_epi32(pick, _mm256_mullo_epi32(_mm256_sub_epi32(steps, from), per_step));
+            const __m256i words = _mm256_srai_epi16(_mm256_shuffle_epi8(window, picks), 8);
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(music + j), _mm256_mullo_epi32(words, vol));
+            at = _mm256_add_epi32(at, eight);
+        }
+    }
+    uint32_t x = phase + j * rate;
+    for (; j < frames; j++, x += rate) {
+        const int8_t *f = p + 2 * (x / MIXER_RATE);
+        music[j] = Pack_Sums(f[0], f[1]) * volume;
+    }
+    return x;
+}
+
 __attribute__((target("avx2"))) uint32_t Wide_Tracker_Run(const int16_t *d, uint32_t phase, uint32_t rate, int32_t volume,
                                                           int32_t left_gain, int32_t right_gain, uint32_t *left,
                                                           uint32_t *right, uint32_t frames)
