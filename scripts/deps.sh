@@ -3,9 +3,10 @@
 set -euo pipefail
 # The Linux front end: GTK 2, classic SDL 1.2 (not the sdl12-compat layer) and Xlib; its tests open
 # windows on their own Xvfb servers and feed input through XTest.
+# libxmp is linked only into the tracker benchmark, as the peer the player is timed against.
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev liblua5.4-dev
   libgtk2.0-dev libsdl1.2-dev libx11-dev libxtst-dev xvfb xauth ninja-build lld python3
-  libstb-dev libvorbis-dev)
+  libstb-dev libvorbis-dev libxmp-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
