@@ -235,6 +235,68 @@ TEST_F(CocoaEngine, TheFrameRateIsHandedOverOnceASecond)
 }
 
 // ---------------------------------------------------------------------------
+// The stand-in's run loop and timers.
+// ---------------------------------------------------------------------------
+
+std::vector<std::string> Fired;
+
+// A timer's target that notes its name when a timer fires.
+class Recorder : public NSObject {
+public:
+    explicit Recorder(std::string name) : name_(std::move(name)) {}
+    void fired(NSTimer *) { Fired.push_back(name_); }
+
+private:
+    std::string name_;
+};
+
+TEST_F(CocoaFixture, TimersFireOnceEachInTheOrderOfTheirDates)
+{
+    Fired.clear();
+    StandIn_Fake_Clock(10.0);
+    NSRunLoop *loop = NSRunLoop::currentRunLoop();
+    struct Plan {
+        const char *name;
+        double interval;
+        uint8_t modes;
+    };
+    // C is due with B and added after it; D is in both modes; E only in the event-tracking mode.
+    const Plan plans[] = {{"A", 0.3, NSDefaultRunLoopMode},
+                          {"B", 0.1, NSDefaultRunLoopMode},
+                          {"C", 0.1, NSDefaultRunLoopMode},
+                          {"D", 0.2, NSDefaultRunLoopMode | NSEventTrackingRunLoopMode},
+                          {"E", 0.05, NSEventTrackingRunLoopMode},
+                          {"F", 0.15, NSDefaultRunLoopMode}};
+    std::vector<Recorder *> targets;
+    std::vector<NSTimer *> timers;
+    for (const Plan &p : plans) {
+        Recorder *target = new Recorder(p.name);
+        targets.push_back(target);
+        NSTimer *timer = NSTimer::timerWithTimeInterval_target_selector_userInfo_repeats(
+            p.interval, target, TIMER_SELECTOR(Recorder, fired), nullptr, false);
+        timers.push_back(timer);
+        for (NSRunLoopMode mode : {NSDefaultRunLoopMode, NSEventTrackingRunLoopMode})
+            if (p.modes & mode)
+                loop->addTimer_forMode(timer, mode);
+        EXPECT_EQ(target->retainCount(), 2u) << "the timer holds its target";
+    }
+    timers[5]->invalidate();   // F never fires
+    EXPECT_EQ(targets[5]->retainCount(), 1u);
+    loop->runUntilDate(11.0);
+    EXPECT_EQ(Fired, (std::vector<std::string>{"B", "C", "D", "A"}));
+    EXPECT_EQ(StandIn_Timer_Count(), 1u) << "E waits for its mode";
+    EXPECT_EQ(StandIn_Autoreleased_Count(), 0u);
+    loop->runMode_beforeDate(NSEventTrackingRunLoopMode, 12.0);
+    EXPECT_EQ(Fired.back(), "E");
+    EXPECT_EQ(Fired.size(), 5u);
+    EXPECT_EQ(StandIn_Timer_Count(), 0u);
+    for (Recorder *target : targets) {
+        EXPECT_EQ(target->retainCount(), 1u) << "a fired timer lets its target go";
+        target->release();
+    }
+}
+
+// ---------------------------------------------------------------------------
 // The frame timer.
 // ---------------------------------------------------------------------------
 
