@@ -230,6 +230,7 @@ public:
     virtual void Display_If_Needed(CFAbsoluteTime now);
     virtual CFAbsoluteTime Next_Display(CFAbsoluteTime now) const;
     NSViewPlatform *Platform() const { return platform_; }
+    // The view joins a window (its platform part is made) or leaves it (null: the part goes).
     void Set_Window(NSWindow *window);
     // The window system laid the view out at this size.
     void Geometry_Changed(double width, double height);
@@ -238,10 +239,13 @@ protected:
     ~NSView() override;
     // The window system's geometry of the view changed (NSOpenGLView's update).
     virtual void Frame_Changed() {}
-    // The view's platform part was made (the view joined a window).
+    // The view's platform part was made (the view joined a window), or is about to go.
     virtual void Platform_Made() {}
+    virtual void Platform_Dropping() {}
 
 private:
+    void Drop_Platform();
+
     NSRect frame_{};
     NSWindow *window_ = nullptr;
     NSViewPlatform *platform_ = nullptr;

@@ -97,6 +97,8 @@ protected:
     ~NSOpenGLView() override;
     void Frame_Changed() override { update(); }
     void Platform_Made() override;
+    // Its context drew into the window it leaves.
+    void Platform_Dropping() override { clearGLContext(); }
 
 private:
     NSOpenGLPixelFormat *format_ = nullptr;

@@ -78,12 +78,19 @@ NSView::~NSView()
 {
     for (NSTrackingArea *area : tracking_areas_)
         area->release();
-    if (platform_) {
-        g_signal_handlers_disconnect_matched(platform_->area, G_SIGNAL_MATCH_DATA, 0, 0, nullptr,
-                                             nullptr, this);
-        g_object_unref(platform_->area);
-        delete platform_;
-    }
+    Drop_Platform();
+}
+
+void NSView::Drop_Platform()
+{
+    if (!platform_)
+        return;
+    Platform_Dropping();
+    g_signal_handlers_disconnect_matched(platform_->area, G_SIGNAL_MATCH_DATA, 0, 0, nullptr,
+                                         nullptr, this);
+    g_object_unref(platform_->area);
+    delete platform_;
+    platform_ = nullptr;
 }
 
 void NSView::setFrame(NSRect frame)
@@ -117,7 +124,11 @@ CFAbsoluteTime NSView::Next_Display(CFAbsoluteTime now) const
 void NSView::Set_Window(NSWindow *window)
 {
     window_ = window;
-    if (!window || platform_)
+    if (!window) {
+        Drop_Platform();
+        return;
+    }
+    if (platform_)
         return;
     platform_ = new NSViewPlatform{gtk_drawing_area_new()};
     GtkWidget *area = platform_->area;
