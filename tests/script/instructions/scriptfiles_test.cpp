@@ -430,7 +430,8 @@ TEST_F(ScriptFiles, AGamesSaveFilesAreBoundedInNumberAndSize)
     W::Run(Func_FileClose, {1446, 1});
     Open("s1.sav", 2);
     W::Run(Func_FileSeek, {1448, 1, 0, 2});
-    W::Run(Func_WriteFile_Reg_DWORDs, {1462, 300, 1000});
+    for (int i = 0; i < 100; i++)
+        W::Run(Func_WriteFile_Reg_DWORDs, {1462, 300, 10});
     W::Run(Func_FileClose, {1446, 1});
     EXPECT_EQ(fs::file_size(fx.game + "/s1.sav"), 16u + 4000);
 }
