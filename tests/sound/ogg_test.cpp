@@ -302,6 +302,16 @@ TEST(OggMusic, DamagedPacketsBehindRightChecksumsOpenOrAreRefusedWithoutFault)
             const size_t at = body[pick];
             bytes[at] = random() % 2 ? char(random()) : char(bytes[at] ^ (1 << (random() % 8)));
         }
+        // Now and then a page's granule position (the decoder's count of frames), which no check
+        // looks at.
+        if (random() % 4 == 0) {
+            std::vector<size_t> pages;
+            for (size_t at = bytes.find("OggS"); at != std::string::npos; at = bytes.find("OggS", at + 1))
+                pages.push_back(at);
+            const size_t page = pages[random() % pages.size()];
+            for (int k = 6; k < 14 && page + k < bytes.size(); k++)
+                bytes[page + k] = char(random());
+        }
         Fix_Page_Checksums(bytes);
         SCOPED_TRACE("round " + std::to_string(round));
         int error = 0;
