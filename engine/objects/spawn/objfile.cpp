@@ -315,6 +315,19 @@ bool Load_Objects_Real(uint8_t state, ObjectRecord **table, int32_t *count)
     return good;
 }
 
+bool Check_Objects_Real(int32_t *count)
+{
+    DataReader r;
+    Data_Start(r);
+    const uint8_t version = Data_Byte(r);
+    *count = 0;
+    // Version 5's entries are read by the version 2-5 reader as subversion 4; a null table keeps
+    // nothing of them.
+    const bool good = !r.failed && version == OBJFILE_VERSION && Load_Objects_V2(r, 4, nullptr, count);
+    Data_Finish(r);
+    return good;
+}
+
 void Load_Objects(const char *path)
 {
     Keep_File_Name(objfile, sizeof objfile, path);

@@ -27,6 +27,11 @@ void Load_Objects(const char *path);
 // is checked before anything is kept: false (nothing changed) when it fails. The pack layer's
 // position ends after the block.
 bool Load_Objects_Real(uint8_t state, ObjectRecord **table, int32_t *count);
+// The checks of Load_Objects_Real(1, ...) alone, for a block of the version this engine writes
+// (5): the block is read from the open pack-layer file and nothing of it is kept. False where the
+// load would refuse it, or for another version; *count gets its entries. The pack layer's position
+// ends after the block.
+bool Check_Objects_Real(int32_t *count);
 // Versions 2-5 from the byte after the version (subversion 0, 1, 3, 4 for versions 2, 3, 4, 5).
 bool Load_Objects_V2(DataReader &r, uint8_t subversion, ObjectRecord **table, int32_t *count);
 // Version 1 from the byte after the version: the count in the file's last four bytes, a byte value
