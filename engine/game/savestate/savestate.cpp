@@ -615,6 +615,10 @@ bool ReadString(DataReader &r, char *buffer, size_t size)
 
 void Save_State(const char *path)
 {
+    if (!Registers) {
+        AddMessagef("Cannot write file %s", path);
+        return;
+    }
     LoadPtrRefs();
     if (!Take_Sound_Snapshot()) {
         AddMessage("State not saved: no answer from the mixer");

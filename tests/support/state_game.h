@@ -1,4 +1,5 @@
-// A game with what a state file holds, for the state file tests and the benchmark: the test game
+// A game with what a state file holds, for the state file tests and the benchmark (which link the
+// sprite writer of tools/demoart): the test game
 // with two planes of coloured tiles drawn by their plane objects, boxes of the game's own type
 // stepping by their mover scripts, both players on a character of one definition file with their
 // mover and drawer objects, game registers and player variables with names, and (unless asked
@@ -10,8 +11,7 @@
 #include "test_game.h"
 #include "testsupport.h"
 
-#include <gtest/gtest.h>
-
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -45,7 +45,8 @@ inline std::string Box_Sprite()
     art.height = 3;
     art.pixels.assign(size_t(art.width * art.height), SG_BOX_INK);
     std::string bytes;
-    EXPECT_EQ(Pack_Sprite_File({art}, bytes), "");
+    if (!Pack_Sprite_File({art}, bytes).empty())
+        abort();
     return bytes;
 }
 
@@ -56,7 +57,8 @@ inline std::string Hero_Sprite()
     art.height = 2;
     art.pixels.assign(4, 5);
     std::string bytes;
-    EXPECT_EQ(Pack_Sprite_File({art}, bytes), "");
+    if (!Pack_Sprite_File({art}, bytes).empty())
+        abort();
     return bytes;
 }
 
@@ -83,7 +85,8 @@ inline void Make_Level()
 inline void Replace(std::string &text, const std::string &from, const std::string &to)
 {
     const size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
+    if (at == std::string::npos)
+        abort();
     text.replace(at, from.size(), to);
 }
 
@@ -138,6 +141,7 @@ inline std::string Write_State_Game(const std::string &folder, int boxes = 40, b
                                               "65535", "0", "65535", "0", "65535", "1", "BoxArt", "0", "0", "0", "0"}));
     files.Write("objects/types.lst", DefPairs({{"Unused", "box.def"}, {"Box", "box.def"}}));
     files.path.clear();
-    EXPECT_TRUE(Use_Objects_Folder(game));
+    if (!Use_Objects_Folder(game))
+        abort();
     return game;
 }
