@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "base/sys.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <sys/wait.h>
@@ -57,7 +59,7 @@ std::vector<std::string> SaveLeftovers(const std::string &folder)
 {
     std::vector<std::string> names;
     for (const std::filesystem::directory_entry &e : std::filesystem::directory_iterator(folder))
-        if (e.path().filename().string().rfind(".save-", 0) == 0)
+        if (e.path().filename().string().rfind(SYS_SAVE_PREFIX, 0) == 0)
             names.push_back(e.path().filename().string());
     return names;
 }
