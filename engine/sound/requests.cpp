@@ -194,12 +194,15 @@ uint64_t Ask_Sound_Snapshot()
 
 void Post_Sound_Restore(SoundRestore &restore)
 {
-    Close_Sound_Batch();
+    // A batch of its own even while the audio side takes none, as a retirement: applied at the
+    // start of its batch, the restore must come after every request posted before it, and a second
+    // restore in the same batch would drop the first's decoders.
+    Close_Filling();
     SoundBatch &b = Touch();
     b.Restore = restore;
     b.Restore_Set = 1;
     restore.vorbis = restore.vorbis_in = restore.vorbis_cpy = restore.vorb_jingle = nullptr;
-    Close_Sound_Batch();
+    Close_Filling();
 }
 
 void Play_Sound(int32_t number, uint8_t loop)

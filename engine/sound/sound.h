@@ -297,7 +297,7 @@ void Close_Sound_Batch();
 void Recycle_Sound_Batch(SoundBatch *batch);
 
 // Asks the audio side for a snapshot of its state: the batch being filled carries the request and
-// is closed at once. Returns its serial; Service_Audio puts the snapshot in Sound_Snapshot_Back
+// is closed at once (unless 64 closed batches wait: then when the audio side takes them). Returns its serial; Service_Audio puts the snapshot in Sound_Snapshot_Back
 // (and the serial in Sound_Snapshot_Serial) when the batch comes back.
 uint64_t Ask_Sound_Snapshot();
 extern SoundSnapshot Sound_Snapshot_Back;

@@ -478,7 +478,16 @@ Verdict Read_State(StateRead &s, SoundRestore &sound)
                 Load_Objects_Real(1, Object, &Registers[REG_OBJECTS_IN_USE]);
                 Load_Objects_Real(1, ResetObject, &Num_Of_Reset_Objects);
             },
-            [&shape] { return Check_Objects_Real(&shape.objects) && Check_Objects_Real(&shape.resets); });
+            [&shape] {
+                // Measured against the tables as the load leaves them: emptied, then given the
+                // objects before the reset objects.
+                ObjectRoom room;
+                shape.objects = 0;
+                if (!Check_Objects_Real(&shape.objects, room))
+                    return false;
+                shape.resets = int32_t(room.reset_copies);
+                return Check_Objects_Real(&shape.resets, room);
+            });
     if (!parts)
         return Verdict::Damaged;
 

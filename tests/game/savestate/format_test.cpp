@@ -128,10 +128,11 @@ private:
         Mark("object name");
         String();
         Mark("objects");
-        Embedded([this] { return Check_Objects_Real(&objects); });
+        ObjectRoom room;
+        Embedded([this, &room] { return Check_Objects_Real(&objects, room); });
         Mark("reset objects");
-        int32_t resets = 0;
-        Embedded([&resets] { return Check_Objects_Real(&resets); });
+        int32_t resets = int32_t(room.reset_copies);
+        Embedded([&resets, &room] { return Check_Objects_Real(&resets, room); });
         for (uint32_t p = 0; p < NumPlayerStructs; p++) {
             Mark("player " + std::to_string(p));
             const uint8_t type = uint8_t(bytes.at(at_ + 1));
