@@ -1,4 +1,5 @@
-// yarvheadless [--shot FRAME]... [--audio FILE] GAME_FOLDER FRAMES
+// yarvheadless [--shot FRAME]... [--audio FILE] [--save-state FRAME FILE] [--load-state FRAME FILE]
+//              GAME_FOLDER FRAMES
 // Runs a game folder for a number of frames without a window and prints, per frame, the game mode,
 // registers 3 to 7 and a hash of the render buffer: two runs of one game print the same lines.
 // With --audio, the mixer renders a frame's share of sound (735 frames at 44100 Hz) after every
@@ -7,10 +8,13 @@
 // Each on-screen message is printed as it is posted ("message FRAME TEXT", frame 0 for those of the
 // start-up), and after each frame named by --shot the render buffer is written as a TGA screenshot
 // "sh<FRAME>.tga" in the game folder by the engine's own writer ("shot FRAME PATH").
+// --save-state writes a state file after the frame (and its sound) named, --load-state restores
+// one before the frame named; FILE is a path in the game folder, as a script names one.
 #include "base/base.h"
 #include "base/messagecount.h"
 #include "game/flow/flow.h"
 #include "game/frame/frame.h"
+#include "game/savestate/savestate.h"
 #include "game/start/start.h"
 #include "script/script.h"
 #include "sound/mixer/mixer.h"
@@ -85,10 +89,28 @@ int main(int argc, char **argv)
         audio_file = usage ? nullptr : argv[arg + 1];
         arg += 2;
     }
+    // The state files, each option at most once, in either order.
+    long save_frame = 0, load_frame = 0;
+    const char *save_file = nullptr, *load_file = nullptr;
+    while (!usage && arg < argc && (strcmp(argv[arg], "--save-state") == 0 || strcmp(argv[arg], "--load-state") == 0)) {
+        const bool save = strcmp(argv[arg], "--save-state") == 0;
+        long frame;
+        if (arg + 2 >= argc || !Read_Count(argv[arg + 1], frame) || frame == 0 || frame > INT32_MAX ||
+            !*argv[arg + 2] || (save ? save_file : load_file)) {
+            usage = true;
+            break;
+        }
+        (save ? save_frame : load_frame) = frame;
+        (save ? save_file : load_file) = argv[arg + 2];
+        arg += 3;
+    }
     long frames = -1;
     if (usage || argc - arg != 2 || !Read_Count(argv[arg + 1], frames) ||
         (audio_file && frames > MAX_AUDIO_GAME_FRAMES)) {
-        fprintf(stderr, "usage: %s [--shot FRAME]... [--audio FILE] GAME_FOLDER FRAMES\n", argv[0]);
+        fprintf(stderr,
+                "usage: %s [--shot FRAME]... [--audio FILE] [--save-state FRAME FILE] [--load-state FRAME FILE] "
+                "GAME_FOLDER FRAMES\n",
+                argv[0]);
         return 2;
     }
     // The wave file is opened where the caller stands, before the engine moves into the game; its
@@ -116,6 +138,8 @@ int main(int argc, char **argv)
     Print_New_Messages(0, seen);
     printf("frame mode act zone act_loaded zone_loaded level hash%s\n", audio_file ? " sound" : "");
     for (long frame = 1; frame <= frames && GameRunning; frame++) {
+        if (load_file && frame == load_frame)
+            Load_State(load_file);
         Run_Frame();
         printf("%ld %d %d %d %d %d %d %016" PRIx64, frame, Game_Mode, Registers[REG_ACT_TO_RUN],
                Registers[REG_ZONE_TO_RUN], Registers[REG_ACT_LOADED], Registers[REG_ZONE_LOADED],
@@ -132,6 +156,8 @@ int main(int argc, char **argv)
             sound_bytes += uint32_t(sizeof bytes);
         }
         printf("\n");
+        if (save_file && frame == save_frame)
+            Save_State(save_file);
         Print_New_Messages(frame, seen);
         if (shots.count(frame)) {
             Save_Render_Buffer_Shot(int32_t(frame));

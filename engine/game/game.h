@@ -119,6 +119,16 @@ extern TilePrefab **Prefab;   // per list, Num_Prefabs[list] prefabs
 uint8_t Load_Tiles_Real(uint8_t no_magic);
 // Writes the tile set, its palettes and prefab lists as version 4.
 void Save_Tiles_Real(uint8_t no_magic, FILE *file);
+// The level palettes a tile file holds: how many, and the entries of each.
+struct TilePaletteShape {
+    uint8_t count;
+    uint16_t entries[255];
+};
+// Reads the open file as Load_Tiles_Real does and keeps nothing (no tile, palette, palette
+// register or message changes): false where Load_Tiles_Real would find the file damaged, or for a
+// version it does not read. *shape gets its palettes. The file's position ends after the tile
+// file, as after Load_Tiles_Real.
+bool Check_Tiles_Real(uint8_t no_magic, TilePaletteShape *shape);
 
 // ---------------------------------------------------------------------------
 // Tile planes.
@@ -181,6 +191,11 @@ void Load_Level(const char *name);
 void Save_Level(const char *name);
 // Reads the open file as a level file; a damaged file leaves the blank level and a message.
 void Load_Level_Real(uint8_t no_magic);
+// Reads the open file as Load_Level_Real does and keeps nothing (the level in use, its water line
+// and the camera stay as they are, and no message is posted): false where Load_Level_Real would
+// find the file damaged or of a version it does not know. *planes gets the planes it holds. The
+// file's position ends after the level, as after Load_Level_Real.
+bool Check_Level_Real(uint8_t no_magic, uint8_t *planes);
 // Writes the level to the open file; false, with the file cut where it stopped, for a map holding
 // a lone number of 32768 or more, which the run coding cannot hold.
 bool Save_Level_Real(uint8_t no_magic, FILE *file);

@@ -100,11 +100,34 @@ uint8_t Read_Colour(DataReader &r, bool six_bit)
     return six_bit ? (uint8_t)(value * 4) : value;
 }
 
-// One palette's entries and tint; while a level runs each entry's first colour goes live.
-void Read_Palette(DataReader &r, TilePalette &pal, uint16_t count, uint8_t water, bool six_bit)
+// Moves past `count` bytes; the reader fails when the file ends first.
+void Skip_Bytes(DataReader &r, uint64_t count)
+{
+    if (count <= r.end - r.next) {
+        Data_Used(r, (size_t)count);
+        return;
+    }
+    if (Data_Need(r, count))
+        Data_Seek(r, r.pos + count);
+}
+
+// One palette's entries and tint; while a level runs each entry's first colour goes live. Without
+// a palette (a check-only read) the same bytes are read past.
+void Read_Palette(DataReader &r, TilePalette *kept, uint16_t count, uint8_t water, bool six_bit)
 {
     if (!Data_Need(r, count * PALETTE_ENTRY_MIN + 3))
         return;
+    if (!kept) {
+        for (int e = 0; e < count && !r.failed; e++) {
+            const uint8_t steps = Data_Byte(r);
+            if (!Data_Need(r, steps * 4u + 2))
+                return;
+            Skip_Bytes(r, steps * 4u + 2);
+        }
+        Skip_Bytes(r, 3);
+        return;
+    }
+    TilePalette &pal = *kept;
     Set_Up_Palette(pal, count, water);
     const bool live = Registers[REG_LEVEL_STATE] != 0;
     for (int e = 0; e < count && !r.failed; e++) {
@@ -153,25 +176,35 @@ void New_Prefab_Lists(uint16_t count)
     Num_PrefabLists = count;
 }
 
-void Read_Prefab_Lists(DataReader &r)
+// The prefab lists; `keep` false (a check-only read) reads them past.
+void Read_Prefab_Lists(DataReader &r, bool keep)
 {
     const uint16_t lists = Data_Word(r);
     if (!Data_Need(r, lists * 2ull))
         return;
-    New_Prefab_Lists(lists);
+    if (keep)
+        New_Prefab_Lists(lists);
     for (int l = 0; l < lists && !r.failed; l++) {
         const uint16_t count = Data_Word(r);
         if (!Data_Need(r, count * 4ull))
             return;
-        Prefab[l] = (TilePrefab *)CheckedZalloc((size_t)count * sizeof(TilePrefab), 1, "level data");
-        Num_Prefabs[l] = count;
+        if (keep) {
+            Prefab[l] = (TilePrefab *)CheckedZalloc((size_t)count * sizeof(TilePrefab), 1, "level data");
+            Num_Prefabs[l] = count;
+        }
         for (int p = 0; p < count && !r.failed; p++) {
-            TilePrefab &prefab = Prefab[l][p];
-            prefab.width = Data_Word(r);
-            prefab.height = Data_Word(r);
-            const uint64_t cells = (uint64_t)prefab.width * prefab.height;
+            const uint32_t width = Data_Word(r);
+            const uint32_t height = Data_Word(r);
+            const uint64_t cells = (uint64_t)width * height;
             if (!Data_Need(r, cells * 2))
                 return;
+            if (!keep) {
+                Skip_Bytes(r, cells * 2);
+                continue;
+            }
+            TilePrefab &prefab = Prefab[l][p];
+            prefab.width = width;
+            prefab.height = height;
             prefab.tiles = (uint16_t *)CheckedAlloc(cells * sizeof(uint16_t), "level data");
             for (uint64_t i = 0; i < cells; i++)
                 prefab.tiles[i] = Data_Word(r);
@@ -339,19 +372,33 @@ void Read_Tiles(DataReader &r, LevelTile *tiles, int count, const uint8_t *angle
     records.Hand_Over(r, tiles, count);
 }
 
+// The check-only form of Read_Tiles: each record read past whole.
+void Skip_Tiles(DataReader &r, int count)
+{
+    for (int t = 0; t < count && !r.failed; t++) {
+        uint8_t header[TILE_RECORD_MIN];
+        Data_Bytes(r, header, sizeof header);
+        Skip_Bytes(r, header[3] + (uint64_t)header[2] * 64);
+    }
+}
+
+// Tiles in the oldest files, and their one water palette.
+constexpr int TILES_V1 = 2000;
+constexpr uint16_t PALETTE_ENTRIES_V1 = 64;
+
 // Version 0: 2000 tiles, one water palette, no solidity and no prefabs.
 void Load_Tiles_V1(DataReader &r)
 {
-    Resize_Tile_Array(2000);
-    for (int t = 0; t < 2000; t++) {
+    Resize_Tile_Array(TILES_V1);
+    for (int t = 0; t < TILES_V1; t++) {
         Tile_Delete(&LevelTiles[t]);
         Tile_Init(&LevelTiles[t]);
     }
-    Read_Tiles(r, LevelTiles, 2000, Angle_Codes_V0);
+    Read_Tiles(r, LevelTiles, TILES_V1, Angle_Codes_V0);
     if (r.failed)
         return;
     New_Level_Palettes(1);
-    Read_Palette(r, Tile_Palette[0], 64, 1, false);
+    Read_Palette(r, &Tile_Palette[0], PALETTE_ENTRIES_V1, 1, false);
     New_Prefab_Lists(1);
 }
 
@@ -396,12 +443,53 @@ void Load_Tiles_V2(DataReader &r, uint8_t variant)
     for (int p = 0; p < palettes && !r.failed; p++) {
         const uint8_t water = Data_Byte(r);
         const uint8_t entries = Data_Byte(r);
-        Read_Palette(r, Tile_Palette[p], entries == 255 ? 256 : entries, water, six_bit);
+        Read_Palette(r, &Tile_Palette[p], entries == 255 ? 256 : entries, water, six_bit);
     }
     if (prefabs)
-        Read_Prefab_Lists(r);
+        Read_Prefab_Lists(r, true);
     else
         New_Prefab_Lists(1);
+}
+
+// The check-only form of Load_Tiles_V2: the same reads, nothing kept; the palettes' shape noted.
+void Check_Tiles_V2(DataReader &r, uint8_t variant, TilePaletteShape &shape)
+{
+    const uint16_t count = Data_Word(r);
+    if (!Data_Need(r, count * (TILE_RECORD_MIN + 64)))
+        return;
+    Skip_Tiles(r, count);
+    Skip_Bytes(r, count * 64ull);
+    const uint8_t palettes = Data_Byte(r);
+    if (!Data_Need(r, palettes * PALETTE_MIN))
+        return;
+    shape.count = palettes;
+    for (int p = 0; p < palettes && !r.failed; p++) {
+        const uint8_t water = Data_Byte(r);
+        const uint8_t entries = Data_Byte(r);
+        shape.entries[p] = entries == 255 ? 256 : entries;
+        Read_Palette(r, nullptr, shape.entries[p], water, variant != 3);
+    }
+    if (variant >= 2)
+        Read_Prefab_Lists(r, false);
+}
+
+// The magic (unless no_magic) and the version byte: 0 for a file without the magic.
+uint8_t Read_Tile_Version(DataReader &r, uint8_t no_magic)
+{
+    if (!no_magic) {
+        for (int i = 0; i < 4; i++)
+            if (Data_Byte(r) != (uint8_t)"BTIL"[i]) {
+                Data_Rewind(r);
+                return 0;
+            }
+    }
+    return Data_Byte(r);
+}
+
+// Versions 1-4 as Load_Tiles_V2 takes them.
+uint8_t Tile_Variant(uint8_t version)
+{
+    return version == 1 ? 1 : version == 2 ? 0 : version - 1;
 }
 
 // The level palette reloaded into both banks, the current bank selected again afterwards.
@@ -423,20 +511,11 @@ bool Read_Tile_File(uint8_t no_magic, uint8_t *version)
 {
     DataReader r;
     Data_Start(r);
-    bool has_version = true;
-    if (!no_magic) {
-        for (int i = 0; i < 4; i++)
-            if (Data_Byte(r) != (uint8_t)"BTIL"[i]) {
-                Data_Rewind(r);
-                has_version = false;
-                break;
-            }
-    }
-    *version = has_version ? Data_Byte(r) : 0;
+    *version = Read_Tile_Version(r, no_magic);
     if (*version == 0)
         Load_Tiles_V1(r);
     else if (*version <= 4)
-        Load_Tiles_V2(r, *version == 1 ? 1 : *version == 2 ? 0 : *version - 1);
+        Load_Tiles_V2(r, Tile_Variant(*version));
     Data_Finish(r);
 
     if (r.failed) {
@@ -453,6 +532,24 @@ uint8_t Load_Tiles_Real(uint8_t no_magic)
     uint8_t version;
     Read_Tile_File(no_magic, &version);
     return version;
+}
+
+bool Check_Tiles_Real(uint8_t no_magic, TilePaletteShape *shape)
+{
+    DataReader r;
+    Data_Start(r);
+    *shape = TilePaletteShape{};
+    const uint8_t version = Read_Tile_Version(r, no_magic);
+    if (version == 0) {
+        Skip_Tiles(r, TILES_V1);
+        shape->count = 1;
+        shape->entries[0] = PALETTE_ENTRIES_V1;
+        Read_Palette(r, nullptr, PALETTE_ENTRIES_V1, 1, false);
+    } else if (version <= 4) {
+        Check_Tiles_V2(r, Tile_Variant(version), *shape);
+    }
+    Data_Finish(r);
+    return version <= 4 && !r.failed;
 }
 
 void Blankify_Tiles()

@@ -39,6 +39,35 @@ public:
         return stb_vorbis_get_frame_float(decoder_, &channels, &samples);
     }
     void Seek_Start() override { stb_vorbis_seek_start(decoder_); }
+    int64_t Next_Sample() const override { return stb_vorbis_get_sample_offset(decoder_); }
+    bool Seek(uint32_t sample) override
+    {
+        block_frames = block_position = 0;
+        block_first = -1;
+        if (sample == 0) {
+            // Where a fresh stream stands.
+            stb_vorbis_seek_start(decoder_);
+            return true;
+        }
+        // The frame that holds the sample, decoded whole, entered at the sample: the decoder's
+        // own seek would drop the rest of that frame for a caller taking whole frames.
+        if (!stb_vorbis_seek_frame(decoder_, sample))
+            return false;
+        const int64_t start = stb_vorbis_get_sample_offset(decoder_);
+        if (start < 0 || start > sample)
+            return false;
+        int channels = 0;
+        float **samples = nullptr;
+        const int frames = stb_vorbis_get_frame_float(decoder_, &channels, &samples);
+        if (frames <= 0 || channels <= 0 || !samples || int64_t(sample) - start >= frames)
+            return false;
+        block = samples;
+        block_channels = channels;
+        block_frames = frames;
+        block_position = int(sample - start);
+        block_first = start;
+        return true;
+    }
 
 private:
     stb_vorbis *decoder_;

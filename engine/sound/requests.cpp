@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 std::atomic<uint8_t> musvol{64};
 std::atomic<uint8_t> mustarg{64};
@@ -23,6 +24,8 @@ uint16_t PlayingMusicID;
 
 std::deque<SoundBatch *> Sound_Outgoing;
 size_t Sound_Handed;
+SoundSnapshot Sound_Snapshot_Back;
+uint64_t Sound_Snapshot_Serial;
 std::atomic<uint32_t> Channel_Playing[SOUND_CHANNELS];
 
 namespace {
@@ -104,6 +107,21 @@ void SoundBatch::Clear()
     XM_Effect_Count = 0;
     delete Overpower_Ogg;
     Overpower_Ogg = nullptr;
+    Restore.Close_Streams();
+    Restore = SoundRestore{};
+    Restore_Set = 0;
+    Snapshot_Asked = Snapshot_Taken = 0;
+}
+
+void SoundRestore::Close_Streams()
+{
+    OggStream *streams[] = {vorbis, vorbis_in, vorbis_cpy, vorb_jingle};
+    for (size_t i = 0; i < std::size(streams); i++) {
+        // A decoder held in two places is closed once.
+        if (std::find(streams, streams + i, streams[i]) == streams + i)
+            delete streams[i];
+    }
+    vorbis = vorbis_in = vorbis_cpy = vorb_jingle = nullptr;
 }
 
 void SoundBatch::Clear_Ogg_Requests()
@@ -156,10 +174,35 @@ void Close_Sound_Batch()
 
 void Recycle_Sound_Batch(SoundBatch *b)
 {
+    if (b->Snapshot_Taken) {
+        Sound_Snapshot_Back = b->Snapshot;
+        Sound_Snapshot_Serial = b->serial;
+    }
     for (void *block : b->retired)
         free(block);
     b->Clear();
     Pool.push_back(b);
+}
+
+uint64_t Ask_Sound_Snapshot()
+{
+    SoundBatch &b = Touch();
+    b.Snapshot_Asked = 1;
+    Close_Sound_Batch();
+    return b.serial;
+}
+
+void Post_Sound_Restore(SoundRestore &restore)
+{
+    // A batch of its own even while the audio side takes none, as a retirement: applied at the
+    // start of its batch, the restore must come after every request posted before it, and a second
+    // restore in the same batch would drop the first's decoders.
+    Close_Filling();
+    SoundBatch &b = Touch();
+    b.Restore = restore;
+    b.Restore_Set = 1;
+    restore.vorbis = restore.vorbis_in = restore.vorbis_cpy = restore.vorb_jingle = nullptr;
+    Close_Filling();
 }
 
 void Play_Sound(int32_t number, uint8_t loop)
@@ -369,6 +412,8 @@ void Reset_Sound()
     Close_Retired_Ogg_Streams();
     OggPlaying = OggPlayingN = nullptr;
     Last_Serial = 0;
+    Sound_Snapshot_Back = SoundSnapshot{};
+    Sound_Snapshot_Serial = 0;
     for (auto &c : Channel_Playing)
         c = 0;
 

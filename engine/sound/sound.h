@@ -60,12 +60,24 @@ public:
     }
     // The decoder's own rewind.
     virtual void Seek_Start() = 0;
+    // The number of the first frame the next block holds, as the decoder counts them (-1 when it
+    // cannot tell). Read once a block by the fetch.
+    virtual int64_t Next_Sample() const { return -1; }
+    // Game thread, before the stream is handed over: the block holding frame `sample` decoded
+    // and the stream positioned on that frame (false when the decoder cannot seek there).
+    virtual bool Seek(uint32_t /*sample*/) { return false; }
+    // The number of the frame that plays next (-1 when the decoder cannot tell).
+    int64_t Sample() const
+    {
+        return block_frames > 0 && block_first >= 0 ? block_first + block_position : Next_Sample();
+    }
 
     // The block being played (audio thread): see the fetch in the mixer.
     float **block = nullptr;
     int block_channels = 0;
     int block_frames = 0;
     int block_position = 0;
+    int64_t block_first = -1; // the number of the block's first frame (-1 unknown)
     // Link of the list of streams the audio side has let go of.
     OggStream *next_retired = nullptr;
 };
@@ -120,6 +132,69 @@ struct QueuedSound {
 // What a release at the start of a batch lets go of.
 constexpr uint8_t RELEASE_MUSIC = 1; // channel 0 idle, the following part and the jingle's copy gone
 constexpr uint8_t RELEASE_SFX = 2;   // channels 1-15 free
+
+// Channel 0 plays wave music (interleaved stereo bytes); channels 1-15 play effects (mono bytes).
+// The audio side owns the channels (sound/mixer/mixer.h); the game thread sees them only as a
+// batch carries them (a state file's snapshot and restore, below).
+struct SoundChannel {
+    const int8_t *position = nullptr; // next sample; none = the channel is free (effects)
+    const int8_t *loop_start = nullptr;
+    const int8_t *end = nullptr;      // first byte not played of the current part
+    const int8_t *tail_end = nullptr; // end of the tail that follows the loop; none = no tail
+    uint32_t frames_left = 0;         // channel 0: stereo frames left in the current part
+    uint32_t sound_id = 0;            // effect number (channel 0: the music entry); 0 after a stop
+    uint8_t loop = 0;
+    uint8_t paused = 0;
+    uint32_t rate = 0;  // source rate in Hz
+    uint32_t phase = 0; // resampling accumulator, 44100 at the start of a sound
+};
+
+// Channel 0 as a jingle found it.
+struct PausedChannel {
+    const int8_t *position = nullptr;
+    uint32_t frames_left = 0;
+    uint32_t rate = 0;
+    uint32_t phase = 0;
+};
+
+// What a state file keeps of the audio side, copied by the audio side at the end of a batch that
+// asks for it. The game thread only reads it: the pointers are compared with the tables', never
+// followed.
+struct SoundSnapshot {
+    SoundChannel channels[SOUND_CHANNELS];
+    PausedChannel paused_music;
+    uint8_t killed_sfx = 0;
+    uint16_t jingle_id = 0;
+    uint8_t ogg_music = 0;        // an Ogg stream is the music
+    uint8_t ogg_loop = 0;         // it is the following part of music with two streams
+    int64_t ogg_sample = -1;      // its frame that plays next
+    uint8_t ogg_jingle = 0;       // an Ogg jingle plays
+    int64_t ogg_jingle_sample = -1;
+    uint8_t tracker = 0;          // a tracker module plays
+};
+
+// The whole audio side's sound state as a state file restores it, replacing what plays. The
+// decoders were opened and sought on the game thread; the audio side takes them. A tracker
+// module starts from its beginning, as a request starts it (with its silence on channel 0).
+struct SoundRestore {
+    SoundChannel channels[SOUND_CHANNELS];
+    const int8_t *music_ptr = nullptr; // the part channel 0 continues with
+    uint32_t music_len = 0;
+    PausedChannel paused_music;
+    const int8_t *paused_rep_ptr = nullptr;
+    uint32_t paused_rep_len = 0;
+    uint8_t killed_sfx = 0;
+    uint16_t jingle_id = 0;
+    OggStream *vorbis = nullptr;     // the stream played now
+    OggStream *vorbis_in = nullptr;  // the first part's
+    OggStream *vorbis_cpy = nullptr; // the part that follows
+    OggStream *vorb_jingle = nullptr;
+    XMSong *tracker = nullptr;
+    SoundSample tracker_silence;
+    uint16_t tracker_silence_id = 0;
+    // Closes the decoders not yet taken, each once.
+    void Close_Streams();
+};
 
 struct SoundBatch {
     uint64_t serial = 0; // 1, 2, ... in the order the batches are handed over
@@ -183,6 +258,15 @@ struct SoundBatch {
     } XM_Effects[SOUND_QUEUE];
     uint8_t XM_Effect_Count = 0;
 
+    // A state file's sound. Restore, when Restore_Set, replaces the audio side's state before the
+    // batch's other requests; Snapshot_Asked has the audio side fill Snapshot after them
+    // (Snapshot_Taken then).
+    uint8_t Restore_Set = 0;
+    SoundRestore Restore;
+    uint8_t Snapshot_Asked = 0;
+    uint8_t Snapshot_Taken = 0;
+    SoundSnapshot Snapshot;
+
     SoundBatch();
     ~SoundBatch() { Clear(); }
     SoundBatch(const SoundBatch &) = delete;
@@ -211,6 +295,16 @@ extern size_t Sound_Handed;
 void Close_Sound_Batch();
 // A batch that came back: its retired blocks freed, the batch kept for reuse.
 void Recycle_Sound_Batch(SoundBatch *batch);
+
+// Asks the audio side for a snapshot of its state: the batch being filled carries the request and
+// is closed at once (unless 64 closed batches wait: then when the audio side takes them). Returns its serial; Service_Audio puts the snapshot in Sound_Snapshot_Back
+// (and the serial in Sound_Snapshot_Serial) when the batch comes back.
+uint64_t Ask_Sound_Snapshot();
+extern SoundSnapshot Sound_Snapshot_Back;
+extern uint64_t Sound_Snapshot_Serial;
+// Posts a restore in a batch of its own, after the requests posted before it and before those
+// posted after it; the batch owns its decoders from here (the record's are set to none).
+void Post_Sound_Restore(SoundRestore &restore);
 
 // What the audio side publishes after each callback: per channel the sound id + 1 of the effect
 // it plays, 0 when free. The game thread reads only these.

@@ -104,21 +104,6 @@ TEST(TutorialGame, PansTheViewToTheEndAndAgainOnSpace)
     }
 }
 
-// Runs the program and returns what it printed and its exit status.
-std::string Run_Program(const std::string &command, int &status)
-{
-    FILE *out = popen((command + " 2>&1").c_str(), "r");
-    if (!out)
-        return "";
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, out)) > 0)
-        text.append(buffer, n);
-    status = WEXITSTATUS(pclose(out));
-    return text;
-}
-
 TEST(TutorialGame, HeadlessRunnerPrintsMessagesAndShotsTheRenderBuffer)
 {
     constexpr int SHOT = 40, FRAMES = 45;
@@ -225,7 +210,9 @@ TEST(TutorialGame, HeadlessRunnerWritesWhatTheGameSoundsLike)
 
 TEST(TutorialGame, HeadlessRunnerRefusesABadShotFrame)
 {
-    for (const char *arguments : {"--shot 0 x 5", "--shot x y 5", "--shot", "x", "--audio", "--audio out.wav 5"}) {
+    for (const char *arguments : {"--shot 0 x 5", "--shot x y 5", "--shot", "x", "--audio", "--audio out.wav 5",
+                                  "--save-state 0 s.sta x 5", "--save-state 5 x 5", "--load-state x s.sta x 5",
+                                  "--save-state 1 a --save-state 2 b x 5", "--load-state 3", "--save-state 4 '' x 5"}) {
         SCOPED_TRACE(arguments);
         int status = -1;
         const std::string output = Run_Program(std::string(YARVHEADLESS) + " " + arguments, status);

@@ -421,6 +421,9 @@ TEST_F(OggRenderers, OnceEndsInSilenceAndAFailedPacketEndsTheStream)
     Vorbis = VorbisIn = new FakeOgg({{B(1)}, {}, {B(3)}}, 2, &closed);
     EXPECT_EQ(Lefts(Render(3)), (std::vector<int>{64, 0, 0}));
     EXPECT_EQ(Vorbis, nullptr);
+    // Closed here, while the count it adds to still exists.
+    Service_Audio();
+    EXPECT_EQ(closed, 2);
 }
 
 TEST_F(OggRenderers, PausedMusicLeavesTheDecoderWhereItWas)

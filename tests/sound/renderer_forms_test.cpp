@@ -3,6 +3,7 @@
 // callbacks and applied at the callbacks' starts, rendered through both give the same output bit
 // for bit and leave the channels and the player in the same states after every callback, with the
 // runs made eight frames at a time where the processor allows and one at a time.
+#include "noise_sounds.h"
 #include "tracker_fixture.h"
 #include "sound/mixer/mixer.h"
 #include "sound/mixer/runs.h"
@@ -53,42 +54,6 @@ std::string Audio_State()
           << c.right_gain << " | ";
     s << int(XMPlaying) << ' ' << XMTime << ' ' << XMTime2 << ' ' << RowCtr << ' ' << patc;
     return s.str();
-}
-
-// Bytes that look like noise, the same every time.
-std::vector<int8_t> Noise(size_t n, uint32_t seed)
-{
-    std::vector<int8_t> bytes(n);
-    for (size_t i = 0; i < n; i++)
-        bytes[i] = int8_t((uint32_t(i) * 2654435761u + seed * 40503u) >> 11);
-    return bytes;
-}
-
-// An effect of `n` noise bytes (malloc'ed to its size, so ASan sees a read past it), its loop part
-// [loop, end) and a tail up to `tail` (none when 0).
-SoundSample Effect(size_t n, uint32_t rate, size_t loop, size_t end, size_t tail = 0)
-{
-    const std::vector<int8_t> bytes = Noise(n, uint32_t(n + rate));
-    SoundSample s;
-    s.data = (int8_t *)malloc(n);
-    memcpy(s.data, bytes.data(), n);
-    s.loop_start = s.data + loop;
-    s.end = s.data + end;
-    s.tail_end = tail ? s.data + tail : nullptr;
-    s.rate = rate;
-    return s;
-}
-
-// Wave music of `frames` stereo noise frames at `rate`.
-SoundSample Wave(uint32_t frames, uint32_t rate, uint32_t seed)
-{
-    const std::vector<int8_t> bytes = Noise(2 * size_t(frames), seed);
-    SoundSample s;
-    s.data = (int8_t *)malloc(bytes.size());
-    memcpy(s.data, bytes.data(), bytes.size());
-    s.length = frames;
-    s.rate = rate;
-    return s;
 }
 
 class RendererForms : public Tracker {
@@ -197,7 +162,7 @@ TEST_F(RendererForms, EffectsAtEveryKindOfRateLoopAndEnd)
     };
     std::vector<int> numbers;
     for (const Kind &k : kinds)
-        numbers.push_back(Add_Effect(Effect(k.bytes, 22050, k.loop, k.end, k.tail)));
+        numbers.push_back(Add_Effect(Noise_Effect(k.bytes, 22050, k.loop, k.end, k.tail)));
     Expect_Same({"effects", SIZES, [&](size_t callback) {
                      if (callback != 0)
                          return;
@@ -212,10 +177,10 @@ TEST_F(RendererForms, EffectsAtEveryKindOfRateLoopAndEnd)
 
 TEST_F(RendererForms, PausesStopsAndRestartsBetweenCallbacks)
 {
-    const int a = Add_Effect(Effect(3000, 30000, 500, 3000));
-    const int b = Add_Effect(Effect(2000, 50000, 0, 1500, 2000));
-    const int c = Add_Effect(Effect(800, 11025, 0, 800));
-    SoundSample *music = Own(Wave(30000, 22050, 1));
+    const int a = Add_Effect(Noise_Effect(3000, 30000, 500, 3000));
+    const int b = Add_Effect(Noise_Effect(2000, 50000, 0, 1500, 2000));
+    const int c = Add_Effect(Noise_Effect(800, 11025, 0, 800));
+    SoundSample *music = Own(Noise_Wave(30000, 22050, 1));
     Expect_Same({"pauses", {500, 1200, 900, 3000, 700, 2048, 1, 5000, 2500},
                  [&](size_t callback) {
                      switch (callback) {
@@ -263,7 +228,7 @@ TEST_F(RendererForms, PausesStopsAndRestartsBetweenCallbacks)
 
 TEST_F(RendererForms, WaveMusicPartsEndsAndJinglesMidBuffer)
 {
-    const int effect = Add_Effect(Effect(1500, 16000, 0, 1500));
+    const int effect = Add_Effect(Noise_Effect(1500, 16000, 0, 1500));
     struct Case {
         const char *what;
         uint32_t frames, rate, next_frames, next_rate;
@@ -275,8 +240,8 @@ TEST_F(RendererForms, WaveMusicPartsEndsAndJinglesMidBuffer)
         {"played once", 1800, 32000, 0, 0},
     };
     for (const Case &c : cases) {
-        SoundSample *first = Own(Wave(c.frames, c.rate, c.frames));
-        SoundSample *next = c.next_frames ? Own(Wave(c.next_frames, c.next_rate, 7)) : &snd;
+        SoundSample *first = Own(Noise_Wave(c.frames, c.rate, c.frames));
+        SoundSample *next = c.next_frames ? Own(Noise_Wave(c.next_frames, c.next_rate, 7)) : &snd;
         Expect_Same({c.what, SIZES, [&](size_t callback) {
                          if (callback == 0) {
                              Play_Music(first);
@@ -290,10 +255,10 @@ TEST_F(RendererForms, WaveMusicPartsEndsAndJinglesMidBuffer)
     // effects in that very frame too), and the main loop brings them back between callbacks.
     Music.resize(1);
     Music[0].type = 0;
-    Music[0].first = Wave(1500, 30000, 3);
+    Music[0].first = Noise_Wave(1500, 30000, 3);
     NumMusics = 1;
-    SoundSample *music = Own(Wave(5000, 22050, 9));
-    const int looped = Add_Effect(Effect(600, 40000, 100, 600));
+    SoundSample *music = Own(Noise_Wave(5000, 22050, 9));
+    const int looped = Add_Effect(Noise_Effect(600, 40000, 100, 600));
     Expect_Same({"a jingle", {1000, 1500, 3000, 200, 4096, 1000},
                  [&](size_t callback) {
                      switch (callback) {
@@ -414,12 +379,12 @@ TEST_F(RendererForms, AJingleFreezesAModuleAndItResumes)
 {
     Music.resize(1);
     Music[0].type = 0;
-    Music[0].first = Wave(3000, 44100, 5);
+    Music[0].first = Noise_Wave(3000, 44100, 5);
     NumMusics = 1;
     XMModuleText m = Module(4, {{NOTE, NOTE, NOTE, NOTE}});
     m.instruments = {Sampled(2, 900, 200, 500)};
     XMSong &song = Load(m);
-    const int effect = Add_Effect(Effect(500, 20000, 0, 500));
+    const int effect = Add_Effect(Noise_Effect(500, 20000, 0, 500));
     Expect_Same({"a jingle over a module", {6000, 2000, 2048, 3000, 8000},
                  [&](size_t callback) {
                      if (callback == 0) {

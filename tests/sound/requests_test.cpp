@@ -264,6 +264,30 @@ TEST_F(SoundRequests, BatchesWaitingForAnAudioSideThatTakesNoneStayBounded)
     EXPECT_EQ(*SndChannels[channel].position, 50);
 }
 
+// A loaded state's restore also gets a batch of its own while the audio side takes none: applied
+// at the start of its batch, it must not go before the requests posted ahead of it.
+TEST_F(SoundRequests, ARestoreWhileTheAudioSideTakesNoneComesAfterTheRequestsBeforeIt)
+{
+    Audio_Output_Running = true;
+    for (int frame = 0; frame < 200; frame++) {
+        Play_Sound(frame % 19, 0);
+        Service_Audio();
+    }
+    ASSERT_GE(Sound_Outgoing.size() - Sound_Handed, 64u) << "the closed batches are capped";
+    Play_Sound(5, 0);
+    SoundRestore silence; // every channel free
+    Post_Sound_Restore(silence);
+    Play_Sound(6, 0);
+    Service_Audio();
+    while (!Sound_Outgoing.empty()) {
+        Apply_Sound_Requests();
+        Service_Audio();
+    }
+    EXPECT_EQ(Channel_Of(5), 0) << "the effect posted before the restore is gone with the rest";
+    EXPECT_NE(Channel_Of(6), 0) << "the one posted after it plays";
+    EXPECT_EQ(Busy(), 1);
+}
+
 // One thread posts, retires and hands over batches while another applies them as the mixer would,
 // reading the bytes under each effect channel: no retired block may be freed while a channel still
 // holds it (ASan), and the batches arrive in order.

@@ -14,6 +14,7 @@
 #include "game/load/gameload.h"
 #include "game/start/start.h"
 #include "game/game.h"
+#include "game/savestate/savestate.h"
 #include "net/net.h"
 #include "objects/behaviours/behaviours.h"
 #include "objects/objects.h"
@@ -28,6 +29,7 @@ void Reset_Engine_State()
 {
     // Top layer first: the compiler closes its include files through the file layer, players and
     // objects release their schedulers through the interpreter.
+    Reset_SaveState();
     Reset_Frame();
     Reset_Start();
     Reset_GameLoad();

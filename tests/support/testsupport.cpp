@@ -2,7 +2,9 @@
 
 #include "base/sys.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -60,4 +62,18 @@ std::vector<std::string> SaveLeftovers(const std::string &folder)
         if (e.path().filename().string().rfind(SYS_SAVE_PREFIX, 0) == 0)
             names.push_back(e.path().filename().string());
     return names;
+}
+
+std::string Run_Program(const std::string &command, int &status)
+{
+    FILE *out = popen((command + " 2>&1").c_str(), "r");
+    if (!out)
+        return "";
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, out)) > 0)
+        text.append(buffer, n);
+    status = WEXITSTATUS(pclose(out));
+    return text;
 }

@@ -23,6 +23,9 @@ std::string ReadFileText(const std::string &path);
 // file it replaces); none once every save has ended.
 std::vector<std::string> SaveLeftovers(const std::string &folder);
 
+// Runs a shell command; returns what it printed (both streams) and sets its exit status.
+std::string Run_Program(const std::string &command, int &status);
+
 // Every subsystem's state back to its start-up values. Each test program's main runs it before
 // every test; a test that points an engine pointer at memory of its own puts it back to null
 // before it ends, since the reset frees what those pointers hold.

@@ -21,6 +21,7 @@
 #include "script/script.h"
 
 char objfile[FILE_NAME_BUFFER];
+objfile_io::BlockNeeds *objfile_io::Check_Room = nullptr;
 
 namespace {
 
@@ -344,6 +345,20 @@ bool Load_Objects_Real(uint8_t state, ObjectRecord **table, int32_t *count)
         // A later version reads nothing more.
         break;
     }
+    Data_Finish(r);
+    return good;
+}
+
+bool Check_Objects_Real(int32_t *count, BlockNeeds &room)
+{
+    DataReader r;
+    Data_Start(r);
+    const uint8_t version = Data_Byte(r);
+    // Version 5's entries are read by the version 2-5 reader as subversion 4; a null table keeps
+    // nothing of them.
+    Check_Room = &room;
+    const bool good = !r.failed && version == OBJFILE_VERSION && Load_Objects_V2(r, 4, nullptr, count, false);
+    Check_Room = nullptr;
     Data_Finish(r);
     return good;
 }

@@ -16,6 +16,12 @@ struct ActiveStatObj;
 // The last object layout file loaded: the default path of a save.
 extern char objfile[FILE_NAME_BUFFER];
 
+// What a block of objects takes beyond its table's entries: reset copies and live status objects.
+struct ObjectRoom {
+    uint32_t reset_copies = 0;
+    uint32_t status_objects = 0;
+};
+
 // Loads the file into Object after the used part (counted in register 254) and sorts the table by
 // priority. The path is kept in objfile first. "Can't open <path>" when it does not open; a file
 // that fails its checks posts "Bad object file <path>" (after a line naming the entry and the field,
@@ -34,6 +40,13 @@ void Load_Objects(const char *path);
 // would change, a reset kind above 2 (or 2 in a file with its tag: it names another object's reset
 // copy). The reason is kept for Load_Objects's message.
 bool Load_Objects_Real(uint8_t state, ObjectRecord **table, int32_t *count);
+// The checks of Load_Objects_Real(1, ...) alone, for a block of the version this engine writes
+// (5): the block is read from the open pack-layer file and nothing of it is kept. False where the
+// load would refuse it, or for another version. *count holds the entries the block's table would
+// already hold and grows by the block's; the room the block needs (reset copies, live status
+// objects) is measured against `room`, what the tables will hold once emptied and given the
+// blocks checked before, and added to it. The pack layer's position ends after the block.
+bool Check_Objects_Real(int32_t *count, ObjectRoom &room);
 // Versions 2-5 from the byte after the version (subversion 0, 1, 3, 4 for versions 2, 3, 4, 5);
 // `level` for a file with its tag, not a state block.
 bool Load_Objects_V2(DataReader &r, uint8_t subversion, ObjectRecord **table, int32_t *count, bool level);

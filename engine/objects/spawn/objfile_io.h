@@ -12,6 +12,7 @@
 #include "files/tags.h"
 #include "game/datafile.h"
 #include "objects/objects.h"
+#include "objects/spawn/objfile.h"
 #include "script/script.h"
 
 namespace objfile_io {
@@ -200,10 +201,12 @@ inline void Read_Values(DataReader &r, ObjectRecord *o, uint32_t g, uint32_t num
 }
 
 // What a check walk counts for the checks that need the whole block.
-struct BlockNeeds {
-    uint32_t reset_copies = 0;
-    uint32_t status_objects = 0;
-};
+using BlockNeeds = ObjectRoom;
+
+// The room a check-only read (Check_Objects_Real) measures blocks against, in place of the live
+// tables': what earlier blocks of the same read take from tables that will have been emptied. Null
+// otherwise.
+extern BlockNeeds *Check_Room;
 
 // The object count of a layout that keeps it in the file's last four bytes, its entries starting
 // at `entries`: the reader then ends before the count. False when there is no room for it.
@@ -227,6 +230,16 @@ bool Load_Block(DataReader &r, uint32_t objects, ObjectRecord **table, int32_t *
     for (uint32_t i = 0; i < objects; i++)
         if (!read(r, objects, nullptr, first, i, needs))
             return false;
+    if (!table && Check_Room) {
+        BlockNeeds &room = *Check_Room;
+        if (needs.reset_copies > NUM_OBJECTS - room.reset_copies ||
+            needs.status_objects > NUM_OBJECTS - room.status_objects)
+            return false;
+        room.reset_copies += needs.reset_copies;
+        room.status_objects += needs.status_objects;
+        *count = int32_t(first + objects);
+        return true;
+    }
     if (needs.reset_copies > NUM_OBJECTS - Table_Bound(Num_Of_Reset_Objects))
         return false;
     // Records being filled may give back live states of their own; counting them as kept makes

@@ -80,6 +80,54 @@ void Release(uint8_t what)
     }
 }
 
+// A state file's sound replaces all that plays: everything let go of as both releases let go of
+// it, then the restored channels, jingle and decoders (taken from the batch), and the module
+// started as a request starts it (held back by a restored jingle until its end, as a jingle holds
+// a module).
+void Apply_Restore(SoundBatch &b)
+{
+    Release(RELEASE_MUSIC | RELEASE_SFX);
+    SoundRestore &r = b.Restore;
+    for (int ch = 0; ch < SOUND_CHANNELS; ch++)
+        SndChannels[ch] = r.channels[ch];
+    Music_Ptr = r.music_ptr;
+    Music_Len = r.music_len;
+    PausedMusic = r.paused_music;
+    Paused_Rep_Ptr = r.paused_rep_ptr;
+    Paused_Rep_Len = r.paused_rep_len;
+    Killed_SFX = dont_play_sounds = r.killed_sfx;
+    JingleMusicID = r.jingle_id;
+    Vorbis = r.vorbis;
+    VorbisIn = r.vorbis_in;
+    VorbisCpy = r.vorbis_cpy;
+    VorbJingle = r.vorb_jingle;
+    r.vorbis = r.vorbis_in = r.vorbis_cpy = r.vorb_jingle = nullptr;
+    if (r.tracker) {
+        Held_XM_Silence = r.tracker_silence;
+        Held_XM_Silence_ID = r.tracker_silence_id;
+        Play_XM_(r.tracker);
+        if (Killed_SFX)
+            XMPlaying = 0;
+    }
+    b.Restore_Set = 0;
+}
+
+// What a state file keeps of the audio side, after the batch's requests.
+void Take_Snapshot(SoundSnapshot &s)
+{
+    for (int ch = 0; ch < SOUND_CHANNELS; ch++)
+        s.channels[ch] = SndChannels[ch];
+    s.paused_music = PausedMusic;
+    s.killed_sfx = Killed_SFX;
+    s.jingle_id = JingleMusicID;
+    s.ogg_music = Vorbis != nullptr;
+    s.ogg_loop = Vorbis && Vorbis == VorbisCpy && VorbisCpy != VorbisIn;
+    s.ogg_sample = Vorbis ? Vorbis->Sample() : -1;
+    s.ogg_jingle = VorbJingle != nullptr;
+    s.ogg_jingle_sample = VorbJingle ? VorbJingle->Sample() : -1;
+    s.tracker = XMPlaying && XMMusic;
+}
+
 // The request steps: the queued sounds, the jingle, the stops, then (no jingle playing) the held
 // wave music. `b` is null when only held requests are to be looked at.
 void Apply_Requests(SoundBatch *b)
@@ -160,6 +208,8 @@ void Apply_Tracker_Settings(const SoundBatch &b)
 void Apply_Batch(SoundBatch &b)
 {
     Release(b.release);
+    if (b.Restore_Set)
+        Apply_Restore(b);
     for (int ch = 0; ch < SOUND_CHANNELS; ch++) {
         if (b.paused[ch] >= 0)
             SndChannels[ch].paused = (uint8_t)b.paused[ch];
@@ -193,6 +243,10 @@ void Apply_Batch(SoundBatch &b)
     if (b.Snd_Add)
         Snd_Add = 1;
     Apply_Requests(&b);
+    if (b.Snapshot_Asked) {
+        Take_Snapshot(b.Snapshot);
+        b.Snapshot_Taken = 1;
+    }
     Last_Sound_Batch.store(b.serial, std::memory_order_relaxed);
 }
 

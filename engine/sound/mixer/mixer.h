@@ -12,27 +12,8 @@
 
 struct XMSong;
 
-// Channel 0 plays wave music (interleaved stereo bytes); channels 1-15 play effects (mono bytes).
-struct SoundChannel {
-    const int8_t *position = nullptr; // next sample; none = the channel is free (effects)
-    const int8_t *loop_start = nullptr;
-    const int8_t *end = nullptr;      // first byte not played of the current part
-    const int8_t *tail_end = nullptr; // end of the tail that follows the loop; none = no tail
-    uint32_t frames_left = 0;         // channel 0: stereo frames left in the current part
-    uint32_t sound_id = 0;            // effect number (channel 0: the music entry); 0 after a stop
-    uint8_t loop = 0;
-    uint8_t paused = 0;
-    uint32_t rate = 0;  // source rate in Hz
-    uint32_t phase = 0; // resampling accumulator, 44100 at the start of a sound
-};
-
-// Channel 0 as a jingle found it.
-struct PausedChannel {
-    const int8_t *position = nullptr;
-    uint32_t frames_left = 0;
-    uint32_t rate = 0;
-    uint32_t phase = 0;
-};
+// The channel records (SoundChannel, PausedChannel) are in sound/sound.h, where a batch carries
+// them.
 
 // Audio thread only (and the game thread before the output starts).
 extern SoundChannel SndChannels[SOUND_CHANNELS];

@@ -146,6 +146,9 @@ int stb_vorbis_get_samples_byte_interleaved(OggStream *s, int16_t out[2])
         s->block_channels = channels;
         s->block_frames = frames;
         s->block_position = 0;
+        // The decoder counts past the block it gave: where the block starts, for a state file.
+        const int64_t after = s->Next_Sample();
+        s->block_first = after >= frames ? after - frames : -1;
     }
     const int i = s->block_position++;
     out[0] = Ogg_Sample_Byte(s->block[0][i]);

@@ -407,6 +407,44 @@ TEST_F(StatRecord, AStatusObjectWithoutItsStateIsWrittenDead)
 
 // One file per check that refuses it; each leaves both tables, their counts and the live states
 // as they were.
+// A check-only read of a state block measures the live states it needs against the room it is
+// given (the tables as a load will have emptied them, less the blocks checked before), not against
+// the live pool, and adds them to it.
+TEST_F(StatRecord, ACheckOnlyReadMeasuresTheRoomItIsGiven)
+{
+    Make_Stat_Def(1, Menu_Parts());
+    Spawn(1);
+    fx.Write("state.bin", State_Block(1));
+    while (Registers[REG_OBJECTS_IN_USE] < int32_t(NUM_OBJECTS))
+        Spawn(1);
+    ASSERT_EQ(Num_Live_Stat_Objects(), NUM_OBJECTS) << "the live pool is full";
+    struct Case {
+        const char *what;
+        uint32_t taken; // live states the room has given already
+        bool good;
+    };
+    const Case cases[] = {
+        {"emptied tables", 0, true},
+        {"one live state left", NUM_OBJECTS - 1, true},
+        {"none left", NUM_OBJECTS, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(packopen("state.bin"));
+        ObjectRoom room;
+        room.status_objects = c.taken;
+        int32_t count = 3;
+        EXPECT_EQ(Check_Objects_Real(&count, room), c.good);
+        packclose();
+        if (c.good) {
+            EXPECT_EQ(count, 4);
+            EXPECT_EQ(room.status_objects, c.taken + 1);
+        }
+        EXPECT_EQ(Num_Live_Stat_Objects(), NUM_OBJECTS);
+        EXPECT_EQ(Registers[REG_OBJECTS_IN_USE], int32_t(NUM_OBJECTS));
+    }
+}
+
 TEST_F(StatRecord, CraftedFilesAreRefusedWithTheTablesUnchanged)
 {
     Make_Stat_Def(1, Menu_Parts());
