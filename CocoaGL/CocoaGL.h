@@ -302,7 +302,8 @@ extern int mouse_x, mouse_y;
 
 // The scan code of a key's character (US layout; F11 and F12 are 69 and 70), 0 for none.
 int Character_Scan_Code(unichar character);
-// The pointer's position in a window: the main window's into main_mouse_x and main_mouse_y.
+// The pointer's position in a window: the main window's into main_mouse_x and main_mouse_y; a
+// closed window's nowhere.
 void SetMouseLocation(uint32_t id, int x, int y);
 
 // Folds raw_keys and the scroll flags (slots 126, 127) into the key table's four planes, then

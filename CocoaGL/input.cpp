@@ -81,6 +81,9 @@ void SetMouseLocation(uint32_t id, int x, int y)
         main_mouse_y = y;
         return;
     }
+    // A closed window has no entry to keep it in.
+    if (id == CLOSED_WINDOW)
+        return;
     // Tool windows and their mouse positions come with their own work.
     QuitErrorf("%s is not available in this build", "SetMouseLocation for a tool window");
 }

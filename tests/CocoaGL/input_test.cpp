@@ -2,6 +2,7 @@
 // of them into the raw key and mouse state, key equivalents, and the menus' size and filter
 // actions. No window: the events are made and sent here.
 #include "cocoa_fixture.h"
+#include "fatal_pattern.h"
 
 #include "CommonIO/CommonIO.h"
 #include "game/start/start.h"
@@ -252,6 +253,16 @@ TEST_F(CocoaEngine, ThePointersRowsComeBackTopDown)
             EXPECT_EQ(left_mouse_button + middle_mouse_button, 0);
     }
     view->release();
+}
+
+// The main window's position is kept, a closed window's nowhere; tool windows are not built.
+TEST_F(CocoaEngine, OnlyTheMainWindowKeepsAPointerPosition)
+{
+    SetMouseLocation(MAIN_WINDOW, 12, 34);
+    SetMouseLocation(CLOSED_WINDOW, 56, 78);
+    EXPECT_EQ(std::make_pair(main_mouse_x, main_mouse_y), std::make_pair(12, 34));
+    EXPECT_EXIT(SetMouseLocation(3, 1, 2), testing::ExitedWithCode(1),
+                FatalMessage("SetMouseLocation for a tool window is not available in this build"));
 }
 
 // ---------------------------------------------------------------------------
