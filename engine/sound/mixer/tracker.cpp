@@ -246,7 +246,7 @@ void Read_Row()
         const XMPattern &p = song.patterns[Pattern];
         // A row the pattern lacks starts it from its first row.
         RowCtr = NextRow < p.rows ? NextRow : 0;
-        PattPtr = p.data + p.row_starts[RowCtr];
+        PattPtr = p.data + XM_Row_Start(p, RowCtr);
         NextRow = NO_ROW;
     }
     XMEntry e;
