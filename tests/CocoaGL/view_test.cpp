@@ -303,6 +303,37 @@ TEST_F(WindowedView, F4GoesFullScreenOverTheStripAndBack)
     }
 }
 
+// A view that counts the moves it is sent.
+struct CountingView : NSView {
+    int moves = 0;
+    void mouseMoved(NSEvent *) override { moves++; }
+};
+
+// A motion reaches the view once, however many tracking areas take the point (the main view adds
+// one at each size change and keeps them all).
+TEST_F(WindowedView, AMoveReachesItsViewOnceWhateverItsTrackingAreas)
+{
+    NSWindow *w = (new NSWindow)->initWithContentRect_styleMask_backing_defer(
+        NSMakeRect(0, 0, 64, 48), NSTitledWindowMask, NSBackingStoreBuffered, false);
+    auto *counter = static_cast<CountingView *>((new CountingView)->initWithFrame(
+        NSMakeRect(0, 0, 64, 48)));
+    w->setContentView(counter);
+    counter->release();
+    for (int i = 0; i < 3; i++) {
+        NSTrackingArea *area = (new NSTrackingArea)->initWithRect_options_owner_userInfo(
+            NSMakeRect(0, 0, 64, 48), NSTrackingMouseMoved | NSTrackingActiveAlways, counter,
+            nullptr);
+        counter->addTrackingArea(area);
+        area->release();
+    }
+    const NSPoint points[] = {StandIn_Window_Location(counter, 3, 4),
+                              StandIn_Window_Location(counter, 60, 40)};
+    for (const NSPoint &at : points)
+        w->sendEvent(StandIn_Motion_Event(0, at, 0, w));
+    EXPECT_EQ(counter->moves, 2);
+    w->close();
+}
+
 // Standard error of the process while `work` runs.
 std::string Standard_Error_Of(const std::function<void()> &work)
 {
