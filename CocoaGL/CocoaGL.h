@@ -5,7 +5,9 @@
 #pragma once
 
 #include "CocoaGL/standin/app.h"
+#include "CocoaGL/standin/event.h"
 #include "CocoaGL/standin/gl.h"
+#include "CocoaGL/standin/menu.h"
 
 #include "base/frontend.h"
 
@@ -36,9 +38,10 @@ inline constexpr ProgramStrings YARV_STRINGS = {
 };
 
 // Points the engine's hooks at this front end: Check_Keys reads the keys, a presented frame marks
-// the main view for display, the title and icon go to the main window and the application, quit
-// does nothing (the frame ends the process), the script's end of the program ends it with 0, the
-// wall clock, YARV_STRINGS, and the draw modes' video restart keeps BitFlag 32.
+// the main view for display, the title and icon go to the main window and the application, F4's
+// hot key is ToggleFullScreen, quit does nothing (the frame ends the process), the script's end
+// of the program ends it with 0, the wall clock, YARV_STRINGS, and the draw modes' video restart
+// keeps BitFlag 32.
 void Install_YARV_Hooks();
 
 // ---------------------------------------------------------------------------
@@ -66,7 +69,8 @@ public:
 
 // The program's main interface, made in code: the application's delegate, the titled, closable
 // main window of 320 x 240 with one BasicOpenGLView as its content (initWithFrame, then
-// awakeFromNib), shown. NSApplicationMain loads it (NSMainInterface).
+// awakeFromNib, which builds the menus), centred below the menu bar and shown. NSApplicationMain
+// loads it (NSMainInterface).
 void Load_Main_Interface();
 
 // The main window's title (plain UTF-8); nothing before the window exists.
@@ -94,6 +98,8 @@ constexpr uint8_t TITLE_HEIGHT = 22;
 void Mode_Window_Size(int32_t mode, uint8_t doubled, int *width, int *height);
 // Gives the main window a fixed content and picture size.
 void SetMainWindowSize(int width, int height);
+// Flips FullScreen and enters full screen or goes back to the window.
+void ToggleFullScreen();
 // One frame of the main window: a requested draw mode with the window resized to it, the frame
 // rate's hand-over each second of the stand-in's clock, the mouse, then the shared frame
 // (Run_Frame, with Check_Keys as the key reader); the process ends with 0 once GameRunning is 0.
@@ -124,6 +130,42 @@ public:
     // Window, double buffer, 16-bit depth; autoreleased.
     static NSOpenGLPixelFormat *basicPixelFormat();
 
+    // The menus' actions (sent without a target, they reach the main view as first responder).
+    // The game selection screen.
+    void f_GameSelect(NSObject *sender);
+    // Single and double windowed size: windowsize, videodouble outside full screen, and the
+    // main window's size for the draw mode.
+    void f_win320_240(NSObject *sender);
+    void f_win640_480(NSObject *sender);
+    // The full-screen picture: 424 x 240 or 848 x 480 (fullscreensize 0 or 1).
+    void f_fs320_240(NSObject *sender);
+    void f_fs640_480(NSObject *sender);
+    // The output filter: TVBlur 0, 1, 2.
+    void f_nofilter(NSObject *sender);
+    void f_tvblur(NSObject *sender);
+    void f_antialias(NSObject *sender);
+    // ToggleFullScreen.
+    void f_fullscreen(NSObject *sender);
+    void f_screenshot(NSObject *sender);
+
+    // Keys by their character into raw_keys (a character outside the table is ignored), the
+    // modifier flags into Ctrl, Shift and Alt; the pointer's position in the view (top-down) to
+    // SetMouseLocation; the buttons' flags; the wheel's scroll flags.
+    void keyDown(NSEvent *event) override;
+    void keyUp(NSEvent *event) override;
+    void flagsChanged(NSEvent *event) override;
+    void mouseMoved(NSEvent *event) override;
+    void mouseDown(NSEvent *event) override;
+    void mouseUp(NSEvent *event) override;
+    void mouseDragged(NSEvent *event) override;
+    void rightMouseDown(NSEvent *event) override;
+    void rightMouseUp(NSEvent *event) override;
+    void rightMouseDragged(NSEvent *event) override;
+    void otherMouseDown(NSEvent *event) override;
+    void otherMouseUp(NSEvent *event) override;
+    void otherMouseDragged(NSEvent *event) override;
+    void scrollWheel(NSEvent *event) override;
+
     // The view with basicPixelFormat; arms the first frame timer.
     BasicOpenGLView *initWithFrame(NSRect frame);
     // No buffer yet.
@@ -149,7 +191,8 @@ public:
     void animate(NSObject *sender);
     void resetCamera();
     // The main view's set-up once its window exists: the start time, the 320 x 240 picture, the
-    // main window's identifier, mainview and mainwindow, the first responder and the title.
+    // main window's identifier, mainview and mainwindow, the first responder and the title, then
+    // the application menu and the Video menu.
     void awakeFromNib();
     void prepareOpenGL() override;
     void drawRect(NSRect dirty) override;
@@ -208,6 +251,35 @@ extern double gErrorTime;
 extern uint8_t windowsize;
 extern uint8_t fullscreensize;
 
+// Full screen (the main window): level 25 over the menu bar, borderless, over the whole screen,
+// the picture 424 x 240 or 848 x 480 by fullscreensize stretched over it. The window's origin and
+// style are kept for the way back.
+constexpr int FULL_SCREEN_LEVEL = 25;
+extern double mainwinX, mainwinY;
+extern NSPoint mainwinpos;
+extern uint32_t mainstylemask;
+void GoFullScreen();
+// Back to the window: level 0, the kept style and origin, the picture 424 x 240 or 848 x 480 by
+// windowsize.
+void GoWindow();
+
+// ---------------------------------------------------------------------------
+// The menus.
+// ---------------------------------------------------------------------------
+
+// The full-screen item's key equivalent, F4, and the item.
+extern unichar keyequiv;
+extern std::u16string keyequivstring;
+extern NSMenuItem *theItem;
+// The bundle's "CFBundleName", else the process's name.
+std::string Application_Name();
+// The application menu (About, Hide, Hide Others, Show All, Quit) appended to the main menu,
+// which is made when the application has none.
+void Build_Application_Menu();
+// The Video menu appended to the main menu: Windowed Size, Filter, FullScreen (F4).
+void setupMenus();
+void CreateYARVMenu();
+
 // ---------------------------------------------------------------------------
 // The keyboard and the mouse, folded once per frame.
 // ---------------------------------------------------------------------------
@@ -228,6 +300,12 @@ extern int Clicked_Left_Mouse_Button, Clicked_Right_Mouse_Button, Clicked_Middle
 extern int main_mouse_x, main_mouse_y;
 extern int mouse_x, mouse_y;
 
+// The scan code of a key's character (US layout; F11 and F12 are 69 and 70), 0 for none.
+int Character_Scan_Code(unichar character);
+// The pointer's position in a window: the main window's into main_mouse_x and main_mouse_y; a
+// closed window's nowhere.
+void SetMouseLocation(uint32_t id, int x, int y);
+
 // Folds raw_keys and the scroll flags (slots 126, 127) into the key table's four planes, then
 // clears the flags.
 void Check_Keys();
@@ -242,8 +320,8 @@ void Mouse_Set();
 // State reset
 // ---------------------------------------------------------------------------
 
-// Not started, no main view or window, no key or button, pointer at (0, 0), sizes single, and the
-// stand-in put back (StandIn_Reset).
+// Not started, no main view or window, no key or button, pointer at (0, 0), sizes single, no
+// menus, and the stand-in put back (StandIn_Reset).
 void Reset_CocoaGL();
 
 } // namespace CocoaGL

@@ -51,6 +51,15 @@ void SetMainWindowSize(int width, int height)
     mainview->DrawWidth_DrawHeight(w, h);
 }
 
+void ToggleFullScreen()
+{
+    FullScreen ^= 1;
+    if (FullScreen)
+        GoFullScreen();
+    else
+        GoWindow();
+}
+
 void E02MainLoop()
 {
     if (Registers[REG_DRAW_MODE] != NewMode) {

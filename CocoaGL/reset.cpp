@@ -7,7 +7,7 @@ namespace CocoaGL {
 
 void Reset_CocoaGL()
 {
-    // The stand-in lets the windows and the views their timers hold go.
+    // The stand-in lets the windows, the views their timers hold and the menus go.
     mainview = nullptr;
     mainwindow = nullptr;
     StandIn_Reset();
@@ -17,6 +17,12 @@ void Reset_CocoaGL()
     gErrorTime = 0;
     windowsize = 0;
     fullscreensize = 0;
+    mainwinX = mainwinY = 0;
+    mainwinpos = NSMakePoint(0, 0);
+    mainstylemask = 0;
+    keyequiv = 0;
+    keyequivstring.clear();
+    theItem = nullptr;
     memset(raw_keys, 0, sizeof raw_keys);
     ScrollUpRaw = ScrollDownRaw = 0;
     left_mouse_button = right_mouse_button = middle_mouse_button = 0;

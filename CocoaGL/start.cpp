@@ -7,7 +7,6 @@
 #include "base/base.h"
 #include "base/frontend.h"
 #include "base/sys.h"
-#include "files/quit.h"
 #include "game/start/start.h"
 #include "script/script.h"
 
@@ -41,11 +40,6 @@ void No_Quit() {}
     exit(0);
 }
 
-void Full_Screen_Pending()
-{
-    QuitError("ToggleFullScreen is not available in this build");
-}
-
 // Every view shows 32-bit pixels: the converters of BitFlag 32, both palette banks packed for it.
 void Video_Restart()
 {
@@ -64,7 +58,7 @@ void Install_YARV_Hooks()
     FrontEnd.Present = Present_Main_View;
     FrontEnd.SetTitle = SetMainWindowTitle;
     FrontEnd.SetIcon = Load_Application_Icon;
-    FrontEnd.ToggleFullScreen = Full_Screen_Pending;
+    FrontEnd.ToggleFullScreen = ToggleFullScreen;
     FrontEnd.Quit = No_Quit;
     FrontEnd.ExitProgram = Exit_Program;
     FrontEnd.Clock = Wall_Clock;
@@ -119,6 +113,7 @@ void Load_Main_Interface()
     window->setContentView(view);
     view->release();
     view->awakeFromNib();
+    window->center();
     window->makeKeyAndOrderFront(nullptr);
 }
 

@@ -22,6 +22,9 @@ double gStartTime;
 double gErrorTime;
 uint8_t windowsize;
 uint8_t fullscreensize;
+double mainwinX, mainwinY;
+NSPoint mainwinpos;
+uint32_t mainstylemask;
 
 namespace {
 
@@ -91,7 +94,7 @@ BasicOpenGLView::~BasicOpenGLView()
 void BasicOpenGLView::Arm_Timer(double interval)
 {
     NSTimer *next = NSTimer::timerWithTimeInterval_target_selector_userInfo_repeats(
-        interval, this, TIMER_SELECTOR(BasicOpenGLView, animationTimer), nullptr, false);
+        interval, this, SELECTOR(BasicOpenGLView, animationTimer), nullptr, false);
     NSRunLoop *loop = NSRunLoop::currentRunLoop();
     loop->addTimer_forMode(next, NSDefaultRunLoopMode);
     loop->addTimer_forMode(next, NSEventTrackingRunLoopMode);
@@ -227,7 +230,7 @@ void BasicOpenGLView::resetCamera()
 
 void BasicOpenGLView::awakeFromNib()
 {
-    // The renderer survey and the menus come with their own work.
+    // The renderer survey comes with its own work.
     gStartTime = CFAbsoluteTimeGetCurrent();
     time = CFAbsoluteTimeGetCurrent();
     fDrawHelp = true;
@@ -247,6 +250,8 @@ void BasicOpenGLView::awakeFromNib()
         mainwindow->setAcceptsMouseMovedEvents(true);
         mainwindow->setTitle(Product_Title);
     }
+    Build_Application_Menu();
+    setupMenus();
 }
 
 void BasicOpenGLView::prepareOpenGL()
@@ -351,6 +356,49 @@ void BasicOpenGLView::windowWillClose(NSNotification *)
 void BasicOpenGLView::windowDidExpose(NSNotification *)
 {
     update();
+}
+
+void GoFullScreen()
+{
+    if (!mainview)
+        return;
+    if (mainwindow) {
+        mainwinpos = mainwindow->frame().origin;
+        mainwinX = mainwinpos.x;
+        mainwinY = mainwinpos.y;
+        mainstylemask = mainwindow->styleMask();
+        mainwindow->setLevel(FULL_SCREEN_LEVEL);
+        mainwindow->setStyleMask(NSBorderlessWindowMask);
+    }
+    const NSScreen *screen = NSScreen::mainScreen();
+    const NSRect area = screen ? screen->frame() : NSMakeRect(0, 0, 0, 0);
+    const uint32_t width = uint32_t(area.size.width), height = uint32_t(area.size.height);
+    if (mainwindow)
+        mainwindow->setFrameOrigin(NSMakePoint(0, 0));
+    // The scaling first: the picture is sized for what the converters will write at it.
+    videodouble = fullscreensize;
+    mainview->DrawWidth_DrawHeight(fullscreensize ? 848 : 424, fullscreensize ? 480 : 240);
+    mainview->Width_Height(width, height);
+    mainview->MinWidth_MinHeight_MaxWidth_MaxHeight_TitleHeight_SID(width, height, width, height, 0,
+                                                                    MAIN_WINDOW);
+}
+
+void GoWindow()
+{
+    if (!mainview)
+        return;
+    if (mainwindow) {
+        mainwindow->setLevel(NSNormalWindowLevel);
+        mainwindow->setStyleMask(mainstylemask);
+        mainwindow->standardWindowButton(NSWindowZoomButton)->setHidden(true);
+        mainwindow->setFrameOrigin(mainwinpos);
+    }
+    const uint32_t width = windowsize ? 848 : 424, height = windowsize ? 480 : 240;
+    videodouble = windowsize;
+    mainview->DrawWidth_DrawHeight(width, height);
+    mainview->Width_Height(width, height);
+    mainview->MinWidth_MinHeight_MaxWidth_MaxHeight_TitleHeight_SID(width, height, width, height,
+                                                                    TITLE_HEIGHT, MAIN_WINDOW);
 }
 
 void reportError(const char *text)

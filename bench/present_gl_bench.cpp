@@ -3,7 +3,8 @@
 // buffer, drawRect (texture upload, the quad, the swap) and glFinish (Mesa's software renderer),
 // beside Show_Buffer_SDL into an SDL 1.2 video surface (the conversion and the flip), timed in turn
 // in the same run. Draw modes 0 and 5, single and double size, 32 bits. Counters: both times per
-// frame and their ratio (GL / SDL).
+// frame and their ratio (GL / SDL). Then full screen: the 424 x 240 picture over the whole screen
+// against the same picture in its own 424 x 240 window.
 #include "CocoaGL/CocoaGL.h"
 #include "linux/front.h"
 
@@ -69,14 +70,15 @@ Screen &The_Screen()
     return screen;
 }
 
-// Runs the stand-in's run loop until the view is w x h and drawn, at most 30 s.
+// Runs the stand-in's run loop until the view is w x h and has drawn at that size (its viewport
+// follows its size when it draws), at most 30 s.
 bool Settle(CocoaGL::BasicOpenGLView *view, int w, int h)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < end) {
         NSRunLoop::currentRunLoop()->runUntilDate(CFAbsoluteTimeGetCurrent() + 0.05);
         if (view->frame().size.width == w && view->frame().size.height == h &&
-            NSOpenGLContext::currentContext() == view->openGLContext())
+            view->camera.viewWidth == w && view->camera.viewHeight == h)
             return true;
     }
     return false;
@@ -123,7 +125,66 @@ void BM_Present_GL(benchmark::State &state, Case c)
     Present_Frame_Teardown();
 }
 
-// BM_Present_GL/mode<m>_<single|double>.
+// One frame through a view: the conversion into its buffer, the upload, the quad, the swap.
+double Present_Through(CocoaGL::BasicOpenGLView *view)
+{
+    return Timed([&] {
+        view->Aim_Screen_Buffer();
+        Show_Buffer();
+        view->openGLContext()->makeCurrentContext();
+        view->drawRect(view->bounds());
+        glFinish();
+    });
+}
+
+// The same 424 x 240 picture (draw mode 5) presented by the main view in full screen, stretched
+// over the 1280 x 1024 screen, and by a view in a 424 x 240 window of its own, in turn in the same
+// run. Counters: both times per frame and their ratio (full screen / window).
+void BM_Present_GL_Full_Screen(benchmark::State &state)
+{
+    Screen &screen = The_Screen();
+    if (!screen.ready) {
+        state.SkipWithError("no X server with OpenGL and SDL video");
+        return;
+    }
+    std::vector<int32_t> registers;
+    Present_Frame_Setup(registers, 5, 0);
+    // The window's view takes the picture as it is given (not the main window's identifier) and
+    // runs no frames of its own.
+    static CocoaGL::BasicOpenGLView *windowed = [] {
+        NSWindow *window = (new NSWindow)->initWithContentRect_styleMask_backing_defer(
+            NSMakeRect(0, 0, 424, 240), NSTitledWindowMask, NSBackingStoreBuffered, false);
+        auto *view = (new CocoaGL::BasicOpenGLView)->initWithFrame(NSMakeRect(0, 0, 424, 240));
+        view->timer->invalidate();
+        window->setContentView(view);
+        view->release();
+        view->ID = CocoaGL::CLOSED_WINDOW;
+        view->DrawWidth_DrawHeight(424, 240);
+        view->Width_Height(424, 240);
+        window->orderFront(nullptr);
+        return view;
+    }();
+    CocoaGL::fullscreensize = 0;
+    CocoaGL::ToggleFullScreen();
+    CocoaGL::BasicOpenGLView *full = screen.view;
+    if (!Settle(windowed, 424, 240) || !Settle(full, 1280, 1024) || full->DrawWidth != 424) {
+        state.SkipWithError("the views did not take their sizes");
+    } else {
+        double fs = 0, win = 0;
+        for (auto _ : state) {
+            fs += Present_Through(full);
+            win += Present_Through(windowed);
+        }
+        state.counters["full_ms"] = benchmark::Counter(fs * 1e3, benchmark::Counter::kAvgIterations);
+        state.counters["window_ms"] =
+            benchmark::Counter(win * 1e3, benchmark::Counter::kAvgIterations);
+        state.counters["ratio"] = fs / win;
+    }
+    CocoaGL::ToggleFullScreen();
+    Present_Frame_Teardown();
+}
+
+// BM_Present_GL/mode<m>_<single|double>, then BM_Present_GL/full_screen.
 [[maybe_unused]] const bool Registered = [] {
     for (int mode : {0, 5})
         for (uint8_t scaling : {0, 1}) {
@@ -132,6 +193,8 @@ void BM_Present_GL(benchmark::State &state, Case c)
             benchmark::RegisterBenchmark(name.c_str(), BM_Present_GL, Case{mode, scaling})
                 ->Unit(benchmark::kMillisecond);
         }
+    benchmark::RegisterBenchmark("BM_Present_GL/full_screen", BM_Present_GL_Full_Screen)
+        ->Unit(benchmark::kMillisecond);
     return true;
 }();
 

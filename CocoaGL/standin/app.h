@@ -76,6 +76,20 @@ private:
     uint32_t retains_ = 1;
 };
 
+// Keeps the object in the slot, retained, and lets go of the one it held; false when it held
+// that object already.
+template <class T> bool Keep_Retained(T *&slot, T *object)
+{
+    if (object == slot)
+        return false;
+    if (object)
+        object->retain();
+    if (slot)
+        slot->release();
+    slot = object;
+    return true;
+}
+
 // What a notification of a window's delegate is about.
 class NSNotification {
 public:
@@ -92,15 +106,38 @@ private:
 
 class NSTimer;
 
-// A timer's action: the selector sent to its target with the timer that fired.
-using SEL = void (*)(NSObject *target, NSTimer *timer);
-template <class Receiver, void (Receiver::*Method)(NSTimer *)>
-void Timer_Selector(NSObject *target, NSTimer *timer)
+// A selector: the method's name as the platform spells it ("animationTimer:"), and how to send it
+// with its one argument (a timer, an action's sender) to an object: false, and nothing sent, when
+// the object's class has no such method.
+struct NSSelector {
+    const char *name;
+    bool (*send)(NSObject *receiver, NSObject *argument, bool perform);
+};
+using SEL = const NSSelector *;
+
+inline const char *NSStringFromSelector(SEL selector) { return selector ? selector->name : ""; }
+
+template <class Method> struct Selector_Method;
+template <class Receiver, class Argument> struct Selector_Method<void (Receiver::*)(Argument *)> {
+    using Class = Receiver;
+    using Takes = Argument;
+};
+template <auto Method> bool Send_Selector(NSObject *receiver, NSObject *argument, bool perform)
 {
-    (static_cast<Receiver *>(target)->*Method)(timer);
+    using M = Selector_Method<decltype(Method)>;
+    auto *r = dynamic_cast<typename M::Class *>(receiver);
+    if (!r)
+        return false;
+    if (perform)
+        (r->*Method)(static_cast<typename M::Takes *>(argument));
+    return true;
 }
-// @selector(method:) of a class whose method takes the timer.
-#define TIMER_SELECTOR(Receiver, method) (&Timer_Selector<Receiver, &Receiver::method>)
+// @selector(method:) of a class whose method takes one object: a timer's target's, an action's.
+#define SELECTOR(Receiver, method)                                                                 \
+    ([] {                                                                                          \
+        static constexpr NSSelector selector{#method ":", &Send_Selector<&Receiver::method>};      \
+        return &selector;                                                                          \
+    }())
 
 // Run-loop modes, as a set: a timer is added in one or more of them and fires once, in any.
 enum NSRunLoopMode : uint8_t {
@@ -171,11 +208,39 @@ private:
 // Responders, views, windows.
 // ---------------------------------------------------------------------------
 
+class NSEvent;
+
+// Events reach a responder through the method of their kind; one it does not take goes on to its
+// next responder (a view's is its window), and ends there.
 class NSResponder : public NSObject {
 public:
     virtual bool acceptsFirstResponder() { return false; }
     virtual bool becomeFirstResponder() { return true; }
     virtual bool resignFirstResponder() { return true; }
+
+    NSResponder *nextResponder() const { return next_responder_; }
+    void setNextResponder(NSResponder *responder) { next_responder_ = responder; }
+
+    virtual void keyDown(NSEvent *event);
+    virtual void keyUp(NSEvent *event);
+    virtual void flagsChanged(NSEvent *event);
+    virtual void mouseMoved(NSEvent *event);
+    virtual void mouseDown(NSEvent *event);
+    virtual void mouseUp(NSEvent *event);
+    virtual void mouseDragged(NSEvent *event);
+    virtual void rightMouseDown(NSEvent *event);
+    virtual void rightMouseUp(NSEvent *event);
+    virtual void rightMouseDragged(NSEvent *event);
+    virtual void otherMouseDown(NSEvent *event);
+    virtual void otherMouseUp(NSEvent *event);
+    virtual void otherMouseDragged(NSEvent *event);
+    virtual void scrollWheel(NSEvent *event);
+
+    // Sends the action to the first of this responder and its next responders that has it.
+    bool tryToPerform_with(SEL action, NSObject *sender);
+
+private:
+    NSResponder *next_responder_ = nullptr;   // not retained, as on the platform
 };
 
 class NSWindow;
@@ -279,14 +344,23 @@ enum NSWindowButton { NSWindowCloseButton, NSWindowMiniaturizeButton, NSWindowZo
 // The height the window system adds above the content of a titled window for its title bar.
 constexpr double NS_TITLE_BAR_HEIGHT = 22;
 
-// A button of a window's title bar (only whether it shows is kept: the window manager draws it).
+// A button of a window's title bar: the window manager draws it, so a hidden zoom button is a
+// window without the maximise function.
 class NSButton : public NSObject {
 public:
-    void setHidden(bool flag) { hidden_ = flag; }
+    explicit NSButton(NSWindow *window) : window_(window) {}
+    void setHidden(bool flag);
     bool isHidden() const { return hidden_; }
 
 private:
+    NSWindow *window_;   // its owner
     bool hidden_ = false;
+};
+
+// Window levels: a window of a higher level stays in front of those of lower ones.
+enum : int {
+    NSNormalWindowLevel = 0,
+    NSMainMenuWindowLevel = 24,
 };
 
 struct NSWindowPlatform;
@@ -321,7 +395,9 @@ public:
     NSSize resizeIncrements() const { return increments_; }
     uint32_t styleMask() const { return style_; }
     void setStyleMask(uint32_t style);
-    void setLevel(int level) { level_ = level; }
+    // Windows above the normal level stay in front of the menu bar's strip (level 24) and of each
+    // other by level.
+    void setLevel(int level);
     int level() const { return level_; }
     NSButton *standardWindowButton(NSWindowButton button);
     void setShowsResizeIndicator(bool flag) { shows_resize_indicator_ = flag; }
@@ -333,10 +409,18 @@ public:
     bool acceptsMouseMovedEvents() const { return accepts_mouse_moved_; }
     void setReleasedWhenClosed(bool flag) { released_when_closed_ = flag; }
 
-    // Shows the window in front of the others.
+    // Shows the window in front of the others (a titled window below the menu bar's strip) and
+    // makes it the key window.
     void makeKeyAndOrderFront(NSObject *sender);
     void orderFront(NSObject *sender);
+    void makeKeyWindow();
+    bool isKeyWindow() const;
     bool isVisible() const { return visible_; }
+    // Centred in the screen's area below the menu bar.
+    void center();
+    // The event to its responder: keys to the first responder (the window when there is none),
+    // the mouse to the content view; a press makes the window key.
+    void sendEvent(NSEvent *event);
     // The user's close (the close button).
     void performClose(NSObject *sender);
     // The delegate hears windowWillClose, then the window hides for good; a window released when
@@ -347,12 +431,20 @@ public:
     NSWindowPlatform *Platform() const { return platform_; }
     // The content's size in the window system (frame minus title bar).
     NSSize Content_Size() const;
+    // Withdrawn while the application hides (isVisible false; the window is not closed).
+    void Hide_For_Application();
+    void Show_For_Application();
+    // Whether the window manager may maximise the window (the zoom button shows).
+    void Apply_Functions();
 
 protected:
     ~NSWindow() override;
 
 private:
     void Apply_Geometry();
+    // The window system's position of the window: its frame's top-left corner on a screen whose y
+    // grows downward.
+    void Apply_Position();
 
     NSRect frame_{};
     NSSize min_size_{0, 0};
@@ -367,6 +459,7 @@ private:
     NSButton *zoom_button_ = nullptr;
     NSWindowPlatform *platform_ = nullptr;
     bool visible_ = false;
+    bool hidden_for_application_ = false;
     bool closed_ = false;
     bool released_when_closed_ = true;
     bool accepts_mouse_moved_ = false;
@@ -401,6 +494,8 @@ public:
     static NSScreen *mainScreen();
     // Its whole area, origin (0, 0).
     NSRect frame() const;
+    // The area below the menu bar's strip.
+    NSRect visibleFrame() const;
 };
 
 // A dictionary of texts.
@@ -426,6 +521,10 @@ public:
     const std::string &bundlePath() const { return path_; }
     // The string entries of "Contents/Info.plist", or null when it cannot be read.
     NSDictionary *infoDictionary();
+    // The stand-in's own: the dictionary replaced (null: none) until StandIn_Reset, which reads
+    // the file again.
+    void Replace_Info_Dictionary(NSDictionary *info);
+    void Forget_Info_Dictionary();
 
 private:
     std::string path_;
@@ -455,6 +554,8 @@ public:
     virtual bool applicationShouldTerminateAfterLastWindowClosed(NSApplication *) { return false; }
 };
 
+class NSMenu;
+
 class NSApplication : public NSResponder {
 public:
     // Connects to the window system (the display of DISPLAY) and makes NSApp; a program that
@@ -473,14 +574,54 @@ public:
     // The windows made and not yet let go of.
     const std::vector<NSWindow *> &windows() const { return windows_; }
 
+    // The main menu (retained), shown as a menu bar in a strip across the top of the screen and
+    // rebuilt there whenever a menu changes; the application menu among its items.
+    void setMainMenu(NSMenu *menu);
+    NSMenu *mainMenu() const { return main_menu_; }
+    void setAppleMenu(NSMenu *menu);
+    NSMenu *appleMenu() const { return apple_menu_; }
+
+    // The window that takes the keys (the last one made key), and the main window (the last key
+    // window still shown); null when there is none.
+    NSWindow *keyWindow() const { return key_window_; }
+    NSWindow *mainWindow() const { return main_window_; }
+
+    // A key press first looks for its key equivalent in the main menu, which takes it (and its
+    // repeats); everything else goes to its window.
+    void sendEvent(NSEvent *event);
+    // The action to the target, or without one to the first that has it of: the key (else the
+    // main) window's first responder and the responders after it, that window, the application
+    // and the application's delegate. False when none has it.
+    bool sendAction_to_from(SEL action, NSObject *target, NSObject *sender);
+
+    // Hiding withdraws the application's windows (their frames go on) until unhidden, by Show
+    // All or a click on the menu bar's strip; there are no other applications to hide here.
+    void hide(NSObject *sender);
+    void unhide(NSObject *sender);
+    void unhideAllApplications(NSObject *sender);
+    void hideOtherApplications(NSObject *sender);
+    bool isHidden() const { return hidden_; }
+    // A small window "About <name>" with the bundle's name (else the process's) and its version
+    // ("CFBundleShortVersionString").
+    void orderFrontStandardAboutPanel(NSObject *sender);
+
     // The stand-in's own, for the windows.
     void Window_Made(NSWindow *window);
     void Window_Gone(NSWindow *window);
+    // The window became key (null: none is); the delegates hear of both windows.
+    void Set_Key_Window(NSWindow *window);
+    // A closed window is neither key nor main.
+    void Window_Closed(NSWindow *window);
 
 private:
     NSApplicationDelegate *delegate_ = nullptr;   // not retained, as on the platform
     NSImage *icon_ = nullptr;
     std::vector<NSWindow *> windows_;
+    NSMenu *main_menu_ = nullptr;
+    NSMenu *apple_menu_ = nullptr;
+    NSWindow *key_window_ = nullptr;    // not retained: a window leaves both when it goes
+    NSWindow *main_window_ = nullptr;
+    bool hidden_ = false;
 };
 
 // The shared application; null until sharedApplication.

@@ -19,12 +19,24 @@ namespace {
 
 Display *Connected_Display;
 
-// The program's path as it was started (argv[0]), or the executable's own when that names none.
+// The folder the process started in: a program's path relative to it names the program after the
+// program has moved elsewhere.
+std::string Folder_At_Start()
+{
+    char *here = getcwd(nullptr, 0);
+    const std::string folder = here ? here : ".";
+    free(here);
+    return folder;
+}
+const std::string Start_Folder = Folder_At_Start();
+
+// The program's path as it was started (argv[0], from the folder it started in), or the
+// executable's own when that names none.
 std::string Program_Path()
 {
     const std::string started = program_invocation_name ? program_invocation_name : "";
     if (started.find('/') != std::string::npos)
-        return started;
+        return started[0] == '/' ? started : Start_Folder + "/" + started;
     char path[4096];
     const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
     return n > 0 ? std::string(path, size_t(n)) : started;
@@ -120,14 +132,7 @@ void NSApplication::terminate(NSObject *)
 
 void NSApplication::setApplicationIconImage(NSImage *image)
 {
-    if (image == icon_)
-        return;
-    if (image)
-        image->retain();
-    if (icon_)
-        icon_->release();
-    icon_ = image;
-    if (!image || !image->isValid())
+    if (!Keep_Retained(icon_, image) || !image || !image->isValid())
         return;
     GdkPixbuf *pixbuf = image->Platform()->pixbuf;
     gtk_window_set_default_icon(pixbuf);
@@ -259,6 +264,7 @@ void StandIn_Reset()
 {
     standin::Invalidate_All_Timers();
     if (NSApp) {
+        NSApp->unhide(nullptr);
         // Closing lets a window released when closed go; the others are their owners'.
         const std::vector<NSWindow *> open = NSApp->windows();
         for (NSWindow *w : open) {
@@ -267,7 +273,12 @@ void StandIn_Reset()
         }
         NSApp->setDelegate(nullptr);
         NSApp->setApplicationIconImage(nullptr);
+        NSApp->setMainMenu(nullptr);
+        NSApp->setAppleMenu(nullptr);
+        standin::Reset_Menus();
     }
+    standin::Reset_Input();
+    NSBundle::mainBundle()->Forget_Info_Dictionary();
     standin::Drain_Autoreleased();
     NSOpenGLContext::clearCurrentContext();
     StandIn_Real_Clock();

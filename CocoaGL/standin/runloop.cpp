@@ -281,7 +281,8 @@ void NSRunLoop::Fire_Due_Timers(NSRunLoopMode mode)
         if (t->valid_) {
             if (t->repeats_)
                 t->fire_date_ = std::max(t->fire_date_ + t->interval_, now);
-            t->selector_(t->target_, t);
+            if (t->selector_)
+                t->selector_->send(t->target_, t, true);
             if (!t->repeats_)
                 t->invalidate();
         }
@@ -350,6 +351,7 @@ bool NSRunLoop::runMode_beforeDate(NSRunLoopMode mode, CFAbsoluteTime limit)
 {
     const NSRunLoopMode outer = mode_;
     mode_ = mode;
+    standin::Update_Menu_Strip();
     Dispatch_Events();
     Fire_Due_Timers(mode);
     Display_Windows(CFAbsoluteTimeGetCurrent());

@@ -37,20 +37,23 @@ gboolean Window_Delete(GtkWidget *, GdkEvent *, gpointer window)
     return TRUE;   // the NSWindow decides what becomes of the GTK window
 }
 
+// The window system's focus makes the window key; losing it to no window of ours, none is.
 gboolean Window_Focus(GtkWidget *, GdkEventFocus *event, gpointer window)
 {
     NSWindow *w = static_cast<NSWindow *>(window);
-    if (NSWindowDelegate *d = w->delegate()) {
-        NSNotification note(w);
-        if (event->in) {
-            d->windowDidBecomeKey(&note);
-            d->windowDidBecomeMain(&note);
-        } else {
-            d->windowDidResignKey(&note);
-            d->windowDidResignMain(&note);
-        }
+    if (NSApp) {
+        if (event->in)
+            NSApp->Set_Key_Window(w);
+        else if (NSApp->keyWindow() == w)
+            NSApp->Set_Key_Window(nullptr);
     }
     return FALSE;
+}
+
+// The window manager's functions follow the zoom button once the window exists.
+void Window_Realized(GtkWidget *, gpointer window)
+{
+    static_cast<NSWindow *>(window)->Apply_Functions();
 }
 
 } // namespace
@@ -124,6 +127,7 @@ CFAbsoluteTime NSView::Next_Display(CFAbsoluteTime now) const
 void NSView::Set_Window(NSWindow *window)
 {
     window_ = window;
+    setNextResponder(window);
     if (!window) {
         Drop_Platform();
         return;
@@ -139,6 +143,7 @@ void NSView::Set_Window(NSWindow *window)
     gtk_widget_add_events(area, GDK_EXPOSURE_MASK | GDK_STRUCTURE_MASK);
     g_signal_connect(area, "size-allocate", G_CALLBACK(Area_Allocated), this);
     g_signal_connect(area, "expose-event", G_CALLBACK(Area_Exposed), this);
+    standin::Connect_View_Input(this, area);
     Platform_Made();
 }
 
@@ -172,6 +177,8 @@ NSWindow *NSWindow::initWithContentRect_styleMask_backing_defer(NSRect content, 
     g_signal_connect(w, "delete-event", G_CALLBACK(Window_Delete), this);
     g_signal_connect(w, "focus-in-event", G_CALLBACK(Window_Focus), this);
     g_signal_connect(w, "focus-out-event", G_CALLBACK(Window_Focus), this);
+    g_signal_connect(w, "realize", G_CALLBACK(Window_Realized), this);
+    standin::Connect_Window_Input(this, w);
     if (NSApp->applicationIconImage())
         gtk_window_set_icon(GTK_WINDOW(w), NSApp->applicationIconImage()->Platform()->pixbuf);
     NSApp->Window_Made(this);
@@ -260,11 +267,10 @@ void NSWindow::setFrame_display(NSRect frame, bool display)
 
 void NSWindow::setFrame_display_animate(NSRect frame, bool display, bool)
 {
-    const bool moved = frame.origin.x != frame_.origin.x || frame.origin.y != frame_.origin.y;
     frame_ = frame;
     Apply_Geometry();
-    if (moved)
-        setFrameOrigin(frame.origin);
+    // The origin is the bottom-left corner: a new height moves the top.
+    Apply_Position();
     if (display && content_view_)
         content_view_->setNeedsDisplay(true);
 }
@@ -272,13 +278,29 @@ void NSWindow::setFrame_display_animate(NSRect frame, bool display, bool)
 void NSWindow::setFrameOrigin(NSPoint origin)
 {
     frame_.origin = origin;
+    Apply_Position();
+}
+
+void NSWindow::Apply_Position()
+{
     // The platform's origin is the frame's bottom-left corner on a screen whose y grows upward;
     // the window system places the content's top-left corner.
     double screen_height = 0;
     if (NSScreen *screen = NSScreen::mainScreen())
         screen_height = screen->frame().size.height;
-    const double top = screen_height - (origin.y + Content_Size().height);
-    gtk_window_move(GTK_WINDOW(platform_->window), int(origin.x), int(top));
+    const double top = screen_height - (frame_.origin.y + Content_Size().height);
+    gtk_window_move(GTK_WINDOW(platform_->window), int(frame_.origin.x), int(top));
+}
+
+void NSWindow::center()
+{
+    const NSScreen *screen = NSScreen::mainScreen();
+    if (!screen)
+        return;
+    const NSRect area = screen->visibleFrame();
+    frame_.origin.x = area.origin.x + std::floor((area.size.width - frame_.size.width) / 2);
+    frame_.origin.y = area.origin.y + std::floor((area.size.height - frame_.size.height) / 2);
+    Apply_Position();
 }
 
 void NSWindow::setMinSize(NSSize size)
@@ -303,7 +325,9 @@ void NSWindow::setStyleMask(uint32_t style)
 {
     style_ = style;
     gtk_window_set_decorated(GTK_WINDOW(platform_->window), style != NSBorderlessWindowMask);
+    // The frame stays; the content takes in or gives up the title bar's height.
     Apply_Geometry();
+    Apply_Position();
 }
 
 NSButton *NSWindow::standardWindowButton(NSWindowButton button)
@@ -311,8 +335,26 @@ NSButton *NSWindow::standardWindowButton(NSWindowButton button)
     if (button != NSWindowZoomButton)
         return nullptr;
     if (!zoom_button_)
-        zoom_button_ = new NSButton;
+        zoom_button_ = new NSButton(this);
     return zoom_button_;
+}
+
+void NSWindow::Apply_Functions()
+{
+    GdkWindow *g = gtk_widget_get_window(platform_->window);
+    if (!g)
+        return;
+    const bool zoom = !zoom_button_ || !zoom_button_->isHidden();
+    // GDK_FUNC_ALL with others named: all but those.
+    gdk_window_set_functions(g, zoom ? GDK_FUNC_ALL
+                                     : GdkWMFunction(GDK_FUNC_ALL | GDK_FUNC_MAXIMIZE));
+}
+
+void NSButton::setHidden(bool flag)
+{
+    hidden_ = flag;
+    if (window_)
+        window_->Apply_Functions();
 }
 
 bool NSWindow::makeFirstResponder(NSResponder *responder)
@@ -335,15 +377,46 @@ bool NSWindow::makeFirstResponder(NSResponder *responder)
 void NSWindow::makeKeyAndOrderFront(NSObject *sender)
 {
     orderFront(sender);
-    gtk_window_present(GTK_WINDOW(platform_->window));
+    makeKeyWindow();
 }
 
 void NSWindow::orderFront(NSObject *)
 {
     if (closed_)
         return;
+    if (!visible_ && (style_ & NSTitledWindowMask) && level_ < NSMainMenuWindowLevel) {
+        // A titled window opens with its title bar below the menu bar's strip.
+        standin::Update_Menu_Strip();
+        const NSScreen *screen = NSScreen::mainScreen();
+        const double height = screen ? screen->frame().size.height : 0;
+        const double strip = standin::Menu_Strip_Height();
+        if (height - frame_.origin.y - frame_.size.height < strip)
+            frame_.origin.y = height - strip - frame_.size.height;
+    }
+    Apply_Position();
     visible_ = true;
     gtk_widget_show_all(platform_->window);
+    gdk_window_raise(gtk_widget_get_window(platform_->window));
+    standin::Restack();
+}
+
+void NSWindow::Hide_For_Application()
+{
+    if (!visible_)
+        return;
+    hidden_for_application_ = true;
+    visible_ = false;
+    gtk_widget_hide(platform_->window);
+}
+
+void NSWindow::Show_For_Application()
+{
+    if (!hidden_for_application_ || closed_)
+        return;
+    hidden_for_application_ = false;
+    visible_ = true;
+    Apply_Position();
+    gtk_widget_show(platform_->window);
 }
 
 void NSWindow::performClose(NSObject *)
@@ -361,6 +434,9 @@ void NSWindow::close()
     }
     closed_ = true;
     visible_ = false;
+    hidden_for_application_ = false;
+    if (NSApp)
+        NSApp->Window_Closed(this);
     gtk_widget_hide(platform_->window);
     standin::Note_Window_Closed();
     if (released_when_closed_)
@@ -378,5 +454,14 @@ void NSApplication::Window_Made(NSWindow *window)
 
 void NSApplication::Window_Gone(NSWindow *window)
 {
+    Window_Closed(window);
     windows_.erase(std::remove(windows_.begin(), windows_.end(), window), windows_.end());
+}
+
+void NSApplication::Window_Closed(NSWindow *window)
+{
+    if (key_window_ == window)
+        Set_Key_Window(nullptr);
+    if (main_window_ == window)
+        main_window_ = nullptr;
 }

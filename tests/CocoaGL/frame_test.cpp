@@ -273,7 +273,7 @@ TEST_F(CocoaFixture, TimersFireOnceEachInTheOrderOfTheirDates)
         Recorder *target = new Recorder(p.name);
         targets.push_back(target);
         NSTimer *timer = NSTimer::timerWithTimeInterval_target_selector_userInfo_repeats(
-            p.interval, target, TIMER_SELECTOR(Recorder, fired), nullptr, false);
+            p.interval, target, SELECTOR(Recorder, fired), nullptr, false);
         timers.push_back(timer);
         for (NSRunLoopMode mode : {NSDefaultRunLoopMode, NSEventTrackingRunLoopMode})
             if (p.modes & mode)

@@ -3,6 +3,7 @@
 // started from another folder.
 #include "program_runner.h"
 #include "testsupport.h"
+#include "x_keys.h"
 #include "x_readback.h"
 #include "x_windows.h"
 #include "xvfb_server.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <filesystem>
 #include <functional>
@@ -54,7 +56,30 @@ public:
         });
         return window;
     }
+
+    // The main window once it shows the level's frame (the game runs its frames) and has the
+    // keyboard; 0 when the program ends first.
+    Window Running_Window(ProgramProcess &program)
+    {
+        Headless_Level_Frame();
+        const Window window = Main_Window(program);
+        WindowPicture picture;
+        if (!window || !Eventually([&] {
+                return !program.Running() ||
+                       (Read_Window(display, window, 320, 240, &picture) &&
+                        Compare_With_Reference(picture, 0, 0).empty() &&
+                        Take_Focus(display, window));
+            }))
+            return 0;
+        return program.Running() ? window : 0;
+    }
 };
+
+// The still picture, and the end of the program in the frames in which scan code 30 (A) is down.
+std::string Ends_On_A()
+{
+    return "@Top\n#323: 158: 1\n#1554\n~EndIf\n" + std::string(Still_Picture).substr(5);
+}
 
 // The window keeps the product's title (the game names itself before the window exists) and
 // comes to show exactly the frame the engine draws for the same game without a window.
@@ -136,6 +161,73 @@ TEST_F(YarvProgramTest, DrawModeFiveGetsAWideWindow)
     }));
     Close_Window(display, window);
     EXPECT_EQ(program->Wait(), 0);
+}
+
+// Keys reach the game by their scan codes: B held leaves it running, A ends it; Esc held ends it
+// through the engine's hot key.
+TEST_F(YarvProgramTest, KeysReachTheGame)
+{
+    {
+        const std::unique_ptr<ProgramProcess> program = Start_Game(Ends_On_A());
+        const Window window = Running_Window(*program);
+        ASSERT_NE(window, 0u) << program->Errors();
+        Fake_Keys(display, {XK_b}, true);
+        EXPECT_EQ(program->Wait(std::chrono::milliseconds(1500)), -1) << "ended while B was held";
+        Fake_Keys(display, {XK_b}, false);
+        // Held until the game has seen it: the engine reads the keys once a frame.
+        Fake_Keys(display, {XK_a}, true);
+        EXPECT_EQ(program->Wait(), 0) << program->Errors();
+        Fake_Keys(display, {XK_a}, false);
+    }
+    {
+        const std::unique_ptr<ProgramProcess> program = Start_Game(Still_Picture);
+        ASSERT_NE(Running_Window(*program), 0u) << program->Errors();
+        Fake_Keys(display, {XK_Escape}, true);
+        EXPECT_EQ(program->Wait(), 0) << program->Errors();
+        Fake_Keys(display, {XK_Escape}, false);
+    }
+}
+
+// F4 is full screen's key: the window over the whole screen, then back; Command+Q quits.
+TEST_F(YarvProgramTest, F4TogglesFullScreenAndSuperQQuits)
+{
+    const std::unique_ptr<ProgramProcess> program = Start_Game(Still_Picture);
+    const Window window = Running_Window(*program);
+    ASSERT_NE(window, 0u) << program->Errors();
+    ScreenPlace windowed, place;
+    ASSERT_TRUE(Window_Place(display, window, &windowed));
+    struct Step {
+        const char *name;
+        int width, height;
+    };
+    // Back from full screen, the picture is 424 wide whatever the draw mode.
+    const Step steps[] = {{"full screen", 1280, 1024}, {"the window", 424, 240}};
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        Type_Keys(display, {XK_F4});
+        EXPECT_TRUE(Eventually([&] {
+            return Window_Place(display, window, &place) && place.width == s.width &&
+                   place.height == s.height;
+        })) << place.width << "x" << place.height;
+        if (s.width == 1280)
+            EXPECT_EQ(std::make_pair(place.x, place.y), std::make_pair(0, 0));
+        else
+            EXPECT_EQ(std::make_pair(place.x, place.y), std::make_pair(windowed.x, windowed.y));
+    }
+    Type_Keys(display, {XK_Super_L, XK_q});
+    EXPECT_EQ(program->Wait(), 0);
+    EXPECT_EQ(program->Errors(), "");
+}
+
+// The application package declares the engine's version, which the about panel shows.
+TEST(YarvPackage, TheBundleDeclaresTheEngineVersion)
+{
+    const std::string plist = ReadFileText(YARV_RUN_FOLDER "/YARV.app/Contents/Info.plist");
+    EXPECT_NE(plist.find("<key>CFBundleName</key>\n\t<string>YARV</string>"), std::string::npos);
+    EXPECT_NE(plist.find("<key>CFBundleShortVersionString</key>\n\t<string>" +
+                         std::to_string(ENGINE_VERSION) + "</string>"),
+              std::string::npos)
+        << plist;
 }
 
 } // namespace

@@ -3,9 +3,7 @@
 #include "cocoa_fixture.h"
 #include "picture_reference.h"
 #include "testsupport.h"
-#include "x_readback.h"
-#include "x_windows.h"
-#include "xvfb_server.h"
+#include "windowed_fixture.h"
 
 #include "CommonIO/buffer/buffer.h"
 #include "game/start/start.h"
@@ -13,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <chrono>
@@ -143,81 +143,6 @@ TEST_F(CocoaEngine, EveryDrawModeFitsTheMainViewsPicture)
 // A view in a window, on this process's X server.
 // ---------------------------------------------------------------------------
 
-// The X server and the application of the process: made by the first test that needs a window
-// and kept to the process's end, as a program connects to its display once.
-bool Display_Ready()
-{
-    static std::unique_ptr<XvfbServer> server;
-    static const bool ready = [] {
-        server = std::make_unique<XvfbServer>(24);
-        if (server->Display().empty())
-            return false;
-        setenv("DISPLAY", server->Display().c_str(), 1);
-        NSApplication::sharedApplication();
-        return true;
-    }();
-    return ready;
-}
-
-// Runs the stand-in's run loop until the check holds; false when it does not within 30 s.
-bool Run_Until(const std::function<bool()> &check)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!check()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        NSRunLoop::currentRunLoop()->runUntilDate(CFAbsoluteTimeGetCurrent() + 0.02);
-    }
-    return true;
-}
-
-struct WindowedView : CocoaEngine {
-    Display *display = nullptr;
-    BasicOpenGLView *view = nullptr;
-    Window window = 0;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(Display_Ready()) << "no X server";
-        CocoaEngine::SetUp();
-        display = XOpenDisplay(getenv("DISPLAY"));
-        ASSERT_NE(display, nullptr);
-        // The main interface as the program makes it, its frame timer stopped: the test converts
-        // the frames itself.
-        NSWindow *w = (new NSWindow)->initWithContentRect_styleMask_backing_defer(
-            NSMakeRect(0, 0, 320, 240), NSTitledWindowMask | NSClosableWindowMask,
-            NSBackingStoreBuffered, false);
-        view = (new BasicOpenGLView)->initWithFrame(NSMakeRect(0, 0, 320, 240));
-        view->timer->invalidate();
-        w->setContentView(view);
-        view->release();
-        view->awakeFromNib();
-        w->makeKeyAndOrderFront(nullptr);
-        ASSERT_TRUE(Run_Until([&] { return (window = Find_Titled(display, Product_Title)) != 0; }));
-    }
-    void TearDown() override
-    {
-        if (display)
-            XCloseDisplay(display);
-    }
-
-    // Whether the window comes to show the frame of the mode at this size, as the converters
-    // write it; the first difference goes to *difference.
-    bool Shows_Frame(int mode, int scaling, int width, int height, std::string *difference)
-    {
-        *difference = "no " + std::to_string(width) + "x" + std::to_string(height) + " window";
-        return Run_Until([&] {
-            XWindowAttributes a;
-            WindowPicture picture;
-            if (!XGetWindowAttributes(display, window, &a) || a.width != width ||
-                a.height != height || !Read_Window(display, window, width, height, &picture))
-                return false;
-            *difference = Compare_With_Reference(picture, mode, scaling);
-            return difference->empty();
-        });
-    }
-};
-
 // The converted frame reaches the window pixel for pixel, through the texture and the quad.
 TEST_F(WindowedView, TheWindowShowsTheConvertedFrame)
 {
@@ -239,6 +164,174 @@ TEST_F(WindowedView, TheWindowShowsTheConvertedFrame)
             EXPECT_EQ(view->Height, uint32_t(h));
             EXPECT_EQ(mainwindow->frame().size.height, h + TITLE_HEIGHT);
         }
+}
+
+// The decorations the window asks of a window manager (Motif hints); -1 when it asks nothing.
+long Decorations(Display *display, Window window)
+{
+    const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = nullptr;
+    long decorations = -1;
+    if (XGetWindowProperty(display, window, hints, 0, 5, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 32 && count >= 3) {
+        const long *fields = reinterpret_cast<const long *>(data);
+        if (fields[0] & 2)
+            decorations = fields[2];
+    }
+    if (data)
+        XFree(data);
+    return decorations;
+}
+
+// The place of a top-level window in the stacking order, bottom first; -1 when it is none.
+int Stacking_Place(Display *display, Window window)
+{
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    int place = -1;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        for (unsigned i = 0; i < count; i++)
+            if (children[i] == window)
+                place = int(i);
+    if (children)
+        XFree(children);
+    return place;
+}
+
+// Whether the window shows the view's picture stretched over it: points that fall well inside a
+// texel (away from its edges) read back as that texel. The first difference goes to *difference.
+bool Shows_Stretched(Display *display, Window window, const BasicOpenGLView *view,
+                     std::string *difference)
+{
+    const int w = int(view->Width), h = int(view->Height);
+    WindowPicture picture;
+    if (!Read_Window(display, window, w, h, &picture)) {
+        *difference = "no read-back";
+        return false;
+    }
+    auto texel = [](int pixel, uint32_t texels, int pixels, int *index) {
+        const double at = (pixel + 0.5) * texels / pixels;
+        *index = int(at);
+        const double inside = at - *index;
+        return inside > 0.2 && inside < 0.8;
+    };
+    for (int y = 0; y < h; y += 7)
+        for (int x = 0; x < w; x += 11) {
+            int tx, ty;
+            if (!texel(x, view->DrawWidth, w, &tx) || !texel(y, view->DrawHeight, h, &ty))
+                continue;
+            const uint32_t v = view->fb[size_t(ty) * view->DrawWidth + tx];
+            const Rgb want{uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+            if (!Same_Colour(picture.At(x, y), want, picture.bits)) {
+                *difference = "at " + std::to_string(x) + ", " + std::to_string(y) +
+                              " (texel " + std::to_string(tx) + ", " + std::to_string(ty) + ")";
+                return false;
+            }
+        }
+    return true;
+}
+
+// F4 (the FullScreen item's key, taken before the view sees it) puts the main window at level 25
+// over the strip, borderless over the whole 1280 x 1024 screen with the picture stretched over
+// it; F4 again brings back its origin, its title bar and a 424 x 240 view. A windowed size chosen
+// in full screen only resizes the borderless window at the screen's origin.
+TEST_F(WindowedView, F4GoesFullScreenOverTheStripAndBack)
+{
+    std::mt19937 rng(21);
+    Random_Frame(rng);
+    ScreenPlace windowed;
+    ASSERT_TRUE(Run_Until([&] { return Window_Place(display, window, &windowed); }));
+    const NSRect frame = mainwindow->frame();
+    const uint32_t style = mainwindow->styleMask();
+    const Window strip = Window(StandIn_Menu_Strip_Window());
+    ASSERT_NE(strip, 0u);
+    ASSERT_TRUE(Focus());
+    ScreenPlace place;
+    const auto placed = [&](ScreenPlace want) {
+        return Run_Until([&] { return Window_Place(display, window, &place) && place == want; });
+    };
+    for (uint8_t size : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "full-screen size " << int(size));
+        fullscreensize = size;
+        Fake_Keys(display, {XK_F4}, true);
+        EXPECT_TRUE(placed({0, 0, 1280, 1024}));
+        EXPECT_EQ(raw_keys[62], 0) << "F4 reached the view";
+        Fake_Keys(display, {XK_F4}, false);
+        EXPECT_EQ(FullScreen, 1);
+        EXPECT_EQ(mainwindow->level(), FULL_SCREEN_LEVEL);
+        EXPECT_EQ(mainwindow->styleMask(), uint32_t(NSBorderlessWindowMask));
+        EXPECT_EQ(Decorations(display, window), 0);
+        EXPECT_GT(Stacking_Place(display, window), Stacking_Place(display, strip));
+        EXPECT_EQ(view->DrawWidth, size ? 848u : 424u);
+        EXPECT_EQ(view->DrawHeight, size ? 480u : 240u);
+        EXPECT_EQ(videodouble, size);
+        EXPECT_EQ(view->TitleHeight, 0);
+        EXPECT_TRUE(Run_Until([&] { return view->Width == 1280 && view->Height == 1024; }));
+        view->Aim_Screen_Buffer();
+        Show_Buffer();
+        std::string difference;
+        EXPECT_TRUE(Run_Until([&] { return Shows_Stretched(display, window, view, &difference); }))
+            << difference;
+
+        if (size == 0) {
+            view->f_win320_240(nullptr);
+            EXPECT_TRUE(placed({0, 1024 - 240 - TITLE_HEIGHT, 320, 240 + TITLE_HEIGHT}));
+            EXPECT_EQ(FullScreen, 1);
+            EXPECT_EQ(windowsize, 0);
+        }
+
+        Type_Keys(display, {XK_F4});
+        EXPECT_TRUE(placed({windowed.x, windowed.y, 424, 240}));
+        EXPECT_EQ(FullScreen, 0);
+        EXPECT_EQ(mainwindow->frame().origin.x, frame.origin.x);
+        EXPECT_EQ(mainwindow->frame().origin.y, frame.origin.y);
+        EXPECT_EQ(mainwindow->frame().size.width, 424);
+        EXPECT_EQ(mainwindow->frame().size.height, 240 + TITLE_HEIGHT);
+        EXPECT_EQ(mainwindow->level(), NSNormalWindowLevel);
+        EXPECT_EQ(mainwindow->styleMask(), style);
+        EXPECT_NE(Decorations(display, window), 0);
+        EXPECT_TRUE(mainwindow->standardWindowButton(NSWindowZoomButton)->isHidden());
+        EXPECT_EQ(view->DrawWidth, 424u);
+        EXPECT_EQ(view->DrawHeight, 240u);
+        EXPECT_EQ(view->TitleHeight, TITLE_HEIGHT);
+        EXPECT_EQ(videodouble, 0);
+        EXPECT_TRUE(Run_Until([&] { return view->Width == 424 && view->Height == 240; }));
+    }
+}
+
+// A view that counts the moves it is sent.
+struct CountingView : NSView {
+    int moves = 0;
+    void mouseMoved(NSEvent *) override { moves++; }
+};
+
+// A motion reaches the view once, however many tracking areas take the point (the main view adds
+// one at each size change and keeps them all).
+TEST_F(WindowedView, AMoveReachesItsViewOnceWhateverItsTrackingAreas)
+{
+    NSWindow *w = (new NSWindow)->initWithContentRect_styleMask_backing_defer(
+        NSMakeRect(0, 0, 64, 48), NSTitledWindowMask, NSBackingStoreBuffered, false);
+    auto *counter = static_cast<CountingView *>((new CountingView)->initWithFrame(
+        NSMakeRect(0, 0, 64, 48)));
+    w->setContentView(counter);
+    counter->release();
+    for (int i = 0; i < 3; i++) {
+        NSTrackingArea *area = (new NSTrackingArea)->initWithRect_options_owner_userInfo(
+            NSMakeRect(0, 0, 64, 48), NSTrackingMouseMoved | NSTrackingActiveAlways, counter,
+            nullptr);
+        counter->addTrackingArea(area);
+        area->release();
+    }
+    const NSPoint points[] = {StandIn_Window_Location(counter, 3, 4),
+                              StandIn_Window_Location(counter, 60, 40)};
+    for (const NSPoint &at : points)
+        w->sendEvent(StandIn_Motion_Event(0, at, 0, w));
+    EXPECT_EQ(counter->moves, 2);
+    w->close();
 }
 
 // Standard error of the process while `work` runs.

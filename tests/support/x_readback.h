@@ -29,11 +29,17 @@ inline Rgb Channel_Colour(unsigned long pixel, const XImage *image)
     return {channel(image->red_mask), channel(image->green_mask), channel(image->blue_mask)};
 }
 
-// The window's top-left width x height pixels as colours.
+// The window's top-left width x height pixels as colours; false when they cannot be read (the
+// window lies partly off the screen for a moment, or has gone). The failed read's error is the
+// test's own: it reaches no other error handler of the process (the toolkit's would end it).
 inline bool Read_Window(Display *display, Window window, int width, int height, WindowPicture *out)
 {
+    XSync(display, False);
+    const auto previous = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
     XImage *image = XGetImage(display, window, 0, 0, unsigned(width), unsigned(height), AllPlanes,
                               ZPixmap);
+    XSync(display, False);
+    XSetErrorHandler(previous);
     if (!image)
         return false;
     out->width = width;

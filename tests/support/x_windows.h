@@ -75,3 +75,21 @@ inline void Close_Window(Display *display, Window window)
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
 }
+
+// Where the window lies on the screen and its size; false when it is not viewable.
+struct ScreenPlace {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const ScreenPlace &) const = default;
+};
+inline bool Window_Place(Display *display, Window window, ScreenPlace *place)
+{
+    XWindowAttributes a;
+    Window child;
+    if (!XGetWindowAttributes(display, window, &a) || a.map_state != IsViewable ||
+        !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &place->x,
+                               &place->y, &child))
+        return false;
+    place->width = a.width;
+    place->height = a.height;
+    return true;
+}
