@@ -1,13 +1,16 @@
-// The stand-in's own insides: what its classes hold of GTK, GDK, GLX and gdk-pixbuf. Only the
-// stand-in's sources include this.
+// The stand-in's own insides: what its classes hold of GTK, GDK, GLX, gdk-pixbuf, cairo and pango.
+// Only the stand-in's sources include this.
 #pragma once
 
 #include "CocoaGL/standin/app.h"
+#include "CocoaGL/standin/draw.h"
 #include "CocoaGL/standin/gl.h"
 
 #include <GL/glx.h>
+#include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtk/gtk.h>
+#include <pango/pangocairo.h>
 
 struct NSViewPlatform {
     GtkWidget *area;   // a drawing area with a window of its own, referenced while the view lives
@@ -17,8 +20,10 @@ struct NSWindowPlatform {
     GtkWidget *window;   // the top-level window, referenced while the NSWindow lives
 };
 
+// An image from a file's bytes has a pixbuf; one made of a size, a surface to draw into.
 struct NSImagePlatform {
     GdkPixbuf *pixbuf;
+    cairo_surface_t *surface;
 };
 
 struct NSOpenGLPixelFormatPlatform {
@@ -27,6 +32,28 @@ struct NSOpenGLPixelFormatPlatform {
 
 struct NSOpenGLContextPlatform {
     GLXContext context;
+    CGLContextObj cgl;   // the CGL context it is, made when CGL first answers it
+};
+
+struct CGLPixelFormatObject {
+    XVisualInfo *visual;
+    int screen;
+};
+
+struct CGLContextObject {
+    GLXContext context;        // a context CGL made, else null
+    ::Window own_window;       // its unshown 1 x 1 window
+    Colormap own_colormap;     // that window's colormap
+    NSOpenGLContext *owner;    // the NSOpenGLContext it is, else null
+};
+
+struct NSFontPlatform {
+    PangoFontDescription *description;
+};
+
+struct NSGraphicsContextPlatform {
+    cairo_t *cairo;
+    double height;   // of the focused image: its coordinates run bottom-up
 };
 
 namespace standin {
@@ -41,5 +68,7 @@ void Note_Window_Closed();
 void Drain_Autoreleased();
 // The timers of every mode invalidated.
 void Invalidate_All_Timers();
+// CGL's record of its own current context goes (a view's context was made current, or none).
+void Forget_CGL_Current();
 
 } // namespace standin
