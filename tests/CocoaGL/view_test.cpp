@@ -1,5 +1,6 @@
 // The OpenGL view: its frame buffer for every draw mode and size, and, in a window on an X server of
 // this process, the frame it shows and the graphics error it reports.
+#include "cocoa_display.h"
 #include "cocoa_fixture.h"
 #include "picture_reference.h"
 #include "testsupport.h"
@@ -142,34 +143,6 @@ TEST_F(CocoaEngine, EveryDrawModeFitsTheMainViewsPicture)
 // ---------------------------------------------------------------------------
 // A view in a window, on this process's X server.
 // ---------------------------------------------------------------------------
-
-// The X server and the application of the process: made by the first test that needs a window
-// and kept to the process's end, as a program connects to its display once.
-bool Display_Ready()
-{
-    static std::unique_ptr<XvfbServer> server;
-    static const bool ready = [] {
-        server = std::make_unique<XvfbServer>(24);
-        if (server->Display().empty())
-            return false;
-        setenv("DISPLAY", server->Display().c_str(), 1);
-        NSApplication::sharedApplication();
-        return true;
-    }();
-    return ready;
-}
-
-// Runs the stand-in's run loop until the check holds; false when it does not within 30 s.
-bool Run_Until(const std::function<bool()> &check)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!check()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        NSRunLoop::currentRunLoop()->runUntilDate(CFAbsoluteTimeGetCurrent() + 0.02);
-    }
-    return true;
-}
 
 struct WindowedView : CocoaEngine {
     Display *display = nullptr;
