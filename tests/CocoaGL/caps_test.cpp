@@ -300,6 +300,26 @@ TEST_F(CapsTables, WithoutAWindowSystemThereAreNoRecords)
     EXPECT_TRUE(capsTextures.empty());
 }
 
+// The main view takes stock when it is set up, and again when its geometry changes and the displays
+// did too.
+TEST_F(CocoaEngine, TheMainViewTakesStockOnSetUpAndGeometryChanges)
+{
+    StandIn_Set_Displays({Display_At(1, 1, 0)});
+    StandIn_Set_Renderers({{1, true, 0x77, 64, 64, true}});
+    BasicOpenGLView *view = Main_View();
+    EXPECT_EQ(Caps_Probes, 1u);
+    ASSERT_EQ(gNumDisplays, 1u);
+    EXPECT_EQ(gDisplayCaps[0].rendererID, 0x77u);
+    view->update();
+    EXPECT_EQ(Caps_Probes, 1u) << "nothing changed";
+    StandIn_Set_Displays({Display_At(1, 1, 0), Display_At(2, 1, 1024)});
+    view->update();
+    EXPECT_EQ(Caps_Probes, 2u);
+    EXPECT_EQ(gNumDisplays, 2u);
+    EXPECT_EQ(capsTextures.size(), 2u);
+    view->release();
+}
+
 // ---------------------------------------------------------------------------
 // Rounded rectangles and the trackball.
 // ---------------------------------------------------------------------------
@@ -671,6 +691,30 @@ TEST_F(GLStringInView, DrawnItShowsTheBoxBorderAndText)
             white = white || Pixel(pixels, x, y)[0] > 200;
     EXPECT_TRUE(white);
     s->release();
+}
+
+TEST_F(GLStringInView, TheReportOfTheRendererIsDrawnTenPixelsInFromTheRight)
+{
+    StandIn_Set_Displays({Display_At(1, 1, 0)});
+    StandIn_Set_Renderers({{1, true, 0x55, 64, 64, true}});
+    getCurrentCaps();
+    ASSERT_EQ(capsTextures.size(), 1u);
+    // Another renderer: nothing drawn.
+    std::vector<uint8_t> pixels =
+        Draw([] { drawCaps(gDisplayCaps, gNumDisplays, 0x56, GLfloat(VIEW_W)); });
+    for (int y = 0; y < VIEW_H; y++)
+        for (int x = 0; x < VIEW_W; x++)
+            ASSERT_TRUE(Black(Pixel(pixels, x, y))) << x << ", " << y;
+
+    pixels = Draw([] { drawCaps(gDisplayCaps, gNumDisplays, 0x55, GLfloat(VIEW_W)); });
+    const int right = VIEW_W - 10 - 1;
+    // Its right border, the box inside it (below the rounded corner), nothing to its right.
+    EXPECT_GT(Pixel(pixels, right, 30)[0], 100);
+    EXPECT_NEAR(Pixel(pixels, right - 1, 30)[0], 41, 2);
+    EXPECT_TRUE(Black(Pixel(pixels, right + 1, 30)));
+    // Its top border at y 10 (the view's y grows downward), nothing above it.
+    EXPECT_GT(Pixel(pixels, right - 10, 10)[0], 100);
+    EXPECT_TRUE(Black(Pixel(pixels, right - 10, 9)));
 }
 
 TEST_F(GLStringInView, WithoutBoxAndBorderOnlyTheTextIsDrawn)
