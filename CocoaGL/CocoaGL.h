@@ -6,6 +6,8 @@
 
 #include "CocoaGL/standin/app.h"
 #include "CocoaGL/standin/event.h"
+#include "CocoaGL/standin/display.h"
+#include "CocoaGL/standin/draw.h"
 #include "CocoaGL/standin/gl.h"
 #include "CocoaGL/standin/menu.h"
 
@@ -16,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace CocoaGL {
 
@@ -279,6 +282,153 @@ void Build_Application_Menu();
 // The Video menu appended to the main menu: Windowed Size, Filter, FullScreen (F4).
 void setupMenus();
 void CreateYARVMenu();
+
+// ---------------------------------------------------------------------------
+// Text textures, the renderer survey and the trackball.
+// ---------------------------------------------------------------------------
+
+// A text drawn in a rounded, bordered box into a rectangle texture of the OpenGL context current
+// when it is made, and drawn from there as one blended quad.
+class GLString : public NSObject {
+public:
+    GLString *initWithAttributedString_withTextColor_withBoxColor_withBorderColor(
+        NSAttributedString *attributedString, NSColor *text, NSColor *box, NSColor *border);
+    GLString *initWithString_withAttributes_withTextColor_withBoxColor_withBorderColor(
+        const char *aString, const NSTextAttributes &attributes, NSColor *text, NSColor *box,
+        NSColor *border);
+    // White opaque text; white, fully transparent box and border.
+    GLString *initWithAttributedString(NSAttributedString *attributedString);
+    GLString *initWithString_withAttributes(const char *aString,
+                                            const NSTextAttributes &attributes);
+
+    void deleteTexture();
+    void genTexture();
+    GLuint texName() const { return texName_; }
+    NSSize texSize() const { return texSize_; }
+    NSColor *textColor() const { return textColor_; }
+    NSColor *boxColor() const { return boxColor_; }
+    NSColor *borderColor() const { return borderColor_; }
+    NSSize marginSize() const { return marginSize_; }
+    bool antialias() const { return antialias_; }
+    bool staticFrame() const { return staticFrame_; }
+    bool requiresUpdate() const { return requiresUpdate_; }
+    float cornerRadius() const { return cRadius_; }
+    CGLContextObj context() const { return cgl_ctx_; }
+    const NSAttributedString *string() const { return string_; }
+
+    void setTextColor(NSColor *color);
+    void setBoxColor(NSColor *color);
+    void setBorderColor(NSColor *color);
+    void setAntialias(bool request);
+    void setMargins(NSSize size);
+    // Text size plus twice the margins, computed when the frame is dynamic and not yet known.
+    NSSize frameSize();
+    void useStaticFrame(NSSize size);
+    void useDynamicFrame();
+    void setString(NSAttributedString *attributedString);
+    void setString_withAttributes(const char *aString, const NSTextAttributes &attributes);
+    void drawWithBounds(NSRect bounds);
+    void drawAtPoint(NSPoint point);
+
+protected:
+    ~GLString() override;
+
+private:
+    CGLContextObj cgl_ctx_ = nullptr;
+    GLuint texName_ = 0;
+    NSSize texSize_{0, 0};
+    NSMutableAttributedString *string_ = nullptr;
+    NSColor *textColor_ = nullptr;
+    NSColor *boxColor_ = nullptr;
+    NSColor *borderColor_ = nullptr;
+    bool staticFrame_ = false;
+    bool antialias_ = true;
+    NSSize marginSize_{4, 2};
+    NSSize frameSize_{0, 0};
+    float cRadius_ = 4;
+    bool requiresUpdate_ = true;
+};
+
+// Rounded rectangles on Bézier paths: an empty rectangle adds nothing; the radius is at most half
+// the smaller side; a radius of 0 or less gives the plain rectangle.
+NSBezierPath *bezierPathWithRoundedRect_cornerRadius(NSRect rect, double radius);
+void appendBezierPathWithRoundedRect_cornerRadius(NSBezierPath *path, NSRect rect, double radius);
+
+// The features a renderer reports, one flag each.
+constexpr int CAPS_FEATURE_COUNT = 122;
+struct Caps_Feature {
+    const char *extension;
+    const char *alternate;    // another name that also sets it, or null
+    uint16_t version;         // the OpenGL version that implies it, or 0
+    bool imaging;             // implied by GL_ARB_imaging
+};
+extern const Caps_Feature CAPS_FEATURES[CAPS_FEATURE_COUNT];
+
+// One active display and the first accelerated renderer that draws on it.
+struct DisplayCaps {
+    CGDirectDisplayID cgDisplayID;
+    CGOpenGLDisplayMask cglDisplayMask;
+    int32_t deviceWidth, deviceHeight, deviceOriginX, deviceOriginY;
+    int16_t deviceDepth;      // -1 when the mode gives none
+    int16_t deviceRefresh;    // hertz rounded; 0 when the mode gives none
+    uint64_t deviceVRAM;      // bytes
+    uint64_t deviceTextureRAM;
+    uint32_t rendererID;
+    char strRendererName[256];
+    char strRendererVendor[256];
+    char strRendererVersion[256];
+    uint8_t fullScreenCapable;
+    int32_t textureUnits;
+    int32_t maxTextureSize;
+    int32_t max3DTextureSize;
+    int32_t maxCubeMapTextureSize;
+    int32_t maxRectTextureSize;
+    uint16_t glVersion;       // 2.1 is 0x210
+    uint8_t flags[CAPS_FEATURE_COUNT];
+};
+
+// The version digits of a GL_VERSION text: major 0x100, minor 0x10, release 1; dots skipped,
+// anything else ends it, and a fourth digit adds nothing.
+uint16_t Parse_GL_Version(const char *text);
+// Whether the blank-separated extension list names the extension whole.
+bool Has_Extension(const char *extensions, const char *name);
+// The feature flags of a version and an extension list.
+void Set_Caps_Flags(uint16_t version, const char *extensions, uint8_t flags[CAPS_FEATURE_COUNT]);
+// "Fence (GL_APPLE_fence)": the feature's report line without its indent.
+std::string Caps_Feature_Label(const Caps_Feature &feature);
+
+// With maxDisplays 0 only counts the active displays (at most 32) into *displayCount; else fills
+// records for up to that many and counts them.
+CGError CheckOpenGLCaps(CGDisplayCount maxDisplays, DisplayCaps *displayCaps,
+                        CGDisplayCount *displayCount);
+// 1 when there are no records, the displays cannot be listed, or their count, a display's
+// identifier, mask, bounds, depth, refresh, or its renderer's identifier or video memory differ.
+uint8_t HaveOpenGLCapsChanged(const DisplayCaps *displayCaps, CGDisplayCount displayCount);
+// The records again (and their reports) when they changed.
+void getCurrentCaps();
+// One report GLString per record into capsTextures.
+void initCapsTexture(const DisplayCaps *displayCaps, CGDisplayCount displayCount);
+// The report of the first record of the renderer, right-aligned 10 pixels in from the width.
+void drawCaps(const DisplayCaps *displayCaps, CGDisplayCount displayCount, uint32_t renderer,
+              GLfloat width);
+// The report's text of a record.
+NSAttributedString *Caps_Report(const DisplayCaps &caps);
+
+extern DisplayCaps *gDisplayCaps;
+extern CGDisplayCount gNumDisplays;
+extern std::vector<GLString *> capsTextures;
+// The last reported error's text, kept in a texture that is never drawn.
+extern GLString *gErrStringTex;
+// How many times CheckOpenGLCaps filled records, and initCapsTexture built reports.
+extern uint32_t Caps_Probes, Caps_Report_Builds;
+
+// Trackball rotation: start at a point of the rectangle; roll to another, giving the rotation
+// (degrees, axis x, y, z); add a rotation to an accumulated one.
+void startTrackball(float x, float y, float originX, float originY, float width, float height);
+void rollToTrackball(float x, float y, float rot[4]);
+void addToRotationTrackball(const float *dA, float *A);
+// No records, reports, error texture or trackball.
+void Reset_Caps();
 
 // ---------------------------------------------------------------------------
 // The keyboard and the mouse, folded once per frame.

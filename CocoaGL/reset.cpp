@@ -10,6 +10,7 @@ void Reset_CocoaGL()
     // The stand-in lets the windows, the views their timers hold and the menus go.
     mainview = nullptr;
     mainwindow = nullptr;
+    Reset_Caps();
     StandIn_Reset();
     initted = 0;
     FPS_Hand_Over = 0;

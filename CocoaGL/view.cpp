@@ -12,6 +12,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace CocoaGL {
@@ -230,8 +231,8 @@ void BasicOpenGLView::resetCamera()
 
 void BasicOpenGLView::awakeFromNib()
 {
-    // The renderer survey comes with its own work.
     gStartTime = CFAbsoluteTimeGetCurrent();
+    getCurrentCaps();
     time = CFAbsoluteTimeGetCurrent();
     fDrawHelp = true;
     if (NSWindow *w = window()) {
@@ -331,6 +332,8 @@ void BasicOpenGLView::drawRect(NSRect)
 void BasicOpenGLView::update()
 {
     NSOpenGLView::update();
+    // The stand-in has no live resize: every geometry change asks whether the displays changed.
+    getCurrentCaps();
     const NSRect f = frame();
     Width = uint32_t(f.size.width);
     Height = uint32_t(f.size.height);
@@ -404,7 +407,22 @@ void GoWindow()
 void reportError(const char *text)
 {
     gErrorTime = CFAbsoluteTimeGetCurrent() - gStartTime;
-    NSLog("Error: %s (at time: %0.1f secs).", text, gErrorTime);
+    char message[512];
+    snprintf(message, sizeof message, "Error: %s (at time: %0.1f secs).", text, gErrorTime);
+    NSLog("%s", message);
+    // Kept in a text texture, which nothing draws.
+    const NSTextAttributes attributes{NSFont::fontWithName_size("Monaco", 9),
+                                      NSColor::colorWithDeviceRed_green_blue_alpha(1, 1, 1, 1)};
+    if (gErrStringTex) {
+        gErrStringTex->setString_withAttributes(message, attributes);
+        return;
+    }
+    gErrStringTex =
+        (new GLString)
+            ->initWithString_withAttributes_withTextColor_withBoxColor_withBorderColor(
+                message, attributes, NSColor::colorWithDeviceRed_green_blue_alpha(1, 1, 1, 1),
+                NSColor::colorWithDeviceRed_green_blue_alpha(1, 0, 0, 0.3),
+                NSColor::colorWithDeviceRed_green_blue_alpha(1, 0, 0, 0.8));
 }
 
 GLenum glReportError()

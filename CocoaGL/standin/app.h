@@ -477,6 +477,11 @@ public:
     // From the bytes of an image file (any format the image library reads, icons among them);
     // isValid is false when they are none.
     NSImage *initWithData(const uint8_t *bytes, size_t size);
+    // A transparent image of the size, to draw into while it has the focus (draw.h).
+    NSImage *initWithSize(NSSize size);
+    // Drawing goes into the image until unlockFocus; focus nests.
+    void lockFocus();
+    void unlockFocus();
     bool isValid() const { return platform_ != nullptr; }
     NSSize size() const;
     NSImagePlatform *Platform() const { return platform_; }

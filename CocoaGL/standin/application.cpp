@@ -132,7 +132,8 @@ void NSApplication::terminate(NSObject *)
 
 void NSApplication::setApplicationIconImage(NSImage *image)
 {
-    if (!Keep_Retained(icon_, image) || !image || !image->isValid())
+    // An image drawn into (no pixbuf) is no icon here.
+    if (!Keep_Retained(icon_, image) || !image || !image->isValid() || !image->Platform()->pixbuf)
         return;
     GdkPixbuf *pixbuf = image->Platform()->pixbuf;
     gtk_window_set_default_icon(pixbuf);
@@ -170,7 +171,7 @@ NSImage *NSImage::initWithData(const uint8_t *bytes, size_t size)
     const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
     GdkPixbuf *pixbuf = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
     if (pixbuf)
-        platform_ = new NSImagePlatform{GDK_PIXBUF(g_object_ref(pixbuf))};
+        platform_ = new NSImagePlatform{GDK_PIXBUF(g_object_ref(pixbuf)), nullptr};
     g_object_unref(loader);
     return this;
 }
@@ -178,7 +179,10 @@ NSImage *NSImage::initWithData(const uint8_t *bytes, size_t size)
 NSImage::~NSImage()
 {
     if (platform_) {
-        g_object_unref(platform_->pixbuf);
+        if (platform_->pixbuf)
+            g_object_unref(platform_->pixbuf);
+        if (platform_->surface)
+            cairo_surface_destroy(platform_->surface);
         delete platform_;
     }
 }
@@ -187,6 +191,9 @@ NSSize NSImage::size() const
 {
     if (!platform_)
         return {0, 0};
+    if (platform_->surface)
+        return {double(cairo_image_surface_get_width(platform_->surface)),
+                double(cairo_image_surface_get_height(platform_->surface))};
     return {double(gdk_pixbuf_get_width(platform_->pixbuf)),
             double(gdk_pixbuf_get_height(platform_->pixbuf))};
 }
@@ -281,6 +288,8 @@ void StandIn_Reset()
     NSBundle::mainBundle()->Forget_Info_Dictionary();
     standin::Drain_Autoreleased();
     NSOpenGLContext::clearCurrentContext();
+    StandIn_Real_Displays();
+    StandIn_Real_Renderers();
     StandIn_Real_Clock();
     if (NSApp)
         while (gtk_events_pending())

@@ -87,7 +87,7 @@ NSOpenGLContext *NSOpenGLContext::initWithFormat_shareContext(NSOpenGLPixelForma
         return nullptr;
     }
     format_ = static_cast<NSOpenGLPixelFormat *>(format->retain());
-    platform_ = new NSOpenGLContextPlatform{context};
+    platform_ = new NSOpenGLContextPlatform{context, nullptr};
     return this;
 }
 
@@ -97,6 +97,7 @@ NSOpenGLContext::~NSOpenGLContext()
         clearCurrentContext();
     if (platform_) {
         glXDestroyContext(standin::X_Display(), platform_->context);
+        delete platform_->cgl;
         delete platform_;
     }
     if (format_)
@@ -108,14 +109,17 @@ void NSOpenGLContext::makeCurrentContext()
     const ::Window window = standin::View_X_Window(view_);
     if (!window || !platform_)
         return;
-    if (glXMakeCurrent(standin::X_Display(), window, platform_->context))
+    if (glXMakeCurrent(standin::X_Display(), window, platform_->context)) {
+        standin::Forget_CGL_Current();
         Current_Context = this;
+    }
 }
 
 void NSOpenGLContext::clearCurrentContext()
 {
-    if (Current_Context && standin::X_Display())
+    if (standin::X_Display() && glXGetCurrentContext())
         glXMakeCurrent(standin::X_Display(), None, nullptr);
+    standin::Forget_CGL_Current();
     Current_Context = nullptr;
 }
 

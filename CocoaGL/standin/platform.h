@@ -1,15 +1,18 @@
-// The stand-in's own insides: what its classes hold of GTK, GDK, GLX and gdk-pixbuf. Only the
-// stand-in's sources include this.
+// The stand-in's own insides: what its classes hold of GTK, GDK, GLX, gdk-pixbuf, cairo and pango.
+// Only the stand-in's sources include this.
 #pragma once
 
 #include "CocoaGL/standin/app.h"
 #include "CocoaGL/standin/event.h"
+#include "CocoaGL/standin/draw.h"
 #include "CocoaGL/standin/gl.h"
 #include "CocoaGL/standin/menu.h"
 
 #include <GL/glx.h>
+#include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtk/gtk.h>
+#include <pango/pangocairo.h>
 
 struct NSViewPlatform {
     GtkWidget *area;   // a drawing area with a window of its own, referenced while the view lives
@@ -19,8 +22,10 @@ struct NSWindowPlatform {
     GtkWidget *window;   // the top-level window, referenced while the NSWindow lives
 };
 
+// An image from a file's bytes has a pixbuf; one made of a size, a surface to draw into.
 struct NSImagePlatform {
     GdkPixbuf *pixbuf;
+    cairo_surface_t *surface;
 };
 
 struct NSOpenGLPixelFormatPlatform {
@@ -29,6 +34,28 @@ struct NSOpenGLPixelFormatPlatform {
 
 struct NSOpenGLContextPlatform {
     GLXContext context;
+    CGLContextObj cgl;   // the CGL context it is, made when CGL first answers it
+};
+
+struct CGLPixelFormatObject {
+    XVisualInfo *visual;
+    int screen;
+};
+
+struct CGLContextObject {
+    GLXContext context;        // a context CGL made, else null
+    ::Window own_window;       // its unshown 1 x 1 window
+    Colormap own_colormap;     // that window's colormap
+    NSOpenGLContext *owner;    // the NSOpenGLContext it is, else null
+};
+
+struct NSFontPlatform {
+    PangoFontDescription *description;
+};
+
+struct NSGraphicsContextPlatform {
+    cairo_t *cairo;
+    double height;   // of the focused image: its coordinates run bottom-up
 };
 
 namespace standin {
@@ -43,6 +70,8 @@ void Note_Window_Closed();
 void Drain_Autoreleased();
 // The timers of every mode invalidated.
 void Invalidate_All_Timers();
+// CGL's record of its own current context goes (a view's context was made current, or none).
+void Forget_CGL_Current();
 
 // A window's keys, and a view's buttons, motion and wheel, sent to the application as events.
 void Connect_Window_Input(NSWindow *window, GtkWidget *widget);

@@ -1,5 +1,6 @@
 // The OpenGL view: its frame buffer for every draw mode and size, and, in a window on an X server of
 // this process, the frame it shows and the graphics error it reports.
+#include "cocoa_display.h"
 #include "cocoa_fixture.h"
 #include "picture_reference.h"
 #include "testsupport.h"

@@ -2,6 +2,7 @@
 // needs one and kept to the process's end, as a program connects to its display once.
 #pragma once
 
+#include "cocoa_display.h"
 #include "cocoa_fixture.h"
 #include "picture_reference.h"
 #include "x_keys.h"
@@ -20,32 +21,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-
-inline bool Display_Ready()
-{
-    static std::unique_ptr<XvfbServer> server;
-    static const bool ready = [] {
-        server = std::make_unique<XvfbServer>(24);
-        if (server->Display().empty())
-            return false;
-        setenv("DISPLAY", server->Display().c_str(), 1);
-        NSApplication::sharedApplication();
-        return true;
-    }();
-    return ready;
-}
-
-// Runs the stand-in's run loop until the check holds; false when it does not within 30 s.
-inline bool Run_Until(const std::function<bool()> &check)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!check()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        NSRunLoop::currentRunLoop()->runUntilDate(CFAbsoluteTimeGetCurrent() + 0.02);
-    }
-    return true;
-}
 
 struct WindowedView : CocoaEngine {
     Display *display = nullptr;
