@@ -1,5 +1,9 @@
 #include "testsupport.h"
 
+#include "base/base.h"
+#include "base/messagecount.h"
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -58,4 +62,13 @@ std::vector<std::string> SaveLeftovers(const std::string &folder)
         if (e.path().filename().string().rfind(".save-", 0) == 0)
             names.push_back(e.path().filename().string());
     return names;
+}
+
+std::vector<std::string> Posted_Messages()
+{
+    const uint64_t count = std::min<uint64_t>(MessageCount(), MESSAGE_LINES);
+    std::vector<std::string> lines;
+    for (uint64_t i = MESSAGE_LINES - count; i < MESSAGE_LINES; i++)
+        lines.push_back(MessageStrings[i]);
+    return lines;
 }

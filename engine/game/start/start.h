@@ -13,11 +13,6 @@
 // Command line and start-up.
 // ---------------------------------------------------------------------------
 
-// The engine's own version: games that need a later one, or are as old as OLDEST_GAME_VERSION or
-// older, are refused on the selection screen's list.
-constexpr int32_t ENGINE_VERSION = 190102;
-constexpr int32_t OLDEST_GAME_VERSION = 150409;
-
 // The next word of the command line to examine (the program's path is the first).
 extern int CMDLN_Position;
 // Records what the command line asks for: "-nomusic", "-game NAME", "-warp ZONE ACT P1 P2 MODE",
