@@ -102,16 +102,24 @@ void Add_Message_Line(const char *line)
     UpdateMessage[MessageSize++] = Cut_Copy(line);
 }
 
+// Empty before the data folder is known.
 std::string Message_File()
 {
-    return std::string(DataFolder) + "/msg";
+    return DataFolder[0] ? std::string(DataFolder) + "/msg" : std::string();
+}
+
+// MainFolder's "repo" with a trailing "/"; empty before the program folder is known.
+std::string Repo_Folder()
+{
+    return MainFolder[0] ? std::string(MainFolder) + "/repo/" : std::string();
 }
 
 // The number of the newest message read: "data/msg" holds it as a decimal number; a missing file
 // or one that holds something else counts as 0.
 int32_t Newest_Message_Read()
 {
-    FILE *in = SysOpenRegularFile(Message_File().c_str());
+    const std::string file = Message_File();
+    FILE *in = file.empty() ? nullptr : SysOpenRegularFile(file.c_str());
     if (!in)
         return 0;
     char text[32] = {};
@@ -130,7 +138,8 @@ int32_t Newest_Message_Read()
 
 void Write_Newest_Message(int32_t number)
 {
-    FILE *out = fopen(Message_File().c_str(), "wb");
+    const std::string file = Message_File();
+    FILE *out = file.empty() ? nullptr : fopen(file.c_str(), "wb");
     if (!out)
         return;
     fprintf(out, "%d", number);
@@ -221,14 +230,14 @@ void Reset_Repository()
 
 void CheckRepoList()
 {
-    Get_Directory_Listing((std::string(MainFolder) + "/repo").c_str(), "*.txt");
+    Get_Directory_Listing(Repo_Folder().c_str(), "*.txt");
     Repos = uint8_t(std::min<uint32_t>(DirectoryListingSize, MOST_REPOS));
     FreeDirectoryListing();
 }
 
 void GetRepositories()
 {
-    const std::string repo = std::string(MainFolder) + "/repo/";
+    const std::string repo = Repo_Folder();
     Get_Directory_Listing(repo.c_str(), "*.txt");
     Make_Game_Listing(DirectoryListingSize);
     uint32_t row = 0;
