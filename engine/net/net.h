@@ -159,7 +159,7 @@ void del_readfiles(int folder);
 // an allocated copy (null where a list has none); each builder frees the previous list first.
 // ---------------------------------------------------------------------------
 
-// Display title (at most 40 characters; installed games: "(P) " first when the game is packed).
+// The row's title, at most 40 characters (installed games: "(P) " first when the game is packed).
 extern char **GameListing;
 // Installed games: the folder (a game folder's listing name, ending in "/"; a .gdf entry's folder
 // value).
@@ -202,9 +202,10 @@ bool GGL_ReadInfoFile(const char *file, const char *folder, int row);
 void Sort_Game_Name_Strings();
 
 // ---------------------------------------------------------------------------
-// Repositories, remote lists, news messages and the engine update check. Every fetch is a memory
-// transfer pulled to its end at once; a failed one adds "HTTPGetFile Fail" and leaves its list
-// empty (a text keeps the previous one).
+// Repositories, remote lists, news messages and the engine update check. "The configured host" is
+// Net_Repository_Host. Every fetch is a memory transfer pulled to its end at once, its path sent
+// with blanks written as %20; a failed one adds "HTTPGetFile Fail" and leaves its list empty (a
+// text keeps the previous one).
 // ---------------------------------------------------------------------------
 
 // The network's state: 0 not connected, 1 the update check reached the server, 2 returned from a
