@@ -2,6 +2,7 @@
 
 #include "base/base.h"
 #include "base/messagecount.h"
+#include "base/sys.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -59,7 +60,7 @@ std::vector<std::string> SaveLeftovers(const std::string &folder)
 {
     std::vector<std::string> names;
     for (const std::filesystem::directory_entry &e : std::filesystem::directory_iterator(folder))
-        if (e.path().filename().string().rfind(".save-", 0) == 0)
+        if (e.path().filename().string().rfind(SYS_SAVE_PREFIX, 0) == 0)
             names.push_back(e.path().filename().string());
     return names;
 }
