@@ -230,8 +230,8 @@ extern uint16_t MessageSize;
 // update title.
 extern std::string GameTitle;
 
-// The program's kind in the server's paths: this is the Linux program.
-constexpr const char *NET_PROGRAM_KIND = "Lin";
+// The program's kind in the server's paths is its front end's word (FrontEnd.Program->Builds:
+// "Lin" for YARVlin, "Mac" for YARV).
 // "YARV/Builds/<kind>/<file>" ("Ver", "Files.txt").
 std::string Program_Build_Path(const char *file);
 // "000 YARV <kind>": the engine update's name for the download counter.

@@ -2,6 +2,7 @@
 // update check: every fetch a memory transfer from a repository server, pulled to its end at once.
 #include "net/net.h"
 
+#include "base/frontend.h"
 #include "files/files.h"
 
 #include <algorithm>
@@ -28,10 +29,10 @@ constexpr const char *DASHES = "-------------------------------------";
 // The scroll of an installed update's text stops this many lines short of its end.
 constexpr int UPDATE_SCROLL_MARGIN = 16;
 
-// The one place the program's kind is read.
+// The one place the program's kind is read: the installed front end's.
 const char *Program_Kind()
 {
-    return NET_PROGRAM_KIND;
+    return FrontEnd.Program->Builds;
 }
 
 // The decimal value at the start of a server's line (blanks first, a sign); 0 when there is

@@ -1,6 +1,7 @@
 // Repositories, remote lists, news messages, info texts with download counts and the engine
 // update check, against the loopback server as the configured repository host.
 #include "base/base.h"
+#include "base/frontend.h"
 #include "game/start/start.h"
 #include "loopback_http.h"
 #include "net/net.h"
@@ -51,9 +52,24 @@ protected:
 
 TEST_F(Repository, ServerPathsAndEscaping)
 {
-    EXPECT_EQ(Program_Build_Path("Ver"), "YARV/Builds/Lin/Ver");
-    EXPECT_EQ(Program_Build_Path("Files.txt"), "YARV/Builds/Lin/Files.txt");
-    EXPECT_EQ(Program_Update_Title(), "000 YARV Lin");
+    // Each program asks for its own builds: the word comes from the installed front end.
+    ProgramStrings mac = YARVLIN_STRINGS;
+    mac.Builds = "Mac";
+    const struct {
+        const ProgramStrings *program;
+        const char *ver, *files, *title;
+    } programs[] = {
+        {&YARVLIN_STRINGS, "YARV/Builds/Lin/Ver", "YARV/Builds/Lin/Files.txt", "000 YARV Lin"},
+        {&mac, "YARV/Builds/Mac/Ver", "YARV/Builds/Mac/Files.txt", "000 YARV Mac"},
+    };
+    for (const auto &p : programs) {
+        SCOPED_TRACE(p.title);
+        FrontEnd.Program = p.program;
+        EXPECT_EQ(Program_Build_Path("Ver"), p.ver);
+        EXPECT_EQ(Program_Build_Path("Files.txt"), p.files);
+        EXPECT_EQ(Program_Update_Title(), p.title);
+    }
+    Install_Null_Front_End();
     EXPECT_EQ(Program_Message_Path("Msg"), "YARV/Builds/Msg/Msg");
     EXPECT_EQ(Program_Message_Path("../1 5?x"), "YARV/Builds/Msg/..%2F1%205%3Fx");
     RepoPath = "Club/Games";
