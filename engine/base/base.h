@@ -19,6 +19,12 @@ extern char GameFolder[256];
 // through a linked path. A folder that cannot be resolved is kept as given.
 void SetGameFolder(const char *path);
 
+// The engine's own version (YYMMDD): games that need a later one, or are as old as
+// OLDEST_GAME_VERSION or older, are refused on the selection screen's list, and a server that
+// offers a later one has an update.
+constexpr int32_t ENGINE_VERSION = 190102;
+constexpr int32_t OLDEST_GAME_VERSION = 150409;
+
 // Video mode given on the command line; the start value of the video-mode register.
 extern uint8_t CMDLN_vmode;
 

@@ -154,14 +154,152 @@ void del_recurse(int folder);
 void del_readfiles(int folder);
 
 // ---------------------------------------------------------------------------
+// The listing arrays: one list at a time (the installed games, the repositories, a remote game
+// list, a message list, a download list), parallel arrays of GameListingSize rows. Every text is
+// an allocated copy (null where a list has none); each builder frees the previous list first.
+// ---------------------------------------------------------------------------
+
+// The row's title, at most 40 characters (installed games: "(P) " first when the game is packed).
+extern char **GameListing;
+// Installed games: the folder (a game folder's listing name, ending in "/"; a .gdf entry's folder
+// value).
+extern char **GameFolderListing;
+// The host to fetch the row's path from (installed games: the update host, or "NONE").
+extern char **GameHostListing;
+// Installed games: the update path followed by "/Info.txt"; remote lists: the info text's or the
+// further list's path; repositories: the repository's path; message lists: the message number.
+extern char **GameURLListing;
+// A .gdf entry's own file name in "gdf" (null for a game folder and in the other lists).
+extern char **GameEntryListing;
+// 1 for an installed game with a newer version on its server. The list builder contacts no server,
+// so it sets none.
+extern uint8_t *GameUpdated;
+extern uint16_t GameListingSize;
+
+// The most rows of a list and lines of a text.
+constexpr uint32_t GAME_LISTING_LIMIT = 65535;
+// Titles and text lines are cut at this many characters; lines are read up to 255 bytes.
+constexpr size_t LISTING_TEXT_LENGTH = 40;
+constexpr int LISTING_LINE_BYTES = 256;
+
+// Frees every text and the arrays; the list is then empty.
+void Free_Game_Listing();
+// Frees the list and makes `rows` empty rows (at most GAME_LISTING_LIMIT): null texts, no mark.
+void Make_Game_Listing(uint32_t rows);
+
+// Rebuilds the installed games of MainFolder: the "gdf" folder's "*.gdf" entries, then every
+// folder of MainFolder not beginning with "." that holds a regular file "ver"; sorted. An entry
+// file with fewer values than its opener reads is left out with "Bad game entry <path>". The
+// working folder is MainFolder afterwards.
+void Get_Game_List();
+// Reads the entry file `file` into row `row`: the .gdf form when `folder` is null (title, folder,
+// version, update host, update path, one more), else the "ver" form of the game folder `folder`
+// (title, version, host, path, one more). False when the row was not filled: no "ver" (silently),
+// or a bad entry (the message added).
+bool GGL_ReadInfoFile(const char *file, const char *folder, int row);
+// Sorts the rows by display title, lower case, by the exchange sort: an empty title first, a title
+// that is a prefix of another (or equal to it) before it.
+void Sort_Game_Name_Strings();
+
+// ---------------------------------------------------------------------------
+// Repositories, remote lists, news messages and the engine update check. "The configured host" is
+// Net_Repository_Host. Every fetch is a memory transfer pulled to its end at once, its path sent
+// with blanks written as %20; a failed one adds "HTTPGetFile Fail" and leaves its list empty (a
+// text keeps the previous one).
+// ---------------------------------------------------------------------------
+
+// The network's state: 0 not connected, 1 the update check reached the server, 2 returned from a
+// game while not connected.
+extern uint8_t NetActive;
+// The repository whose list the downloads show; Reset_Repository makes it the built-in one.
+extern std::string RepoName;
+extern std::string RepoHost;
+extern std::string RepoPath;
+constexpr const char *BUILT_IN_REPO_NAME = "-YARV Official Repo-";
+constexpr const char *BUILT_IN_REPO_PATH = "YARV/Games";
+// The "*.txt" files of MainFolder's "repo" (at most 255).
+extern uint8_t Repos;
+// The server's engine version when it is newer than ENGINE_VERSION (else unchanged; 0 at start),
+// and how many news messages are newer than the last one read.
+extern int32_t UpdateExists;
+extern int32_t MessageExists;
+// The lines of the text being shown (an info text, a message), each at most 40 characters.
+extern char **UpdateMessage;
+extern uint16_t MessageSize;
+// The name the download counter is told: the game whose info was shown last, or the engine's
+// update title.
+extern std::string GameTitle;
+
+// The program's kind in the server's paths is its front end's word (FrontEnd.Program->Builds:
+// "Lin" for YARVlin, "Mac" for YARV).
+// "YARV/Builds/<kind>/<file>" ("Ver", "Files.txt").
+std::string Program_Build_Path(const char *file);
+// "000 YARV <kind>": the engine update's name for the download counter.
+std::string Program_Update_Title();
+// "YARV/Builds/Msg/<leaf>" and "<RepoPath>/Msg/<leaf>", the leaf (server text: "Msg" or a message
+// number) escaped as EscapeURLPart escapes it.
+std::string Program_Message_Path(const std::string &leaf);
+std::string Repo_Message_Path(const std::string &leaf);
+// "YARV/counter.php?m=<mode>&g=<game>&r=<version>", game and version escaped.
+std::string Counter_Path(const char *mode, const std::string &game, const std::string &version);
+
+// The path with every blank written as %20.
+std::string FixURLSpaces(const std::string &path);
+// Every byte outside letters, digits and "-._~" written as %XX: a server's text as one query value
+// or one path segment, which can then add no parameter, segment or line.
+std::string EscapeURLPart(const std::string &text);
+// Everything before the last "/" or "\" (a leading drive "X:" skipped), "." when there is none.
+std::string URLDirectory(const std::string &path);
+
+// The built-in repository: its name, the configured host, "YARV/Games".
+void Reset_Repository();
+// Counts the repository files into Repos.
+void CheckRepoList();
+// The repository files as the list: name (cut at 40) in GameListing, host in GameHostListing, path
+// (one trailing "/" removed) in GameURLListing; sorted.
+void GetRepositories();
+// The remote game list `path` from RepoHost: pairs of title (cut at 40) and path; every row's host
+// is the configured repository host.
+void OpenRemoteList(const std::string &path);
+// The message list `path` from `host`: pairs of number (GameURLListing) and title, the last pair
+// not an entry.
+void OpenMessageList(const std::string &host, const std::string &path);
+// The text `path` from `host` into UpdateMessage (each line cut at 40).
+void OpenRemoteMessage(const std::string &host, const std::string &path);
+// Frees the text lines, then reads every line of the file (up to 255 bytes each, kept to 40).
+void Read_Message_Lines(BFile *f);
+// Frees the text lines.
+void Free_Update_Message();
+
+// The selection screen's entry actions, as functions it calls; each leaves the screen's state
+// alone (the screen moves on as its states say).
+// The update check: the engine version from the configured host (NetActive 1, UpdateExists), then
+// the news newer than the number in "data/msg" (MessageExists). A host of "NONE" or a failed fetch:
+// "Update test Fail, downloads disabled.." and NetActive 0.
+void Update_Check();
+// The info text `path` from `host` with the game's download counts appended ("", 37 dashes, "",
+// "DLs This Ver- %5d  Total DLs- %5d"); GameTitle becomes the game's name (the last folder of the
+// path). A text that cannot be fetched leaves none. Returns how many lines to scroll the text (row
+// 0 then shows line 1 + that): for an installed game's update (`update`) the first dashes line,
+// at most MessageSize - 16; else 0.
+int Info_With_Counts(const std::string &host, const std::string &path, bool update);
+// The program's message list; when it holds news not read yet, "data/msg" gets the newest
+// number and MessageExists becomes 0.
+void Read_Program_Messages();
+// The message text `path`, from RepoHost for a repository's message, else the configured host.
+void Open_Message(const std::string &path, bool fromRepository);
+
+// ---------------------------------------------------------------------------
 // State reset
 // ---------------------------------------------------------------------------
 
 // Puts the selection screen back at its entry state, ends a transfer under way (its temporary
-// file removed), frees the header and body, and puts the settings and the timeout back to their
-// defaults.
+// file removed), frees the header and body, puts the settings and the timeout back to their
+// defaults, and empties the lists and texts with the network's state.
 void Reset_Net();
 // Its pieces, beside their files' own state.
 void Reset_Net_Http();
 void Reset_Net_Settings();
 void Reset_Net_Listing();
+// The lists and texts freed; NetActive, the repository, the counts and the update results back.
+void Reset_Net_Repository();

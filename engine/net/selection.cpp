@@ -10,5 +10,6 @@ void Reset_Net()
     DBMenuSelection = 0;
     Reset_Net_Http();
     Reset_Net_Settings();
+    Reset_Net_Repository();
     Reset_Net_Listing();
 }

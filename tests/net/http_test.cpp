@@ -22,11 +22,7 @@ using Reply = LoopbackHttpServer::Reply;
 // The on-screen messages added since the engine was reset, oldest first.
 std::vector<std::string> Messages()
 {
-    const uint64_t count = std::min<uint64_t>(MessageCount(), MESSAGE_LINES);
-    std::vector<std::string> lines;
-    for (uint64_t i = MESSAGE_LINES - count; i < MESSAGE_LINES; i++)
-        lines.push_back(MessageStrings[i]);
-    return lines;
+    return Posted_Messages();
 }
 
 bool Has_Message(const std::string &text)

@@ -29,6 +29,20 @@ TEST(NetReset, EndsTheTransferAndPutsEverythingBack)
     Net_Timeout_Ms = 5;
     depth = 7;
     Null_Window_Title[0] = 0;
+    Make_Game_Listing(2);
+    GameListing[1] = CopyText("a title");
+    GameUpdated[0] = 1;
+    UpdateMessage = (char **)CheckedAlloc(sizeof(char *), "a test text");
+    UpdateMessage[0] = CopyText("a line");
+    MessageSize = 1;
+    NetActive = 2;
+    RepoName = "club";
+    RepoHost = "club.example.org";
+    RepoPath = "Club";
+    Repos = 3;
+    UpdateExists = 190103;
+    MessageExists = 4;
+    GameTitle = "My Game";
 
     Reset_Net();
     EXPECT_EQ(HTTPSock, -1);
@@ -48,6 +62,19 @@ TEST(NetReset, EndsTheTransferAndPutsEverythingBack)
     EXPECT_EQ(Net_Peer_Addresses, std::vector<std::string>{"127.0.0.1"});
     EXPECT_EQ(Net_Timeout_Ms, NET_TIMEOUT_MS);
     EXPECT_EQ(depth, 0);
+    EXPECT_EQ(GameListingSize, 0);
+    EXPECT_EQ(GameListing, nullptr);
+    EXPECT_EQ(GameUpdated, nullptr);
+    EXPECT_EQ(UpdateMessage, nullptr);
+    EXPECT_EQ(MessageSize, 0);
+    EXPECT_EQ(NetActive, 0);
+    EXPECT_EQ(RepoName, "-YARV Official Repo-");
+    EXPECT_EQ(RepoHost, "NONE");
+    EXPECT_EQ(RepoPath, "YARV/Games");
+    EXPECT_EQ(Repos, 0);
+    EXPECT_EQ(UpdateExists, 0);
+    EXPECT_EQ(MessageExists, 0);
+    EXPECT_EQ(GameTitle, "");
     // A reset reaches no front end.
     EXPECT_STREQ(Null_Window_Title, "");
 }

@@ -1,7 +1,10 @@
 #include "testsupport.h"
 
+#include "base/base.h"
+#include "base/messagecount.h"
 #include "base/sys.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/wait.h>
@@ -76,4 +79,13 @@ std::string Run_Program(const std::string &command, int &status)
         text.append(buffer, n);
     status = WEXITSTATUS(pclose(out));
     return text;
+}
+
+std::vector<std::string> Posted_Messages()
+{
+    const uint64_t count = std::min<uint64_t>(MessageCount(), MESSAGE_LINES);
+    std::vector<std::string> lines;
+    for (uint64_t i = MESSAGE_LINES - count; i < MESSAGE_LINES; i++)
+        lines.push_back(MessageStrings[i]);
+    return lines;
 }

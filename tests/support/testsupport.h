@@ -26,6 +26,10 @@ std::vector<std::string> SaveLeftovers(const std::string &folder);
 // Runs a shell command; returns what it printed (both streams) and sets its exit status.
 std::string Run_Program(const std::string &command, int &status);
 
+// The on-screen messages added since the engine was reset (the newest MESSAGE_LINES of them),
+// oldest first.
+std::vector<std::string> Posted_Messages();
+
 // Every subsystem's state back to its start-up values. Each test program's main runs it before
 // every test; a test that points an engine pointer at memory of its own puts it back to null
 // before it ends, since the reset frees what those pointers hold.

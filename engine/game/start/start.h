@@ -13,11 +13,6 @@
 // Command line and start-up.
 // ---------------------------------------------------------------------------
 
-// The engine's own version: games that need a later one, or are as old as OLDEST_GAME_VERSION or
-// older, are refused on the selection screen's list.
-constexpr int32_t ENGINE_VERSION = 190102;
-constexpr int32_t OLDEST_GAME_VERSION = 150409;
-
 // The product name: every program's window title until a game names its own, and again on the
 // selection screen.
 extern const char *const Product_Title;
