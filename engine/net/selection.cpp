@@ -11,4 +11,5 @@ void Reset_Net()
     Reset_Net_Http();
     Reset_Net_Settings();
     Reset_Net_Listing();
+    Reset_Net_Play();
 }

@@ -23,6 +23,10 @@ struct GameRegisters {
 
 // The newest on-screen message.
 std::string LastMessage();
+// The on-screen messages posted since the engine was reset (as many as the list holds), oldest
+// first; whether one of them is `text`.
+std::vector<std::string> Posted_Messages();
+bool Has_Message(const std::string &text);
 
 // A game folder made the working folder, with a register file, for the data-file loaders.
 class GameFileTest : public ::testing::Test, protected GameRegisters {
