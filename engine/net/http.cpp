@@ -341,7 +341,9 @@ void CloseSocket(int *sock)
     if (*sock >= 0)
         close(*sock);
     *sock = -1;
-    FrontEnd.SetTitle(NET_WINDOW_TITLE);
+    // Only the Linux program puts its title back here; the macOS one never changes it for a transfer.
+    if (FrontEnd.Program->Close_Resets_Title)
+        FrontEnd.SetTitle(NET_WINDOW_TITLE);
 }
 
 int HTTPStartFileTransfer(const std::string &host, const std::string &path, const std::string &root,
