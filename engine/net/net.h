@@ -188,8 +188,6 @@ bool PrepareClient(int32_t port, const char *address);
 // The same for a server on Net_Listen_Address and `port`, blocking the frame until a client comes
 // (at most NetPlay_Timeout_Ms): connectiontype 1 and "SERVER ON!".
 bool PrepareServer(int32_t port);
-// Closes the client's socket, or the server's listening socket; connectiontype 0.
-void Close_NetPlay_Client();
 // Closes every socket of network play (a server's listening socket and its connection);
 // connectiontype 0.
 void Close_NetPlay();

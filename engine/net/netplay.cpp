@@ -264,12 +264,6 @@ bool PrepareServer(int32_t port)
     return true;
 }
 
-void Close_NetPlay_Client()
-{
-    Close_If_Open(&CliSock);
-    connectiontype = NO_CONNECTION;
-}
-
 void Close_NetPlay()
 {
     Close_If_Open(&CliSock);

@@ -430,6 +430,40 @@ TEST_F(NetPlay, ClosingEndsTheConnectionForBothCopies)
     }
 }
 
+// A server that closes with either instruction in its send function: the client sees the connection
+// end at once rather than wait out the limit for a packet.
+TEST_F(NetPlay, AServerClosingWithEitherInstructionEndsItsConnection)
+{
+    for (const char *close : {"#1544\n", "#1545\n"}) {
+        SCOPED_TRACE(close);
+        Reset_Engine_State();
+        TempDir folder;
+        LoopbackPeer client;
+        const uint16_t port = Free_Loopback_Port();
+        ASSERT_NE(port, 0);
+        const std::string game = Write_Net_Game(folder.path, "game", {Server_Setup(port), close, ""});
+        bool sent = false, ended = false;
+        std::chrono::steady_clock::duration waited{};
+        std::thread peer_thread([&] {
+            std::string packet;
+            sent = client.Connect(port, LIMIT_MS) && client.Send(std::string(512, 'c'));
+            const auto start = std::chrono::steady_clock::now();
+            ended = sent && !client.Receive(packet, 512, LIMIT_MS) && packet.find_first_not_of('\0') == std::string::npos;
+            waited = std::chrono::steady_clock::now() - start;
+        });
+        Start_Game(game);
+        DoNetplay();
+        peer_thread.join();
+        EXPECT_TRUE(sent);
+        EXPECT_TRUE(ended);
+        EXPECT_LT(waited, std::chrono::milliseconds(LIMIT_MS / 2)) << "the connection was left open";
+        EXPECT_EQ(connectiontype, 0);
+        EXPECT_EQ(CliSock, -1);
+        EXPECT_EQ(SrvSock, -1);
+        EXPECT_FALSE(Has_Message("Network play connection lost"));
+    }
+}
+
 // Client set-ups (an address) and server set-ups (a listen address) that fail: their messages, no
 // connection, no socket left open, and no wait longer than the limit (200 ms here).
 TEST(NetPlaySetup, ASetUpThatCannotBeMadeSaysWhyAndLeavesNothingOpen)

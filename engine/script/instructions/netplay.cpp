@@ -34,9 +34,11 @@ void Func_TCP_CloseServer()
     Close_NetPlay();
 }
 
+// On a server this closes the listening socket; its connection goes too, since nothing could use it
+// once the exchange has stopped, and the other copy then sees the end instead of waiting for a packet.
 void Func_TCP_CloseClient()
 {
-    Close_NetPlay_Client();
+    Close_NetPlay();
 }
 
 void Func_TCP_PushRegister()
