@@ -1,7 +1,9 @@
 // yarvheadless [--shot FRAME]... [--audio FILE] [--save-state FRAME FILE] [--load-state FRAME FILE]
-//              GAME_FOLDER FRAMES
+//              [--registers N,M,...] GAME_FOLDER FRAMES
 // Runs a game folder for a number of frames without a window and prints, per frame, the game mode,
 // registers 3 to 7 and a hash of the render buffer: two runs of one game print the same lines.
+// With --registers, the registers listed follow as further columns ("-" for one past the game's
+// register file).
 // With --audio, the mixer renders a frame's share of sound (735 frames at 44100 Hz) after every
 // frame, its hash is printed as a last column, and the whole is written to FILE as a 16-bit
 // stereo wave file at the end.
@@ -22,6 +24,7 @@
 #include "soundart.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +33,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,6 +42,24 @@ bool Read_Count(const char *text, long &value)
     char *end = nullptr;
     value = strtol(text, &end, 10);
     return *text && !*end && value >= 0;
+}
+
+// Register numbers separated by commas.
+bool Read_Registers(const char *text, std::vector<long> &registers)
+{
+    std::string list = text;
+    for (size_t from = 0;;) {
+        const size_t comma = list.find(',', from);
+        const std::string number = list.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        long value;
+        if (number.empty() || !isdigit((unsigned char)number[0]) || !Read_Count(number.c_str(), value) ||
+            value > INT32_MAX)
+            return false;
+        registers.push_back(value);
+        if (comma == std::string::npos)
+            return true;
+        from = comma + 1;
+    }
 }
 
 // Prints the lines posted since the count `seen`; a burst longer than the list shows its newest.
@@ -104,12 +126,17 @@ int main(int argc, char **argv)
         (save ? save_file : load_file) = argv[arg + 2];
         arg += 3;
     }
+    std::vector<long> registers;
+    if (!usage && arg < argc && strcmp(argv[arg], "--registers") == 0) {
+        usage = arg + 1 >= argc || !Read_Registers(argv[arg + 1], registers);
+        arg += 2;
+    }
     long frames = -1;
     if (usage || argc - arg != 2 || !Read_Count(argv[arg + 1], frames) ||
         (audio_file && frames > MAX_AUDIO_GAME_FRAMES)) {
         fprintf(stderr,
                 "usage: %s [--shot FRAME]... [--audio FILE] [--save-state FRAME FILE] [--load-state FRAME FILE] "
-                "GAME_FOLDER FRAMES\n",
+                "[--registers N,M,...] GAME_FOLDER FRAMES\n",
                 argv[0]);
         return 2;
     }
@@ -136,7 +163,10 @@ int main(int argc, char **argv)
     }
     uint64_t seen = 0;
     Print_New_Messages(0, seen);
-    printf("frame mode act zone act_loaded zone_loaded level hash%s\n", audio_file ? " sound" : "");
+    printf("frame mode act zone act_loaded zone_loaded level hash");
+    for (long r : registers)
+        printf(" r%ld", r);
+    printf("%s\n", audio_file ? " sound" : "");
     for (long frame = 1; frame <= frames && GameRunning; frame++) {
         if (load_file && frame == load_frame)
             Load_State(load_file);
@@ -144,6 +174,12 @@ int main(int argc, char **argv)
         printf("%ld %d %d %d %d %d %d %016" PRIx64, frame, Game_Mode, Registers[REG_ACT_TO_RUN],
                Registers[REG_ZONE_TO_RUN], Registers[REG_ACT_LOADED], Registers[REG_ZONE_LOADED],
                Registers[REG_LEVEL_STATE], Render_Buffer_Hash());
+        for (long r : registers) {
+            if (uint64_t(r) < NUM_RESERVED_REGISTERS + uint64_t(Num_Registers))
+                printf(" %d", Registers[r]);
+            else
+                printf(" -");
+        }
         if (audio_file) {
             Headless_Render_Audio(piece, AUDIO_FRAMES_PER_FRAME);
             printf(" %016" PRIx64, Sound_Hash(piece, std::size(piece)));

@@ -1,20 +1,17 @@
 // Sockets and the HTTP/1.0 client: one transfer at a time, into a file beneath a folder or into
 // memory, its body pulled one receive per call.
 #include "net/net.h"
+#include "net/sockets.h"
 
 #include "base/frontend.h"
 #include "files/files.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 int HTTPSock = -1;
@@ -92,56 +89,6 @@ bool Path_Is_Sendable(const std::string &path)
 int Timeout_Ms()
 {
     return Net_Timeout_Ms > 0 ? Net_Timeout_Ms : 1;
-}
-
-bool Connect_Within(int sock, const sockaddr_in &address)
-{
-    const int flags = fcntl(sock, F_GETFL);
-    if (flags < 0 || fcntl(sock, F_SETFL, flags | O_NONBLOCK) != 0)
-        return false;
-    int result = connect(sock, (const sockaddr *)&address, sizeof address);
-    if (result != 0 && errno == EINPROGRESS) {
-        pollfd wait = {sock, POLLOUT, 0};
-        int ready;
-        do
-            ready = poll(&wait, 1, Timeout_Ms());
-        while (ready < 0 && errno == EINTR);
-        int error = ETIMEDOUT;
-        socklen_t length = sizeof error;
-        if (ready == 1 && getsockopt(sock, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
-            error = errno;
-        result = error == 0 ? 0 : -1;
-    }
-    if (fcntl(sock, F_SETFL, flags) != 0 || result != 0)
-        return false;
-    // Every later send and receive waits as long at the most.
-    const timeval limit = {Timeout_Ms() / 1000, (Timeout_Ms() % 1000) * 1000};
-    return setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) == 0 &&
-           setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) == 0;
-}
-
-// One receive: the count, 0 when the peer closed, -1 on an error or when the wait ran out.
-ssize_t Receive(int sock, void *buffer, size_t bytes)
-{
-    ssize_t got;
-    do
-        got = recv(sock, buffer, bytes, 0);
-    while (got < 0 && errno == EINTR);
-    return got;
-}
-
-// The whole text; a peer that has gone raises no signal. What failed shows in the receive after.
-void Send_All(int sock, const std::string &bytes)
-{
-    size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = send(sock, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        sent += size_t(n);
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -376,7 +323,7 @@ bool InitHTTP(int sock, const std::string &host)
     sockaddr_in address = *(const sockaddr_in *)found->ai_addr;
     freeaddrinfo(found);
     address.sin_port = htons(port);
-    return Connect_Within(sock, address);
+    return Connect_Within(sock, address, Timeout_Ms()) == 0;
 }
 
 bool PrepareHTTP(int *sock, const std::string &host)
@@ -423,7 +370,8 @@ int HTTPStartFileTransfer(const std::string &host, const std::string &path, cons
         return Fail_Transfer();
     }
     Sock_working = 1;
-    Send_All(HTTPSock, request);
+    // What failed shows in the receive after.
+    Send_All(HTTPSock, request.data(), request.size());
     if (!Receive_Head(host, path))
         return Fail_Transfer();
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <netinet/in.h>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,93 @@ int GetHTTPHeadString();
 // content size found!" when there is none; -1 with "Bad content size" when it is not plain
 // decimal digits.
 int64_t GetContentSize();
+
+// ---------------------------------------------------------------------------
+// Two-player network play. Two copies of the engine joined over TCP, one the server, the other the
+// client, exchange one packet of PacketBuffSize bytes each way per frame, in lockstep, before the
+// engine frame: the server receives, runs the receive function, runs the send function and sends;
+// the client runs the send function, sends, receives and runs the receive function. The packet has
+// no header: registers (4 bytes, most significant first) and strings (their characters and a zero)
+// in the order the send function pushed them; bytes it does not write keep their last contents.
+// Main thread only; every wait lasts at most NetPlay_Timeout_Ms.
+// ---------------------------------------------------------------------------
+
+// The packet, sent and received in place: PacketBuffSize bytes (none until a size is set).
+extern uint8_t *PacketBuff;
+extern int32_t PacketBuffSize;
+// 0 no connection, 1 server, 2 client.
+extern uint8_t connectiontype;
+// 1 arms one exchange, which clears it; DoNetplay arms itself every frame while connected.
+extern uint8_t NetGo;
+// The game functions that fill and read the packet; NETPLAY_NO_FUNCTION until set.
+extern uint16_t SendFunc;
+extern uint16_t RecvFunc;
+// The next write position in the outgoing packet while the send function runs, the next read
+// position in the incoming packet while the receive function runs, as offsets into PacketBuff;
+// NETPLAY_NO_POSITION at any other time, where pushes and pulls do nothing.
+extern int32_t TCPWritePtr;
+extern int32_t TCPReadPtr;
+// The client's socket, or the server's listening socket; the server's connection to its client
+// (-1 when none).
+extern int CliSock;
+extern int SrvSock;
+// The longest wait of the server's accept and of every connect, send and receive of network play,
+// in milliseconds: long enough for the other player to start the game or pause it.
+extern int NetPlay_Timeout_Ms;
+
+constexpr int NETPLAY_TIMEOUT_MS = 60000;
+constexpr uint16_t NETPLAY_NO_FUNCTION = 65535;
+constexpr int32_t NETPLAY_NO_POSITION = -1;
+// The packet size of a new connection, and the socket buffer sizes it sets.
+constexpr int32_t NETPLAY_PACKET_SIZE = 512;
+constexpr int NETPLAY_SOCKET_BUFFER = 513;
+// The packet sizes a script may choose.
+constexpr int32_t NETPLAY_PACKET_MIN = 1;
+constexpr int32_t NETPLAY_PACKET_MAX = 65536;
+// The most characters a string pull copies into tempstring.
+constexpr size_t NETPLAY_STRING_MAX = 511;
+
+// Connects the socket to the address within NetPlay_Timeout_Ms and switches off packet
+// coalescing; on failure adds "connect() returned error %d" with the error number.
+bool InitClient(int sock, const sockaddr_in &address);
+// Binds the socket to the address, listens, and waits at most NetPlay_Timeout_Ms for one client,
+// whose connection goes into *accepted; on failure adds "ERROR on binding", "listen() returned
+// error %d" or "accept() returned error %d" (ETIMEDOUT when no client came).
+bool InitServer(int sock, const sockaddr_in &address, int *accepted);
+// Connects to the server at `address` (a dotted IPv4 address, never looked up: other text adds
+// "Couldn't resolve host..." and the text) on `port` (1-65535); the address must be one of
+// Net_Peer_Addresses, else "Network play to %s is not allowed" and no connection is tried. On
+// success any earlier connection is closed, the packet is 512 bytes, the socket buffers 513,
+// connectiontype 2 and "CLIENT ON!" is added; on failure "Couldn't connect to site..." is added
+// and the connection as it was kept.
+bool PrepareClient(int32_t port, const char *address);
+// The same for a server on Net_Listen_Address and `port`, blocking the frame until a client comes
+// (at most NetPlay_Timeout_Ms): connectiontype 1 and "SERVER ON!".
+bool PrepareServer(int32_t port);
+// Closes every socket of network play (a server's listening socket and its connection);
+// connectiontype 0.
+void Close_NetPlay();
+// Makes the packet `size` bytes (1-65536; old bytes kept, new ones zero) and, while a connection
+// is up, its sockets' send and receive buffers as large; another size adds "Packet size %d
+// refused" and changes nothing.
+void Set_Packet_Size(int32_t size);
+
+// The packet's contents, only while the exchange runs its send function (pushes) or its receive
+// function (pulls); elsewhere these do nothing and return false. Nothing outside the packet is
+// ever read or written: a push that does not fit whole writes nothing, a register pull that does
+// not fit reads 0; the positions move past what was written or read.
+bool Push_Packet_Register(int32_t value);
+bool Pull_Packet_Register(int32_t *value);
+// Pushes the text's characters (at most NETPLAY_STRING_MAX) and a zero byte.
+bool Push_Packet_String(const char *text);
+// Copies into `text` (NETPLAY_STRING_MAX + 1 bytes) up to the next zero byte, the packet's end or
+// NETPLAY_STRING_MAX characters, whichever comes first, and always ends it with a zero.
+bool Pull_Packet_String(char *text);
+
+// One exchange, while a connection is up. A close, an error or a wait that runs out loses the
+// connection: sockets closed, connectiontype 0, "Network play connection lost", and the frame's
+// functions after it do not run.
+void DoNetplay();
 
 // ---------------------------------------------------------------------------
 // Directory listing and game deletion.
@@ -294,8 +382,9 @@ void Open_Message(const std::string &path, bool fromRepository);
 // ---------------------------------------------------------------------------
 
 // Puts the selection screen back at its entry state, ends a transfer under way (its temporary
-// file removed), frees the header and body, puts the settings and the timeout back to their
-// defaults, and empties the lists and texts with the network's state.
+// file removed), frees the header and body, closes network play and frees its packet, puts the
+// settings and the timeouts back to their defaults, and empties the lists and texts with the
+// network's state.
 void Reset_Net();
 // Its pieces, beside their files' own state.
 void Reset_Net_Http();
@@ -303,3 +392,4 @@ void Reset_Net_Settings();
 void Reset_Net_Listing();
 // The lists and texts freed; NetActive, the repository, the counts and the update results back.
 void Reset_Net_Repository();
+void Reset_Net_Play();

@@ -12,4 +12,5 @@ void Reset_Net()
     Reset_Net_Settings();
     Reset_Net_Repository();
     Reset_Net_Listing();
+    Reset_Net_Play();
 }

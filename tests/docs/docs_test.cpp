@@ -5,6 +5,7 @@
 #include "compile_fixture.h"
 #include "deffile_fixture.h"
 #include "game/load/gameload.h"
+#include "net/net.h"
 #include "sound/sound.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +187,26 @@ TEST_F(ScriptExamples, SoundExampleSetsTheVolumesAndSteersTheTracker)
     const SoundBatch &b = Sound_Filling();
     EXPECT_EQ(b.XM_Speed_Mod, std::optional<int16_t>(16)) << "twice the tempo";
     EXPECT_EQ(b.XM_Mute[0], 1);
+}
+
+// The network examples as the exchange runs them: the send function fills the packet, the receive
+// function reads it back.
+TEST_F(ScriptExamples, NetworkExamplesFillAndReadThePacket)
+{
+    Set_Packet_Size(8);
+    Registers[R + 0] = 5;
+    Registers[R + 1] = -2;
+    Compile(Read(Source / "docs/examples/netsend.txt"), 0);
+    Compile(Read(Source / "docs/examples/netreceive.txt"), 1);
+    TCPWritePtr = 0;
+    CompiledRun(entries).Pass();
+    TCPWritePtr = NETPLAY_NO_POSITION;
+    EXPECT_EQ(std::string((const char *)PacketBuff, 8), std::string("\0\0\0\5\xFF\xFF\xFF\xFE", 8));
+    TCPReadPtr = 0;
+    CompiledRun(entries + 1).Pass();
+    TCPReadPtr = NETPLAY_NO_POSITION;
+    EXPECT_EQ(Registers[R + 2], 5);
+    EXPECT_EQ(Registers[R + 3], -2);
 }
 
 } // namespace

@@ -53,6 +53,20 @@ void Collect_Messages(int frame, uint64_t &seen, std::vector<Message> &into)
     seen = now;
 }
 
+// The runner's header and frame lines, split into their columns (message lines left out).
+std::vector<std::vector<std::string>> Runner_Rows(const std::string &output)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> columns{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+        if (!columns.empty() && columns[0] != "message")
+            rows.push_back(std::move(columns));
+    }
+    return rows;
+}
+
 TEST(TutorialGame, PansTheViewToTheEndAndAgainOnSpace)
 {
     constexpr int SPACE_AT = 250, FRAMES = 450;
@@ -185,14 +199,9 @@ TEST(TutorialGame, HeadlessRunnerWritesWhatTheGameSoundsLike)
     EXPECT_EQ(outputs[0], outputs[1]);
     EXPECT_EQ(files[0], files[1]);
     // Per frame a ninth column: the hash of that frame's sound.
-    std::istringstream lines(outputs[0]);
     int frames = 0;
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::vector<std::string> columns{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
-        if (columns.empty() || columns[0] == "message")
-            continue;
-        EXPECT_EQ(columns.size(), 9u) << line;
+    for (const std::vector<std::string> &columns : Runner_Rows(outputs[0])) {
+        EXPECT_EQ(columns.size(), 9u) << columns[0];
         frames += columns[0] != "frame";
     }
     EXPECT_EQ(frames, FRAMES);
@@ -208,11 +217,42 @@ TEST(TutorialGame, HeadlessRunnerWritesWhatTheGameSoundsLike)
     Free_Sound_Sample(sound);
 }
 
+TEST(TutorialGame, HeadlessRunnerPrintsTheRegistersAsked)
+{
+    constexpr int FRAMES = 5;
+    TutorialRun run;
+    int status = -1;
+    // Registers 3 and 7 repeat the act and level columns; one past the game's registers prints "-".
+    const std::string past = std::to_string(NUM_RESERVED_REGISTERS + 100000);
+    const std::string output = Run_Program(std::string(YARVHEADLESS) + " --registers 3,7," + past + ",3 " + run.game +
+                                               " " + std::to_string(FRAMES),
+                                           status);
+    ASSERT_EQ(status, 0) << output;
+    int frames = 0;
+    for (const std::vector<std::string> &columns : Runner_Rows(output)) {
+        SCOPED_TRACE(columns[0]);
+        ASSERT_EQ(columns.size(), 12u);
+        if (columns[0] == "frame") {
+            EXPECT_EQ(std::vector<std::string>(columns.begin() + 8, columns.end()),
+                      (std::vector<std::string>{"r3", "r7", "r" + past, "r3"}));
+            continue;
+        }
+        frames++;
+        EXPECT_EQ(columns[8], columns[2]);
+        EXPECT_EQ(columns[9], columns[6]);
+        EXPECT_EQ(columns[10], "-");
+        EXPECT_EQ(columns[11], columns[2]);
+    }
+    EXPECT_EQ(frames, FRAMES);
+}
+
 TEST(TutorialGame, HeadlessRunnerRefusesABadShotFrame)
 {
     for (const char *arguments : {"--shot 0 x 5", "--shot x y 5", "--shot", "x", "--audio", "--audio out.wav 5",
                                   "--save-state 0 s.sta x 5", "--save-state 5 x 5", "--load-state x s.sta x 5",
-                                  "--save-state 1 a --save-state 2 b x 5", "--load-state 3", "--save-state 4 '' x 5"}) {
+                                  "--save-state 1 a --save-state 2 b x 5", "--load-state 3", "--save-state 4 '' x 5",
+                                  "--registers", "--registers 256 x", "--registers x x 5", "--registers -1 x 5",
+                                  "--registers 256,,257 x 5", "--registers 256, x 5", "--registers 4294967296 x 5"}) {
         SCOPED_TRACE(arguments);
         int status = -1;
         const std::string output = Run_Program(std::string(YARVHEADLESS) + " " + arguments, status);

@@ -4,6 +4,7 @@
 #include "base/messagecount.h"
 #include "files/files.h"
 #include "game/start/start.h"
+#include "game_fixture.h"
 #include "loopback_http.h"
 #include "net/net.h"
 #include "testsupport.h"
@@ -19,19 +20,6 @@ namespace {
 
 using Reply = LoopbackHttpServer::Reply;
 
-// The on-screen messages added since the engine was reset, oldest first.
-std::vector<std::string> Messages()
-{
-    return Posted_Messages();
-}
-
-bool Has_Message(const std::string &text)
-{
-    for (const std::string &line : Messages())
-        if (line == text)
-            return true;
-    return false;
-}
 
 std::string Body_Of(size_t size)
 {
@@ -73,7 +61,7 @@ TEST_F(Http, TheRequestIsExactAndTheBodyArrivesInMemory)
     EXPECT_EQ(HTTPSock, -1);
     // Every close gives the window its title back.
     EXPECT_STREQ(Null_Window_Title, "Marblekite Game Engine");
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(Posted_Messages().empty());
 }
 
 TEST_F(Http, StatusLines)
@@ -100,7 +88,7 @@ TEST_F(Http, StatusLines)
         Reset_Base_Messages();
         server.Serve("a/b.txt", c.reply);
         EXPECT_EQ(HTTPGetFile(host, "a/b.txt", 0), c.result);
-        std::vector<std::string> messages = Messages();
+        std::vector<std::string> messages = Posted_Messages();
         if (c.result == 1) {
             EXPECT_EQ(Received(), "ok");
         }
@@ -149,9 +137,9 @@ TEST_F(Http, HeadersAreReadWithinTheirLimits)
             EXPECT_EQ(Received(), "abc");
         }
         if (c.message) {
-            EXPECT_EQ(Messages().back(), c.message);
+            EXPECT_EQ(Posted_Messages().back(), c.message);
         } else {
-            EXPECT_TRUE(Messages().empty());
+            EXPECT_TRUE(Posted_Messages().empty());
         }
     }
 }
@@ -216,13 +204,13 @@ TEST_F(Http, AMemoryTransferWithoutASizeReadsUntilClose)
     ASSERT_EQ(HTTPGetFile(server.Host(), "m", 0), 1);
     EXPECT_EQ(Received(), body);
     EXPECT_EQ(Sock_Percent, 100);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"No content size found!"});
+    EXPECT_EQ(Posted_Messages(), std::vector<std::string>{"No content size found!"});
 
     // More than a memory transfer may hold fails.
     Reset_Base_Messages();
     server.Serve("big", Raw("HTTP/1.0 200 OK\r\n\r\n" + std::string(HTTP_MEMORY_LIMIT + 1, 'z')));
     EXPECT_EQ(HTTPGetFile(server.Host(), "big", 0), 0);
-    EXPECT_EQ(Messages().back(), "Transfer too large");
+    EXPECT_EQ(Posted_Messages().back(), "Transfer too large");
     EXPECT_EQ(HTTPSock, -1);
 }
 
@@ -298,7 +286,7 @@ TEST_F(Http, FailedFileTransfersKeepTheEarlierFile)
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(HTTPGetFile(server.Host(), "f.bin", dir.path, "f.bin", 0), 0);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-        EXPECT_TRUE(Has_Message(c.message)) << ::testing::PrintToString(Messages());
+        EXPECT_TRUE(Has_Message(c.message)) << ::testing::PrintToString(Posted_Messages());
         EXPECT_EQ(ReadFileText(dir.Sub("f.bin")), "old");
         EXPECT_TRUE(SaveLeftovers(dir.path).empty());
         EXPECT_EQ(HTTPSock, -1);
@@ -311,7 +299,7 @@ TEST_F(Http, AServerThatClosesBeforeTheRequestEndsOnlyTheTransfer)
     server.CloseAtOnce(true);
     for (int i = 0; i < 3; i++)
         EXPECT_EQ(HTTPGetFile(server.Host(), "f.bin", dir.path, "f.bin", 0), 0);
-    EXPECT_FALSE(Messages().empty());
+    EXPECT_FALSE(Posted_Messages().empty());
     EXPECT_FALSE(std::filesystem::exists(dir.Sub("f.bin")));
 }
 
@@ -341,7 +329,7 @@ TEST_F(Http, OutputFilesStayBeneathTheirFolder)
         SCOPED_TRACE(path);
         Reset_Base_Messages();
         EXPECT_EQ(HTTPGetFile(server.Host(), "f.bin", dir.path, path, 0), 0);
-        EXPECT_EQ(Messages(), (std::vector<std::string>{"Can't open output file:", path}));
+        EXPECT_EQ(Posted_Messages(), (std::vector<std::string>{"Can't open output file:", path}));
     }
     EXPECT_EQ(ReadFileText(outside.Sub("victim")), "safe");
     EXPECT_FALSE(std::filesystem::exists(outside.Sub("new")));
@@ -375,13 +363,13 @@ TEST_F(Http, HostsAndPathsAreCheckedBeforeConnecting)
         SCOPED_TRACE(host);
         Reset_Base_Messages();
         EXPECT_EQ(HTTPGetFile(host, "a.txt", 0), 0);
-        EXPECT_EQ(Messages(), (std::vector<std::string>{"Couldn't resolve host...", host, "Couldn't connect to site..."}));
+        EXPECT_EQ(Posted_Messages(), (std::vector<std::string>{"Couldn't resolve host...", host, "Couldn't connect to site..."}));
     }
     for (const char *path : {"a b", "a\tb", "a\r\nX: y", "a\x7f"}) {
         SCOPED_TRACE(path);
         Reset_Base_Messages();
         EXPECT_EQ(HTTPGetFile(server.Host(), path, 0), 0);
-        EXPECT_EQ(Messages(), std::vector<std::string>{"Bad request path"});
+        EXPECT_EQ(Posted_Messages(), std::vector<std::string>{"Bad request path"});
     }
     EXPECT_TRUE(server.Requests().empty());
 }
@@ -394,7 +382,7 @@ TEST_F(Http, APortNobodyListensOnFailsToConnect)
         closed = gone.Host();
     }
     EXPECT_EQ(HTTPGetFile(closed, "a.txt", 0), 0);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Couldn't connect to site..."});
+    EXPECT_EQ(Posted_Messages(), std::vector<std::string>{"Couldn't connect to site..."});
     EXPECT_EQ(HTTPPullData(), 0);
     EXPECT_EQ(HTTPSock, -1);
 }

@@ -1,5 +1,6 @@
 #include "game/start/start.h"
 #include "loopback_http.h"
+#include "loopback_peer.h"
 #include "net/net.h"
 #include "testsupport.h"
 
@@ -23,6 +24,14 @@ TEST(NetReset, EndsTheTransferAndPutsEverythingBack)
     HTTPGot.size = 4;
     DBTabSelection = 3;
     DBMenuSelection = 2;
+    LoopbackPeer peer;
+    ASSERT_TRUE(PrepareClient(peer.Listen(), "127.0.0.1"));
+    SendFunc = 2;
+    RecvFunc = 3;
+    NetGo = 1;
+    TCPWritePtr = 4;
+    TCPReadPtr = 5;
+    NetPlay_Timeout_Ms = 5;
     Net_Repository_Host = "elsewhere";
     Net_Listen_Address = "10.0.0.1";
     Net_Peer_Addresses.clear();
@@ -75,6 +84,17 @@ TEST(NetReset, EndsTheTransferAndPutsEverythingBack)
     EXPECT_EQ(UpdateExists, 0);
     EXPECT_EQ(MessageExists, 0);
     EXPECT_EQ(GameTitle, "");
+    EXPECT_EQ(CliSock, -1);
+    EXPECT_EQ(SrvSock, -1);
+    EXPECT_EQ(connectiontype, 0);
+    EXPECT_EQ(PacketBuff, nullptr);
+    EXPECT_EQ(PacketBuffSize, 0);
+    EXPECT_EQ(NetGo, 0);
+    EXPECT_EQ(SendFunc, NETPLAY_NO_FUNCTION);
+    EXPECT_EQ(RecvFunc, NETPLAY_NO_FUNCTION);
+    EXPECT_EQ(TCPWritePtr, NETPLAY_NO_POSITION);
+    EXPECT_EQ(TCPReadPtr, NETPLAY_NO_POSITION);
+    EXPECT_EQ(NetPlay_Timeout_Ms, NETPLAY_TIMEOUT_MS);
     // A reset reaches no front end.
     EXPECT_STREQ(Null_Window_Title, "");
 }

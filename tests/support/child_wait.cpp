@@ -20,12 +20,12 @@ int Wait_For_Child(pid_t pid, bool &ended, std::chrono::milliseconds limit)
     }
 }
 
-void Child_Output_To(const std::string &errors)
+void Child_Output_To(const std::string &errors, const std::string &output)
 {
     const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int null = open("/dev/null", O_WRONLY);
-    if (err < 0 || null < 0)
+    const int out = output.empty() ? open("/dev/null", O_WRONLY) : open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (err < 0 || out < 0)
         _exit(126);
-    dup2(null, 1);
+    dup2(out, 1);
     dup2(err, 2);
 }

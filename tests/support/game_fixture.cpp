@@ -1,7 +1,11 @@
 #include "game_fixture.h"
 
+#include "base/base.h"
+#include "base/messagecount.h"
 #include "script/script.h"
 #include "sound/sound.h"
+
+#include <algorithm>
 
 GameRegisters::GameRegisters()
 {
@@ -17,6 +21,12 @@ GameRegisters::~GameRegisters()
 std::string LastMessage()
 {
     return MessageStrings[MESSAGE_LINES - 1];
+}
+
+bool Has_Message(const std::string &text)
+{
+    const std::vector<std::string> lines = Posted_Messages();
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
 }
 
 std::string GameFileTest::SavedBy(const std::function<void(uint8_t no_magic, FILE *file)> &save, const std::string &name) const

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "packfixture.h"
+#include "testsupport.h"
 
 // Gives the engine a register file of 512 zeroed registers owned by this object, and takes it
 // back when it goes away.
@@ -23,6 +24,9 @@ struct GameRegisters {
 
 // The newest on-screen message.
 std::string LastMessage();
+// Whether one of the on-screen messages posted since the engine was reset (Posted_Messages) is
+// `text`.
+bool Has_Message(const std::string &text);
 
 // A game folder made the working folder, with a register file, for the data-file loaders.
 class GameFileTest : public ::testing::Test, protected GameRegisters {

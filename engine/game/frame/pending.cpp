@@ -1,4 +1,4 @@
-// Stand-ins for the selection and download screens and network play until they are merged.
+// Stand-ins for the selection and download screens until they are merged.
 #include "CommonIO/CommonIO.h"
 #include "brask/brask.h"
 #include "files/files.h"
@@ -15,9 +15,4 @@ void Game_Selection()
 void DownloadMode()
 {
     QuitError("DownloadMode is not available in this build");
-}
-
-void DoNetplay()
-{
-    // No network play can be armed in this build: there is nothing to poll.
 }

@@ -1,6 +1,6 @@
 // What the frame loop calls from work not merged yet, declared as it will be; pending.cpp stands
 // in for it. Each stand-in does nothing where there is nothing to do (no live object, no pause
-// object, no network play) and otherwise stops with "... is not available in this build".
+// object) and otherwise stops with "... is not available in this build".
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,6 @@
 #include "game/load/gameload.h"
 #include "objects/passes/passes.h"
 
-// Selection screen, downloads and network play.
+// Selection screen and downloads.
 void Game_Selection();
 void DownloadMode();
-void DoNetplay();

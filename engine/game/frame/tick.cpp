@@ -5,6 +5,7 @@
 #include "game/frame/frame.h"
 #include "game/frame/pending.h"
 #include "game/start/start.h"
+#include "net/net.h"
 #include "objects/objects.h"
 #include "objects/passes/passes.h"
 #include "script/script.h"

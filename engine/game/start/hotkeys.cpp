@@ -91,7 +91,8 @@ void Save_ScreenShot()
 void Go_To_GameSelect()
 {
     if (Game_Mode == 0 && Registers[REG_LEVEL_STATE] == 1) {
-        // No network play is built yet, so none can be running to end here.
+        // The other player's copy sees the connection end rather than wait for this one.
+        Close_NetPlay();
         Close_Script_Files();
         ClosePack();
         SysChangeFolder(DataFolder);

@@ -45,9 +45,9 @@ uint32_t Text_Number(int32_t word)
 
 } // namespace
 
-uint32_t Text_Operand()
+uint32_t Text_Operand(int word)
 {
-    return Text_Number(ThisFunc[1]);
+    return Text_Number(ThisFunc[word]);
 }
 
 namespace {

@@ -572,3 +572,18 @@ void Func_Plane_DrawTile();
 void Func_Plane_DrawStamp();
 void Func_Copy_Plane_Section();
 void Func_Get_TiledObj_Map_From_Plane();
+
+// Network play: server and client set-up (port; the client's address from a text), closing, the
+// packet's registers and strings (through tempstring), the send and receive functions and the
+// packet size.
+void Func_TCP_StartServer();
+void Func_TCP_StartClient();
+void Func_TCP_CloseServer();
+void Func_TCP_CloseClient();
+void Func_TCP_PushRegister();
+void Func_TCP_PullRegister();
+void Func_TCP_PushString();
+void Func_TCP_PullString();
+void Func_TCP_SetSendFunc();
+void Func_TCP_SetRecvFunc();
+void Func_TCP_SetPacketSize();

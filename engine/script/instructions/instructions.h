@@ -151,9 +151,9 @@ void BinaryToString(char *dest, int32_t value, int32_t width);
 // loaded zone's folder, an act text inside the act's folder, a game text, or any text that begins
 // with "zone", from the game folder. `out` holds `size` bytes; a longer path stops the script.
 void Text_Path(uint32_t number, const char *text, char *out, size_t size);
-// The text named by the text operand of word 1 (register or constant): its low 16 bits, which must
-// name a text, else the script stops.
-uint32_t Text_Operand();
+// The text named by the text operand of word `word` (register or constant): its low 16 bits, which
+// must name a text, else the script stops.
+uint32_t Text_Operand(int word = 1);
 
 // ---------------------------------------------------------------------------
 // Characters in the player slots.
