@@ -444,6 +444,7 @@ bool Read_Tile_File(uint8_t no_magic, uint8_t *version)
         Blankify_Tiles();
         AddMessagef("Bad tile file %s", tilefile);
     }
+    Level_Palette_Loaded = !r.failed;
     Reset_Palette_Both_Banks();
     return !r.failed;
 }
@@ -457,6 +458,7 @@ uint8_t Load_Tiles_Real(uint8_t no_magic)
 
 void Blankify_Tiles()
 {
+    Level_Palette_Loaded = false;
     Resize_Tile_Array(2000);
     New_Level_Palettes(1);
     TilePalette &pal = Tile_Palette[0];
@@ -530,4 +532,5 @@ void Reset_Game_TileFile()
 {
     Free_Level_Palettes();
     Free_Prefab_Lists();
+    Level_Palette_Loaded = false;
 }
