@@ -4,6 +4,8 @@
 
 // What start-up writes when the current folder holds no folder "data".
 extern const char *const Data_Missing_Text;
+// What --help (also -help or -h, anywhere on the command line) prints before anything starts.
+extern const char *const Usage_Text;
 
 // The process entry: returns the exit status (0 after a user's end, 1 when the timer or the data
 // folder is missing, -1 when the audio output cannot be opened; video that cannot start ends the
