@@ -5,6 +5,7 @@
 // and fails when they differ, so the checked-in files cannot drift from the engine.
 #include "brask/brask.h"
 #include "files/compiler/compiler.h"
+#include "instrdoc_text.h"
 #include "objects/objects.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
@@ -115,6 +116,15 @@ const std::map<std::string, const char *> ReaderText = {
     {"StatRead_Set_Window_DestSize", "five registers or constants, then three constants"},
 };
 
+// A table cell's text: a "|" would end the cell.
+std::string Escape_Cell(const std::string &text)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '|' ? std::string("\\|") : std::string(1, c);
+    return out;
+}
+
 // One handler table's entry for an id, in the reference's words.
 std::string Handler_Cell(const InstructionTable &handlers, const InstructionNameTable &names, size_t id)
 {
@@ -128,8 +138,44 @@ std::string Handler_Cell(const InstructionTable &handlers, const InstructionName
     return cell;
 }
 
+// The routine an id's text is found by: the game scripts' routine, or the animation or status-object
+// routine of an instruction only those scripts run.
+std::string Routine_Name(size_t id)
+{
+    std::string name = InstructionNames[id];
+    for (const InstructionNameTable *other : {&AniFuncNames, &MultiScriptFuncNames})
+        if (name == "Func_DoNothing")
+            name = (*other)[id];
+    return name;
+}
+
+// Operands by name and one line of what the id does.
+bool Text_Of(size_t id, InstructionText &text)
+{
+    const std::string name = Routine_Name(id);
+    if (name != "Func_DoNothing")
+        return Describe_Instruction(name, text);
+    static const std::map<std::string, InstructionText> markers = {
+        {"FuncRead_Case", {"value", "a case label of the innermost Switch"}},
+        {"FuncRead_DefaultCase", {"none", "where the innermost Switch goes when no case matches"}},
+        {"FuncRead_EndSwitch", {"none", "closes the innermost Switch"}},
+        {"FuncRead_Do", {"none", "opens a Do loop, closed by a While or Forever"}},
+    };
+    const auto marker = markers.find(FuncLoaderNames[id]);
+    text = marker != markers.end() ? marker->second : InstructionText{"none", "does nothing"};
+    return true;
+}
+
 bool Generate(std::string &out, std::string &error)
 {
+    for (size_t id = 0; id < NUM_INSTRUCTIONS; id++) {
+        InstructionText text;
+        if (!Text_Of(id, text)) {
+            error = "the instruction " + Routine_Name(id) + " (" + std::to_string(id) +
+                    ") has no description in tools/instrdoc_text.cpp";
+            return false;
+        }
+    }
     std::set<std::string> readers;
     for (size_t id = 0; id < NUM_INSTRUCTIONS; id++)
         readers.insert(FuncLoaderNames[id]);
@@ -155,9 +201,18 @@ bool Generate(std::string &out, std::string &error)
       << NUM_INSTRUCTIONS << " ids; " << game_pending
       << " of them are not built yet in game scripts: running one stops the game with \"Instruction ... is "
          "not available in this build\" (`instrpending` lists them).\n\n"
+         "A register is named by its number or by an alias; a player value is a word of the value block (the "
+         "character's constants, then the variables) of a locked player, an object value one of the values "
+         "of a locked object: sources are read through lock slot 1 (the second of two of one class through "
+         "slot 2) and destinations written through slot 3 (see the guide, \"Player values and the lock "
+         "slots\"). Angles run 0-255 for a turn, speeds and counts in 1/256 pixel.\n\n"
          "Columns:\n"
-         "- **Name**: the instruction's name, which is the name of the routine that runs it in game scripts.\n"
-         "- **Operands**: how the compiler reads the operands. A number is the operand count of the plain "
+         "- **Name**: the instruction's name, which is the name of the routine that runs it in game scripts "
+         "(or in animation or status-object scripts, for an instruction only those run; `Func_DoNothing` for an "
+         "id that runs nothing); `docs/examples/instructions.txt` names each without `Func_` for a game's alias "
+         "files.\n"
+         "- **Operands** and **Does**: its operands in order, by name and class, and what it does.\n"
+         "- **Reader**: how the compiler reads the operands. A number is the operand count of the plain "
          "reader; \"value\" after it means a register operand passes the register's value (without it, a "
          "register operand passes the register's number, as instructions that write a register need). A "
          "word names one of the special readers listed below.\n"
@@ -170,8 +225,8 @@ bool Generate(std::string &out, std::string &error)
         if (reader != "FuncRead_Default")
             s << "- **" << reader << "**: " << ReaderText.at(reader) << ".\n";
     s << "\n## Instructions\n\n"
-         "| Id | Name | Operands | Game | Animation | Status |\n"
-         "|---:|---|---|---|---|---|\n";
+         "| Id | Name | Operands | Does | Reader | Game | Animation | Status |\n"
+         "|---:|---|---|---|---|---|---|---|\n";
     for (size_t id = 0; id < NUM_INSTRUCTIONS; id++) {
         std::string operands;
         if (strcmp(FuncLoaderNames[id], "FuncRead_Default") == 0) {
@@ -184,7 +239,10 @@ bool Generate(std::string &out, std::string &error)
         }
         if (Reader_Is_Pending(FuncLoaders[id]))
             operands += " (not built)";
-        s << "| " << id << " | `" << InstructionNames[id] << "` | " << operands << " | "
+        InstructionText text;
+        Text_Of(id, text);
+        s << "| " << id << " | `" << Routine_Name(id) << "` | " << Escape_Cell(text.operands) << " | "
+          << Escape_Cell(text.does) << " | " << operands << " | "
           << Handler_Cell(GameFuncs, InstructionNames, id) << " | " << Handler_Cell(AniFuncs, AniFuncNames, id)
           << " | " << Handler_Cell(MultiScriptFuncs, MultiScriptFuncNames, id) << " |\n";
     }
@@ -197,10 +255,7 @@ bool Generate(std::string &out, std::string &error)
 // scripts run); a structure marker, which runs nothing, by its reader's name.
 std::string Script_Name(size_t id)
 {
-    std::string name = InstructionNames[id];
-    for (const InstructionNameTable *other : {&AniFuncNames, &MultiScriptFuncNames})
-        if (name == "Func_DoNothing")
-            name = (*other)[id];
+    std::string name = Routine_Name(id);
     if (name == "Func_DoNothing") {
         const std::string reader = FuncLoaderNames[id];
         if (reader == "FuncRead_Default")
