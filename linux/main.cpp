@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <sys/stat.h>
 
 const char *const Usage_Text =
     "usage: YARVlin [OPTION]...\n"
@@ -36,9 +35,6 @@ const char *const Usage_Text =
     "Without -game the program starts gdf/default.gdf, else the folder \"game\". Every on-screen\n"
     "message is also written to standard error.\n";
 
-const char *const Data_Missing_Text = "Data files not found.\nPlease make sure the game is installed "
-                                      "fully and properly, and run it from its own folder.\n";
-
 namespace {
 
 int64_t Wall_Clock()
@@ -48,19 +44,13 @@ int64_t Wall_Clock()
 
 } // namespace
 
-bool Data_Folder_Present()
-{
-    // Tested where it stands: entering it and going back up would land elsewhere through a link.
-    struct stat info;
-    return stat("data", &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 void Install_Lin_Hooks()
 {
     Install_Shell_Hooks();
     FrontEnd.ReadKeys = Check_Keys_SDL;
     FrontEnd.ExitProgram = Lin_Exit_Program;
     FrontEnd.Clock = Wall_Clock;
+    FrontEnd.Program = &YARVLIN_STRINGS;
 }
 
 void Lin_Shutdown()

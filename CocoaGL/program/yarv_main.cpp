@@ -1,0 +1,11 @@
+// The macOS program YARV: the engine starts first, in the folder that holds the application
+// package, then the application with its main window runs.
+#include "CocoaGL/CocoaGL.h"
+
+int main(int argc, char **argv)
+{
+    CocoaGL::Install_YARV_Hooks();
+    CocoaGL::E02Init(argc, argv);
+    NSMainInterface = CocoaGL::Load_Main_Interface;
+    return NSApplicationMain(argc, argv);
+}
