@@ -244,8 +244,8 @@ TEST_F(ProgramTest, HelpListsTheOptionsAndAnUnknownOptionIsRefused)
         EXPECT_EQ(Run_To_End("", "", help, status), Usage_Text);
         EXPECT_EQ(status, 0);
     }
-    Copy_Data(run);
-    Write_Game(run, Still_Picture);
+    Copy_Data_Folder(YARV_RUN_FOLDER "/data", run);
+    Write_Still_Game(run, Still_Picture);
     for (const char *unknown : {"-gmae game", "--fullscreen -game game", "-game game -x"}) {
         SCOPED_TRACE(unknown);
         const std::string output = Run_To_End(run.path, server.Display(), unknown, status);
@@ -259,8 +259,8 @@ TEST_F(ProgramTest, HelpListsTheOptionsAndAnUnknownOptionIsRefused)
 // on screen also reaches standard error, one line each.
 TEST_F(ProgramTest, AGameNamedWithASlashStartsAndItsMessagesReachStandardError)
 {
-    Copy_Data(run);
-    Write_Game(run, "#1520: 0\n" + std::string(Still_Picture));
+    Copy_Data_Folder(YARV_RUN_FOLDER "/data", run);
+    Write_Still_Game(run, "#1520: 0\n" + std::string(Still_Picture));
     std::string def = ReadFileText(run.Sub("game/game.def"));
     const std::string none = "Texts: 0\n";
     def.replace(def.find(none), none.size(), "Texts: 1\nText: HELLO FROM THE GAME\n");
