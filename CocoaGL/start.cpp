@@ -97,6 +97,8 @@ void E02Init(int argc, char **argv)
         }
         exit(1);
     }
+    // As in the Linux program: no message is only drawn, where it may be unreadable.
+    Echo_Messages(true);
     Parse_Command_Line(argc, argv);
     Initialize_Everything();
     initted = 1;

@@ -7,6 +7,7 @@
 #include "linux/keys.h"
 #include "linux/pace.h"
 
+#include "base/base.h"
 #include "base/frontend.h"
 #include "game/start/start.h"
 
@@ -15,7 +16,24 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+
+const char *const Usage_Text =
+    "usage: YARVlin [OPTION]...\n"
+    "Plays a game in a window. Start it in its run folder, beside the engine's folder \"data\" and the\n"
+    "games' folders. Options:\n"
+    "  -game NAME                       the game in the folder NAME beside the program (a folder\n"
+    "                                   holding \"ver\"), or the installed game gdf/NAME.gdf\n"
+    "  -warp ZONE ACT CHAR1 CHAR2 MODE  start at that zone (a number or the zone's name) and act,\n"
+    "                                   with those characters and play mode (0 or 1 one view, 2 two)\n"
+    "  -regs N REG VALUE ...            preset N registers (REG a number, or U and a number for a\n"
+    "                                   game register) before the game starts\n"
+    "  -nomusic                         play sound effects only\n"
+    "  -pack                            accepted and ignored\n"
+    "  --help                           print this and end\n"
+    "Without -game the program starts gdf/default.gdf, else the folder \"game\". Every on-screen\n"
+    "message is also written to standard error.\n";
 
 namespace {
 
@@ -53,8 +71,22 @@ void Lin_Exit_Program()
     exit(0);
 }
 
+static bool Asks_For_Help(int argc, char **argv)
+{
+    for (int i = 1; i < argc; i++)
+        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-help") == 0 || strcmp(argv[i], "-h") == 0)
+            return true;
+    return false;
+}
+
 int Lin_Main(int argc, char **argv)
 {
+    // Before anything that needs a display or the data folder.
+    if (Asks_For_Help(argc, argv)) {
+        fputs(Usage_Text, stdout);
+        return 0;
+    }
+    Echo_Messages(true);
     gtk_init(&argc, &argv);
     // The window-size hint records are constant tables (WindowHints).
     if (SDL_Init(SDL_INIT_TIMER) < 0) {

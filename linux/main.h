@@ -2,6 +2,8 @@
 // engine's start-up, then the GTK main loop until the program is ended.
 #pragma once
 
+// What --help (also -help or -h, anywhere on the command line) prints before anything starts.
+extern const char *const Usage_Text;
 // Data_Missing_Text, what start-up writes when the current folder holds no folder "data", and the
 // test for that folder, Data_Folder_Present, are start-up's (game/start/start.h).
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds the Linux program optimised with the engine's data folder,
-# the bundled games (demo, tutorial) and the headless runner (build/run/tools/yarvheadless), and
-# starts the program on the demo in the run folder. Arguments are passed on to the program (for
-# example -nomusic, or -warp 0 1 0 0 0 to skip the title). Where no sound device opens it says so
-# in one line and runs the program without sound.
+# the bundled games (demo, tutorial) and every tool the game maker's guide uses (build/run/tools/:
+# the converters, yarvheadless, ypkbuild), and starts the program on the demo in the run folder.
+# Arguments are passed on to the program (for example -nomusic, or -warp 0 1 0 0 0 to skip the
+# title). Where no sound device opens it says so in one line and runs the program without sound.
+# A second start checks the packages and configures again only when scripts/deps.sh or the build
+# folder changed; the build itself then only redoes what changed.
 #
 # With YARV as the first word it builds and starts the macOS program instead, on the project's
 # stand-in platform (build/run/run/YARV.app/Contents/MacOS/YARV, which finds the run folder three
@@ -28,11 +30,21 @@ fi
 if [ -n "${YARV_BUILD_DIR:-}" ]; then
   build=$(cd "$YARV_BUILD_DIR" && pwd)
 else
-  bash scripts/deps.sh
   build=$PWD/build/run
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DYARV_TESTS=OFF -DYARV_BENCH=OFF
+  # The package list is checked again when deps.sh changed since its last clean run.
+  stamp=$build/.deps-checked
+  deps_sum=$(sha256sum scripts/deps.sh | cut -d' ' -f1)
+  if [ "$(cat "$stamp" 2>/dev/null)" != "$deps_sum" ]; then
+    bash scripts/deps.sh
+    mkdir -p "$build"
+    echo "$deps_sum" > "$stamp"
+  fi
+  # Configured once; a build reruns the configuration by itself when a CMakeLists.txt changed.
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DYARV_TESTS=OFF -DYARV_BENCH=OFF
+  fi
   cmake --build "$build" -j"$(nproc)" --target "$target" yarvsoundcheck yarv_data demo_game tutorial_game \
-    yarvheadless
+    yarvheadless ypkbuild yarvtiles yarvlevel yarvfont yarvsprite yarvobjects yarvwave yarvtrack txtart_tool
 fi
 
 run=$build/run

@@ -1,8 +1,12 @@
-// instrdoc [--check FILE]: writes the script instruction reference (docs/instructions.md) from the
-// engine's own tables: the numbering's names and record sizes, the three handler tables and the
-// compiler's operand readers. With --check it compares FILE with a fresh generation instead and
-// fails when they differ, so the checked-in reference cannot drift from the engine.
+// instrdoc [--aliases KIND] [--check FILE]: writes the script instruction reference
+// (docs/instructions.md) from the engine's own tables: the numbering's names and record sizes, the
+// three handler tables and the compiler's operand readers; with --aliases, one of the alias files a
+// game can copy (docs/examples/*.txt). With --check it compares FILE with a fresh generation instead
+// and fails when they differ, so the checked-in files cannot drift from the engine.
+#include "brask/brask.h"
 #include "files/compiler/compiler.h"
+#include "instrdoc_text.h"
+#include "objects/objects.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
 
@@ -112,6 +116,15 @@ const std::map<std::string, const char *> ReaderText = {
     {"StatRead_Set_Window_DestSize", "five registers or constants, then three constants"},
 };
 
+// A table cell's text: a "|" would end the cell.
+std::string Escape_Cell(const std::string &text)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '|' ? std::string("\\|") : std::string(1, c);
+    return out;
+}
+
 // One handler table's entry for an id, in the reference's words.
 std::string Handler_Cell(const InstructionTable &handlers, const InstructionNameTable &names, size_t id)
 {
@@ -125,8 +138,44 @@ std::string Handler_Cell(const InstructionTable &handlers, const InstructionName
     return cell;
 }
 
+// The routine an id's text is found by: the game scripts' routine, or the animation or status-object
+// routine of an instruction only those scripts run.
+std::string Routine_Name(size_t id)
+{
+    std::string name = InstructionNames[id];
+    for (const InstructionNameTable *other : {&AniFuncNames, &MultiScriptFuncNames})
+        if (name == "Func_DoNothing")
+            name = (*other)[id];
+    return name;
+}
+
+// Operands by name and one line of what the id does.
+bool Text_Of(size_t id, InstructionText &text)
+{
+    const std::string name = Routine_Name(id);
+    if (name != "Func_DoNothing")
+        return Describe_Instruction(name, text);
+    static const std::map<std::string, InstructionText> markers = {
+        {"FuncRead_Case", {"value", "a case label of the innermost Switch"}},
+        {"FuncRead_DefaultCase", {"none", "where the innermost Switch goes when no case matches"}},
+        {"FuncRead_EndSwitch", {"none", "closes the innermost Switch"}},
+        {"FuncRead_Do", {"none", "opens a Do loop, closed by a While or Forever"}},
+    };
+    const auto marker = markers.find(FuncLoaderNames[id]);
+    text = marker != markers.end() ? marker->second : InstructionText{"none", "does nothing"};
+    return true;
+}
+
 bool Generate(std::string &out, std::string &error)
 {
+    for (size_t id = 0; id < NUM_INSTRUCTIONS; id++) {
+        InstructionText text;
+        if (!Text_Of(id, text)) {
+            error = "the instruction " + Routine_Name(id) + " (" + std::to_string(id) +
+                    ") has no description in tools/instrdoc_text.cpp";
+            return false;
+        }
+    }
     std::set<std::string> readers;
     for (size_t id = 0; id < NUM_INSTRUCTIONS; id++)
         readers.insert(FuncLoaderNames[id]);
@@ -152,9 +201,18 @@ bool Generate(std::string &out, std::string &error)
       << NUM_INSTRUCTIONS << " ids; " << game_pending
       << " of them are not built yet in game scripts: running one stops the game with \"Instruction ... is "
          "not available in this build\" (`instrpending` lists them).\n\n"
+         "A register is named by its number or by an alias; a player value is a word of the value block (the "
+         "character's constants, then the variables) of a locked player, an object value one of the values "
+         "of a locked object: sources are read through lock slot 1 (the second of two of one class through "
+         "slot 2) and destinations written through slot 3 (see the guide, \"Player values and the lock "
+         "slots\"). Angles run 0-255 for a turn, speeds and counts in 1/256 pixel.\n\n"
          "Columns:\n"
-         "- **Name**: the instruction's name, which is the name of the routine that runs it in game scripts.\n"
-         "- **Operands**: how the compiler reads the operands. A number is the operand count of the plain "
+         "- **Name**: the instruction's name, which is the name of the routine that runs it in game scripts "
+         "(or in animation or status-object scripts, for an instruction only those run; `Func_DoNothing` for an "
+         "id that runs nothing); `docs/examples/instructions.txt` names each without `Func_` for a game's alias "
+         "files.\n"
+         "- **Operands** and **Does**: its operands in order, by name and class, and what it does.\n"
+         "- **Reader**: how the compiler reads the operands. A number is the operand count of the plain "
          "reader; \"value\" after it means a register operand passes the register's value (without it, a "
          "register operand passes the register's number, as instructions that write a register need). A "
          "word names one of the special readers listed below.\n"
@@ -167,8 +225,8 @@ bool Generate(std::string &out, std::string &error)
         if (reader != "FuncRead_Default")
             s << "- **" << reader << "**: " << ReaderText.at(reader) << ".\n";
     s << "\n## Instructions\n\n"
-         "| Id | Name | Operands | Game | Animation | Status |\n"
-         "|---:|---|---|---|---|---|\n";
+         "| Id | Name | Operands | Does | Reader | Game | Animation | Status |\n"
+         "|---:|---|---|---|---|---|---|---|\n";
     for (size_t id = 0; id < NUM_INSTRUCTIONS; id++) {
         std::string operands;
         if (strcmp(FuncLoaderNames[id], "FuncRead_Default") == 0) {
@@ -181,9 +239,80 @@ bool Generate(std::string &out, std::string &error)
         }
         if (Reader_Is_Pending(FuncLoaders[id]))
             operands += " (not built)";
-        s << "| " << id << " | `" << InstructionNames[id] << "` | " << operands << " | "
+        InstructionText text;
+        Text_Of(id, text);
+        s << "| " << id << " | `" << Routine_Name(id) << "` | " << Escape_Cell(text.operands) << " | "
+          << Escape_Cell(text.does) << " | " << operands << " | "
           << Handler_Cell(GameFuncs, InstructionNames, id) << " | " << Handler_Cell(AniFuncs, AniFuncNames, id)
           << " | " << Handler_Cell(MultiScriptFuncs, MultiScriptFuncNames, id) << " |\n";
+    }
+    out = s.str();
+    return true;
+}
+
+// The name a script gives an instruction: its routine's name without the "Func_" of the game
+// scripts' routines (the animation or status-object routine's for an instruction only those
+// scripts run); a structure marker, which runs nothing, by its reader's name.
+std::string Script_Name(size_t id)
+{
+    std::string name = Routine_Name(id);
+    if (name == "Func_DoNothing") {
+        const std::string reader = FuncLoaderNames[id];
+        if (reader == "FuncRead_Default")
+            return "";
+        name = reader.substr(strlen("FuncRead_"));
+    }
+    if (name.rfind("Func_", 0) == 0)
+        name = name.substr(strlen("Func_"));
+    return name;
+}
+
+// The names of the built-in player constants, which the engine knows by number only.
+const char *const CONSTANT_NAMES[] = {"Char_Init",          "Char_Window_Left", "Char_Window_Right",
+                                      "Char_Window_Top",    "Char_Window_Bottom", "Char_Step_X",
+                                      "Char_Step_Y",        "Char_Floor_Tolerance", "Char_Ceiling_Tolerance"};
+// The object values every object has, 0-12, by the names the guide uses.
+const char *const OBJECT_VALUE_NAMES[] = {"Obj_Type",      "Obj_X",     "Obj_Y",   "Obj_Priority",
+                                          "Obj_Sprite_Set", "Obj_Argument", "Obj_Flags", "Obj_Ink",
+                                          "Obj_Alpha",     "Obj_Palette_Offset", "Obj_Angle", "Obj_X_Scale",
+                                          "Obj_Y_Scale"};
+
+// The alias files a new game can copy and list in its alias.def: every instruction by its script
+// name (plain numbers), the built-in player variables (kind 5) and constants (kind 3), and the
+// values every object has (kind 7).
+bool Generate_Aliases(const std::string &kind, std::string &out, std::string &error)
+{
+    std::ostringstream s;
+    if (kind == "instructions") {
+        s << "; Every script instruction by name: its routine's name without Func_, a structure marker by\n"
+             "; its reader's name (docs/instructions.md describes each). Plain numbers: list this file in\n"
+             "; alias.def without a kind. Generated by instrdoc; do not edit.\n";
+        for (size_t id = 0; id < NUM_INSTRUCTIONS; id++) {
+            const std::string name = Script_Name(id);
+            if (!name.empty())
+                s << "Name: " << name << "\nId: " << id << "\n";
+        }
+    } else if (kind == "players") {
+        s << "; The built-in player variables by name, numbered 0-38 (kind 5 in alias.def): in a script they\n"
+             "; are values of the locked player. Generated by instrdoc; do not edit.\n";
+        static_assert(NUM_BUILTIN_PLAYER_VARS == 39);
+        for (uint32_t v = 0; v < NUM_BUILTIN_PLAYER_VARS; v++)
+            s << "Name: " << Names_PlayerVars_[v] << "\nVariable: " << v << "\n";
+    } else if (kind == "constants") {
+        s << "; The built-in player constants by name, numbered 0-8 (kind 3 in alias.def): values of the\n"
+             "; locked player copied from its character. Generated by instrdoc; do not edit.\n";
+        static_assert(std::size(CONSTANT_NAMES) == NUM_BUILTIN_PLAYER_CONSTANTS);
+        for (uint32_t c = 0; c < NUM_BUILTIN_PLAYER_CONSTANTS; c++)
+            s << "Name: " << CONSTANT_NAMES[c] << "\nConstant: " << c << "\n";
+    } else if (kind == "objects") {
+        s << "; The values 0-12 every object has, by name (kind 7 in alias.def): in a script they are values\n"
+             "; of the locked object. Generated by instrdoc; do not edit.\n";
+        static_assert(std::size(OBJECT_VALUE_NAMES) == NUM_OBJECT_BASE_VALUES);
+        for (uint32_t v = 0; v < NUM_OBJECT_BASE_VALUES; v++)
+            s << "Name: " << OBJECT_VALUE_NAMES[v] << "\nValue: " << v << "\n";
+    } else {
+        error = "no alias file \"" + kind + "\" (instructions, players, constants, objects)";
+        return false;
     }
     out = s.str();
     return true;
@@ -193,13 +322,22 @@ bool Generate(std::string &out, std::string &error)
 
 int main(int argc, char **argv)
 {
-    const bool check = argc == 3 && strcmp(argv[1], "--check") == 0;
-    if (argc != 1 && !check) {
-        fprintf(stderr, "usage: instrdoc [--check FILE]\n");
+    const char *check = nullptr, *aliases = nullptr;
+    bool usage = false;
+    for (int i = 1; i < argc; i++) {
+        if (i + 1 < argc && strcmp(argv[i], "--check") == 0 && !check)
+            check = argv[++i];
+        else if (i + 1 < argc && strcmp(argv[i], "--aliases") == 0 && !aliases)
+            aliases = argv[++i];
+        else
+            usage = true;
+    }
+    if (usage) {
+        fprintf(stderr, "usage: instrdoc [--aliases instructions|players|constants|objects] [--check FILE]\n");
         return 2;
     }
     std::string text, error;
-    if (!Generate(text, error)) {
+    if (!(aliases ? Generate_Aliases(aliases, text, error) : Generate(text, error))) {
         fprintf(stderr, "instrdoc: %s\n", error.c_str());
         return 1;
     }
@@ -207,14 +345,14 @@ int main(int argc, char **argv)
         fwrite(text.data(), 1, text.size(), stdout);
         return 0;
     }
-    std::ifstream in(argv[2], std::ios::binary);
+    std::ifstream in(check, std::ios::binary);
     std::stringstream checked;
     checked << in.rdbuf();
     if (!in || checked.str() != text) {
         fprintf(stderr,
-                "instrdoc: %s differs from a fresh generation of the instruction reference; build the "
-                "target instructions_doc to write it again\n",
-                argv[2]);
+                "instrdoc: %s differs from a fresh generation; build the target instructions_doc to write "
+                "it again\n",
+                check);
         return 1;
     }
     return 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Palette registers and pixel formats.
@@ -288,6 +289,8 @@ void PCX_Show_Buffer(ImageRecord *image);
 // digits): a run-length colour-mapped TGA in the 8-bit draw modes, a run-length true-colour
 // one in the 32-bit modes. Only the whole rows the buffer holds are written.
 void Save_TGA_Size(int number, int width, int height);
+// The bytes of that picture; empty for a width out of range.
+std::vector<uint8_t> Render_Buffer_TGA(int width, int height);
 void PCX_Save_Sized(int number, int width, int height);
 
 // The output size of the current draw mode (register 0); other modes write nothing.

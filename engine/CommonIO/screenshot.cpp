@@ -74,10 +74,10 @@ template <typename Pixel> std::vector<Pixel> Bottom_Up(uint32_t width, uint32_t 
 
 } // namespace
 
-void Save_TGA_Size(int number, int width, int height)
+std::vector<uint8_t> Render_Buffer_TGA(int width, int height)
 {
     if (width <= 0 || width > 0xFFFF)
-        return;
+        return {};
     const bool colours = ColorMode == 1;
     const uint64_t row_bytes = (uint64_t)width * (colours ? 4 : 1);
     const uint64_t whole_rows = double_buffer ? BufferSize / row_bytes : 0;
@@ -108,7 +108,14 @@ void Save_TGA_Size(int number, int width, int height)
         std::vector<uint8_t> pixels = Bottom_Up<uint8_t>(width, rows);
         Put_RLE(out, pixels.data(), pixels.size());
     }
+    return out;
+}
 
+void Save_TGA_Size(int number, int width, int height)
+{
+    const std::vector<uint8_t> out = Render_Buffer_TGA(width, height);
+    if (out.empty())
+        return;
     char name[32];
     snprintf(name, sizeof name, "sh%06d.tga", number);
     SysSave save;

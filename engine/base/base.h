@@ -55,6 +55,10 @@ extern uint8_t MessageTimer[MESSAGE_LINES];
 void AddMessage(const char *text);
 // Formats first, then adds the result as plain text.
 void AddMessagef(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// The programs also write every line added, whole and on a line of its own, to standard error,
+// so that a message drawn where nobody sees it (a black screen, no window) still reaches the
+// terminal. Off at start-up and after a reset.
+void Echo_Messages(bool on);
 
 // ---------------------------------------------------------------------------
 // Fatal exits.

@@ -12,6 +12,23 @@ uint8_t MessageTimer[MESSAGE_LINES];
 // Both the main thread and the audio thread post lines; the shift must not interleave.
 static std::mutex MessageLock;
 static uint64_t MessagesAdded;
+static bool MessagesEchoed;
+
+void Echo_Messages(bool on)
+{
+    std::lock_guard<std::mutex> hold(MessageLock);
+    MessagesEchoed = on;
+}
+
+// The whole text, control characters as blanks, so that each message stays one line and text from
+// game data cannot act on the terminal.
+static void Echo(const char *text)
+{
+    for (const char *c = text ? text : ""; *c; c++)
+        fputc((unsigned char)*c < 32 || *c == 127 ? ' ' : *c, stderr);
+    fputc('\n', stderr);
+    fflush(stderr);
+}
 
 void AddMessage(const char *text)
 {
@@ -25,6 +42,8 @@ void AddMessage(const char *text)
     line[n] = 0;
     MessageTimer[MESSAGE_LINES - 1] = MESSAGE_FRAMES;
     MessagesAdded++;
+    if (MessagesEchoed)
+        Echo(text);
 }
 
 uint64_t MessageCount()
@@ -37,6 +56,7 @@ void Reset_Base_Messages()
 {
     std::lock_guard<std::mutex> hold(MessageLock);
     MessagesAdded = 0;
+    MessagesEchoed = false;
 }
 
 void AddMessagef(const char *format, ...)

@@ -5,6 +5,7 @@
 #include "brask/brask.h"
 #include "brask/reset.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "files/files.h"
@@ -304,8 +305,19 @@ private:
         const bool feet_high = SIDES[feet_].sign > 0;
         const int64_t low_trim = feet_high ? Ceiling_Slope_Tolerance : Floor_Slope_Tolerance;
         const int64_t high_trim = feet_high ? Floor_Slope_Tolerance : Ceiling_Slope_Tolerance;
-        return Scan(fixed_x, fixed, along + Inner(Low_Side(!fixed_x)) + low_trim,
-                    along + int64_t(Edge(High_Side(!fixed_x))) - 1 - high_trim, true, stop, keep_length);
+        const int64_t from = along + Inner(Low_Side(!fixed_x)) + low_trim;
+        const int64_t to = along + int64_t(Edge(High_Side(!fixed_x))) - 1 - high_trim;
+        if (to >= from)
+            return Scan(fixed_x, fixed, from, to, true, stop, keep_length);
+        // Tolerances that together cover the whole side leave the line no point. The side still
+        // senses its middle point, as it does on the path without flag bit 7: a side that sensed
+        // nothing would let the player into a wall, and the corner push-out would then carry it
+        // along the wall's whole height, through the ground below.
+        if (keep_length)
+            Player_Collision_Length = int16_t(std::max<int64_t>(to - from + 1, INT16_MIN));
+        LineHits hits;
+        hits.any = Side_Point(s);
+        return hits;
     }
 
     bool Side_Point(Side s)

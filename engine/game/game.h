@@ -35,6 +35,12 @@ struct TilePalette {
 extern TilePalette *Tile_Palette;
 extern uint8_t Num_Palettes;
 
+// Whether the game has given the level's entries (0-63) colours of its own: a tile file read whole,
+// or a palette instruction. Until then the on-screen messages, drawn with entries 61-63, take the
+// engine's own colours (`Show_Messages_In_Engine_Colours`), so that a game whose palette is
+// missing shows its messages rather than a black screen. Cleared when the tile set is blanked.
+extern bool Level_Palette_Loaded;
+
 // The level palette with this number, or null when no such palette is loaded.
 TilePalette *Level_Palette(int32_t number);
 

@@ -19,6 +19,10 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define LEVEL_MAP_AVX2 1
+// The AVX-512 code below writes a few intrinsics in their masked form with every lane selected
+// (extracting, aligning, broadcasting, byte permutes): the same instructions, but GCC 12 builds the
+// plain forms' unused operand from a self-initialised variable that its uninitialised-use warnings
+// report in optimised builds.
 #endif
 
 char levfile[FILE_NAME_BUFFER];
@@ -436,7 +440,8 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i Few_Ru
 __attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi,popcnt"))) void
 Decode_Windows_Wider(const uint8_t *&p, const uint8_t *in_end, uint16_t *&o, const uint16_t *out_end)
 {
-    const __m512i swap = _mm512_broadcast_i32x4(_mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14));
+    const __m128i swap_lane = _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+    const __m512i swap = _mm512_mask_broadcast_i32x4(_mm512_setzero_si512(), 0xFFFF, swap_lane);
     // Lane i from lane i - 1 (lane 0 is zeroed by its mask).
     const __m512i up_one = _mm512_set_epi16(30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13,
                                             12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0);
@@ -482,7 +487,9 @@ Decode_Windows_Wider(const uint8_t *&p, const uint8_t *in_end, uint16_t *&o, con
                                    {_mm512_permutexvar_epi16(zero, extra), _mm512_permutexvar_epi16(one, extra),
                                     _mm512_permutexvar_epi16(two, extra)}};
                 const uint32_t moved =
-                    (uint16_t)_mm_extract_epi16(_mm512_castsi512_si128(_mm512_add_epi16(extra, before)), 2);
+                    (uint16_t)_mm_extract_epi16(_mm512_mask_extracti32x4_epi32(_mm_setzero_si128(), 0xF,
+                                                                               _mm512_add_epi16(extra, before), 0),
+                                                2);
                 const uint32_t made = 32 - carried + moved + (heads >> 31);
                 _mm512_storeu_si512(w, Few_Run_Entries(runs, lanes));
                 _mm512_storeu_si512(w + 32, Few_Run_Entries(runs, _mm512_add_epi16(lanes, thirty_two)));
@@ -497,11 +504,12 @@ Decode_Windows_Wider(const uint8_t *&p, const uint8_t *in_end, uint16_t *&o, con
             const __m512i len = _mm512_maskz_mov_epi16(~tiles, _mm512_mask_add_epi16(one, heads, count, two));
             // Inclusive prefix sum of the lengths: each word's place is its sum less its length.
             __m512i end = _mm512_add_epi16(len, _mm512_maskz_permutexvar_epi16(~1u, up_one, len));
-            end = _mm512_add_epi16(end, _mm512_alignr_epi32(end, zero, 15));
-            end = _mm512_add_epi16(end, _mm512_alignr_epi32(end, zero, 14));
-            end = _mm512_add_epi16(end, _mm512_alignr_epi32(end, zero, 12));
-            end = _mm512_add_epi16(end, _mm512_alignr_epi32(end, zero, 8));
-            const uint32_t made = (uint16_t)_mm_extract_epi16(_mm512_extracti32x4_epi32(end, 3), 7);
+            end = _mm512_add_epi16(end, _mm512_mask_alignr_epi32(zero, 0xFFFF, end, zero, 15));
+            end = _mm512_add_epi16(end, _mm512_mask_alignr_epi32(zero, 0xFFFF, end, zero, 14));
+            end = _mm512_add_epi16(end, _mm512_mask_alignr_epi32(zero, 0xFFFF, end, zero, 12));
+            end = _mm512_add_epi16(end, _mm512_mask_alignr_epi32(zero, 0xFFFF, end, zero, 8));
+            const uint32_t made =
+                (uint16_t)_mm_extract_epi16(_mm512_mask_extracti32x4_epi32(_mm_setzero_si128(), 0xF, end, 3), 7);
             const uint32_t keep = ~tiles;
             if (pending == WIDER_DELAY)
                 Make_Wider_Stores(ring[(filled - pending--) % WIDER_RING]);
@@ -1153,9 +1161,14 @@ Encode_Windows_Wider(const uint16_t *map, uint64_t cells, uint64_t &at, uint8_t 
         // byte 2e (e its entry; the places' 64 doubled falls on the index's unread top bit).
         const __m512i twice = _mm512_add_epi8(places, places);
         const __m512i low = _mm512_permutex2var_epi8(
-            now.low, _mm512_or_si512(_mm512_permutexvar_epi8(to_words, twice), first_bytes), now.high);
+            now.low,
+            _mm512_or_si512(_mm512_mask_permutexvar_epi8(_mm512_setzero_si512(), ~0ull, to_words, twice), first_bytes),
+            now.high);
         const __m512i high = _mm512_permutex2var_epi8(
-            now.low, _mm512_or_si512(_mm512_permutexvar_epi8(to_high_words, twice), first_bytes), now.high);
+            now.low,
+            _mm512_or_si512(_mm512_mask_permutexvar_epi8(_mm512_setzero_si512(), ~0ull, to_high_words, twice),
+                            first_bytes),
+            now.high);
         const uint64_t headers = _pext_u64(before_end & ~ends & ~(ends << 1 | ended), keep);
         _mm512_storeu_si512(out, _mm512_mask_sub_epi16(low, (__mmask32)headers, low_distance, header));
         _mm512_storeu_si512(out + 2 * 32, _mm512_mask_sub_epi16(high, (__mmask32)(headers >> 32), high_distance, header));

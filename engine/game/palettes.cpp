@@ -5,6 +5,7 @@
 
 TilePalette *Tile_Palette;
 uint8_t Num_Palettes;
+bool Level_Palette_Loaded;
 
 static const uint8_t Black[3] = {0, 0, 0};
 

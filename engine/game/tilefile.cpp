@@ -523,6 +523,7 @@ bool Read_Tile_File(uint8_t no_magic, uint8_t *version)
         Blankify_Tiles();
         AddMessagef("Bad tile file %s", tilefile);
     }
+    Level_Palette_Loaded = !r.failed;
     Reset_Palette_Both_Banks();
     return !r.failed;
 }
@@ -554,6 +555,7 @@ bool Check_Tiles_Real(uint8_t no_magic, TilePaletteShape *shape)
 
 void Blankify_Tiles()
 {
+    Level_Palette_Loaded = false;
     Resize_Tile_Array(2000);
     New_Level_Palettes(1);
     TilePalette &pal = Tile_Palette[0];
@@ -627,4 +629,5 @@ void Reset_Game_TileFile()
 {
     Free_Level_Palettes();
     Free_Prefab_Lists();
+    Level_Palette_Loaded = false;
 }

@@ -128,6 +128,25 @@ TEST_F(YarvProgramTest, TheScriptsEndAndTheWindowsCloseExitWith0)
     }
 }
 
+// As in the Linux program, every message the game posts on screen also reaches standard error, one
+// line each.
+TEST_F(YarvProgramTest, TheGamesMessagesReachStandardError)
+{
+    Copy_Data_Folder(YARV_RUN_FOLDER "/data", run);
+    Write_Still_Game(run, "#1520: 0\n" + std::string(Still_Picture));
+    std::string def = ReadFileText(run.Sub("game/game.def"));
+    const std::string none = "Texts: 0\n";
+    ASSERT_NE(def.find(none), std::string::npos);
+    def.replace(def.find(none), none.size(), "Texts: 1\nText: HELLO FROM THE GAME\n");
+    run.Write("game/game.def", def);
+    ProgramProcess program(Program(), run.Sub("elsewhere"), server.Display(), {"-game", "game"});
+    const Window window = Main_Window(program);
+    ASSERT_NE(window, 0u) << program.Errors();
+    EXPECT_TRUE(Eventually([&] { return program.Errors() == "HELLO FROM THE GAME\n"; })) << program.Errors();
+    Close_Window(display, window);
+    EXPECT_EQ(program.Wait(), 0);
+}
+
 // Started where no "data" folder is three folders above it: the message, the folder it looked in,
 // status 1, and no window ever.
 TEST_F(YarvProgramTest, WithoutDataItSaysWhereAndFails)

@@ -34,3 +34,28 @@ TEST(MessageList, MovesTimersWithTheirLines)
     EXPECT_EQ(MessageTimer[47], 240);
     EXPECT_EQ(MessageTimer[0], 0);
 }
+
+// With the programs' echo on, every line added is also written to standard error whole, one line
+// each, control characters as blanks and no format read; off (the default), nothing is.
+TEST(MessageList, EchoesEveryLineToStandardErrorWhenAsked)
+{
+    testing::internal::CaptureStderr();
+    AddMessage("not echoed");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    Echo_Messages(true);
+    const std::string sixty(60, 'y');
+    testing::internal::CaptureStderr();
+    AddMessage("Can't open tiles.til");
+    AddMessage(sixty.c_str());
+    AddMessage("two\nlines\tand a bell\a 100%s");
+    AddMessage(nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Can't open tiles.til\n" + sixty + "\ntwo lines and a bell  100%s\n\n");
+    EXPECT_EQ(std::string(MessageStrings[46]), "two\nlines\tand a bell\a 100%s") << "the list keeps the text";
+
+    Echo_Messages(false);
+    testing::internal::CaptureStderr();
+    AddMessage("quiet again");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}

@@ -1365,3 +1365,52 @@ TEST(WallAndCeilingMovers, UpARightWallAlongTheCeilingAndDownTheLeftWall)
 }
 
 } // namespace
+
+// A 12 x 16 box (like the marble's) pressed against a pillar jumps and runs on over it, for
+// tolerances that leave its side lines some rows and for ones that cover them whole (7 + 7 and
+// 8 + 8 leave none of the 14 rows between its top and bottom edges). Whatever the tolerances, its
+// side still senses the pillar: the player never gets into it past the tolerance rows at its feet
+// and head, never drops faster than it falls, and lands on the floor beyond.
+TEST(AirStepping, AShortBoxJumpingAgainstAWallStaysOutOfIt)
+{
+    constexpr int32_t PILLAR_X = 112, PILLAR_TOP = FLOOR - 24, STAND = FLOOR - 7;
+    struct Case {
+        int32_t floor_tolerance, ceiling_tolerance;
+    };
+    const Case cases[] = {{4, 4}, {8, 4}, {4, 8}, {6, 6}, {7, 7}, {8, 8}, {8, 2}, {2, 8}, {12, 12}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "tolerances " << c.floor_tolerance << "/" << c.ceiling_tolerance);
+        GroundWorld w;
+        const int32_t bound[4] = {-6, 5, -8, 7};
+        for (int i = 0; i < 4; i++)
+            w.frame.Main_Bound[i] = w.frame.Main_Bound_Mirrored[i] = bound[i];
+        Players[0].Constants[7] = c.floor_tolerance;
+        Players[0].Constants[8] = c.ceiling_tolerance;
+        w.Ground(0, PLANE_W - 1, FLOOR);
+        w.Fill(PILLAR_X, PILLAR_X + 15, PILLAR_TOP, FLOOR - 1);
+        w.Build();
+        // Standing with its right edge on the pillar's first column, then a jump while running on,
+        // with the gravity of a game's air function.
+        w.Place(PILLAR_X - 5, STAND);
+        V(Player_Flags) = 0x40;
+        V(Player_On_Path) = 0;
+        V(Player_X_Vel) = 512;
+        V(Player_Y_Vel) = -1400;
+        for (int32_t f = 1; f <= 60; f++) {
+            const int32_t before = V(Player_Y_Pos);
+            GroundWorld::Frames(1);
+            const int32_t x = V(Player_X_Pos), y = V(Player_Y_Pos);
+            ASSERT_LE(y, STAND) << "frame " << f;
+            ASSERT_LE(y - before, 6) << "frame " << f;
+            // The box's middle row (its side point) stays out of solid ground.
+            for (int32_t px = x - 5; px <= x + 4; px++)
+                ASSERT_EQ(w.pixels[size_t(y - 1) * PLANE_W + size_t(px)], 0) << "frame " << f << ", column " << px;
+            V(Player_X_Vel) = 512;
+            if (V(Player_On_Path) == 0)
+                V(Player_Y_Vel) += 48;
+        }
+        EXPECT_EQ(V(Player_Y_Pos), STAND);
+        EXPECT_EQ(V(Player_On_Path), 1);
+        EXPECT_GT(V(Player_X_Pos), PILLAR_X + 16);
+    }
+}

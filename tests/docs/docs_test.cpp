@@ -177,6 +177,38 @@ TEST_F(CharacterExample, TheOneFileCharacterLoads)
     EXPECT_EQ(PlayerFuncsData.Total_Count, 3);
 }
 
+// The ready alias files of docs/examples, listed as the guide's alias.def lists them, name the
+// instructions by their script names and the player and object values by theirs: each name
+// compiles to the instruction and the value index it stands for.
+TEST(ReadyAliasFiles, NameInstructionsAndPlayerAndObjectValues)
+{
+    Compiler c;
+    for (const char *file : {"instructions.txt", "registers.txt", "players.txt", "constants.txt", "objects.txt"})
+        c.Write(std::string("aliases/") + file, Read(Source / "docs/examples" / file));
+    c.Write("alias.def", "Alias files: 5\nFile: aliases/instructions.txt\nKind: 1\nFile: aliases/registers.txt\n"
+                         "Kind: 5\nFile: aliases/players.txt\nKind: 3\nFile: aliases/constants.txt\n"
+                         "Kind: 7\nFile: aliases/objects.txt\n");
+    Read_Alias_File("alias.def");
+    NumPlayerConstants = 9 + 2;   // a game with two constants of its own
+    const FuncEntry &f = c.Compile("#LockPlayer: 6: 0\n"
+                                   "~Eval Player_X_Pos = 5\n"
+                                   "~Eval Char_Floor_Tolerance = 4\n"
+                                   "#LockObject_Current: 6\n"
+                                   "~Eval Obj_Flags = 2\n"
+                                   "~Eval Obj_Y = Player_Y_Pos\n"
+                                   "~Eval ViewX = Obj_X\n"
+                                   "#LockPlayer_Reg: 6: r9\n");
+    ExpectRecords(f, {{InstructionId("Func_LockPlayer"), 6, 0},
+                      {InstructionId("Func_Chr_Equ_Const"), 11 + 3, 5},
+                      {InstructionId("Func_Chr_Equ_Const"), 7, 4},
+                      {InstructionId("Func_LockObject_Current"), 6},
+                      {InstructionId("Func_Obj_Equ_Const"), 6, 2},
+                      {InstructionId("Func_Obj_Equ_Chr"), 2, 11 + 4},
+                      {InstructionId("Func_Reg_Equ_Obj"), 19, 1},
+                      {InstructionId("Func_LockPlayer_Reg"), 6, 9},
+                      {InstructionId("Func_Stop_Current_Function")}});
+}
+
 // Through the game thread's requests, before the mixer takes them.
 TEST_F(ScriptExamples, SoundExampleSetsTheVolumesAndSteersTheTracker)
 {

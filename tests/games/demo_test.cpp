@@ -33,6 +33,8 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <cstdio>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -583,8 +585,8 @@ TEST(DemoGame, AMenuOfTwoWindowsFollowsHeldKeysAndItsConfirmDestroysIt)
     DemoRun demo;
     const std::string folder = std::filesystem::path(demo.game).filename().string() + "/";
     demo.dir.Write(folder + "stats/pick/legacy.def", PICK_MENU);
-    demo.dir.Write(folder + "stats/types.lst", "Name: TitleMenu\nFolder: menu\nName: ScoreDisplay\n"
-                                                   "Folder: score\nName: PickMenu\nFolder: pick\n");
+    demo.dir.Write(folder + "stats/types.lst",
+                   ReadFileText(demo.game + "/stats/types.lst") + "Name: PickMenu\nFolder: pick\n");
     std::string title = ReadFileText(demo.game + "/scripts/titleinit.txt");
     const size_t at = title.find("TitleMenu");
     ASSERT_NE(at, std::string::npos);
@@ -941,6 +943,52 @@ TEST(DemoGame, PackedItRunsAsItsFolderDoes)
         ASSERT_EQ(archive.hashes[frame], folder.hashes[frame]) << "frame " << frame + 1;
         ASSERT_EQ(archive.messages[frame], folder.messages[frame]) << "frame " << frame + 1;
     }
+}
+
+// The headless runner under the key script of the tools' guide (docs/examples/drain-keys.txt)
+// leaves the title, reaches the level and drains its water: its printed frames are those of the
+// same keys fed here, hash for hash, and it prints the drain's message.
+TEST(DemoGame, TheHeadlessRunnersKeyScriptReachesTheLevelAndDrainsTheWater)
+{
+    constexpr int LAST = 200, PRESSED = 120;
+    DemoRun printed;
+    const std::string script = std::string(YARV_SOURCE_DIR) + "/docs/examples/drain-keys.txt";
+    FILE *out = popen((std::string(YARVHEADLESS) + " --keys " + script + " " + printed.game + " " +
+                       std::to_string(LAST) + " 2>&1").c_str(),
+                      "r");
+    ASSERT_NE(out, nullptr);
+    std::string output;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, out)) > 0;)
+        output.append(buffer, n);
+    ASSERT_EQ(WEXITSTATUS(pclose(out)), 0) << output;
+    std::map<int, std::string> lines;
+    std::istringstream read(output);
+    int drained = 0;
+    for (std::string line; std::getline(read, line);) {
+        if (!line.empty() && std::isdigit((unsigned char)line[0]))
+            lines[std::stoi(line)] = line;
+        if (line.size() > 22 && line.compare(line.size() - 22, 22, " THE WATER DRAINS AWAY") == 0)
+            drained = std::stoi(line.substr(8));
+    }
+    ASSERT_EQ(lines.size(), size_t(LAST));
+    EXPECT_EQ(drained, PRESSED);
+
+    DemoRun here;
+    ASSERT_TRUE(Headless_Start(here.game.c_str()));
+    for (int frame = 1; frame <= LAST; frame++) {
+        const bool space = frame == 30 || frame == PRESSED;
+        Null_Queue_Keys(space ? std::vector<uint8_t>{KEY_SPACE} : std::vector<uint8_t>{});
+        Run_Frame();
+        char hash[17];
+        snprintf(hash, sizeof hash, "%016llx", (unsigned long long)Render_Buffer_Hash());
+        ASSERT_NE(lines[frame].find(hash), std::string::npos) << "frame " << frame << ": " << lines[frame];
+        if (frame == PRESSED - 1) {
+            EXPECT_EQ(Registers[REG_ACT_LOADED], 1) << "the level runs when Space drains it";
+            EXPECT_LT(Registers[REG_WATER_LINE], 384);
+        }
+    }
+    EXPECT_GE(Registers[REG_WATER_LINE], 384) << "drained";
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "CommonIO/CommonIO.h"
 #include "base/base.h"
 #include "base/messagecount.h"
+#include "game/flow/flow.h"
 #include "game/frame/frame.h"
+#include "game/game.h"
 #include "game/start/start.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
@@ -123,9 +125,10 @@ TEST(TutorialGame, HeadlessRunnerPrintsMessagesAndShotsTheRenderBuffer)
     constexpr int SHOT = 40, FRAMES = 45;
     TutorialRun printed;
     int status = -1;
-    const std::string output = Run_Program(std::string(YARVHEADLESS) + " --shot " + std::to_string(SHOT) + " --shot 1 " +
-                                       printed.game + " " + std::to_string(FRAMES),
-                                   status);
+    const std::string output =
+        Run_Program(std::string(YARVHEADLESS) + " --shot " + std::to_string(SHOT) + " --shot 1 --out " + printed.game +
+                        " " + printed.game + " " + std::to_string(FRAMES),
+                    status);
     ASSERT_EQ(status, 0) << output;
     std::map<int, std::string> hashes;
     std::vector<std::string> messages, shots;
@@ -259,6 +262,139 @@ TEST(TutorialGame, HeadlessRunnerRefusesABadShotFrame)
         EXPECT_EQ(status, 2);
         EXPECT_EQ(output.find("usage: "), 0u) << output;
     }
+}
+
+// The guide's way to start a game of one's own: the tutorial as the build made it, copied beside
+// it under another name, runs; the headless runner plays it for 300 frames with its two messages.
+TEST(TutorialGame, ACopyOfTheBuiltFolderRunsAsAGameOfItsOwn)
+{
+    TutorialRun run;
+    const std::string mine = std::filesystem::path(run.game).parent_path().string() + "/mygame";
+    std::filesystem::copy(run.game, mine, std::filesystem::copy_options::recursive);
+    int status = -1;
+    const std::string output = Run_Program(std::string(YARVHEADLESS) + " " + mine + " 300", status);
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("\nmessage 17 HELLO WORLD\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("\nmessage 176 THE END\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("\n300 0 0 0 0 0 1 "), std::string::npos) << "the level still runs at frame 300";
+}
+
+// A game whose tile set is missing: no level palette ever loads, so the message saying so is drawn
+// in the engine's own colours (entries 61-63, the font's shadow, edge and face, distinct and not
+// black) rather than in the black of the blank palette, and every message also reaches standard
+// error, one line each.
+TEST(TutorialGame, AMessageBeforeAnyPaletteIsReadableAndOnStandardError)
+{
+    TutorialRun run;
+    std::filesystem::remove(run.game + "/tiles.til");
+    Echo_Messages(true);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(Headless_Start(run.game.c_str()));
+    for (int frame = 1; frame <= 30; frame++)
+        Run_Frame();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("Can't open tiles.til\n"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("\nHELLO WORLD\n"), std::string::npos) << errors;
+
+    ASSERT_EQ(ColorMode, 0);
+    const size_t pixels = size_t(Registers[REG_BUFFER_WIDTH]) * size_t(Registers[REG_VIEW_HEIGHT]);
+    const std::set<uint8_t> drawn(double_buffer, double_buffer + pixels);
+    EXPECT_TRUE(drawn.count(63)) << "the letters' faces are drawn";
+    std::set<std::vector<uint8_t>> colours;
+    for (int e = 61; e <= 63; e++) {
+        const std::vector<uint8_t> rgb(GetPalette + 3 * e, GetPalette + 3 * e + 3);
+        EXPECT_EQ(rgb, std::vector<uint8_t>(ENGINE_MESSAGE_COLOURS[e - 61], ENGINE_MESSAGE_COLOURS[e - 61] + 3))
+            << "entry " << e;
+        colours.insert(rgb);
+    }
+    EXPECT_EQ(colours.size(), 3u);
+    EXPECT_FALSE(colours.count({0, 0, 0}));
+    const std::vector<uint8_t> background(GetPalette, GetPalette + 3);
+    EXPECT_EQ(background, (std::vector<uint8_t>{0, 0, 0})) << "the rest of the blank palette stays black";
+}
+
+// The same game with its tile set: its own colours stand, message entries included.
+TEST(TutorialGame, AGamesOwnPaletteKeepsItsMessageColours)
+{
+    TutorialRun run;
+    ASSERT_TRUE(Headless_Start(run.game.c_str()));
+    for (int frame = 1; frame <= 30; frame++)
+        Run_Frame();
+    EXPECT_TRUE(Level_Palette_Loaded);
+    const TilePalette *palette = Level_Palette(0);
+    ASSERT_NE(palette, nullptr);
+    for (int e = 61; e <= 63; e++) {
+        const PaletteEntry *entry = palette->entries[e];
+        ASSERT_GT(entry->steps, 0);
+        EXPECT_EQ(std::vector<uint8_t>(GetPalette + 3 * e, GetPalette + 3 * e + 3),
+                  std::vector<uint8_t>(entry->colours, entry->colours + 3))
+            << "entry " << e;
+    }
+}
+
+// The runner's options stand in any order; --help lists them and ends well; an unknown option, a
+// bad operand or a missing key script is refused with the usage and what is wrong.
+TEST(TutorialGame, HeadlessRunnerHelpsAndRefusesWhatItDoesNotKnow)
+{
+    int status = -1;
+    const std::string help = Run_Program(std::string(YARVHEADLESS) + " --help", status);
+    EXPECT_EQ(status, 0);
+    for (const char *option :
+         {"--shot FRAME", "--out FOLDER", "--audio FILE", "--keys FILE", "--act ACT", "--zone ZONE", "--help"})
+        EXPECT_NE(help.find(option), std::string::npos) << option << " in\n" << help;
+    struct Case {
+        const char *arguments, *says;
+    };
+    const Case cases[] = {{"--bogus game 5", "unknown option \"--bogus\""},
+                          {"-x game 5", "unknown option \"-x\""},
+                          {"--act game 5", "--act takes an act number 0-255"},
+                          {"--keys /nonexistent/keys.txt game 5", "cannot read the key script"},
+                          {"game 5 --shot", "--shot takes FRAME"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::string output = Run_Program(std::string(YARVHEADLESS) + " " + c.arguments, status);
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(output.find("usage: "), 0u) << output;
+        EXPECT_NE(output.find(c.says), std::string::npos) << output;
+    }
+}
+
+// Options after the words, a key script and a start act: Space from the key script at frame 250
+// starts the pan again (as the program's own test queues it), the shot lands in --out and not in
+// the game folder, and an act the zone does not define is reported.
+TEST(TutorialGame, HeadlessRunnerTakesOptionsAnywhereAndPlaysAKeyScript)
+{
+    TutorialRun run;
+    const std::string keys = run.dir.path + "/keys.txt";
+    std::ofstream(keys) << "; Space for one frame, by name, then by code\n250 space down\n251 space up\n\n"
+                        << "# unused\n300 57 down\n";
+    const std::string out = run.dir.path + "/pictures";
+    int status = -1;
+    const std::string output = Run_Program(
+        std::string(YARVHEADLESS) + " " + run.game + " --keys " + keys + " 260 --shot 255 --out " + out, status);
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(out + "/sh000255.tga"));
+    EXPECT_FALSE(std::filesystem::exists(run.game + "/sh000255.tga"));
+    EXPECT_NE(output.find("shot 255 " + out + "/sh000255.tga\n"), std::string::npos) << output;
+    // The same run in here: the view starts again from the left after the key.
+    TutorialRun here;
+    ASSERT_TRUE(Headless_Start(here.game.c_str()));
+    std::map<int, std::string> lines;
+    std::istringstream printed(output);
+    for (std::string line; std::getline(printed, line);)
+        if (!line.empty() && isdigit((unsigned char)line[0]))
+            lines[std::stoi(line)] = line;
+    for (int frame = 1; frame <= 260; frame++) {
+        Null_Queue_Keys(frame == 250 ? std::vector<uint8_t>{KEY_SPACE} : std::vector<uint8_t>{});
+        Run_Frame();
+        char hash[17];
+        snprintf(hash, sizeof hash, "%016llx", (unsigned long long)Render_Buffer_Hash());
+        ASSERT_NE(lines[frame].find(hash), std::string::npos) << "frame " << frame;
+    }
+
+    const std::string missing = Run_Program(std::string(YARVHEADLESS) + " --act 5 " + run.game + " 30", status);
+    EXPECT_EQ(status, 1) << missing;
+    EXPECT_NE(missing.find("Act 5 is not defined in zone 0, which defines 1"), std::string::npos) << missing;
 }
 
 } // namespace

@@ -216,6 +216,63 @@ TEST_F(ProgramTest, EveryUsersEndExitsWith0)
     }
 }
 
+// The program run to its end through a shell in `folder` (empty: where the test stands), its
+// standard output and error together; the exit status in `status`.
+std::string Run_To_End(const std::string &folder, const std::string &display, const std::string &arguments, int &status)
+{
+    std::string command = "SDL_AUDIODRIVER=dummy DISPLAY='" + display + "' ";
+    if (!folder.empty())
+        command = "cd '" + folder + "' && " + command;
+    FILE *out = popen((command + YARVLIN_PROGRAM + " " + arguments + " 2>&1").c_str(), "r");
+    std::string text;
+    if (!out)
+        return text;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, out)) > 0;)
+        text.append(buffer, n);
+    status = WEXITSTATUS(pclose(out));
+    return text;
+}
+
+// --help prints the options and ends with 0 before anything needs a display or the data folder; an
+// option the program does not know ends it with 1 and says which.
+TEST_F(ProgramTest, HelpListsTheOptionsAndAnUnknownOptionIsRefused)
+{
+    int status = -1;
+    for (const char *help : {"--help", "-h", "-game game --help"}) {
+        SCOPED_TRACE(help);
+        EXPECT_EQ(Run_To_End("", "", help, status), Usage_Text);
+        EXPECT_EQ(status, 0);
+    }
+    Copy_Data_Folder(YARV_RUN_FOLDER "/data", run);
+    Write_Still_Game(run, Still_Picture);
+    for (const char *unknown : {"-gmae game", "--fullscreen -game game", "-game game -x"}) {
+        SCOPED_TRACE(unknown);
+        const std::string output = Run_To_End(run.path, server.Display(), unknown, status);
+        EXPECT_EQ(status, 1) << output;
+        EXPECT_NE(output.find("Unknown option \""), std::string::npos) << output;
+        EXPECT_NE(output.find("--help lists the options"), std::string::npos) << output;
+    }
+}
+
+// "-game game/", as a shell's completion writes it, starts the game; every message the game posts
+// on screen also reaches standard error, one line each.
+TEST_F(ProgramTest, AGameNamedWithASlashStartsAndItsMessagesReachStandardError)
+{
+    Copy_Data_Folder(YARV_RUN_FOLDER "/data", run);
+    Write_Still_Game(run, "#1520: 0\n" + std::string(Still_Picture));
+    std::string def = ReadFileText(run.Sub("game/game.def"));
+    const std::string none = "Texts: 0\n";
+    def.replace(def.find(none), none.size(), "Texts: 1\nText: HELLO FROM THE GAME\n");
+    run.Write("game/game.def", def);
+    Program program(run.path, server.Display(), {"-game", "game/"});
+    const Window window = Game_Window(program);
+    ASSERT_NE(window, 0u) << program.Errors();
+    EXPECT_TRUE(Eventually([&] { return program.Errors() == "HELLO FROM THE GAME\n"; })) << program.Errors();
+    Close(window);
+    EXPECT_EQ(program.Wait(), 0);
+}
+
 // Audio output that cannot be opened ends the program after the engine's start-up, with the
 // message and 255.
 TEST_F(ProgramTest, AudioThatCannotOpenEndsItWith255)

@@ -28,6 +28,11 @@
 
 namespace {
 
+// The demo's title posts five on-screen messages; the program writes each to standard error too.
+constexpr const char *TITLE_MESSAGES = "MARBLEKITE GAME ENGINE - YARV DEMO\nENTER OR SPACE FOR THE LEVEL\n"
+                                       "F5 F6 FRAME SKIP  F7 FRAME LOCK\nF10 FRAME RATE  ESC QUIT\n"
+                                       "ARROWS SCROLL  SPACE DRAINS THE WATER\n";
+
 using namespace std::chrono_literals;
 
 constexpr const char *DEMO_TITLE = "Marblekite Demo";
@@ -176,7 +181,7 @@ TEST(RunScript, DemoWindowMovesAndEscapeEndsIt)
     Expect_Moving_Pictures(display, window);
 
     EXPECT_EQ(Escape_Ends(display, window, run), 0);
-    EXPECT_EQ(run.Errors(), "");
+    EXPECT_EQ(run.Errors(), TITLE_MESSAGES) << "the title's on-screen messages, also on standard error";
     XCloseDisplay(display);
 }
 
@@ -218,7 +223,10 @@ TEST(RunScript, WithoutASoundDeviceTheDemoRunsSilently)
     const Window window = Demo_Window(display);
     ASSERT_NE(window, Window(0)) << "no window named \"" << DEMO_TITLE << "\"; the script's errors: " << run.Errors();
     EXPECT_EQ(Escape_Ends(display, window, run), 0);
-    EXPECT_EQ(run.Errors(), "run.sh: no sound device opens: running without sound\n");
+    // Then the title's messages, as far as the title came before Escape.
+    const std::string errors = run.Errors(), said = "run.sh: no sound device opens: running without sound\n";
+    ASSERT_EQ(errors.compare(0, said.size(), said), 0) << errors;
+    EXPECT_EQ(std::string(TITLE_MESSAGES).compare(0, errors.size() - said.size(), errors, said.size()), 0) << errors;
     XCloseDisplay(display);
 }
 #endif

@@ -136,6 +136,21 @@ void Switch_Palette(int32_t number)
         Waterize_Palette();
 }
 
+const uint8_t ENGINE_MESSAGE_COLOURS[3][3] = {{24, 24, 40}, {136, 136, 160}, {255, 255, 255}};
+
+void Show_Messages_In_Engine_Colours()
+{
+    if (Level_Palette_Loaded)
+        return;
+    for (int i = 0; i < 3; i++) {
+        const int e = MESSAGE_FIRST_ENTRY + i;
+        Set_Palette_Register(e, ENGINE_MESSAGE_COLOURS[i]);
+        OldPalRed[e] = ENGINE_MESSAGE_COLOURS[i][0];
+        OldPalGreen[e] = ENGINE_MESSAGE_COLOURS[i][1];
+        OldPalBlue[e] = ENGINE_MESSAGE_COLOURS[i][2];
+    }
+}
+
 void Restore_Global_Colors(int32_t show)
 {
     const uint8_t bank = (uint8_t)Registers[REG_PALETTE_BANK];

@@ -56,6 +56,12 @@ void Switch_Palette(int32_t number);
 // Puts the global colours back into bank 0 around the current level palette's registers: into the
 // targets, and into the live colours too unless show is 0.
 void Restore_Global_Colors(int32_t show = 1);
+// While the game has no level palette of its own (`Level_Palette_Loaded`), gives the entries the
+// messages are drawn with, 61-63 (a font's shadow, edge and face), the engine's own colours in the
+// current bank, live and as fade targets.
+void Show_Messages_In_Engine_Colours();
+constexpr int MESSAGE_FIRST_ENTRY = 61;
+extern const uint8_t ENGINE_MESSAGE_COLOURS[3][3];
 // Loads the global palette picture from the game or the engine's data folder.
 void Initialize_Art();
 // The game and screen-effect schedulers take the game's function list again. Growing the list may

@@ -8,10 +8,13 @@
 #include "game/frame/pending.h"
 #include "game/game.h"
 #include "game/load/gameload.h"
+#include "game/start/start.h"
 #include "objects/objects.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
 #include "sound/sound.h"
+
+#include <cstdio>
 
 uint8_t soundwaitcount;
 
@@ -109,6 +112,8 @@ void Init_Level()
     for (uint32_t reg = REG_WRAP_X_ON_P0; reg <= REG_PLANE_OFFSET_Y_P1; reg++)
         Registers[reg] = 0;
     Clear_Objects();
+    const bool check_act = Check_Start_Act;
+    Check_Start_Act = false;
 
     if (Registers[REG_ZONE_LOADED] != Registers[REG_ZONE_TO_RUN])
         Read_Zone_File();
@@ -116,8 +121,15 @@ void Init_Level()
         Registers[REG_ZONE_LOADED] != Registers[REG_ZONE_TO_RUN]) {
         Reload_Bank_Palette(1);
         Reload_Bank_Palette(0);
-        if (NumOfActs && Registers[REG_ACT_TO_RUN] >= NumOfActs)
+        if (NumOfActs && Registers[REG_ACT_TO_RUN] >= NumOfActs) {
+            if (check_act) {
+                char text[128];
+                snprintf(text, sizeof text, "Act %d is not defined in zone %d, which defines %u",
+                         Registers[REG_ACT_TO_RUN], Registers[REG_ZONE_TO_RUN], NumOfActs);
+                CMDLN_Error(text);
+            }
             Registers[REG_ACT_TO_RUN] = 0;
+        }
         Read_Act_Data();
     }
 

@@ -173,6 +173,8 @@ void DrawMessages()
     const int32_t height = Registers[REG_VIEW_HEIGHT];
     const int64_t pitch = Registers[REG_BUFFER_WIDTH];
     const uint32_t pixel = ColorMode ? 4 : 1;
+    if (NumFonts && std::any_of(MessageTimer, MessageTimer + MESSAGE_LINES, [](uint8_t t) { return t != 0; }))
+        Show_Messages_In_Engine_Colours();
     for (int i = 0; i < MESSAGE_LINES; i++) {
         if (!MessageTimer[i])
             continue;

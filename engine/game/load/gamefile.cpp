@@ -36,6 +36,7 @@ uint8_t CMDLN_Warp_Act;
 uint8_t CMDLN_Warp_P1;
 uint8_t CMDLN_Warp_P2;
 uint8_t CMDLN_Warp_PlayMode;
+bool Check_Start_Act;
 
 uint16_t CMDLN_NumRegs;
 int32_t *CMDLN_RegIDs;
@@ -285,6 +286,7 @@ void Place_Start()
         if (CMDLN_Warp_PlayMode == 2)
             Set_Draw_Mode(2);
         Registers[REG_DISPLAY_FLAGS] |= int32_t(1u << 30);
+        Check_Start_Act = true;
     } else {
         Registers[REG_ZONE_TO_RUN] = Start_Zone;
         Registers[REG_ACT_TO_RUN] = Start_Act;

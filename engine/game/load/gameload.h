@@ -268,6 +268,10 @@ extern uint8_t CMDLN_Warp_Act;
 extern uint8_t CMDLN_Warp_P1;
 extern uint8_t CMDLN_Warp_P2;
 extern uint8_t CMDLN_Warp_PlayMode;
+// Set when the act to run was asked for from outside the game (a warp, a headless run's start
+// act): the first level load then refuses an act the zone does not define, through CMDLN_Error,
+// rather than running act 0 in its place as a game's own level change does.
+extern bool Check_Start_Act;
 
 // Register presets, applied by every Read_Game_File once the register file is sized: preset i
 // stores CMDLN_RegVals[i] into register CMDLN_RegIDs[i], or, when CMDLN_RegIsGame[i] is set, into

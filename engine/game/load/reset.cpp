@@ -12,6 +12,7 @@ void Reset_GameLoad()
     strcpy(Def_File_Extension, "def");
 
     CMDLN_Warp = 0;
+    Check_Start_Act = false;
     CMDLN_Warp_Zone = 0;
     free(CMDLN_Warp_ZoneName);
     CMDLN_Warp_ZoneName = nullptr;

@@ -70,7 +70,11 @@ void Game_Option(int argc, char **argv)
 {
     if (CMDLN_Position + 1 >= argc)
         CMDLN_Error(Uninterpretable);
-    const char *name = argv[CMDLN_Position + 1];
+    // The slash a shell's completion leaves after a folder's name is no part of the name.
+    std::string trimmed = argv[CMDLN_Position + 1];
+    while (trimmed.size() > 1 && (trimmed.back() == '/' || trimmed.back() == '\\'))
+        trimmed.pop_back();
+    const char *name = trimmed.c_str();
     if (!One_Path_Component(name))
         CMDLN_Error(Uninterpretable);
     snprintf(CMDLN_GameName, sizeof CMDLN_GameName, "%s", name);
@@ -141,6 +145,13 @@ void Parse_Command_Line(int argc, char **argv)
             Warp_Option(argc, argv);
         } else if (strcmp(word, "-regs") == 0) {
             Regs_Option(argc, argv);
+        } else if (word[0] == '-' && (isalpha((unsigned char)word[1]) || (word[1] == '-' && word[2])) &&
+                   strcmp(word, "-pack") != 0 &&
+                   strncmp(word, "-psn_", 5) != 0) {
+            // A mistyped option would otherwise start the game as if it had not been given.
+            char text[160];
+            snprintf(text, sizeof text, "Unknown option \"%.100s\" (--help lists the options)", word);
+            CMDLN_Error(text);
         } else {
             CMDLN_Position++;   // "-pack", the program's path and every other word
         }

@@ -71,12 +71,21 @@ void TestHotKeys()
     }
 }
 
+// The picture as it lies in the render buffer: the views one below the other.
+static int Render_Buffer_Shot_Height()
+{
+    const int64_t views = Play_Type == 2 ? 2 : 1;
+    return int(std::clamp<int64_t>(int64_t(Registers[REG_VIEW_HEIGHT]) * views, 0, 0xFFFF));
+}
+
 void Save_Render_Buffer_Shot(int32_t number)
 {
-    // The picture as it lies in the render buffer: the views one below the other.
-    const int64_t views = Play_Type == 2 ? 2 : 1;
-    const int64_t height = std::clamp<int64_t>(int64_t(Registers[REG_VIEW_HEIGHT]) * views, 0, 0xFFFF);
-    Save_TGA_Size(number, Registers[REG_VIEW_WIDTH], int(height));
+    Save_TGA_Size(number, Registers[REG_VIEW_WIDTH], Render_Buffer_Shot_Height());
+}
+
+std::vector<uint8_t> Render_Buffer_Shot()
+{
+    return Render_Buffer_TGA(Registers[REG_VIEW_WIDTH], Render_Buffer_Shot_Height());
 }
 
 void Save_ScreenShot()

@@ -75,6 +75,8 @@ void Save_ScreenShot();
 // Writes the render buffer as Save_ScreenShot does, as "sh<number>.tga" in the game folder, without
 // its message or a change of register 252 (the headless runner's frames).
 void Save_Render_Buffer_Shot(int32_t number);
+// The bytes of that picture, for a caller that writes them where it chooses.
+std::vector<uint8_t> Render_Buffer_Shot();
 // Leaves a running level for the selection screen; always restarts the selection screen.
 void Go_To_GameSelect();
 // Switches between one view and split screen.

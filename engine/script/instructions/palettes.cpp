@@ -103,6 +103,7 @@ void Write_Range(int32_t mode, uint32_t first, uint32_t count, const Rule &rule)
     const TilePalette *level = Level_Palette(Registers[REG_LEVEL_PALETTE]);
     const TilePalette *water = level && level->water ? level : nullptr;
     count = std::min(count, 65536u);
+    Level_Palette_Loaded = true;
     for (uint32_t k = 0; k < count; k++)
         Write_Entry(sets, k, uint16_t(first + k), rule, water);
 }

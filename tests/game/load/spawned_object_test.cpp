@@ -154,4 +154,69 @@ TEST(SpawnedObject, TheActLocksItsSpawnSetsItsAnimationAndStopsItOnTheNextFrame)
     EXPECT_GE(a.SlotFunctions[0], a.FunctionCount);
 }
 
+// A spawn gives value 6 (the flags) what the spawn instruction says, 0 here as in a maker's
+// `#SpawnObject: Bird: 100: 60: 35: 0: 0: 0`; from the frame after the object was first drawn its
+// mover script sees bit 14 (0x4000) set, which the sprite drawers set whenever they draw it and
+// the move pass clears after its step. Bit 0 (drawn mirrored) stays as the spawn left it. The
+// mover copies what it sees into value 13 each frame; a second bird spawned with flags 1 shows
+// that the bit comes on top of the spawn's flags.
+TEST(SpawnedObject, ItsFlagsAreTheSpawnsUntilTheDrawerMarksItDrawn)
+{
+    TempDir dir;
+    const std::string game = Write_Test_Game(dir.path, "game",
+                                             "#36: 9993: 0: 0: 100: 0: 0: 0\n"
+                                             "#36: Bird: 100: 60: 35: 0: 0: 0\n"
+                                             "#36: Bird: 140: 60: 35: 0: 1: 0\n");
+    TempDir files;
+    files.path = game;
+    files.Write("objects/bird.spr", Box_Sprite());
+    files.Write("objects/sprites.lst", DefPairs({{"BirdArt", "bird.spr"}}));
+    files.Write("objects/fly.txt", ".Alias Flags O 6\n.Alias Seen O 13\n@Top\n#139: 6\n~Eval Seen = Flags\n#79\n"
+                                   "#847: @Top\n");
+    files.Write("objects/flap.txt", "~Do\n#80: 0\n#79\n~Forever\n");
+    files.Write("objects/funcmove.lst", DefPairs({{"Fly", "fly.txt"}}));
+    files.Write("objects/funcani.lst", DefPairs({{"Flap", "flap.txt"}}));
+    // Priority 35, one spawn string (value 13, starting at -1), always active, no flags; mover
+    // script Fly, the directional drawer (4); one set, one animation.
+    files.Write("objects/bird.def", DefValues({"35", "1", "1", "none", "0", "Fly", "4", "65535", "0", "65535", "0",
+                                               "65535", "0", "65535", "0", "65535", "-1 Seen", "1", "BirdArt", "1",
+                                               "Flap", "0", "0", "0"}));
+    files.Write("objects/types.lst", DefPairs({{"Unused", "bird.def"}, {"Bird", "bird.def"}}));
+    files.path.clear();
+    ASSERT_TRUE(Use_Objects_Folder(game));
+
+    ASSERT_TRUE(Headless_Start(game.c_str()));
+    std::vector<const ObjectRecord *> birds;
+    for (int frame = 0; frame < 40 && birds.empty(); frame++) {
+        Run_Frame();
+        for (int32_t i = 0; i < Registers[REG_OBJECTS_IN_USE]; i++)
+            if (Object[i]->Values[ObjValue_Type] == 1)
+                birds.push_back(Object[i]);
+    }
+    ASSERT_EQ(birds.size(), 2u);
+    std::sort(birds.begin(), birds.end(), [](const ObjectRecord *a, const ObjectRecord *b) {
+        return a->Values[ObjValue_X_Pos] < b->Values[ObjValue_X_Pos];
+    });
+    for (int32_t spawned : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "spawned with flags " << spawned);
+        EXPECT_EQ(birds[size_t(spawned)]->Values[ObjValue_Flags], spawned) << "the spawn's flags";
+        EXPECT_EQ(birds[size_t(spawned)]->Values[13], -1) << "not stepped yet";
+    }
+    // Per frame, what each bird's mover saw, and value 6 after the frame's drawing.
+    std::vector<int32_t> seen[2], after[2];
+    for (int frame = 0; frame < 4; frame++) {
+        Run_Frame();
+        for (size_t b = 0; b < 2; b++) {
+            seen[b].push_back(birds[b]->Values[13]);
+            after[b].push_back(birds[b]->Values[ObjValue_Flags]);
+        }
+    }
+    for (int32_t spawned : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "spawned with flags " << spawned);
+        const int32_t drawn = spawned | 0x4000;
+        EXPECT_EQ(seen[spawned], (std::vector<int32_t>{spawned, drawn, drawn, drawn}));
+        EXPECT_EQ(after[spawned], std::vector<int32_t>(4, drawn));
+    }
+}
+
 } // namespace

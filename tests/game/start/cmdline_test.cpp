@@ -62,6 +62,12 @@ TEST_F(CommandLine, RecordsWhatTheWordsAskFor)
         {{"yarv", "-warp", "3", "1", "0", "0", "2"}, "", 0, 1, 3, 1, 0, 0, 2, nullptr},
         {{"yarv", "-warp", "forest", "2", "1", "$101", "0", "-pack"}, "", 0, 2, 0, 2, 1, 1, 0, "forest"},
         {{"-pack", "stray", "words", "yarv"}, "", 0, 0, 0, 0, 0, 0, 0, nullptr},
+        // the slash a shell's completion leaves after a folder is no part of its name
+        {{"yarv", "-game", "mygame/"}, "mygame", 0, 0, 0, 0, 0, 0, 0, nullptr},
+        {{"yarv", "-game", "mygame//", "-nomusic"}, "mygame", 1, 0, 0, 0, 0, 0, 0, nullptr},
+        // negative numbers are operands, and words after the options no options
+        {{"yarv", "-regs", "1", "5", "-7", "-", "x-y"}, "", 0, 0, 0, 0, 0, 0, 0, nullptr},
+        {{"yarv", "-psn_0_12345"}, "", 0, 0, 0, 0, 0, 0, 0, nullptr},
     };
     for (const Accepted &c : cases) {
         SCOPED_TRACE(c.words.size() > 1 ? c.words[1] : c.words[0]);
@@ -122,6 +128,11 @@ TEST_F(CommandLine, MalformedCommandLinesEndWithStatusOne)
         {{"yarv", "-game", ".."}, bad},
         {{"yarv", "-game", ""}, bad},
         {{"yarv", "-game", long_name}, bad},
+        {{"yarv", "-game", "/"}, bad},
+        {{"yarv", "-gmae", "mygame"}, "Unknown option \"-gmae\" \\(--help lists the options\\)"},
+        {{"yarv", "-game", "mygame", "-x"}, "Unknown option \"-x\" \\(--help lists the options\\)"},
+        {{"yarv", "--help"}, "Unknown option \"--help\" \\(--help lists the options\\)"},
+        {{"yarv", "-nomusic", "--fullscreen"}, "Unknown option \"--fullscreen\" \\(--help lists the options\\)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.words.back());
