@@ -7,6 +7,7 @@
 #include "linux/keys.h"
 #include "linux/pace.h"
 
+#include "assembly/assembly.h"
 #include "base/frontend.h"
 #include "game/start/start.h"
 
@@ -65,6 +66,7 @@ void Lin_Exit_Program()
 
 int Lin_Main(int argc, char **argv)
 {
+    Install_Engine();
     gtk_init(&argc, &argv);
     // The window-size hint records are constant tables (WindowHints).
     if (SDL_Init(SDL_INIT_TIMER) < 0) {

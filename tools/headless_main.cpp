@@ -7,6 +7,7 @@
 // Each on-screen message is printed as it is posted ("message FRAME TEXT", frame 0 for those of the
 // start-up), and after each frame named by --shot the render buffer is written as a TGA screenshot
 // "sh<FRAME>.tga" in the game folder by the engine's own writer ("shot FRAME PATH").
+#include "assembly/assembly.h"
 #include "base/base.h"
 #include "base/messagecount.h"
 #include "game/flow/flow.h"
@@ -65,6 +66,7 @@ uint64_t Sound_Hash(const int16_t *samples, size_t count)
 
 int main(int argc, char **argv)
 {
+    Install_Engine();
     std::set<long> shots;
     int arg = 1;
     bool usage = false;

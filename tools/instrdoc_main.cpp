@@ -2,6 +2,7 @@
 // engine's own tables: the numbering's names and record sizes, the three handler tables and the
 // compiler's operand readers. With --check it compares FILE with a fresh generation instead and
 // fails when they differ, so the checked-in reference cannot drift from the engine.
+#include "assembly/assembly.h"
 #include "files/compiler/compiler.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
@@ -193,6 +194,7 @@ bool Generate(std::string &out, std::string &error)
 
 int main(int argc, char **argv)
 {
+    Install_Engine();
     const bool check = argc == 3 && strcmp(argv[1], "--check") == 0;
     if (argc != 1 && !check) {
         fprintf(stderr, "usage: instrdoc [--check FILE]\n");

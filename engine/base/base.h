@@ -66,6 +66,10 @@ void PutReportText(const char *text, FILE *out);
 FatalHook SetFatalHook(FatalHook hook);
 [[noreturn]] void FatalExit(int status);
 
+// Set by Install_Engine (the one call that installs every hook lower layers call upward) once it
+// has run; no reset clears it. Start-up refuses to run without it.
+extern bool Engine_Installed;
+
 // ---------------------------------------------------------------------------
 // Checked allocation.
 // ---------------------------------------------------------------------------
@@ -80,8 +84,8 @@ void *CheckedRealloc(void *block, size_t bytes, const char *what);
 char *CopyText(const char *text);
 char *CopyText(const char *text, size_t length);
 
-// The report of a failed allocation. The definition-file layer installs QuitError here, so the
-// report names the file being read; until then the report goes out without it.
+// The report of a failed allocation. Install_Engine sets QuitError of the definition-file layer
+// here, so the report names the file being read; until then the report goes out without it.
 using OutOfMemoryReporter = void (*)(const char *message);
 extern OutOfMemoryReporter ReportOutOfMemory;
 

@@ -251,27 +251,3 @@ void Debug_Draw_LevelTiled()
     Draw_Tile_Block(width, height, vars[Player_X_Pos], vars[Player_Y_Pos], false,
                     [type, k](uint32_t i) { return Spawn_String_Number(*type, k + 3 + i); });
 }
-
-// ---------------------------------------------------------------------------
-// Installed over the stand-ins of the behaviour tables at start-up.
-// ---------------------------------------------------------------------------
-
-namespace {
-
-const bool DrawersInstalled = [] {
-    Install_Object_Behaviour(MoverFuncs, 1, Obj_Just_Animate);
-    const ObjectBehaviour drawers[] = {Obj_Draw_Standard_Animated, Obj_Draw_Horizontal_PlaneSwitch,
-                                       Obj_Draw_Vertical_PlaneSwitch, Obj_Draw_Directional_Animated,
-                                       Obj_Draw_Animated_Offset, Obj_Draw_Directional_Animated_Offset,
-                                       Obj_Draw_LevelTiled};
-    for (uint32_t i = 0; i < std::size(drawers); i++)
-        Install_Object_Behaviour(DrawerFuncs, i + 1, drawers[i]);
-    Install_Object_Behaviour(DebugPlaceFuncs, 1, Debug_Place_Standard);
-    const ObjectBehaviour debug_drawers[] = {Debug_Draw_FirstFrame, Debug_Draw_Horizontal_PlaneSwitch,
-                                             Debug_Draw_Vertical_PlaneSwitch, Debug_Draw_LevelTiled};
-    for (uint32_t i = 0; i < std::size(debug_drawers); i++)
-        Install_Object_Behaviour(DebugDrawFuncs, i + 1, debug_drawers[i]);
-    return true;
-}();
-
-} // namespace
