@@ -27,8 +27,9 @@ int32_t Wrap(int64_t value)
 // the draw mode's (or a test's) current entries are the ones used.
 SpriteDrawFunc Oriented_Sprite(uint32_t orientation)
 {
-    const std::array<SpriteDrawFunc, 4> pointers = {Draw_Sprite, Draw_Sprite_Backwards, Draw_Sprite_Upside_Down,
-                                                    Draw_Sprite_Backwards_Upside_Down};
+    const BlitterSet &b = Blitters;
+    const std::array<SpriteDrawFunc, 4> pointers = {b.Draw_Sprite, b.Draw_Sprite_Backwards, b.Draw_Sprite_Upside_Down,
+                                                    b.Draw_Sprite_Backwards_Upside_Down};
     return pointers[orientation & 3];
 }
 
@@ -75,8 +76,8 @@ void Draw_Markers(SpriteFrame *frame, int32_t x, int32_t y, bool across)
     if (!frame)
         return;
     for (int64_t step : {-24, -8, 8, 24})
-        Draw_Sprite(frame, Registers[REG_CAMERA_X], Registers[REG_CAMERA_Y], across ? Wrap(x + step) : x,
-                    across ? y : Wrap(y + step));
+        Blitters.Draw_Sprite(frame, Registers[REG_CAMERA_X], Registers[REG_CAMERA_Y], across ? Wrap(x + step) : x,
+                             across ? y : Wrap(y + step));
 }
 
 bool In_Debug_Flight()
@@ -109,7 +110,7 @@ void Draw_Tile_Block(uint32_t width, uint32_t height, int32_t x, int32_t y, bool
             if (t >= Max_Tiles)
                 continue;
             LevelTile *tile = &LevelTiles[t];
-            const TileDrawFunc draw = honour_opaque && tile->opaque ? Draw_Tile_Opaque : Draw_Tile;
+            const TileDrawFunc draw = honour_opaque && tile->opaque ? Blitters.Draw_Tile_Opaque : Blitters.Draw_Tile;
             draw(tile, Registers[REG_CAMERA_X], Registers[REG_CAMERA_Y], Wrap(left + 8 * int64_t(c)),
                  Wrap(top + 8 * int64_t(r)));
         }

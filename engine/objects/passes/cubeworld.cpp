@@ -523,9 +523,10 @@ void testmain()
     bgautoscroll = W(int64_t(bgautoscroll) + 1);
     Animate_Palette();
     if (Num_Tile_Planes > 0) {
-        const LayerDrawFunc drawers[6] = {Draw_Layer_Flat, Draw_Layer_Relative, Draw_Layer_Horizontal_Tiled,
-                                          Draw_Layer_Vertical_Tiled, Draw_Layer_Horizontal_Lined,
-                                          Draw_Layer_Vertical_Lined};
+        const BlitterSet &b = Blitters;
+        const LayerDrawFunc drawers[6] = {b.Draw_Layer_Flat, b.Draw_Layer_Relative, b.Draw_Layer_Horizontal_Tiled,
+                                          b.Draw_Layer_Vertical_Tiled, b.Draw_Layer_Horizontal_Lined,
+                                          b.Draw_Layer_Vertical_Lined};
         if (Tile_Plane[0].kind < 6)
             drawers[Tile_Plane[0].kind](&Tile_Plane[0]);
     }

@@ -763,8 +763,8 @@ struct StatDraw : StatFrame {
     {
         StatFrame::SetUp();
         DrawLog.clear();
-        Draw_Sprite = Log_Sprite;
-        Window_Draw_Sprite = Log_Window_Sprite;
+        Blitters.Draw_Sprite = Log_Sprite;
+        Blitters.Window_Draw_Sprite = Log_Window_Sprite;
         Stat_Text = Stat_Text_Calls{Log_Text, Log_Window_Text};
         Stat_Fonts(1);
         Grow_Texts(1);
