@@ -10,6 +10,7 @@
 #include "CommonIO/blitters/blitters.h"
 #include "CommonIO/buffer/buffer.h"
 #include "script/script.h"
+#include "present_frame.h"
 #include "timing.h"
 
 #include <benchmark/benchmark.h>
@@ -31,18 +32,8 @@ struct Case {
 
 void BM_Present(benchmark::State &state, Case c)
 {
-    std::vector<int32_t> registers(512);
-    Registers = registers.data();
-    Reset_Linux();
-    BitFlag = 32;
-    windowsize = c.scaling;
-    videodouble = c.scaling;
-    Set_Draw_Mode(uint32_t(c.mode));
-    std::mt19937 rng(5);
-    for (uint32_t i = 0; i < BufferSize; i++)
-        double_buffer[i] = uint8_t(rng());
-    for (uint32_t &p : Palettes)
-        p = rng() & 0xFFFFFF;
+    std::vector<int32_t> registers;
+    Present_Frame_Setup(registers, c.mode, c.scaling);
 
     int w, h;
     Picture_Size(c.mode, 0, windowsize, fullscreensize, &w, &h);
@@ -68,12 +59,8 @@ void BM_Present(benchmark::State &state, Case c)
     state.counters["plain_ms"] = benchmark::Counter(bare * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = sdl / bare;
 
-    Reset_Linux();
-    ScreenBuffer = nullptr;
-    ScreenBufferSize = 0;
-    ScreenPitch = 0;
+    Present_Frame_Teardown();
     SDL_FreeSurface(surface);
-    Registers = nullptr;
 }
 
 // BM_Present/mode<m>_<single|double>_<direct|padded|converted>.

@@ -7,6 +7,12 @@
 // The same notes with an effect on every channel in every row (vibrato, tremolo, volume slides and
 // arpeggios in turn): BM_TrackerEffectsCost renders both modules in each run, and its counter
 // "effects_cost" (time with effects / time without) should be at most 1.25.
+//
+// BM_TrackerBesideLibxmp renders the first module beside libxmp (Debian's libxmp-dev, found by
+// bench/CMakeLists.txt when installed) playing the same file at the same rate, into the same
+// callback-sized buffer, three interleaved rounds of sixty seconds; the engine does not
+// interpolate, so the row at libxmp's nearest-sample setting is the like-for-like one and the
+// linear row is for scale. The counter "ratio" is the engine's time over libxmp's (target: below 1).
 #include "base/base.h"
 #include "base/sys.h"
 #include "render_seconds.h"
@@ -14,8 +20,12 @@
 #include "sound/mixer/mixer.h"
 #include "sound/sound.h"
 #include "sound/xm.h"
+#include "timing.h"
 
 #include <benchmark/benchmark.h>
+#ifdef YARV_HAVE_LIBXMP
+#include <xmp.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -75,15 +85,18 @@ XMModuleText Busy_Module(bool effects)
 
 struct SongOnDisk {
     std::string folder;
+    std::string bytes; // the first module's file
     XMSong song, with_effects;
     SongOnDisk()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "yarvbench-XXXXXX").string();
         folder = mkdtemp(pattern.data());
         for (bool effects : {false, true}) {
-            const std::string bytes = XM_File_Bytes(Busy_Module(effects));
+            const std::string file = XM_File_Bytes(Busy_Module(effects));
             const std::string name = effects ? "effects.xm" : "busy.xm";
-            std::ofstream(folder + "/" + name, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+            std::ofstream(folder + "/" + name, std::ios::binary).write(file.data(), std::streamsize(file.size()));
+            if (!effects)
+                bytes = file;
         }
         snprintf(GameFolder, sizeof GameFolder, "%s", folder.c_str());
         if (!SysChangeFolder(folder.c_str()))
@@ -141,5 +154,52 @@ void BM_TrackerEffectsCost(benchmark::State &state)
     state.counters["effects_cost"] = effects / plain;
 }
 BENCHMARK(BM_TrackerEffectsCost)->Unit(benchmark::kMillisecond);
+
+#ifdef YARV_HAVE_LIBXMP
+void BM_TrackerBesideLibxmp(benchmark::State &state)
+{
+    const int interpolation = int(state.range(0));
+    state.SetLabel(interpolation == XMP_INTERP_NEAREST ? "libxmp nearest" : "libxmp linear");
+    const uint32_t frames = SECONDS * MIXER_RATE / CALLBACK_FRAMES * CALLBACK_FRAMES;
+    std::vector<int16_t> out(2 * CALLBACK_FRAMES);
+    xmp_context ctx = xmp_create_context();
+    if (xmp_load_module_from_memory(ctx, Disk().bytes.data(), long(Disk().bytes.size())) != 0) {
+        state.SkipWithError("libxmp does not load the module");
+        xmp_free_context(ctx);
+        return;
+    }
+    Times engine, peer;
+    bool heard = false;
+    for (auto _ : state) {
+        Start(Disk().song);
+        engine.Add([&] {
+            for (uint32_t done = 0; done < frames; done += CALLBACK_FRAMES)
+                Headless_Render_Audio(out.data(), CALLBACK_FRAMES);
+        });
+        benchmark::DoNotOptimize(out.data());
+        xmp_start_player(ctx, int(MIXER_RATE), 0);
+        xmp_set_player(ctx, XMP_PLAYER_INTERP, interpolation);
+        peer.Add([&] {
+            for (uint32_t done = 0; done < frames; done += CALLBACK_FRAMES)
+                xmp_play_buffer(ctx, out.data(), int(4 * CALLBACK_FRAMES), 0);
+        });
+        heard = heard || std::any_of(out.begin(), out.end(), [](int16_t v) { return v != 0; });
+        xmp_end_player(ctx);
+    }
+    xmp_release_module(ctx);
+    xmp_free_context(ctx);
+    if (!heard)
+        state.SkipWithError("libxmp plays nothing");
+    const double seconds = double(state.iterations()) * frames / MIXER_RATE;
+    state.counters["realtime_factor"] = seconds / engine.cpu;
+    state.counters["libxmp_realtime_factor"] = seconds / peer.cpu;
+    state.counters["ratio"] = engine.cpu / peer.cpu;
+}
+BENCHMARK(BM_TrackerBesideLibxmp)
+    ->Arg(XMP_INTERP_NEAREST)
+    ->Arg(XMP_INTERP_LINEAR)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+#endif
 
 } // namespace

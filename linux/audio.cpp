@@ -25,6 +25,10 @@ void RenderAudio(void *, Uint8 *stream, int length)
 {
     if (length <= 0)
         return;
+    if (!Audio_Output_Running.load(std::memory_order_acquire)) {
+        memset(stream, 0, size_t(length));
+        return;
+    }
     const uint32_t frames = uint32_t(length) / FRAME_BYTES;
     // SDL's buffers are allocated, so aligned for 16-bit samples.
     RenderAudio(reinterpret_cast<int16_t *>(stream), frames);
@@ -59,6 +63,11 @@ int Start_Audio_SDL()
 void Stop_Audio_SDL()
 {
     SDL_PauseAudio(1);
+    // A callback under way holds the lock; one that passed the pause test before the pause waits
+    // for it and then finds the mixer handed back.
+    SDL_LockAudio();
+    Audio_Output_Running.store(false, std::memory_order_release);
+    SDL_UnlockAudio();
 }
 
 void Close_Audio_SDL()

@@ -116,8 +116,7 @@ void Connect_Mouse(GtkWidget *motion_source, GtkWidget *scroll_source, MouseWind
 
 constexpr int MENU_ENTRIES = 13;
 extern GtkItemFactoryEntry MenuEntryTable[MENU_ENTRIES];
-// The product name, the default window title.
-extern const char *const Product_Title;
+// The product name, the default window title, is start-up's Product_Title (game/start/start.h).
 // The About box's text.
 extern const char *const About_Text;
 

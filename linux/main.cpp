@@ -17,10 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <sys/stat.h>
-
-const char *const Data_Missing_Text = "Data files not found.\nPlease make sure the game is installed "
-                                      "fully and properly, and run it from its own folder.\n";
 
 namespace {
 
@@ -31,19 +27,13 @@ int64_t Wall_Clock()
 
 } // namespace
 
-bool Data_Folder_Present()
-{
-    // Tested where it stands: entering it and going back up would land elsewhere through a link.
-    struct stat info;
-    return stat("data", &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 void Install_Lin_Hooks()
 {
     Install_Shell_Hooks();
     FrontEnd.ReadKeys = Check_Keys_SDL;
     FrontEnd.ExitProgram = Lin_Exit_Program;
     FrontEnd.Clock = Wall_Clock;
+    FrontEnd.Program = &YARVLIN_STRINGS;
 }
 
 void Lin_Shutdown()

@@ -3,6 +3,7 @@
 
 #include "CommonIO/CommonIO.h"
 #include "base/base.h"
+#include "game/start/start.h"
 #include "linux/keys.h"
 #include "script/script.h"
 
@@ -33,18 +34,6 @@ gboolean Toplevel_Focus(GtkWidget *window)
 bool Focused(gpointer record)
 {
     return Mouse_Window_Focused(static_cast<MouseWindow *>(record)->window);
-}
-
-// The click edge of one button: clicked only on the first frame it is seen down.
-void Button_Edge(int32_t down, int32_t &clicked, int32_t &holding)
-{
-    if (down) {
-        if (!holding)
-            clicked = 1;
-        holding = 1;
-    } else {
-        holding = 0;
-    }
 }
 
 int32_t Clamp_To_View(int32_t value, int32_t size)
@@ -120,10 +109,8 @@ MouseHandlers Mouse_Handlers_GTK()
 
 void Mouse_Check_SDL()
 {
-    Clicked_Left_Mouse_Button = 0;
-    Clicked_Right_Mouse_Button = 0;
-    Button_Edge(left_mouse_button, Clicked_Left_Mouse_Button, Holding_Left_Mouse_Button);
-    Button_Edge(right_mouse_button, Clicked_Right_Mouse_Button, Holding_Right_Mouse_Button);
+    Fold_Mouse_Button(left_mouse_button, Holding_Left_Mouse_Button, Clicked_Left_Mouse_Button);
+    Fold_Mouse_Button(right_mouse_button, Holding_Right_Mouse_Button, Clicked_Right_Mouse_Button);
     mouse_x = Clamp_To_View(mouse_x, Registers[REG_VIEW_WIDTH]);
     mouse_y = Clamp_To_View(mouse_y, Registers[REG_VIEW_HEIGHT]);
 }

@@ -7,6 +7,7 @@
 #include "base/base.h"
 #include "base/frontend.h"
 #include "base/sys.h"
+#include "game/start/start.h"
 
 #include <X11/Xlib.h>
 
@@ -19,8 +20,6 @@
 ShellWindow Main_Shell;
 ShellWindow *Shell = &Main_Shell;
 MouseHandlers Window_Mouse_Handlers = Mouse_Handlers_GTK();
-
-const char *const Product_Title = "Marblekite Game Engine";
 
 const char *const About_Text =
     "Marblekite Game Engine v19.01.02\n"
@@ -192,27 +191,9 @@ bool Load_Window_Icon(const uint8_t *bytes, size_t size)
     return icon != nullptr;
 }
 
-namespace {
-
-// Sets the window icon from the file `relative` beneath the folder `root`; false when it is absent,
-// unreadable or no icon.
-bool Icon_From(const char *root, const char *relative)
-{
-    std::string bytes;
-    return SysLoadFileBeneath(root, relative, bytes, MAX_ICON_BYTES) == SysLoad::Loaded &&
-           Load_Window_Icon((const uint8_t *)bytes.data(), bytes.size());
-}
-
-} // namespace
-
 int SetApplicationIcon()
 {
-    char here[4096];
-    if (SysGetWorkingFolder(here, sizeof here) && Icon_From(here, "icon/icon.ico"))
-        return 1;
-    // The engine's own icon by the path the engine recorded, not by a guess of where "data" lies.
-    Icon_From(DataFolder, "icon/icon.ico");
-    return 0;
+    return Load_Program_Icon(Load_Window_Icon);
 }
 
 void CloseSocket_Lin(int *socket)

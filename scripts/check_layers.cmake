@@ -1,6 +1,9 @@
 cmake_minimum_required(VERSION 3.25)
 # The layer check: the libraries link one another without a cycle, and every source and header of
-# a library includes headers only of the libraries it links (directly or through another). The table comes from engine/CMakeLists.txt, which writes it
+# a library includes headers only of the libraries it links (directly or through another). And the
+# macOS program's rule: only its stand-in platform (CocoaGL/standin/) includes toolkit headers (GTK,
+# GDK, GLib, GLX, X11, SDL, cairo, pango, gdk-pixbuf), the stand-in includes none of the engine's or
+# the front end's headers, and no engine source includes the front end. The table comes from engine/CMakeLists.txt, which writes it
 # into the build folder as layers.cmake. Run: cmake -DLAYERS=<build>/layers.cmake -P check_layers.cmake
 if(NOT LAYERS OR NOT EXISTS "${LAYERS}")
   message(FATAL_ERROR "check_layers: no layer table (configure first): ${LAYERS}")
@@ -43,7 +46,41 @@ foreach(name ${YARV_LAYERS})
   endforeach()
 endforeach()
 
+get_filename_component(cocoa "${CMAKE_CURRENT_LIST_DIR}/../CocoaGL" ABSOLUTE)
+set(quoted_include "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*")
+set(toolkit_include "^[ \t]*#[ \t]*include[ \t]*<(gtk/|gdk/|gdk-pixbuf/|glib|gobject/|GL/glx|X11/|SDL|cairo|pango)")
+file(GLOB_RECURSE cocoa_files "${cocoa}/*.cpp" "${cocoa}/*.h")
+foreach(path ${cocoa_files})
+  file(RELATIVE_PATH shown "${engine}/.." "${path}")
+  string(FIND "${path}" "${cocoa}/standin/" at)
+  if(at EQUAL 0)
+    file(STRINGS "${path}" includes REGEX "${quoted_include}")
+    foreach(line ${includes})
+      string(REGEX REPLACE "${quoted_include}" "\\1" header "${line}")
+      if(NOT header MATCHES "^CocoaGL/standin/")
+        message(SEND_ERROR "${shown}: includes \"${header}\": the stand-in includes only its own headers")
+        math(EXPR faults "${faults} + 1")
+      endif()
+    endforeach()
+  else()
+    file(STRINGS "${path}" includes REGEX "${toolkit_include}")
+    foreach(line ${includes})
+      message(SEND_ERROR "${shown}: ${line}: only CocoaGL/standin/ includes the toolkit's headers")
+      math(EXPR faults "${faults} + 1")
+    endforeach()
+  endif()
+endforeach()
+file(GLOB_RECURSE engine_files "${engine}/*.cpp" "${engine}/*.h")
+foreach(path ${engine_files})
+  file(STRINGS "${path}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]CocoaGL/")
+  foreach(line ${includes})
+    file(RELATIVE_PATH shown "${engine}/.." "${path}")
+    message(SEND_ERROR "${shown}: ${line}: the engine includes no front end")
+    math(EXPR faults "${faults} + 1")
+  endforeach()
+endforeach()
+
 if(faults GREATER 0)
   message(FATAL_ERROR "check_layers: ${faults} fault(s) in the layers")
 endif()
-message(STATUS "check_layers: no cycle, and every include stays within the linked libraries")
+message(STATUS "check_layers: no cycle, every include stays within the linked libraries, and only the stand-in platform includes the toolkit")

@@ -5,10 +5,20 @@
 # example -nomusic, or -warp 0 1 0 0 0 to skip the title). Where no sound device opens it says so
 # in one line and runs the program without sound.
 #
+# With YARV as the first word it builds and starts the macOS program instead, on the project's
+# stand-in platform (build/run/run/YARV.app/Contents/MacOS/YARV, which finds the run folder three
+# folders above itself); it has no sound output yet.
+#
 # YARV_BUILD_DIR=<build folder>: start the program of a build folder as it was built (its run
 # folder, its YARVlin), without installing or building anything; the process tests use it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+target=YARVlin
+if [ "${1:-}" = YARV ]; then
+  target=YARV
+  shift
+fi
 
 if [ -z "${DISPLAY:-}" ]; then
   echo "run.sh: no DISPLAY: run it in a desktop session (the program opens a window on an X display)" >&2
@@ -21,11 +31,20 @@ else
   bash scripts/deps.sh
   build=$PWD/build/run
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DYARV_TESTS=OFF -DYARV_BENCH=OFF
-  cmake --build "$build" -j"$(nproc)" --target YARVlin yarvsoundcheck yarv_data demo_game tutorial_game \
+  cmake --build "$build" -j"$(nproc)" --target "$target" yarvsoundcheck yarv_data demo_game tutorial_game \
     yarvheadless
 fi
 
 run=$build/run
+if [ "$target" = YARV ]; then
+  program=$run/YARV.app/Contents/MacOS/YARV
+  if [ ! -x "$program" ]; then
+    echo "run.sh: the program YARV is not built in $build" >&2
+    exit 1
+  fi
+  # It goes to the folder of its application package itself, wherever it is started.
+  exec "$program" -game demo "$@"
+fi
 # The program works in the folder it is started in, beside "data" and the games: the run folder.
 program=$build/linux/YARVlin
 if [ ! -x "$program" ]; then

@@ -15,6 +15,7 @@
 #include "game/start/start.h"
 #include "script/script.h"
 #include "sound/mixer/mixer.h"
+#include "sound/sound.h"
 #include "soundart.h"
 
 #include <algorithm>
@@ -146,6 +147,9 @@ int main(int argc, char **argv)
         }
     }
     fflush(stdout);
+    // No audio thread runs here: the game's music and sounds are let go of before the end, as the
+    // program's other tables are at it, so that a leak check finds nothing left.
+    Free_Sound_Listings();
     if (audio_file) {
         // The canonical header: the RIFF size at byte 4, the data size at byte 40.
         const auto put32 = [&](std::streamoff at, uint32_t value) {

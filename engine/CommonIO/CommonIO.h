@@ -246,6 +246,12 @@ extern int sprite_height;
 void Sprite_Init(SpriteFrame *frame, int width, int height);
 // Frees every owned array that is present and nulls its pointer.
 void Sprite_Delete(SpriteFrame *frame);
+// Row offsets of 0 for every height: the rows of each frame 0 pixels wide, shared by them all and
+// never freed (Sprite_Delete leaves them).
+int32_t *Sprite_Zero_Rows();
+// IMAGE_MAX_PIXELS pixels of colour 0: the pixels of every frame of a packed body with no colours,
+// shared by them all and never freed (Sprite_Delete leaves them; nothing writes them).
+uint8_t *Sprite_Zero_Pixels();
 
 // Packed sprite bodies: a colour table of C entries (C 0-255), then per frame its size, its pixels
 // as colour numbers of B bits (B the bit length of C; least significant bit first, each frame's
@@ -254,9 +260,11 @@ void Sprite_Delete(SpriteFrame *frame);
 //
 // Reads `count` frames from the open pack-layer file at its current position into frames[0..count),
 // which the caller allocated (each record read is overwritten whole) and the caller's file is left
-// just after the body. A colour number the table does not give is 0. A body that ends early, or a
-// frame of more than IMAGE_MAX_PIXELS pixels, is fatal (QuitError naming `name`) with the frames
-// read so far freed.
+// just after the body. A colour number the table does not give is 0: the pixels of a body with no
+// colours take no bits and are the shared Sprite_Zero_Pixels, and its frames together may have at
+// most IMAGE_MAX_PIXELS / 4 rows (their offsets cost what the largest frame's pixels do). A body
+// that ends early, a frame of more than IMAGE_MAX_PIXELS pixels, or rows past that bound are fatal
+// (QuitError naming `name`, the frame and its size) with the frames read so far freed.
 void Load_Spr_Data(SpriteFrame *frames, uint16_t count, const char *name);
 // The bit reader over packgetc: the bits of the current byte not yet read (shifted down as they
 // are read) and how many of its bits are used (0: the next read fetches a byte).

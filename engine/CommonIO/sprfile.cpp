@@ -165,11 +165,22 @@ template <int N> void Read_List(DataReader &r, uint8_t &count, int32_t (*&plain)
             v = (int32_t)Data_Long(r);
 }
 
-// Reads a frame into `f` (cleared first, so that whatever it holds belongs to it); false when the
-// body ends early, or (with *too_large set) when the frame is larger than a frame may be.
-bool Read_Frame(DataReader &r, SpriteFrame *f, unsigned bits, const uint8_t *table, bool *too_large)
+// The rows of frames whose pixels take no bits (a colour count of 0) a body may hold in all: their
+// offsets take as many bytes as the largest frame's pixels do.
+constexpr uint64_t MOST_COLOURLESS_ROWS = IMAGE_MAX_PIXELS / sizeof(int32_t);
+
+// Why a frame was refused.
+enum class Refusal { None, Truncated, Too_Large, Colourless_Rows };
+
+// Reads a frame into `f` (cleared first, so that whatever it holds belongs to it); false, with the
+// reason, when the body ends early, when the frame is larger than a frame may be, or when the
+// frames with pixels of no bits hold more rows than they may. Those frames take no bytes for their
+// pixels, which are all colour 0: they share one block of them (Sprite_Zero_Pixels).
+bool Read_Frame(DataReader &r, SpriteFrame *f, unsigned bits, const uint8_t *table, uint64_t &colourless_rows,
+                Refusal *refusal)
 {
     *f = SpriteFrame{};
+    *refusal = Refusal::Truncated;
     if (!Data_Need(r, 4))
         return false;
     f->Width = Data_Word(r);
@@ -177,13 +188,23 @@ bool Read_Frame(DataReader &r, SpriteFrame *f, unsigned bits, const uint8_t *tab
     f->Height = Data_Word(r);
     const uint64_t pixels = (uint64_t)f->Width * f->Height;
     if (pixels > (uint64_t)IMAGE_MAX_PIXELS) {
-        *too_large = true;
+        *refusal = Refusal::Too_Large;
+        return false;
+    }
+    const bool colourless = pixels && bits == 0;
+    if (colourless && (colourless_rows += f->Height) > MOST_COLOURLESS_ROWS) {
+        *refusal = Refusal::Colourless_Rows;
         return false;
     }
     if (!Data_Need(r, (pixels * bits + 7) / 8 + FRAME_TAIL_BYTES))
         return false;
-    f->Pixels = (uint8_t *)CheckedAlloc((size_t)pixels, "sprite");
-    Decode_Pixels(r, f->Pixels, pixels, bits, table);
+    if (colourless) {
+        // The table's entry 0 is 0: a count of 0 sets none.
+        f->Pixels = Sprite_Zero_Pixels();
+    } else {
+        f->Pixels = (uint8_t *)CheckedAlloc((size_t)pixels, "sprite");
+        Decode_Pixels(r, f->Pixels, pixels, bits, table);
+    }
 
     f->Draw_X = (int16_t)Data_Word(r);
     f->Draw_Y = (int16_t)Data_Word(r);
@@ -199,9 +220,16 @@ bool Read_Frame(DataReader &r, SpriteFrame *f, unsigned bits, const uint8_t *tab
         return false;
     Sprite_Mirror_Boxes(f);
 
-    f->Row_Offsets = (int32_t *)CheckedZalloc(f->Height, sizeof(int32_t), "sprite");
-    for (uint32_t y = 0; y < f->Height; y++)
-        f->Row_Offsets[y] = (int32_t)(y * f->Width);
+    // A frame 0 pixels wide has rows of offset 0, as many as its height: they take no bytes of
+    // the file, so they are the shared ones.
+    if (f->Width == 0) {
+        f->Row_Offsets = Sprite_Zero_Rows();
+    } else {
+        f->Row_Offsets = (int32_t *)CheckedZalloc(f->Height, sizeof(int32_t), "sprite");
+        for (uint32_t y = 0; y < f->Height; y++)
+            f->Row_Offsets[y] = (int32_t)(y * f->Width);
+    }
+    *refusal = Refusal::None;
     return true;
 }
 
@@ -218,23 +246,28 @@ void Load_Spr_Data(SpriteFrame *frames, uint16_t count, const char *name)
     Data_Bytes(r, table, colours);
     const unsigned bits = Colour_Bits(colours);
 
-    bool too_large = false;
+    Refusal refusal = Refusal::None;
     unsigned read = 0;
+    uint64_t colourless_rows = 0;
     while (read < count && !r.failed) {
         // A frame counts as read from its first field on: what it holds is freed with the rest.
         read++;
-        if (!Read_Frame(r, &frames[read - 1], bits, table, &too_large))
+        if (!Read_Frame(r, &frames[read - 1], bits, table, colourless_rows, &refusal))
             break;
     }
     Data_Finish(r);
     SPR_CleanBits();
-    if (!r.failed && !too_large)
+    if (!r.failed && refusal == Refusal::None)
         return;
 
+    const uint16_t width = read ? frames[read - 1].Width : 0, height = read ? frames[read - 1].Height : 0;
     for (unsigned i = 0; i < read; i++)
         Sprite_Delete(&frames[i]);
-    if (too_large)
-        QuitErrorf("Sprite file \"%s\": frame %u is %u x %u pixels, more than %d", name ? name : "", read - 1,
-                   frames[read - 1].Width, frames[read - 1].Height, IMAGE_MAX_PIXELS);
+    if (refusal == Refusal::Too_Large)
+        QuitErrorf("Sprite file \"%s\": frame %u is %u x %u pixels, more than %d", name ? name : "", read - 1, width,
+                   height, IMAGE_MAX_PIXELS);
+    if (refusal == Refusal::Colourless_Rows)
+        QuitErrorf("Sprite file \"%s\": frame %u is %u x %u pixels of no colours, more than %llu rows of such frames",
+                   name ? name : "", read - 1, width, height, (unsigned long long)MOST_COLOURLESS_ROWS);
     QuitErrorf("Sprite file \"%s\" is truncated", name ? name : "");
 }

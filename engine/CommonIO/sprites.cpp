@@ -1,5 +1,8 @@
 #include "CommonIO/CommonIO.h"
 
+#include "base/base.h"
+
+#include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -39,6 +42,23 @@ void Sprite_Delete(SpriteFrame *frame)
     Release(frame->Hurt_Boxes_Mirrored);
     Release(frame->Hotspots);
     Release(frame->Hotspots_Mirrored);
+    if (frame->Row_Offsets == Sprite_Zero_Rows())
+        frame->Row_Offsets = nullptr;
     Release(frame->Row_Offsets);
+    if (frame->Pixels == Sprite_Zero_Pixels())
+        frame->Pixels = nullptr;
     Release(frame->Pixels);
+}
+
+uint8_t *Sprite_Zero_Pixels()
+{
+    static uint8_t *const pixels = static_cast<uint8_t *>(CheckedZalloc(IMAGE_MAX_PIXELS, 1, "sprite pixels"));
+    return pixels;
+}
+
+int32_t *Sprite_Zero_Rows()
+{
+    static int32_t *const rows =
+        static_cast<int32_t *>(CheckedZalloc(size_t(UINT16_MAX) + 1, sizeof(int32_t), "sprite rows"));
+    return rows;
 }

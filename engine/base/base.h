@@ -54,9 +54,12 @@ void AddMessagef(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // Fatal exits.
 // ---------------------------------------------------------------------------
 
-// QuitError and TrapError print their reports and then end the process here. The hook runs first;
-// the default hook is none, so the process exits with the status. A hook installed by a test or a
-// tool may unwind (throw) instead; a hook that returns still ends in the exit.
+// QuitError and TrapError print their reports and then end the process here. Every save still
+// being written is abandoned first (its temporary file removed, the file it would replace left as it
+// was: SysSave in base/sys.h), so that nothing the program ends in the middle of is put in place.
+// The hook runs next; the default hook is none, so the process exits with the status. A hook
+// installed by a test or a tool may unwind (throw) instead; a hook that returns still ends in the
+// exit.
 using FatalHook = void (*)(int status);
 // Writes a fatal report's text to a terminal stream: its text comes from game data, so a control
 // byte other than a newline or a tab (an escape sequence's start, a bell) goes out as "\xNN" and
@@ -84,6 +87,14 @@ void *CheckedRealloc(void *block, size_t bytes, const char *what);
 char *CopyText(const char *text);
 char *CopyText(const char *text, size_t length);
 
+// The bytes asked of the checked allocator (CheckedAlloc, CheckedZalloc, CheckedRealloc, CopyText)
+// since the count was last reset, on every thread: each request counts its size (a realloc its new
+// size), so the sum is never less than the most the allocator held at once. Loaders allocate what
+// game data sizes through it, which lets a test bound what loading a file costs. Reset_Base leaves
+// it alone.
+uint64_t Checked_Alloc_Bytes();
+void Reset_Checked_Alloc_Bytes();
+
 // The report of a failed allocation. Install_Engine sets QuitError of the definition-file layer
 // here, so the report names the file being read; until then the report goes out without it.
 using OutOfMemoryReporter = void (*)(const char *message);
@@ -103,6 +114,8 @@ int rnd();
 // The engine-wide directory listing: allocated texts (a folder's name ends with "/") and their count.
 extern char **DirectoryListing;
 extern uint16_t DirectoryListingSize;
+// Frees every entry and the array, and leaves the listing empty.
+void FreeDirectoryListing();
 
 // ---------------------------------------------------------------------------
 // State reset

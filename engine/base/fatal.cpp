@@ -2,11 +2,13 @@
 #include "base/base.h"
 #include "base/sys.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 static FatalHook CurrentFatalHook;
+static std::atomic<uint64_t> CheckedBytes;
 
 FatalHook SetFatalHook(FatalHook hook)
 {
@@ -17,6 +19,9 @@ FatalHook SetFatalHook(FatalHook hook)
 
 void FatalExit(int status)
 {
+    // The exit handlers that follow (the script's write file among them) find nothing left to put
+    // in place.
+    SysAbandonSaves();
     if (CurrentFatalHook)
         CurrentFatalHook(status);
     SysExit(status);
@@ -59,8 +64,24 @@ bool Engine_Installed = false;
     FatalExit(1);
 }
 
+uint64_t Checked_Alloc_Bytes()
+{
+    return CheckedBytes.load(std::memory_order_relaxed);
+}
+
+void Reset_Checked_Alloc_Bytes()
+{
+    CheckedBytes.store(0, std::memory_order_relaxed);
+}
+
+static void Count(uint64_t bytes)
+{
+    CheckedBytes.fetch_add(bytes, std::memory_order_relaxed);
+}
+
 void *CheckedAlloc(size_t bytes, const char *what)
 {
+    Count(bytes);
     void *block = malloc(bytes ? bytes : 1);
     if (!block)
         OutOfMemory(what);
@@ -69,6 +90,9 @@ void *CheckedAlloc(size_t bytes, const char *what)
 
 void *CheckedZalloc(size_t count, size_t size, const char *what)
 {
+    uint64_t bytes;
+    // A product past 64 bits cannot be met anyway: it counts as the most a request can ask.
+    Count(__builtin_mul_overflow(uint64_t(count), uint64_t(size), &bytes) ? SIZE_MAX : bytes);
     void *block = calloc(count && size ? count : 1, count && size ? size : 1);
     if (!block)
         OutOfMemory(what);
@@ -77,6 +101,7 @@ void *CheckedZalloc(size_t count, size_t size, const char *what)
 
 void *CheckedRealloc(void *block, size_t bytes, const char *what)
 {
+    Count(bytes);
     void *grown = realloc(block, bytes ? bytes : 1);
     if (!grown)
         OutOfMemory(what);

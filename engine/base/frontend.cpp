@@ -12,8 +12,8 @@ void NoQuit() {}
 void NoExit() {}
 int64_t FixedClock() { return FIXED_CLOCK; }
 
-constexpr FrontEndHooks Inert = {NoKeys,       NoPresent, NoTitle, AnyIcon,
-                                   NoFullScreen, NoQuit,    NoExit,  FixedClock};
+constexpr FrontEndHooks Inert = {NoKeys,       NoPresent, NoTitle, AnyIcon,          NoFullScreen,
+                                   NoQuit,       NoExit,    FixedClock, &YARVLIN_STRINGS};
 
 } // namespace
 

@@ -28,11 +28,7 @@ void Reset_Base()
 
     rns = 0;
 
-    for (uint32_t i = 0; DirectoryListing && i < DirectoryListingSize; i++)
-        free(DirectoryListing[i]);
-    free(DirectoryListing);
-    DirectoryListing = nullptr;
-    DirectoryListingSize = 0;
+    FreeDirectoryListing();
 
     ResetFrontEnd();
     Reset_Base_Sys();

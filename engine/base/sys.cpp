@@ -4,8 +4,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/random.h>
 #include <sys/syscall.h>
@@ -397,6 +400,106 @@ SysLoad SysLoadFileBeneath(const char *root, const char *relative, std::string &
     return read ? SysLoad::Loaded : SysLoad::Unreadable;
 }
 
+namespace {
+
+// The saves open now, for the fatal exit.
+std::mutex SavesLock;
+SysSave *OpenSaves;
+
+constexpr size_t SAVE_DIGITS = 12;
+
+// A name the engine's saves give their temporary files.
+bool Is_Save_Temporary(const char *name)
+{
+    const size_t prefix = sizeof SYS_SAVE_PREFIX - 1;
+    if (strncmp(name, SYS_SAVE_PREFIX, prefix) != 0 || strlen(name) != prefix + SAVE_DIGITS)
+        return false;
+    for (const char *c = name + prefix; *c; c++)
+        if (!((*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'f')))
+            return false;
+    return true;
+}
+
+// True while `name` in the folder is the file open on `fd`.
+bool Still_Named(int folder, const char *name, int fd)
+{
+    struct stat open, named;
+    return fstat(fd, &open) == 0 && open.st_nlink > 0 && fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// Removes the temporary files of saves that ended without a commit or an abandon (a killed
+// process): those no open save holds locked. A file whose lock cannot be taken for any reason is
+// left alone.
+void Remove_Stale_Temporaries(int folder)
+{
+    const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR *listing = fdopendir(fd);
+    if (!listing) {
+        close(fd);
+        return;
+    }
+    std::vector<std::string> stale;
+    while (const dirent *entry = readdir(listing))
+        if (Is_Save_Temporary(entry->d_name))
+            stale.emplace_back(entry->d_name);
+    closedir(listing);
+    for (const std::string &name : stale) {
+        const int file = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (file < 0)
+            continue;
+        struct stat st;
+        if (fstat(file, &st) == 0 && S_ISREG(st.st_mode) && flock(file, LOCK_EX | LOCK_NB) == 0 &&
+            Still_Named(folder, name.c_str(), file))
+            unlinkat(folder, name.c_str(), 0);
+        close(file);
+    }
+}
+
+} // namespace
+
+void SysSave::Enlist()
+{
+    std::lock_guard<std::mutex> hold(SavesLock);
+    previous = nullptr;
+    next = OpenSaves;
+    if (next)
+        next->previous = this;
+    OpenSaves = this;
+    listed = true;
+}
+
+void SysSave::Delist()
+{
+    std::lock_guard<std::mutex> hold(SavesLock);
+    if (!listed)
+        return;
+    if (previous)
+        previous->next = next;
+    else
+        OpenSaves = next;
+    if (next)
+        next->previous = previous;
+    previous = next = nullptr;
+    listed = false;
+}
+
+void SysAbandonSaves()
+{
+    for (;;) {
+        SysSave *save;
+        {
+            std::lock_guard<std::mutex> hold(SavesLock);
+            save = OpenSaves;
+        }
+        if (!save)
+            return;
+        save->Abandon();
+    }
+}
+
 bool SysSave::Begin(const char *root, const char *relative, bool links)
 {
     Abandon();
@@ -436,13 +539,15 @@ bool SysSave::Begin(const char *root, const char *relative, bool links)
         errno = error;
         return false;
     }
-    // A name of its own beside the file: hidden, unlikely to be anyone's, never an existing file.
+    Remove_Stale_Temporaries(folder);
+    // A name of its own beside the file: hidden, the engine's by its form, never an existing file.
     for (int tries = 0; tries < 16 && !file; tries++) {
         uint64_t random = 0;
         if (getrandom(&random, sizeof random, 0) != (ssize_t)sizeof random)
             random = ((uint64_t)getpid() << 20) ^ (uint64_t)tries ^ (uint64_t)(uintptr_t)this;
-        char suffix[32];
-        snprintf(suffix, sizeof suffix, ".save-%012llx", (unsigned long long)(random & 0xFFFFFFFFFFFFull));
+        char suffix[64];
+        snprintf(suffix, sizeof suffix, "%s%0*llx", SYS_SAVE_PREFIX, (int)SAVE_DIGITS,
+                 (unsigned long long)(random & 0xFFFFFFFFFFFFull));
         temp = suffix;
         const int fd = openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
         if (fd < 0) {
@@ -450,7 +555,15 @@ bool SysSave::Begin(const char *root, const char *relative, bool links)
                 continue;
             break;
         }
-        file = fdopen(fd, "wb");
+        // Locked before a byte is written. Another save that cleared the folder between the
+        // create and the lock found it unlocked and removed it: a new name is taken. Where the
+        // file system has no locks the file is not locked, and no other save removes it.
+        if (flock(fd, LOCK_EX) == 0 && !Still_Named(folder, temp.c_str(), fd)) {
+            close(fd);
+            continue;
+        }
+        lock = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        file = lock >= 0 ? fdopen(fd, "wb") : nullptr;
         if (!file) {
             close(fd);
             unlinkat(folder, temp.c_str(), 0);
@@ -465,11 +578,13 @@ bool SysSave::Begin(const char *root, const char *relative, bool links)
         return false;
     }
     if (replaced >= 0) {
-        // The saved file keeps the permissions of the one it replaces.
+        // The saved file keeps the permissions of the one it replaces, but takes no one's
+        // identity when run.
         struct stat st;
         if (fstat(replaced, &st) == 0)
-            fchmod(fileno(file), st.st_mode & 07777);
+            fchmod(fileno(file), st.st_mode & 07777 & ~(mode_t)(S_ISUID | S_ISGID));
     }
+    Enlist();
     return true;
 }
 
@@ -477,27 +592,38 @@ bool SysSave::Commit()
 {
     if (!file)
         return false;
-    const bool written = fflush(file) == 0 && !ferror(file);
+    // The bytes are on the disk before the name points at them.
+    const bool written = fflush(file) == 0 && !ferror(file) && fsync(fileno(file)) == 0;
     const bool closed = fclose(file) == 0;
     file = nullptr;
     const bool saved = written && closed && renameat(folder, temp.c_str(), folder, name.c_str()) == 0;
-    if (saved)
+    if (saved) {
         temp.clear();
+        // The rename made durable. A folder the file system cannot sync keeps the file saved all
+        // the same.
+        const int dir = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            fsync(dir);
+            close(dir);
+        }
+    }
     Abandon();
     return saved;
 }
 
 void SysSave::Abandon()
 {
+    Delist();
     if (file)
         fclose(file);
     file = nullptr;
     if (!temp.empty() && folder >= 0)
         unlinkat(folder, temp.c_str(), 0);
     temp.clear();
+    SysClose(lock);
     SysClose(replaced);
     SysClose(folder);
-    replaced = folder = -1;
+    lock = replaced = folder = -1;
 }
 
 FILE *SysStreamFrom(int fd, const char *mode)

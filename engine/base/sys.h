@@ -77,6 +77,13 @@ int SysOpenBeneathByWalk(const char *root, const char *relative, SysAccess acces
 // The file replaced must be a regular file with no other link to it: a link (symbolic, or a hard
 // link that may lead to a file outside the root) is refused, as are its folders' links out of
 // the root.
+//
+// The temporary file is named SYS_SAVE_PREFIX and twelve hexadecimal digits, and is locked
+// (flock) for as long as its save is open. A save killed on the way leaves it behind: the next
+// save into the same folder removes every such file that no running save holds. The saved file
+// takes the permission bits of the one it replaces, but never its set-user-ID or set-group-ID bit.
+// A fatal exit abandons every save still open (FatalExit calls SysAbandonSaves).
+constexpr char SYS_SAVE_PREFIX[] = ".yarv-save-";
 class SysSave {
 public:
     SysSave() = default;
@@ -92,18 +99,28 @@ public:
     FILE *File() const { return file; }
     // The file being replaced, as a descriptor to compare with (-1 when it did not exist).
     int Replaced() const { return replaced; }
-    // Flushes and closes the temporary file and renames it into place; false (the temporary file
-    // removed, the old file untouched) when a write, the close or the rename failed.
+    // Flushes the temporary file, makes its bytes durable (fsync), closes it and renames it into
+    // place, then makes the rename durable (fsync of the folder); false (the temporary file
+    // removed, the old file untouched) when a write, the fsync, the close or the rename failed.
     bool Commit();
     // Closes and removes the temporary file; the old file stays as it was.
     void Abandon();
 
 private:
+    friend void SysAbandonSaves();
+    void Enlist();
+    void Delist();
+
     int folder = -1;
     int replaced = -1;
+    int lock = -1; // holds the temporary file's lock until the rename is done
     FILE *file = nullptr;
     std::string name, temp;
+    SysSave *previous = nullptr, *next = nullptr; // the saves open now
+    bool listed = false;
 };
+// Abandons every save that is open (the fatal exit's first step).
+void SysAbandonSaves();
 
 // A stream over a descriptor from SysOpenBeneath: "rb", or "wb", which empties the file first.
 // The descriptor belongs to the stream; it is closed when no stream can be made (null).

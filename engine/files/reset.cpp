@@ -8,6 +8,7 @@ void Reset_Files()
     Reset_Files_Aliases();
     // The script's files first: closing them puts a written file in place.
     Close_Script_Files();
+    Forget_Script_Save_Files();
     Reset_Files_Pack();
 
     NoAliases = 0;

@@ -5,8 +5,11 @@
 #include "base/sys.h"
 #include "files/pack.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 uint8_t ReadFileAccess;
@@ -26,6 +29,23 @@ FILE *ReadStream;
 SysSave WriteSave;
 bool WriteSaving;
 bool LimitPosted;
+// The path as the script named it, for the message of a failed write; a write that failed ends
+// the writing until the file is closed.
+std::string WritePath;
+bool WriteFailed;
+
+// Every file a game's scripts wrote in this run, by its absolute path, with its size as last
+// written: a game keeps at most MAX_SCRIPT_SAVE_FILES of them holding MAX_SCRIPT_SAVE_BYTES in
+// all. The open write file is SaveFiles[WriteEntry]; WriteExtent is its size as written so far.
+struct SaveFile {
+    std::string path;
+    uint64_t size;
+};
+std::vector<SaveFile> SaveFiles;
+size_t WriteEntry;
+uint64_t WriteExtent;
+// What the game's other files hold, taken at the open (only the open file changes meanwhile).
+uint64_t WriteOthers;
 
 // The program's end closes the files as a script's close does.
 void Close_At_Exit()
@@ -40,6 +60,65 @@ void Limit_Reached()
     if (!LimitPosted)
         AddMessage("Script write file limit reached");
     LimitPosted = true;
+}
+
+void Save_Limit_Reached(const char *rule)
+{
+    if (!LimitPosted) {
+        AddMessage("Script save files limit reached:");
+        AddMessage(rule);
+    }
+    LimitPosted = true;
+}
+
+void Write_Failed()
+{
+    if (!WriteFailed)
+        AddMessagef("Can't save %s", WritePath.c_str());
+    WriteFailed = true;
+}
+
+// The files of the running game: those beneath its folder.
+bool Of_This_Game(const SaveFile &file)
+{
+    const size_t n = strlen(GameFolder);
+    return file.path.compare(0, n, GameFolder) == 0 && file.path.size() > n && file.path[n] == '/';
+}
+
+// The entry of the file a script opens for writing (made when it is new to the game); false, with
+// the message, when the game holds its most files already.
+bool Enter_Save_File(const char *path)
+{
+    char resolved[PATH_MAX];
+    if (!ResolveDataPath(path, resolved, sizeof resolved))
+        return false;
+    uint32_t files = 0;
+    for (size_t i = 0; i < SaveFiles.size(); i++) {
+        if (SaveFiles[i].path == resolved) {
+            WriteEntry = i;
+            return true;
+        }
+        files += Of_This_Game(SaveFiles[i]);
+    }
+    if (files >= MAX_SCRIPT_SAVE_FILES) {
+        char rule[64];
+        snprintf(rule, sizeof rule, "a game writes at most %u files", MAX_SCRIPT_SAVE_FILES);
+        Save_Limit_Reached(rule);
+        return false;
+    }
+    WriteEntry = SaveFiles.size();
+    SaveFiles.push_back(SaveFile{resolved, 0});
+    return true;
+}
+
+// Bytes the game's other files hold.
+uint64_t Other_Save_Bytes()
+{
+    uint64_t bytes = 0;
+    for (size_t i = 0; i < SaveFiles.size(); i++)
+        if (i != WriteEntry && Of_This_Game(SaveFiles[i]))
+            bytes += SaveFiles[i].size;
+    return bytes;
 }
 
 } // namespace
@@ -125,44 +204,79 @@ uint8_t Script_Write_Open(const char *path, int mode)
     const bool in_game = path && (path[0] == '/' || path[0] == '\\');
     if (!path || strlen(path) + (in_game ? strlen(GameFolder) : 0) > MAX_WRITE_PATH)
         return 0;
+    if ((mode != 1 && mode != 2) || !Enter_Save_File(path))
+        return 0;
     uint8_t access = 0;
     if (mode == 1) {
         ScriptWriteFile = OpenGameFileForWriting(path, WriteSave);
         WriteSaving = ScriptWriteFile != nullptr;
         access = ScriptWriteFile ? 1 : 0;
-    } else if (mode == 2) {
+        WriteExtent = 0;
+    } else {
         bool created = false;
         ScriptWriteFile = OpenGameFileForUpdate(path, &created);
         access = !ScriptWriteFile ? 0 : created ? 1 : 2;
+        uint64_t size = 0;
+        WriteExtent = ScriptWriteFile && SysRegularFileSize(ScriptWriteFile, &size) ? size : 0;
+    }
+    if (!access) {
+        // A file the game has not written before and could not open is none of its files.
+        if (WriteEntry + 1 == SaveFiles.size() && SaveFiles.back().size == 0)
+            SaveFiles.pop_back();
+        return 0;
     }
     WriteFileAccess = access;
-    if (access)
-        Close_At_Exit();
+    WritePath = path;
+    WriteFailed = false;
+    WriteOthers = Other_Save_Bytes();
+    Close_At_Exit();
     return access;
 }
 
 void Script_Write_Close()
 {
+    bool saved = true;
     if (WriteSaving)
-        WriteSave.Commit();
+        saved = WriteSave.Commit();
     else if (ScriptWriteFile)
-        fclose(ScriptWriteFile);
+        saved = fclose(ScriptWriteFile) == 0 && !WriteFailed;
+    if (ScriptWriteFile) {
+        // A new or emptied file that was not put in place leaves the game's file as it was.
+        if (saved || !WriteSaving)
+            SaveFiles[WriteEntry].size = WriteExtent;
+        if (!saved)
+            Write_Failed();
+    }
     WriteSaving = false;
     ScriptWriteFile = nullptr;
     WriteFileAccess = 0;
     LimitPosted = false;
+    WriteFailed = false;
 }
 
 bool Script_Write_Bytes(const uint8_t *bytes, size_t count)
 {
-    if (!ScriptWriteFile)
+    if (!ScriptWriteFile || WriteFailed)
         return false;
     const long at = ftell(ScriptWriteFile);
     if (at < 0 || uint64_t(at) + count > PACK_MAX_ENTRY_SIZE) {
         Limit_Reached();
         return false;
     }
-    return fwrite(bytes, 1, count, ScriptWriteFile) == count;
+    const uint64_t end = uint64_t(at) + count;
+    if (end > WriteExtent && WriteOthers + end > MAX_SCRIPT_SAVE_BYTES) {
+        char rule[64];
+        snprintf(rule, sizeof rule, "a game's files hold at most %u bytes", MAX_SCRIPT_SAVE_BYTES);
+        Save_Limit_Reached(rule);
+        return false;
+    }
+    // A write the system cuts short (a full disk, a file-size limit) ends the writing, said once.
+    if (fwrite(bytes, 1, count, ScriptWriteFile) != count || ferror(ScriptWriteFile)) {
+        Write_Failed();
+        return false;
+    }
+    WriteExtent = std::max(WriteExtent, end);
+    return true;
 }
 
 long Script_Write_Tell()
@@ -201,4 +315,9 @@ void Close_Script_Files()
 {
     Script_Read_Close();
     Script_Write_Close();
+}
+
+void Forget_Script_Save_Files()
+{
+    std::vector<SaveFile>().swap(SaveFiles);
 }

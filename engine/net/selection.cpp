@@ -8,4 +8,7 @@ void Reset_Net()
 {
     DBTabSelection = -2;
     DBMenuSelection = 0;
+    Reset_Net_Http();
+    Reset_Net_Settings();
+    Reset_Net_Listing();
 }

@@ -6,6 +6,7 @@
 #include "CommonIO/CommonIO.h"
 #include "script/script.h"
 
+#include <cstdlib>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -346,7 +347,19 @@ void Free_Object_Type(EnemyDef &type);
 extern std::vector<SpriteFrame *> ObjectArt;
 extern std::vector<uint16_t> Num_Art_Frames;
 extern std::vector<const char *> ObjectArtNames;
-extern std::vector<char *> ObjectArtFileNames;
+// Texts a table owns, freed with it (the program's end included, where a program leaves the game
+// loaded).
+struct OwnedTexts : std::vector<char *> {
+    OwnedTexts() = default;
+    OwnedTexts(const OwnedTexts &) = delete;
+    OwnedTexts &operator=(const OwnedTexts &) = delete;
+    ~OwnedTexts()
+    {
+        for (char *text : *this)
+            std::free(text);
+    }
+};
+extern OwnedTexts ObjectArtFileNames;
 // Sets per scope, which scope letters of sprite-set references add, and in all.
 extern uint16_t Num_Game_Art_Pointers;
 extern uint16_t Num_Zone_Art_Pointers;

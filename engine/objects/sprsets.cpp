@@ -10,7 +10,7 @@
 std::vector<SpriteFrame *> ObjectArt;
 std::vector<uint16_t> Num_Art_Frames;
 std::vector<const char *> ObjectArtNames;
-std::vector<char *> ObjectArtFileNames;
+OwnedTexts ObjectArtFileNames;
 uint16_t Num_Game_Art_Pointers;
 uint16_t Num_Zone_Art_Pointers;
 uint16_t Num_Act_Art_Pointers;

@@ -442,11 +442,14 @@ void Grow_Texts(uint32_t total);
 // files/tags.h), then zone, then act; Num_UserTables is their sum. Elements are little-endian. One
 // entry per table holds what a read needs, so that a read finds it in one place: its bytes (null
 // for none), its length in bytes (0 for none), and its TableSign byte: nonzero reads 8- and 16-bit
-// elements zero-extended, zero reads them sign-extended.
+// elements zero-extended, zero reads them sign-extended. A listing or list file that names one file
+// again (in the same way: binary with the same reordering, or text) loads it once: the later tables
+// share the first one's bytes (Shared set; they are freed with the first).
 struct UserTableEntry {
     uint8_t *Bytes;
     uint32_t Length;
     uint8_t TableSign;
+    uint8_t Shared;
 };
 extern UserTableEntry *UserTable;
 extern uint16_t Num_Zone_UserTables;

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "base/base.h"
 #include "files/files.h"
@@ -30,11 +32,33 @@ uint32_t Bank_Base(uint8_t bank)
     return bank == 1 ? Num_Game_UserTables : uint32_t(Num_Game_UserTables) + Num_Zone_UserTables;
 }
 
-// Frees every table from number `first` on; the total becomes `first`.
+// Lets go of a table's bytes: a shared table leaves them to the table they came from; a table whose
+// bytes other tables share hands them to the first of those.
+void Release_Bytes(uint32_t table)
+{
+    UserTableEntry &entry = UserTable[table];
+    if (entry.Bytes && !entry.Shared) {
+        bool handed = false;
+        for (uint32_t t = table + 1; t < Num_UserTables && !handed; t++) {
+            if (UserTable[t].Shared && UserTable[t].Bytes == entry.Bytes) {
+                UserTable[t].Shared = 0;
+                handed = true;
+            }
+        }
+        if (!handed)
+            free(entry.Bytes);
+    }
+    entry.Bytes = nullptr;
+    entry.Shared = 0;
+}
+
+// Frees every table from number `first` on; the total becomes `first`. A table's bytes are shared
+// only by later tables of its bank, which go with it.
 void Drop_Tables_From(uint32_t first)
 {
     for (uint32_t t = first; t < Num_UserTables; t++) {
-        free(UserTable[t].Bytes);
+        if (!UserTable[t].Shared)
+            free(UserTable[t].Bytes);
         UserTable[t] = {};
     }
     if (first < Num_UserTables)
@@ -82,8 +106,8 @@ void Expect_Table(uint16_t table)
 uint8_t *New_Table(uint16_t table, uint32_t length)
 {
     Expect_Table(table);
+    Release_Bytes(table);
     UserTableEntry &entry = UserTable[table];
-    free(entry.Bytes);
     entry.Bytes = static_cast<uint8_t *>(CheckedZalloc(length ? length : 1, 1, "a user table"));
     entry.Length = length;
     return entry.Bytes;
@@ -104,9 +128,57 @@ void Read_Table_Bytes(const char *path, uint16_t table, uint32_t swap)
     bclose(&f);
 }
 
-// One table of a listing or list file, loaded by its type.
-void Load_Table(const char *path, uint32_t type, uint16_t table)
+// The tables a listing or list file loaded, by the file and the way it was read: a file named again
+// the same way is shared, not read again.
+class Loaded_Tables {
+public:
+    // The table that loaded `path` by `way` already; -1 when none did (it is recorded as `table`).
+    int32_t Find_Or_Add(const char *path, char way, uint16_t table)
+    {
+        char normal[512];
+        std::string key = NormalisePath(path, normal, sizeof normal) ? normal : path;
+        key += '\0';
+        key += way;
+        const auto found = tables_.emplace(std::move(key), table);
+        return found.second ? -1 : int32_t(found.first->second);
+    }
+
+private:
+    std::unordered_map<std::string, uint16_t> tables_;
+};
+
+// The way a type reads its file: a binary reordering, or text.
+char Way_Of(uint32_t type)
 {
+    switch (type) {
+    case 1: case 6:
+        return '1';
+    case 3:
+        return '3';
+    case TABLE_TYPE_TEXT:
+        return 't';
+    default:
+        return '0';
+    }
+}
+
+// One table of a listing or list file, loaded by its type (or given the bytes of a table the same
+// file loaded before).
+void Load_Table(const char *path, uint32_t type, uint16_t table, Loaded_Tables &loaded)
+{
+    if (type <= TABLE_TYPE_TEXT) {
+        const int32_t earlier = loaded.Find_Or_Add(path, Way_Of(type), table);
+        if (earlier >= 0) {
+            UserTableEntry &entry = UserTable[table];
+            const UserTableEntry &first = UserTable[earlier];
+            Release_Bytes(table);
+            entry.Bytes = first.Bytes;
+            entry.Length = first.Length;
+            entry.Shared = 1;
+            entry.TableSign = type == TABLE_TYPE_TEXT ? first.TableSign : type >= 5 ? 1 : 0;
+            return;
+        }
+    }
     switch (type) {
     case 0: case 2: case 4: case 5: case 7:
         Read_Table_Binary(path, table);
@@ -128,13 +200,13 @@ void Load_Table(const char *path, uint32_t type, uint16_t table)
 }
 
 // A path token and a type token (the type may be an alias), then the table loaded.
-void Read_Path_And_Type(BFile *f, uint16_t table)
+void Read_Path_And_Type(BFile *f, uint16_t table, Loaded_Tables &loaded)
 {
     char path[512];
     char type[512];
     Read_Def_String_NoAlias(f, path);
     Read_Def_String(f, type);
-    Load_Table(path, uint32_t(GetStringValue(type)), table);
+    Load_Table(path, uint32_t(GetStringValue(type)), table, loaded);
 }
 
 } // namespace
@@ -169,6 +241,10 @@ void Read_Table_Def(const char *path, uint16_t table)
     // Kinds 3 and 4 read unsigned; a kind above 4 holds nothing.
     UserTable[table].TableSign = kind > 2 ? 1 : 0;
     if (kind < TEXT_KINDS) {
+        // Each value is a token of at least one character: a count the file cannot hold would
+        // make a table of nothing but zeros.
+        if (count > f.size)
+            QuitErrorf("Table \"%s\": %u values counted in a file of %u bytes", path, count, f.size);
         static constexpr uint32_t widths[TEXT_KINDS] = {1, 2, 4, 1, 2};
         const uint32_t width = widths[kind];
         uint8_t *bytes = New_Table(table, count * width);
@@ -207,9 +283,10 @@ void Read_UserTable_Listing(uint8_t bank)
     const uint32_t base = Bank_Base(bank);
     const uint32_t count = Bank_Count(bank);
     char names[512];
+    Loaded_Tables loaded;
     for (uint32_t k = 0; k < count; k++) {
         Read_Def_String_NoAlias(&f, names);
-        Read_Path_And_Type(&f, uint16_t(base + k));
+        Read_Path_And_Type(&f, uint16_t(base + k), loaded);
     }
     bclose(&f);
 }
@@ -223,8 +300,9 @@ void Read_UserTable_File(const char *path, uint8_t bank)
     Read_Def_String_NoAlias(&f, token);
     const uint32_t base = Set_Bank(bank, GetStringValue(token));
     const uint32_t count = Bank_Count(bank);
+    Loaded_Tables loaded;
     for (uint32_t k = 0; k < count; k++)
-        Read_Path_And_Type(&f, uint16_t(base + k));
+        Read_Path_And_Type(&f, uint16_t(base + k), loaded);
     bclose(&f);
 }
 

@@ -5,9 +5,12 @@
 
 #include "files/files.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,125 +95,205 @@ BFile *Load_Ogg_Image(const char *path)
     return image;
 }
 
-// An entry loaded again (a listing read twice into one bank) first lets go of what it held.
-void Empty_Entry(MusicEntry &m);
-void Empty_Entry(SoundSample &s);
+// What one pass over a listing loaded, by file: an entry that names a file loaded before in the
+// pass shares what that file gave (its entries are dropped together, each block once). A file that
+// could not be opened is tried again, each time with its message.
+class Loaded_Sounds {
+public:
+    // A key of the files' paths as written, "." and ".." resolved; empty when one of them cannot
+    // be opened (nothing is shared then).
+    static std::string Key(char kind, const char *const *paths, int count)
+    {
+        std::string key(1, kind);
+        for (int i = 0; i < count; i++) {
+            if (!PackFileExists(paths[i]))
+                return std::string();
+            char normal[512];
+            key += '\0';
+            key += NormalisePath(paths[i], normal, sizeof normal) ? normal : paths[i];
+        }
+        return key;
+    }
 
-// Reads a music entry's path lines (without alias substitution) and, when `load`, its files.
-void Read_Music_Entry(BFile *f, MusicEntry &m, uint8_t type, bool load)
+    // A stereo wave (music) or an effect of up to three parts.
+    void Sample(char kind, const char *const *paths, int count, SoundSample &sample)
+    {
+        const std::string key = Key(kind, paths, count);
+        const auto found = key.empty() ? samples_.end() : samples_.find(key);
+        if (found != samples_.end()) {
+            sample = found->second;
+            return;
+        }
+        const int loaded = kind == 'w' ? Load_Wave(paths[0], sample)
+                                       : Load_Wave_Mono(paths[0], count > 1 ? paths[1] : nullptr,
+                                                        count > 2 ? paths[2] : nullptr, sample);
+        if (loaded && !key.empty())
+            samples_.emplace(key, sample);
+    }
+
+    XMSong *Song(const char *path)
+    {
+        const std::string key = Key('x', &path, 1);
+        const auto found = key.empty() ? songs_.end() : songs_.find(key);
+        if (found != songs_.end())
+            return found->second;
+        XMSong *song = new (CheckedZalloc(1, sizeof(XMSong), "a tracker module")) XMSong{};
+        Load_XM(path, song);
+        songs_.emplace(key, song);
+        return song;
+    }
+
+    // An image other than `apart` (an entry's introduction and its loop stay two images, whose
+    // music switches from one decoder to the other).
+    BFile *Image(const char *path, const BFile *apart = nullptr)
+    {
+        const std::string key = Key('o', &path, 1);
+        const auto found = key.empty() ? images_.end() : images_.find(key);
+        if (found != images_.end() && found->second != apart)
+            return found->second;
+        if (found != images_.end())
+            return Load_Ogg_Image(path);
+        BFile *image = Load_Ogg_Image(path);
+        if (!key.empty() && image->data)
+            images_.emplace(key, image);
+        return image;
+    }
+
+private:
+    std::map<std::string, SoundSample> samples_;
+    std::map<std::string, XMSong *> songs_;
+    std::map<std::string, BFile *> images_;
+};
+
+// Reads a music entry's path lines (without alias substitution) and, when `loaded` is given, its
+// files into the entry, which is empty.
+void Read_Music_Entry(BFile *f, MusicEntry &m, uint8_t type, Loaded_Sounds *loaded)
 {
     char paths[2][512];
     const int lines = Music_File_Lines(type);
     for (int i = 0; i < lines; i++)
         Read_Def_String_NoAlias(f, paths[i]);
-    if (!load)
+    if (!loaded)
         return;
-    Empty_Entry(m);
     m.type = type;
+    const char *const names[2] = {paths[0], paths[1]};
     switch (type) {
     case 0:
     case 1:
-        Load_Wave(paths[0], m.first);
+        loaded->Sample('w', &names[0], 1, m.first);
         break;
     case 2:
-        Load_Wave(paths[0], m.first);
-        Load_Wave(paths[1], m.second);
+        loaded->Sample('w', &names[0], 1, m.first);
+        loaded->Sample('w', &names[1], 1, m.second);
         break;
     case 3:
-        m.song = new (CheckedZalloc(1, sizeof(XMSong), "a tracker module")) XMSong{};
-        Load_XM(paths[0], m.song);
+        m.song = loaded->Song(paths[0]);
         break;
     case 4:
     case 5:
-        m.ogg_first = Load_Ogg_Image(paths[0]);
+        m.ogg_first = loaded->Image(paths[0]);
         break;
     case 6:
-        m.ogg_first = Load_Ogg_Image(paths[0]);
-        m.ogg_second = Load_Ogg_Image(paths[1]);
+        m.ogg_first = loaded->Image(paths[0]);
+        m.ogg_second = loaded->Image(paths[1], m.ogg_first);
         break;
     default:
         break;
     }
 }
 
-// What an entry holds goes to `blocks` (to be freed once the mixer has let go of it); the entry
-// is left empty. The image records themselves are read only here, so they go at once.
-void Drop_Sample(SoundSample &s, std::vector<void *> &blocks)
+// What entries hold goes to `blocks` (to be freed once the mixer has let go of it), each block
+// once however many entries share it; the entries are left empty. The image records themselves are
+// read only here, so they go at once (`images` keeps those gone already).
+struct Dropped {
+    std::vector<void *> blocks;
+    std::set<BFile *> images;
+    std::set<XMSong *> songs;
+};
+
+void Drop_Sample(SoundSample &s, Dropped &dropped)
 {
     if (s.data)
-        blocks.push_back(s.data);
+        dropped.blocks.push_back(s.data);
     s = SoundSample{};
 }
 
-void Drop_Image(BFile *&image, std::vector<void *> &blocks)
+void Drop_Image(BFile *&image, Dropped &dropped)
 {
     if (!image)
         return;
-    // A later image at the same address must not read as the one playing.
-    if (OggPlaying == image)
-        OggPlaying = nullptr;
-    if (OggPlayingN == image)
-        OggPlayingN = nullptr;
-    if (image->data)
-        blocks.push_back(image->data);
-    free(image->name);
-    free(image->folder);
-    delete image;
+    if (dropped.images.insert(image).second) {
+        // A later image at the same address must not read as the one playing.
+        if (OggPlaying == image)
+            OggPlaying = nullptr;
+        if (OggPlayingN == image)
+            OggPlayingN = nullptr;
+        if (image->data)
+            dropped.blocks.push_back(image->data);
+        free(image->name);
+        free(image->folder);
+        delete image;
+    }
     image = nullptr;
 }
 
-void Drop_Music(MusicEntry &m, std::vector<void *> &blocks)
+void Drop_Music(MusicEntry &m, Dropped &dropped)
 {
-    Drop_Sample(m.first, blocks);
-    Drop_Sample(m.second, blocks);
-    Drop_Image(m.ogg_first, blocks);
-    Drop_Image(m.ogg_second, blocks);
-    if (m.song) {
-        Kill_XM(m.song, blocks);
-        blocks.push_back(m.song);
+    Drop_Sample(m.first, dropped);
+    Drop_Sample(m.second, dropped);
+    Drop_Image(m.ogg_first, dropped);
+    Drop_Image(m.ogg_second, dropped);
+    if (m.song && dropped.songs.insert(m.song).second) {
+        Kill_XM(m.song, dropped.blocks);
+        dropped.blocks.push_back(m.song);
     }
     m = MusicEntry{};
 }
 
-void Retire(uint8_t release, const std::vector<void *> &blocks)
+// Each block once.
+void Unique(std::vector<void *> &blocks)
 {
-    if (!blocks.empty())
-        Retire_Sound_Memory(release, blocks.data(), blocks.size());
+    std::sort(blocks.begin(), blocks.end());
+    blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
 }
 
-void Empty_Entry(MusicEntry &m)
+void Retire(uint8_t release, Dropped &dropped)
 {
-    std::vector<void *> blocks;
-    Drop_Music(m, blocks);
-    Retire(RELEASE_MUSIC, blocks);
+    Unique(dropped.blocks);
+    if (!dropped.blocks.empty())
+        Retire_Sound_Memory(release, dropped.blocks.data(), dropped.blocks.size());
 }
 
-void Empty_Entry(SoundSample &s)
+// Music entries and effects from..to - 1 dropped (the tables keep their length).
+void Drop_Music_Range(size_t from, size_t to)
 {
-    std::vector<void *> blocks;
-    Drop_Sample(s, blocks);
-    Retire(RELEASE_SFX, blocks);
+    Dropped dropped;
+    for (size_t k = from; k < to && k < Music.size(); k++)
+        Drop_Music(Music[k], dropped);
+    Retire(RELEASE_MUSIC, dropped);
+}
+
+void Drop_SFX_Range(size_t from, size_t to)
+{
+    Dropped dropped;
+    for (size_t k = from; k < to && k < Sound_Effects.size(); k++)
+        Drop_Sample(Sound_Effects[k], dropped);
+    Retire(RELEASE_SFX, dropped);
 }
 
 // Music entries and effects from `from` on dropped, the tables cut there.
 void Drop_Music_From(uint32_t from)
 {
-    std::vector<void *> blocks;
-    for (size_t k = from; k < Music.size(); k++)
-        Drop_Music(Music[k], blocks);
+    Drop_Music_Range(from, Music.size());
     if (from < Music.size())
         Music.resize(from);
-    Retire(RELEASE_MUSIC, blocks);
 }
 
 void Drop_SFX_From(uint32_t from)
 {
-    std::vector<void *> blocks;
-    for (size_t k = from; k < Sound_Effects.size(); k++)
-        Drop_Sample(Sound_Effects[k], blocks);
+    Drop_SFX_Range(from, Sound_Effects.size());
     if (from < Sound_Effects.size())
         Sound_Effects.resize(from);
-    Retire(RELEASE_SFX, blocks);
 }
 
 // ---------------------------------------------------------------------------
@@ -262,7 +345,7 @@ void PreRead_Music_File(uint8_t scope)
                        [](BFile *f, const char *, uint32_t) {
                            MusicEntry none;
                            const uint8_t type = uint8_t(Read_Number(f, true));
-                           Read_Music_Entry(f, none, type, false);
+                           Read_Music_Entry(f, none, type, nullptr);
                            return uint32_t(1 + Music_File_Lines(type));
                        });
 }
@@ -288,11 +371,14 @@ void Read_Music_File_New(uint8_t scope)
     const uint32_t count = Music_Banks.Count(scope);
     if (Music.size() < base + count)
         Music.resize(base + count);
+    // Entries loaded again (a listing read twice into one bank) first let go of what they held.
+    Drop_Music_Range(base, base + count);
     char names[512];
+    Loaded_Sounds loaded;
     for (uint32_t k = 0; k < count; k++) {
         Read_Def_String_NoAlias(&f, names);
         const uint8_t type = uint8_t(Read_Number(&f, true));
-        Read_Music_Entry(&f, Music[base + k], type, true);
+        Read_Music_Entry(&f, Music[base + k], type, &loaded);
     }
     bclose(&f);
 }
@@ -306,17 +392,18 @@ void Read_SFX_File_New(uint8_t scope)
     const uint32_t count = SFX_Banks.Count(scope);
     if (Sound_Effects.size() < base + count)
         Sound_Effects.resize(base + count);
+    Drop_SFX_Range(base, base + count);
     char names[512];
     char paths[3][512];
+    const char *const parts[3] = {paths[0], paths[1], paths[2]};
+    Loaded_Sounds loaded;
     for (uint32_t k = 0; k < count; k++) {
         Read_Def_String_NoAlias(&f, names);
         const int32_t n = Read_SFX_N(&f, names, k);
         for (int32_t i = 0; i <= n; i++)
             Read_Def_String_NoAlias(&f, paths[i]);
-        Empty_Entry(Sound_Effects[base + k]);
         if (n >= 0)
-            Load_Wave_Mono(paths[0], n >= 1 ? paths[1] : nullptr, n >= 2 ? paths[2] : nullptr,
-                           Sound_Effects[base + k]);
+            loaded.Sample('e', parts, n + 1, Sound_Effects[base + k]);
     }
     bclose(&f);
 }
@@ -333,9 +420,11 @@ void Read_Music_File(const char *path, uint8_t scope)
     const int32_t count = Read_Number(&f, false);
     const uint32_t base = Set_Bank(Music_Banks, scope, count < 0 ? 0 : uint32_t(count), path);
     Music.resize(NumMusics);
+    Drop_Music_Range(base, NumMusics);
+    Loaded_Sounds loaded;
     for (uint32_t k = 0; k < Music_Banks.Count(scope); k++) {
         const uint8_t type = uint8_t(Read_Number(&f, true));
-        Read_Music_Entry(&f, Music[base + k], type, true);
+        Read_Music_Entry(&f, Music[base + k], type, &loaded);
     }
     bclose(&f);
 }
@@ -348,11 +437,13 @@ void Read_SFX_File(const char *path, uint8_t scope)
     const int32_t count = Read_Number(&f, true);
     const uint32_t base = Set_Bank(SFX_Banks, scope, count < 0 ? 0 : uint32_t(count), path);
     Sound_Effects.resize(NumSFX);
+    Drop_SFX_Range(base, NumSFX);
     char wave[512];
+    const char *const parts[1] = {wave};
+    Loaded_Sounds loaded;
     for (uint32_t k = 0; k < SFX_Banks.Count(scope); k++) {
         Read_Def_String(&f, wave);
-        Empty_Entry(Sound_Effects[base + k]);
-        Load_Wave_Mono(wave, nullptr, nullptr, Sound_Effects[base + k]);
+        loaded.Sample('e', parts, 1, Sound_Effects[base + k]);
     }
     bclose(&f);
 }
@@ -407,13 +498,14 @@ void Clear_Act_SFX() { Clear_SFX_From(2); }
 void Free_Sound_Listings()
 {
     // No audio thread runs here: what the entries hold is freed at once.
-    std::vector<void *> blocks;
+    Dropped dropped;
     for (MusicEntry &m : Music)
-        Drop_Music(m, blocks);
-    Drop_Music(TempMusic, blocks);
+        Drop_Music(m, dropped);
+    Drop_Music(TempMusic, dropped);
     for (SoundSample &s : Sound_Effects)
-        Drop_Sample(s, blocks);
-    for (void *block : blocks)
+        Drop_Sample(s, dropped);
+    Unique(dropped.blocks);
+    for (void *block : dropped.blocks)
         free(block);
     Music.clear();
     Sound_Effects.clear();
@@ -485,9 +577,9 @@ void Play_Scripted_Music(uint16_t id)
 void Play_Temp_Music(const char *path, uint8_t entry)
 {
     Stop_Current_Music();
-    std::vector<void *> blocks;
-    Drop_Music(TempMusic, blocks);
-    Retire(RELEASE_MUSIC, blocks);
+    Dropped dropped;
+    Drop_Music(TempMusic, dropped);
+    Retire(RELEASE_MUSIC, dropped);
 
     BFile f{};
     if (!bopen(path, &f))
@@ -495,9 +587,10 @@ void Play_Temp_Music(const char *path, uint8_t entry)
     const int32_t count = Read_Number(&f, false);
     // An entry the list does not hold leaves silence.
     TempMusic.type = LAST_MUSIC_TYPE + 1;
+    Loaded_Sounds loaded;
     for (int32_t k = 0; k < count; k++) {
         const uint8_t type = uint8_t(Read_Number(&f, true));
-        Read_Music_Entry(&f, TempMusic, type, k == entry);
+        Read_Music_Entry(&f, TempMusic, type, k == entry ? &loaded : nullptr);
     }
     bclose(&f);
     Post_Music(TempMusic);

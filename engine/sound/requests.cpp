@@ -122,7 +122,15 @@ SoundBatch &Sound_Filling()
     return *Filling;
 }
 
-void Close_Sound_Batch()
+namespace {
+
+// Batches closed but not yet handed to the audio side, at most (beside the RING it holds): while
+// the audio side takes none, the end of a frame leaves the batch being filled open, and the next
+// frames' requests join it as one frame's do. A retirement closes it all the same, since it must
+// come after every request that may name what it frees.
+constexpr size_t MOST_WAITING_BATCHES = 64;
+
+void Close_Filling()
 {
     SoundBatch &b = Sound_Filling();
     if (!b.touched)
@@ -135,6 +143,15 @@ void Close_Sound_Batch()
         Filling = Pool.back();
         Pool.pop_back();
     }
+}
+
+} // namespace
+
+void Close_Sound_Batch()
+{
+    if (Sound_Outgoing.size() - Sound_Handed >= MOST_WAITING_BATCHES)
+        return;
+    Close_Filling();
 }
 
 void Recycle_Sound_Batch(SoundBatch *b)
@@ -315,7 +332,7 @@ void Clear_Music_Id()
 
 void Retire_Sound_Memory(uint8_t release, void *const *blocks, size_t count)
 {
-    Close_Sound_Batch();
+    Close_Filling();
     SoundBatch &b = Touch();
     // A second retirement before anything else was posted joins this release.
     b.release |= release;

@@ -205,7 +205,9 @@ struct SoundBatch {
 SoundBatch &Sound_Filling();
 extern std::deque<SoundBatch *> Sound_Outgoing;
 extern size_t Sound_Handed;
-// Closes the batch being filled (when anything was posted into it) and starts a new one.
+// Closes the batch being filled (when anything was posted into it) and starts a new one; while 64
+// closed batches wait to be handed over (the audio side takes none) it stays open instead, and
+// later requests join it, so that the batches waiting stay bounded.
 void Close_Sound_Batch();
 // A batch that came back: its retired blocks freed, the batch kept for reuse.
 void Recycle_Sound_Batch(SoundBatch *batch);

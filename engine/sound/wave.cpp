@@ -75,15 +75,17 @@ int Parse_Default_Sound(WaveHeader &h)
 
 } // namespace
 
-bool Read_Whole(std::unique_ptr<uint8_t[]> &out, size_t &size)
+bool Read_Whole(const char *path, FileBytes &out, size_t &size)
 {
     DataReader r;
     Data_Start(r);
     const uint64_t n = r.size - r.pos;
-    if (n > SIZE_MAX / 2)
-        return false;
+    if (n > PACK_MAX_ENTRY_SIZE) {
+        packclose();
+        QuitErrorf("File \"%s\" is larger than %u bytes", path, PACK_MAX_ENTRY_SIZE);
+    }
     size = (size_t)n;
-    out.reset(new uint8_t[size ? size : 1]);
+    out.reset(static_cast<uint8_t *>(CheckedAlloc(size, "a sound file")));
     size_t got = Data_Take_Held(r, out.get(), size);
     if (got < size)
         got += Data_Read_Direct(r, out.get() + got, size - got, size - got);
@@ -135,9 +137,9 @@ int Parse_Wave(const char *name, const uint8_t *bytes, size_t size, WaveHeader &
 int OpenWave(const char *path, WaveHeader &h)
 {
     if (packopen(path)) {
-        std::unique_ptr<uint8_t[]> file;
+        FileBytes file;
         size_t size = 0;
-        const bool read = Read_Whole(file, size);
+        const bool read = Read_Whole(path, file, size);
         packclose();
         if (!read)
             return Not_A_Wave(path);
@@ -272,9 +274,7 @@ int Load_Wave_Mono(const char *path1, const char *path2, const char *path3, Soun
             return 0;
         uint32_t n = m.size;
         SetWaveLen_Mono(n, sample);
-        int8_t *grown = (int8_t *)realloc(sample.data, have + n + 1);
-        if (!grown)
-            QuitError("Out of memory for a sound effect");
+        int8_t *grown = (int8_t *)CheckedRealloc(sample.data, have + n + 1, "a sound effect");
         ReadWave_Mono(m.data, n, sample, grown + have);
         sample.data = grown;
         if (part == 0)

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,12 @@ struct SoundSample {
     uint16_t channels = 0;
 };
 
+// A file's bytes from the checked allocator.
+struct Free_File_Bytes {
+    void operator()(uint8_t *bytes) const { free(bytes); }
+};
+using FileBytes = std::unique_ptr<uint8_t[], Free_File_Bytes>;
+
 // A wave file's format and where its samples are. `data` points into `file`, or into the default
 // sound's bytes for a file that was missing.
 struct WaveHeader {
@@ -31,11 +38,13 @@ struct WaveHeader {
     uint32_t rate = 0;
     uint32_t size = 0; // data bytes, never more than the file holds after `data`
     const uint8_t *data = nullptr;
-    std::unique_ptr<uint8_t[]> file;
+    FileBytes file;
 };
 
-// Reads the open pack-layer file whole (through the DataReader): false when it cannot.
-bool Read_Whole(std::unique_ptr<uint8_t[]> &out, size_t &size);
+// Reads the open pack-layer file whole (through the DataReader): false when a read fails. A file
+// larger than an archive entry can be (PACK_MAX_ENTRY_SIZE) ends the game as a definition file that
+// large does, with "File \"<path>\" is larger than 16777215 bytes", before anything is allocated.
+bool Read_Whole(const char *path, FileBytes &out, size_t &size);
 
 // Opens a wave file through the pack layer and reads it whole. 1 with the header filled; 0 for a
 // file that is not a wave file ("%s isn't a wave file\n" on standard output). A file that cannot

@@ -17,6 +17,8 @@ namespace {
 constexpr uint32_t MOST_ORDERS = 256;
 constexpr uint16_t EMPTY_ROWS = 64;
 constexpr uint8_t ADPCM = 0xAD;
+// An instrument's size field, name and type, and sample count: the least an instrument takes.
+constexpr uint32_t INSTRUMENT_FIELDS = 4 + 23 + 2;
 
 template <class T>
 T *Allocate(size_t count)
@@ -57,27 +59,37 @@ size_t Entry_Bytes(uint8_t first)
     return first & 0x80 ? 1 + size_t(std::popcount(unsigned(first & 0x1F))) : 5;
 }
 
-// A pattern whose packed size is 0: `rows` rows of nothing over 64 rows of 0x80 entries.
-void Empty_Pattern(XMPattern &p, uint16_t channels, uint16_t rows)
+// The data of every pattern whose packed size is 0: 64 rows of 0x80 entries, with their table.
+void Empty_Data(XMPattern &shared, uint16_t channels)
 {
-    p.rows = rows;
-    p.packed_size = uint16_t(channels * EMPTY_ROWS);
-    p.data = Allocate<uint8_t>(p.packed_size);
-    memset(p.data, 0x80, p.packed_size);
-    p.row_starts = Allocate<uint16_t>(std::max<uint16_t>(rows, 1));
-    for (uint32_t r = 0; r < rows; r++)
-        p.row_starts[r] = uint16_t(r * channels);
+    shared.packed_size = uint16_t(channels * EMPTY_ROWS);
+    shared.data = Allocate<uint8_t>(shared.packed_size);
+    memset(shared.data, 0x80, shared.packed_size);
+    shared.row_starts = Allocate<uint16_t>(EMPTY_ROWS);
+    for (uint32_t r = 0; r < EMPTY_ROWS; r++)
+        shared.row_starts[r] = uint16_t(r * channels);
 }
 
-// Row starts from the packing rule: rows the data does not reach start at its end, and an entry
-// cut short by the end of the data ends the walk there.
+// A pattern whose packed size is 0: `rows` rows of nothing, over the shared empty data (rows past
+// its 64 start at its end).
+void Empty_Pattern(XMPattern &p, const XMPattern &shared, uint16_t rows)
+{
+    p.rows = rows;
+    p.packed_size = shared.packed_size;
+    p.data = shared.data;
+    p.row_starts = shared.row_starts;
+    p.row_count = std::max<uint16_t>(std::min(rows, EMPTY_ROWS), 1);
+}
+
+// Row starts from the packing rule: the table holds the rows that begin inside the data (an entry
+// cut short by the end of the data ends the walk there); later rows start at its end.
 void Walk_Rows(XMPattern &p, uint16_t channels)
 {
     const uint32_t table = std::max<uint16_t>(p.rows, 1);
+    std::vector<uint16_t> starts;
     uint32_t offset = 0;
-    uint32_t row = 0;
-    for (; row < table && offset < p.packed_size; row++) {
-        p.row_starts[row] = uint16_t(offset);
+    for (uint32_t row = 0; row < table && offset < p.packed_size; row++) {
+        starts.push_back(uint16_t(offset));
         for (uint32_t ch = 0; ch < channels && offset < p.packed_size; ch++) {
             const size_t bytes = Entry_Bytes(p.data[offset]);
             if (offset + bytes > p.packed_size) {
@@ -87,18 +99,19 @@ void Walk_Rows(XMPattern &p, uint16_t channels)
             offset += uint32_t(bytes);
         }
     }
-    for (; row < table; row++)
-        p.row_starts[row] = p.packed_size;
+    p.row_count = uint16_t(starts.size());
+    p.row_starts = Allocate<uint16_t>(starts.size());
+    std::copy(starts.begin(), starts.end(), p.row_starts);
 }
 
-void Read_Pattern(Cursor &c, XMPattern &p, uint16_t channels)
+void Read_Pattern(Cursor &c, XMPattern &p, uint16_t channels, const XMPattern &shared)
 {
     c.Need(9, "a pattern header");
     c.pos += 5;
     const uint16_t rows = c.U16();
     const uint16_t packed = c.U16();
     if (packed == 0) {
-        Empty_Pattern(p, channels, rows);
+        Empty_Pattern(p, shared, rows);
         return;
     }
     c.Need(packed, "a pattern's data");
@@ -107,7 +120,6 @@ void Read_Pattern(Cursor &c, XMPattern &p, uint16_t channels)
     p.data = Allocate<uint8_t>(packed);
     memcpy(p.data, c.data + c.pos, packed);
     c.pos += packed;
-    p.row_starts = Allocate<uint16_t>(std::max<uint16_t>(rows, 1));
     Walk_Rows(p, channels);
 }
 
@@ -206,8 +218,8 @@ bool Read_Instrument(Cursor &c, XMInstrument &in, uint32_t number, bool &last)
     if (c.Left() == 0)
         return false;
     const size_t start = c.pos;
-    c.Need(4 + 23 + 2, "an instrument's header");
-    const uint32_t header_size = c.U32();
+    c.Need(INSTRUMENT_FIELDS, "an instrument's header");
+    const uint32_t header_size = std::max(c.U32(), INSTRUMENT_FIELDS);
     c.pos += 23;
     in.num_samples = c.U16();
     if (in.num_samples == 0) {
@@ -278,9 +290,9 @@ int Load_XM(const char *path, XMSong *song)
 {
     if (!packopen(path))
         QuitErrorf("Can't open %s", path);
-    std::unique_ptr<uint8_t[]> file;
+    FileBytes file;
     size_t size = 0;
-    const bool read = Read_Whole(file, size);
+    const bool read = Read_Whole(path, file, size);
     packclose();
     if (!read)
         QuitErrorf("Can't open %s", path);
@@ -291,9 +303,11 @@ int Load_XM(const char *path, XMSong *song)
 
     c.Need(uint64_t(s.num_patterns) * 9, "the pattern headers");
     s.patterns = Allocate<XMPattern>(uint32_t(s.num_patterns) + 1);
+    XMPattern &extra = s.patterns[s.num_patterns];
+    Empty_Data(extra, s.channels);
     for (uint32_t p = 0; p < s.num_patterns; p++)
-        Read_Pattern(c, s.patterns[p], s.channels);
-    Empty_Pattern(s.patterns[s.num_patterns], s.channels, EMPTY_ROWS);
+        Read_Pattern(c, s.patterns[p], s.channels, extra);
+    Empty_Pattern(extra, extra, EMPTY_ROWS);
 
     std::vector<XMInstrument> instruments;
     bool last = false;
@@ -319,9 +333,14 @@ int Load_XM(const char *path, XMSong *song)
 void Kill_XM(XMSong *song, std::vector<void *> &blocks)
 {
     if (song->patterns) {
+        // The patterns of packed size 0 hold the extra pattern's blocks.
+        const XMPattern &extra = song->patterns[song->num_patterns];
         for (uint32_t p = 0; p <= song->num_patterns; p++) {
-            blocks.push_back(song->patterns[p].row_starts);
-            blocks.push_back(song->patterns[p].data);
+            const XMPattern &pattern = song->patterns[p];
+            if (p == song->num_patterns || pattern.data != extra.data) {
+                blocks.push_back(pattern.row_starts);
+                blocks.push_back(pattern.data);
+            }
         }
         blocks.push_back(song->patterns);
     }

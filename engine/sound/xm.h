@@ -11,12 +11,22 @@ constexpr int XM_ENVELOPE_POINTS = 12;
 constexpr int XM_NOTES = 96;
 constexpr int XM_MAX_CHANNELS = 32;
 
+// The row table holds the rows the packed data reaches (so it costs no more than the data read);
+// the rows after them start at the data's end (XM_Row_Start). Every pattern of packed size 0 shares
+// one block of empty data and its table with the extra empty pattern after the file's.
 struct XMPattern {
     uint16_t rows = 0;
     uint16_t packed_size = 0;   // bytes of packed data
-    uint16_t *row_starts = nullptr; // max(rows, 1) offsets into the packed data
+    uint16_t *row_starts = nullptr; // row_count offsets into the packed data
     uint8_t *data = nullptr;    // the file's packed bytes, unchanged
+    uint16_t row_count = 0;     // rows in row_starts: at most max(rows, 1)
 };
+
+// Where a row of the pattern begins in its packed data.
+inline uint16_t XM_Row_Start(const XMPattern &p, uint32_t row)
+{
+    return row < p.row_count ? p.row_starts[row] : p.packed_size;
+}
 
 struct XMSample {
     uint32_t length = 0;      // in samples (halved from bytes for 16-bit data)
@@ -68,10 +78,12 @@ struct XMSong {
 // Reads the module at `path` (through the pack layer, confined to the game) into `song` and
 // returns 1. A missing file ends the game with "Can't open %s"; a file cut short anywhere but
 // at the start of an instrument, or with 0 or more than 32 channels, ends it naming the file and
-// the part. Fewer instruments than declared show three messages and keep those read.
+// the part. Fewer instruments than declared show three messages and keep those read. An
+// instrument without samples whose header size is less than the 29 bytes its fields take is
+// stepped over by those 29 bytes: an instrument is never read twice from the same bytes.
 int Load_XM(const char *path, XMSong *song);
-// Everything Load_XM allocated goes to `blocks` (to be freed once nothing reads it); the record
-// itself is left empty and belongs to the caller.
+// Everything Load_XM allocated goes to `blocks`, each block once (to be freed once nothing reads
+// it); the record itself is left empty and belongs to the caller.
 void Kill_XM(XMSong *song, std::vector<void *> &blocks);
 
 // One entry of a packed pattern row: a mask byte (bit 7 set) naming the fields that follow (bit 0

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -249,6 +251,15 @@ TEST(KeptRoot, AnAbsoluteLinkAfterTheRootIsSwappedForALinkOutStaysInTheKeptFolde
     }
 }
 
+// The file opened and locked as a running save holds its temporary file; the descriptor to close.
+int open_hold(const std::string &path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(flock(fd, LOCK_EX), 0);
+    return fd;
+}
+
 // A file saved with SysSave: the bytes written, and whether Commit said it was saved.
 struct Saved {
     bool begun = false, committed = false;
@@ -331,6 +342,92 @@ TEST(Save, AnAbandonedSaveLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_EQ(ReadFileText(game + "/old.txt"), "NEW");
     EXPECT_EQ(fs::status(game + "/old.txt").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// Temporary files that saves killed on the way left behind are removed by the next save into the
+// same folder: only files of the engine's own name, only those no save still holds.
+TEST(Save, StaleTemporariesOfTheEnginesOwnAreRemovedAtTheNextSaveInTheirFolder)
+{
+    TempDir dir;
+    const std::string game = dir.Sub("game");
+    const std::string stale = std::string(SYS_SAVE_PREFIX) + "0123456789ab";
+    const std::string others[] = {std::string(SYS_SAVE_PREFIX) + "0123456789AB", std::string(SYS_SAVE_PREFIX) + "0123",
+                                  std::string(SYS_SAVE_PREFIX) + "0123456789abc", ".save-0123456789ab", "x" + stale};
+    dir.Write("game/" + stale, "LEFT BY A KILLED SAVE");
+    dir.Write("game/sub/" + stale, "IN ANOTHER FOLDER");
+    for (const std::string &name : others)
+        dir.Write("game/" + name, "SOMEONE ELSE'S");
+    // A save still open holds its temporary file.
+    SysSave open;
+    ASSERT_TRUE(open.Begin(game.c_str(), "open.txt"));
+    fputs("OPEN", open.File());
+    std::vector<std::string> held = SaveLeftovers(game);
+    held.erase(std::remove(held.begin(), held.end(), stale), held.end());
+    for (const std::string &name : others)
+        held.erase(std::remove(held.begin(), held.end(), name), held.end());
+    ASSERT_EQ(held.size(), 1u);
+    // One held by a process of its own, as another engine's save would hold it.
+    const std::string locked = std::string(SYS_SAVE_PREFIX) + "00000000beef";
+    dir.Write("game/" + locked, "ANOTHER ENGINE'S");
+    const int lock = open_hold(game + "/" + locked);
+
+    EXPECT_FALSE(fs::exists(game + "/" + stale)) << "the open save's Begin removed it already";
+    EXPECT_TRUE(SaveBeneath(game, "new.txt", "NEW").committed);
+    for (const std::string &name : others)
+        EXPECT_EQ(ReadFileText(game + "/" + name), "SOMEONE ELSE'S") << name;
+    EXPECT_EQ(ReadFileText(game + "/sub/" + stale), "IN ANOTHER FOLDER");
+    EXPECT_EQ(ReadFileText(game + "/" + locked), "ANOTHER ENGINE'S");
+    EXPECT_TRUE(fs::exists(game + "/" + held[0]));
+    EXPECT_TRUE(open.Commit());
+    EXPECT_EQ(ReadFileText(game + "/open.txt"), "OPEN");
+    close(lock);
+    EXPECT_TRUE(SaveBeneath(game, "sub/x.txt", "X").committed);
+    EXPECT_FALSE(fs::exists(game + "/sub/" + stale));
+    EXPECT_TRUE(fs::exists(game + "/" + locked)) << "only a save into its folder looks";
+}
+
+// A file with the set-user-ID or set-group-ID bit replaced by a save keeps its other permissions.
+TEST(Save, TheSetIdBitsOfAReplacedFileAreNotCarried)
+{
+    TempDir dir;
+    const std::string game = dir.Sub("game");
+    const mode_t modes[] = {04755, 02750, 06711, 01755};
+    for (const mode_t mode : modes) {
+        SCOPED_TRACE(mode);
+        dir.Write("game/tool", "OLD");
+        ASSERT_EQ(chmod((game + "/tool").c_str(), mode), 0);
+        ASSERT_TRUE(SaveBeneath(game, "tool", "NEW").committed);
+        struct stat st;
+        ASSERT_EQ(stat((game + "/tool").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode & ~mode_t(06000));
+    }
+}
+
+// The fatal exit's first step: every open save abandoned, a later commit saves nothing.
+TEST(Save, AbandoningEveryOpenSaveLeavesTheOldFiles)
+{
+    TempDir dir;
+    const std::string game = dir.Sub("game");
+    dir.Write("game/a.txt", "A");
+    dir.Write("game/sub/b.txt", "B");
+    SysSave a, b, done;
+    ASSERT_TRUE(a.Begin(game.c_str(), "a.txt"));
+    ASSERT_TRUE(b.Begin(game.c_str(), "sub/b.txt"));
+    ASSERT_TRUE(done.Begin(game.c_str(), "c.txt"));
+    fputs("NEW", a.File());
+    fputs("NEW", b.File());
+    fputs("C", done.File());
+    ASSERT_TRUE(done.Commit());
+    SysAbandonSaves();
+    EXPECT_EQ(a.File(), nullptr);
+    EXPECT_FALSE(a.Commit());
+    EXPECT_FALSE(b.Commit());
+    EXPECT_EQ(ReadFileText(game + "/a.txt"), "A");
+    EXPECT_EQ(ReadFileText(game + "/sub/b.txt"), "B");
+    EXPECT_EQ(ReadFileText(game + "/c.txt"), "C");
+    EXPECT_EQ(SaveLeftovers(game), std::vector<std::string>{});
+    EXPECT_EQ(SaveLeftovers(game + "/sub"), std::vector<std::string>{});
+    SysAbandonSaves(); // none left: nothing to do
 }
 
 TEST(KeptRoot, FollowsTheRootByNameAcrossAGameSwitch)

@@ -82,6 +82,31 @@ std::map<int, std::vector<uint8_t>> Held_From(int first, int last, uint8_t key)
     return keys;
 }
 
+// The demo's register ViewEvents (the eleventh of vars.lst): the runs of the camera events' function.
+constexpr uint32_t REG_VIEW_EVENT_RUNS = NUM_RESERVED_REGISTERS + 10;
+
+// The act starts with the view outside its camera event (kind 0, from x 400); the view scrolls into
+// it behind the marble, and in the frame it first stands there the event's function runs, once.
+TEST(DemoRun, TheViewScrollingIntoACameraEventRunsItsFunctionThere)
+{
+    std::vector<int32_t> runs;
+    std::vector<std::string> newest;
+    const std::vector<RunFrame> seen = Run_The_Run(300, Held_From(40, 300, RUN_KEY_RIGHT), [&] {
+        runs.push_back(Registers[REG_VIEW_EVENT_RUNS]);
+        newest.emplace_back(MessageStrings[MESSAGE_LINES - 1]);
+    });
+    ASSERT_EQ(runs.size(), seen.size());
+    EXPECT_EQ(seen.front().view_x, 0);
+    const auto inside = std::find_if(seen.begin(), seen.end(), [](const RunFrame &f) { return f.view_x >= 400; });
+    ASSERT_NE(inside, seen.end()) << "the view reaches the event";
+    const size_t entered = size_t(inside - seen.begin());
+    ASSERT_GT(entered, 10u) << "well after the act started";
+    for (size_t i = 0; i < seen.size(); i++)
+        ASSERT_EQ(runs[i], i < entered ? 0 : 1) << "frame " << i << ", view at " << seen[i].view_x;
+    EXPECT_EQ(newest[entered], "THE VIEW ENTERED A BOUNDARY EVENT");
+    EXPECT_NE(newest[entered - 1], "THE VIEW ENTERED A BOUNDARY EVENT");
+}
+
 // Right held: up the slope, off the ledge (64 pixels down, landing on the ground again), round the
 // loop (feet down, right, up, left and down again) and on to the wall at the right end; the view
 // registers follow it to the level's right edge.

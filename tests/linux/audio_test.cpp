@@ -49,7 +49,7 @@ TEST(Audio, TheDummyDeviceCallsTheMixer)
 
     // The device paused and its lock held, the test is the audio thread: a posted effect's first
     // frames, and the two bytes of a length that is not a multiple of 4 set to 0.
-    Stop_Audio_SDL();
+    SDL_PauseAudio(1);
     EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PAUSED);
     Play_Sound(0, 0);
     Service_Audio();
@@ -125,6 +125,30 @@ TEST(Audio, TheMixerRunsOnSDLsThreadUntilTheDeviceCloses)
     EXPECT_TRUE(Sound_Outgoing.empty());
     Free_Sound_Sample(music);
     Music[1].ogg_first = nullptr;
+}
+
+// A stopped device hands the mixer back to the game thread: a callback still on its way renders
+// silence, and the requests posted from then on are applied frame by frame, none left waiting.
+TEST(Audio, StoppingTheDeviceHandsTheRequestsToTheGameThread)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Sound_Effects.push_back(Bytes(std::vector<int8_t>(64, 40), 22050));
+    NumSFX = 1;
+    ASSERT_EQ(Start_Audio_SDL(), 0) << SDL_GetError();
+    Stop_Audio_SDL();
+    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PAUSED);
+    EXPECT_FALSE(Audio_Output_Running.load());
+    for (int frame = 0; frame < 500; frame++) {
+        Play_Sound(0, 1);
+        Service_Audio();
+        ASSERT_TRUE(Sound_Outgoing.empty()) << frame;
+    }
+    EXPECT_NE(Channel_Playing[1].load(), 0u) << "applied on the game thread";
+    std::vector<Uint8> stream(64, 0x5A);
+    AudioSpec.callback(AudioSpec.userdata, stream.data(), int(stream.size()));
+    EXPECT_EQ(stream, std::vector<Uint8>(64, 0)) << "a late callback mixes nothing";
+    Lin_Shutdown();
+    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_STOPPED);
 }
 
 TEST(Audio, AnUnknownDriverFailsWithANegativeResult)

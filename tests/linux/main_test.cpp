@@ -1,6 +1,7 @@
 // Start-up's test for the engine's data folder, made where it stands: a folder or a link to one
 // counts, anything else does not, and the current folder stays.
 #include "base/sys.h"
+#include "game/start/start.h"
 #include "linux/main.h"
 
 #include "testsupport.h"

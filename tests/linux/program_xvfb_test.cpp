@@ -3,7 +3,7 @@
 // File > Exit, the window manager's close) or by the game's script.
 #include <gtest/gtest.h>
 
-#include "child_wait.h"
+#include "program_runner.h"
 #include "testsupport.h"
 #include "x_readback.h"
 #include "x_windows.h"
@@ -38,130 +38,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The bound of every wait for the program (its start, a frame, its end): under the sanitizers on a
-// loaded machine a start can take many seconds. A wait ends as soon as what it waits for shows.
-constexpr std::chrono::milliseconds LIMIT = 60s;
+constexpr const char *GAME_TITLE = STILL_GAME_TITLE;
 
-// The game's title, as its "ver" file gives it and the window shows it.
-constexpr const char *GAME_TITLE = "Window test";
-
-// A game of one zone and act whose act function starts function 1 (the frame function, given).
-void Write_Game(const TempDir &run, const std::string &frame_function)
-{
-    run.Write("game/ver", std::string("Title: ") + GAME_TITLE + "\nVersion: 190102\nHost: NONE\nURL: x\nSpare: 0\n");
-    run.Write("game/keymap.def", "Maps: 0\nEntries: 0\nKeys: 0\n");
-    run.Write("game/game.def",
-              "Zone: 0\nAct: 0\nP1: 0\nP2: 0\nRegisters: 4\nFonts: NONE\nTexts: 0\nMusic: NONE\n"
-              "Effects: NONE\nConstants: 0\nVariables: 0\nCharacter functions: NONE\nCharacters: 0\n"
-              "Object types: NONE\nStatus objects: 0\n"
-              "Functions: 2\n"
-              "#30: 1\n# End\n" +
-                  frame_function + "# End\n");
-    run.Write("game/zone00/zone.def",
-              "Fonts: NONE\nTexts: 0\nMusic: NONE\nSounds: NONE\nObject types: NONE\nStatus objects: 0\n"
-              "Functions: 0\nActs: 1\n"
-              "Init: g0\nFonts: NONE\nMusic: NONE\nSounds: NONE\nObject types: NONE\nStatus objects: 0\n"
-              "Act functions: 0\nAct function files: 0\nBoundary events: 0\n"
-              "Debug objects: 0\n");
-}
-
-// Every level frame draws the same picture: two rectangles and a line in colours of the global
-// palette.
-const char *const Still_Picture = "@Top\n"
-                                  "#1566: 10: 20: 100: 80: 70\n"
-                                  "#1566: 150: 30: 300: 200: 130\n"
-                                  "#1565: 0: 239: 319: 0: 250\n"
-                                  "#79\n"
-                                  "#847: @Top\n";
-
-// The run folder: the build's data folder copied beside the game.
-void Copy_Data(const TempDir &run)
-{
-    std::filesystem::copy(YARV_RUN_FOLDER "/data", run.Sub("data"),
-                          std::filesystem::copy_options::recursive);
-}
-
-// The program started in a folder with extra environment, its standard error kept in a file.
-class Program {
+// YARVlin started in a folder with extra environment.
+class Program : public ProgramProcess {
 public:
     Program(const std::string &folder, const std::string &display, std::vector<std::string> args,
             std::vector<std::pair<std::string, std::string>> env = {})
-        : errors_(folder + "/stderr.txt")
+        : ProgramProcess(YARVLIN_PROGRAM, folder, display, std::move(args), std::move(env))
     {
-        pid_ = fork();
-        if (pid_ != 0)
-            return;
-        if (chdir(folder.c_str()) != 0)
-            _exit(126);
-        setenv("DISPLAY", display.c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        unsetenv("SDL_WINDOWID");
-        for (const auto &[name, value] : env)
-            setenv(name.c_str(), value.c_str(), 1);
-        Child_Output_To(errors_);
-        std::vector<char *> argv{const_cast<char *>(YARVLIN_PROGRAM)};
-        for (std::string &a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(YARVLIN_PROGRAM, argv.data());
-        _exit(127);
     }
-    ~Program()
-    {
-        if (pid_ > 0 && !ended_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        unlink(errors_.c_str());
-    }
-
-    // The exit status once the program has ended within the time, else -1.
-    int Wait(std::chrono::milliseconds limit = LIMIT)
-    {
-        if (!ended_)
-            status_ = Wait_For_Child(pid_, ended_, limit);
-        return status_;
-    }
-    // An end seen here is kept for Wait.
-    bool Running() { return Wait(0ms) == -1; }
-    std::string Errors() const { return ReadFileText(errors_); }
-
-private:
-    pid_t pid_ = -1;
-    bool ended_ = false;
-    int status_ = -1;
-    std::string errors_;
 };
-
-// Waits until the test holds or the time is up.
-bool Eventually(const std::function<bool()> &test, std::chrono::milliseconds limit = LIMIT)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (test())
-            return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return false;
-}
-
-// The viewable window of that size below `window`, depth first.
-Window Find_Sized(Display *display, Window window, int width, int height)
-{
-    XWindowAttributes a;
-    if (XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable && a.width == width &&
-        a.height == height)
-        return window;
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count))
-        for (unsigned i = 0; i < count && !found; i++)
-            found = Find_Sized(display, children[i], width, height);
-    if (children)
-        XFree(children);
-    return found;
-}
 
 // How many menus of the program are shown: GTK's menus are override-redirect windows at the top
 // level.
@@ -181,25 +68,8 @@ unsigned Menus_Shown(Display *display)
     return shown;
 }
 
-class ProgramTest : public testing::Test {
+class ProgramTest : public ProgramOnXvfb {
 public:
-    XvfbServer server{24};
-    TempDir run;
-    Display *display = nullptr;
-
-    void SetUp() override
-    {
-        // Menus and the program's windows come and go while they are looked for.
-        XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
-        ASSERT_FALSE(server.Display().empty()) << "no X server";
-        display = XOpenDisplay(server.Display().c_str());
-        ASSERT_NE(display, nullptr);
-    }
-    void TearDown() override
-    {
-        if (display)
-            XCloseDisplay(display);
-    }
 
     // The program started beside a copy of the build's data folder on the game with this frame
     // function.
@@ -207,8 +77,8 @@ public:
                                         std::vector<std::pair<std::string, std::string>> env = {})
     {
         if (!std::filesystem::exists(run.Sub("data")))
-            Copy_Data(run);
-        Write_Game(run, frame_function);
+            Copy_Data_Folder(YARV_RUN_FOLDER "/data", run);
+        Write_Still_Game(run, frame_function);
         return std::make_unique<Program>(run.path, server.Display(), std::vector<std::string>{"-game", "game"},
                                          std::move(env));
     }
@@ -219,16 +89,6 @@ public:
         Window window = 0;
         Eventually([&] { return !program.Running() || (window = Find_Titled(display, GAME_TITLE)) != 0; });
         return window;
-    }
-
-    // The frame the game's level draws, worked out headless (the render buffer and palette then
-    // hold it for Compare_With_Reference).
-    void Headless_Level_Frame()
-    {
-        ASSERT_TRUE(Headless_Start(run.Sub("game").c_str()));
-        for (int frame = 0; frame < 40; frame++)
-            Run_Frame();
-        ASSERT_EQ(Registers[REG_LEVEL_STATE], 1);
     }
 
     // Whether the window's socket comes to show that frame at this size and scaling; the first
@@ -278,19 +138,8 @@ public:
         return Eventually([&] { return Menus_Shown(display) == count; });
     }
 
-    // The window manager's close: the WM_DELETE_WINDOW message of the window protocols.
-    void Close(Window window)
-    {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, window, False, NoEventMask, &event);
-        XFlush(display);
-    }
+    // The window manager's close.
+    void Close(Window window) { Close_Window(display, window); }
 };
 
 TEST_F(ProgramTest, StartedWhereNoDataFolderIsItSaysSoAndFails)

@@ -5,7 +5,7 @@
 #include "linux/keys.h"
 #include "linux/mouse.h"
 #include "testsupport.h"
-#include "x_readback.h"
+#include "sdl_readback.h"
 #include "xvfb_server.h"
 
 #include "CommonIO/CommonIO.h"

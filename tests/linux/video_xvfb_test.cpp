@@ -1,7 +1,7 @@
 // SDL video on a real X server (a virtual one per test): the surface opened for each draw mode
 // and size, and the presented frame read back from the window.
 #include "front_fixture.h"
-#include "x_readback.h"
+#include "sdl_readback.h"
 #include "xvfb_server.h"
 
 #include "CommonIO/CommonIO.h"

@@ -33,10 +33,12 @@ using namespace std::chrono_literals;
 constexpr const char *DEMO_TITLE = "Marblekite Demo";
 
 // scripts/run.sh started from the source folder with the display (none when empty), the build
-// folder to use and SDL's dummy audio (or no audio driver chosen); standard error kept in a file.
+// folder to use and SDL's dummy audio (or no audio driver chosen), and the words given to it;
+// standard error kept in a file.
 class RunScript {
 public:
-    RunScript(const std::string &display, const TempDir &dir, bool dummy_audio = true)
+    RunScript(const std::string &display, const TempDir &dir, bool dummy_audio = true,
+              std::vector<std::string> words = {})
         : errors_(dir.Sub("stderr.txt"))
     {
         pid_ = fork();
@@ -56,7 +58,11 @@ public:
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         unsetenv("SDL_WINDOWID");
         Child_Output_To(errors_);
-        execlp("bash", "bash", "scripts/run.sh", static_cast<char *>(nullptr));
+        std::vector<char *> argv{const_cast<char *>("bash"), const_cast<char *>("scripts/run.sh")};
+        for (std::string &w : words)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
+        execvp("bash", argv.data());
         _exit(127);
     }
     ~RunScript()
@@ -109,15 +115,36 @@ std::vector<uint32_t> Grab(Display *display, Window window)
     return pixels;
 }
 
-// The demo's window once it shows, else 0.
-Window Demo_Window(Display *display)
+// The demo's window (a window of that title) once it shows, else 0.
+Window Demo_Window(Display *display, const char *title = DEMO_TITLE)
 {
     Window window = 0;
     for (auto end = std::chrono::steady_clock::now() + 60s; !window && std::chrono::steady_clock::now() < end;) {
         std::this_thread::sleep_for(100ms);
-        window = Find_Titled(display, DEMO_TITLE);
+        window = Find_Titled(display, title);
     }
     return window;
+}
+
+// Whether the window comes to show a frame (more than one colour) and then a different one: the
+// title's stripes drift (and in the level the water line moves).
+void Expect_Moving_Pictures(Display *display, Window window)
+{
+    const auto grab_until = [&](auto done) {
+        std::vector<uint32_t> picture = Grab(display, window);
+        for (auto end = std::chrono::steady_clock::now() + 60s; !done(picture) && std::chrono::steady_clock::now() < end;) {
+            std::this_thread::sleep_for(100ms);
+            picture = Grab(display, window);
+        }
+        return picture;
+    };
+    const std::vector<uint32_t> first = grab_until([](const std::vector<uint32_t> &p) {
+        return std::find_if(p.begin(), p.end(), [&](uint32_t c) { return c != p.front(); }) != p.end();
+    });
+    ASSERT_FALSE(first.empty());
+    const std::vector<uint32_t> second = grab_until([&](const std::vector<uint32_t> &p) { return p != first; });
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_NE(first, second);
 }
 
 // Escape is seen only when a frame finds it held: it is kept down until the program has gone (a
@@ -146,25 +173,29 @@ TEST(RunScript, DemoWindowMovesAndEscapeEndsIt)
     const Window window = Demo_Window(display);
     ASSERT_NE(window, Window(0)) << "no window named \"" << DEMO_TITLE << "\"; the script's errors: " << run.Errors();
 
-    // The title's stripes drift (and in the level the water line moves): once a frame shows (more
-    // than one colour), the picture comes to differ from it.
-    const auto grab_until = [&](auto done) {
-        std::vector<uint32_t> picture = Grab(display, window);
-        for (auto end = std::chrono::steady_clock::now() + 60s; !done(picture) && std::chrono::steady_clock::now() < end;) {
-            std::this_thread::sleep_for(100ms);
-            picture = Grab(display, window);
-        }
-        return picture;
-    };
-    const std::vector<uint32_t> first = grab_until([](const std::vector<uint32_t> &p) {
-        return std::find_if(p.begin(), p.end(), [&](uint32_t c) { return c != p.front(); }) != p.end();
-    });
-    ASSERT_FALSE(first.empty());
-    const std::vector<uint32_t> second = grab_until([&](const std::vector<uint32_t> &p) { return p != first; });
-    ASSERT_EQ(first.size(), second.size());
-    EXPECT_NE(first, second);
+    Expect_Moving_Pictures(display, window);
 
     EXPECT_EQ(Escape_Ends(display, window, run), 0);
+    EXPECT_EQ(run.Errors(), "");
+    XCloseDisplay(display);
+}
+
+// "run.sh YARV" starts the macOS program on its stand-in platform on the demo: its window (the
+// product's title: the demo names itself before the window exists) moves until it is closed.
+TEST(RunScript, YARVShowsTheDemoUntilItsWindowCloses)
+{
+    XvfbServer server(24);
+    ASSERT_FALSE(server.Display().empty());
+    TempDir dir;
+    RunScript run(server.Display(), dir, true, {"YARV"});
+    Display *display = XOpenDisplay(server.Display().c_str());
+    ASSERT_NE(display, nullptr);
+
+    const Window window = Demo_Window(display, "Marblekite Game Engine");
+    ASSERT_NE(window, Window(0)) << "no YARV window; the script's errors: " << run.Errors();
+    Expect_Moving_Pictures(display, window);
+    Close_Window(display, window);
+    EXPECT_EQ(run.Wait(60s), 0);
     EXPECT_EQ(run.Errors(), "");
     XCloseDisplay(display);
 }

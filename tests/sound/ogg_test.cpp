@@ -5,13 +5,16 @@
 #include "game_fixture.h"
 #include "oggart.h"
 #include "silent_vorbis.h"
+#include "testsupport.h"
 #include "sound/mixer/mixer.h"
 #include "sound/sound.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <gmock/gmock.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -224,6 +227,110 @@ TEST(OggMusic, ImagesTheDecoderCannotTrustAreRefused)
     Image hostile(Silent_Vorbis_Stream(huge_vendor));
     Play_Ogg(&hostile.file);
     EXPECT_EQ(std::string(MessageStrings[MESSAGE_LINES - 2]), "vorbis_open_memory error: 20");
+}
+
+// The pages of an Ogg image with their checksums made right again (after a change to their bodies),
+// so that what the decoder is given passes the page checks and reaches it. A page that does not
+// parse ends the walk.
+void Fix_Page_Checksums(std::string &bytes)
+{
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; i++) {
+            uint32_t r = i << 24;
+            for (int k = 0; k < 8; k++)
+                r = r & 0x80000000u ? (r << 1) ^ 0x04C11DB7u : r << 1;
+            t[i] = r;
+        }
+        return t;
+    }();
+    for (size_t at = 0; at + 27 <= bytes.size() && bytes.compare(at, 4, "OggS") == 0;) {
+        const size_t header = 27 + uint8_t(bytes[at + 26]);
+        if (at + header > bytes.size())
+            return;
+        size_t body = 0;
+        for (size_t i = 27; i < header; i++)
+            body += uint8_t(bytes[at + i]);
+        if (at + header + body > bytes.size())
+            return;
+        uint32_t crc = 0;
+        for (size_t i = 0; i < header + body; i++) {
+            const uint8_t byte = i >= 22 && i < 26 ? 0 : uint8_t(bytes[at + i]);
+            crc = (crc << 8) ^ table[(crc >> 24) ^ byte];
+        }
+        for (int k = 0; k < 4; k++)
+            bytes[at + 22 + k] = char(crc >> (8 * k));
+        at += header + body;
+    }
+}
+
+// Where the packet bytes of an image lie: every page body.
+std::vector<size_t> Body_Bytes(const std::string &bytes)
+{
+    std::vector<size_t> at_bytes;
+    for (size_t at = 0; at + 27 <= bytes.size();) {
+        const size_t header = 27 + uint8_t(bytes[at + 26]);
+        size_t body = 0;
+        for (size_t i = 27; i < header; i++)
+            body += uint8_t(bytes[at + i]);
+        for (size_t i = 0; i < body; i++)
+            at_bytes.push_back(at + header + i);
+        at += header + body;
+    }
+    return at_bytes;
+}
+
+// Streams whose headers and audio packets are damaged behind right checksums: each is refused, or
+// opens and decodes (twice, rewound in between) to its end without a fault (ASan) or a hang.
+TEST(OggMusic, DamagedPacketsBehindRightChecksumsOpenOrAreRefusedWithoutFault)
+{
+    SilentVorbis mono;
+    mono.channels = 1;
+    const std::string streams[] = {Ogg_Vorbis_Bytes(Tone(4410, 100, 0.5f, 2), 2, RATE, 0.3f),
+                                   Ogg_Vorbis_Bytes(Tone(2000, 37, 0.9f, 1), 1, 22050, -0.1f),
+                                   Silent_Vorbis_Stream(SilentVorbis{}), Silent_Vorbis_Stream(mono)};
+    std::mt19937 random(9797);
+    const int rounds = Test_Rounds(1500);
+    int opened = 0;
+    for (int round = 0; round < rounds; round++) {
+        std::string bytes = streams[round % 4];
+        const std::vector<size_t> body = Body_Bytes(bytes);
+        // Most changes in the first pages (the headers, which size the decoder's tables).
+        const int changes = 1 + int(random() % 6);
+        for (int k = 0; k < changes; k++) {
+            const size_t pick = random() % 3 ? random() % std::min<size_t>(body.size(), 600) : random() % body.size();
+            const size_t at = body[pick];
+            bytes[at] = random() % 2 ? char(random()) : char(bytes[at] ^ (1 << (random() % 8)));
+        }
+        // Now and then a page's granule position (the decoder's count of frames), which no check
+        // looks at.
+        if (random() % 4 == 0) {
+            std::vector<size_t> pages;
+            for (size_t at = bytes.find("OggS"); at != std::string::npos; at = bytes.find("OggS", at + 1))
+                pages.push_back(at);
+            const size_t page = pages[random() % pages.size()];
+            for (int k = 6; k < 14 && page + k < bytes.size(); k++)
+                bytes[page + k] = char(random());
+        }
+        Fix_Page_Checksums(bytes);
+        SCOPED_TRACE("round " + std::to_string(round));
+        int error = 0;
+        OggStream *stream = Open_Ogg_Stream((const uint8_t *)bytes.data(), (uint32_t)bytes.size(), error);
+        if (!stream) {
+            EXPECT_NE(error, 0);
+            continue;
+        }
+        opened++;
+        for (int pass = 0; pass < 2; pass++) {
+            int channels = 0;
+            float **samples = nullptr;
+            for (int blocks = 0; blocks < 4000 && stream->Next_Block(channels, samples) > 0; blocks++)
+                ASSERT_TRUE(channels >= 1 && channels <= 255);
+            stream->Rewind();
+        }
+        delete stream;
+    }
+    EXPECT_GT(opened, 0) << "some damage leaves a stream the decoder takes";
 }
 
 TEST(OggMusic, AnOggJingleInterruptsTheMusicAndGivesItBack)

@@ -231,6 +231,39 @@ TEST(NotePitch, Octaves)
     EXPECT_EQ(NotePitch[7040 - 768], 4181);
 }
 
+// An audio side that takes no batches (running, but not called back) leaves the batches of the
+// frames meanwhile waiting in a bounded queue: later requests join the last one. A retirement still
+// gets a batch of its own, and nothing is freed until the audio side has let go of it.
+TEST_F(SoundRequests, BatchesWaitingForAnAudioSideThatTakesNoneStayBounded)
+{
+    Audio_Output_Running = true;
+    for (int frame = 0; frame < 1000; frame++) {
+        Play_Sound(frame % 19, 0);
+        if (frame % 10 == 0)
+            Stop_Sound(3);
+        Service_Audio();
+        ASSERT_LE(Sound_Outgoing.size(), 63u + 64u) << frame;
+    }
+    EXPECT_EQ(Busy(), 0) << "nothing applied";
+    void *old = Sound_Effects[5].data;
+    Sound_Effects[5] = Filled(8, 50);
+    Retire_Sound_Memory(RELEASE_SFX, &old, 1);
+    Play_Sound(5, 0);
+    Service_Audio();
+    const size_t waiting = Sound_Outgoing.size();
+    EXPECT_TRUE(Sound_Outgoing.back()->retired.empty()) << "the batch before the retirement was closed";
+    EXPECT_EQ(Sound_Filling().retired, std::vector<void *>{old}) << "the retirement heads a batch of its own";
+    // The audio side takes them again: every batch applied in order, the retired block last freed.
+    while (!Sound_Outgoing.empty()) {
+        Apply_Sound_Requests();
+        Service_Audio();
+    }
+    EXPECT_EQ(Last_Sound_Batch.load(), uint64_t(waiting) + 1);
+    const int channel = Channel_Of(5);
+    ASSERT_NE(channel, 0);
+    EXPECT_EQ(*SndChannels[channel].position, 50);
+}
+
 // One thread posts, retires and hands over batches while another applies them as the mixer would,
 // reading the bytes under each effect channel: no retired block may be freed while a channel still
 // holds it (ASan), and the batches arrive in order.

@@ -20,6 +20,15 @@ std::string Message(int back)
     return MessageStrings[MESSAGE_LINES - 1 - back];
 }
 
+// Where the pattern's first `rows` rows begin.
+std::vector<uint16_t> Row_Starts(const XMPattern &p, uint32_t rows)
+{
+    std::vector<uint16_t> starts;
+    for (uint32_t r = 0; r < rows; r++)
+        starts.push_back(XM_Row_Start(p, r));
+    return starts;
+}
+
 // Two channels, two rows, one instrument of one 8-bit sample.
 XMModuleText Minimal()
 {
@@ -249,20 +258,14 @@ TEST_F(Modules, DamagedModulesLoadWithinLimitsOrStop)
              m.patterns[0].packed = "\x80\x80\x80\x80";
              m.patterns[0].rows = 4;
          },
-         [](const XMSong &s) {
-             const uint16_t *starts = s.patterns[0].row_starts;
-             EXPECT_EQ(std::vector<uint16_t>(starts, starts + 4), (std::vector<uint16_t>{0, 2, 4, 4}));
-         }},
+         [](const XMSong &s) { EXPECT_EQ(Row_Starts(s.patterns[0], 4), (std::vector<uint16_t>{0, 2, 4, 4})); }},
         {"an entry cut short",
          [](XMModuleText &m) {
              m.patterns[0].raw = true;
              m.patterns[0].packed = std::string("\x80\x80\x83\x31", 4);
              m.patterns[0].rows = 3;
          },
-         [](const XMSong &s) {
-             const uint16_t *starts = s.patterns[0].row_starts;
-             EXPECT_EQ(std::vector<uint16_t>(starts, starts + 3), (std::vector<uint16_t>{0, 2, 4}));
-         }},
+         [](const XMSong &s) { EXPECT_EQ(Row_Starts(s.patterns[0], 3), (std::vector<uint16_t>{0, 2, 4})); }},
         {"loop start 1000 in 10 samples",
          [](XMModuleText &m) {
              m.instruments[0].samples[0].values.assign(10, 1);

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "base/sys.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -55,7 +57,7 @@ std::vector<std::string> SaveLeftovers(const std::string &folder)
 {
     std::vector<std::string> names;
     for (const std::filesystem::directory_entry &e : std::filesystem::directory_iterator(folder))
-        if (e.path().filename().string().rfind(".save-", 0) == 0)
+        if (e.path().filename().string().rfind(SYS_SAVE_PREFIX, 0) == 0)
             names.push_back(e.path().filename().string());
     return names;
 }

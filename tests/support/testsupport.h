@@ -19,8 +19,8 @@ struct TempDir {
 // Reads a whole file; empty when it cannot be read.
 std::string ReadFileText(const std::string &path);
 
-// The temporary files of saves left in a folder (a save writes ".save-" files beside the file it
-// replaces); none once every save has ended.
+// The temporary files of saves left in a folder (a save writes SYS_SAVE_PREFIX files beside the
+// file it replaces); none once every save has ended.
 std::vector<std::string> SaveLeftovers(const std::string &folder);
 
 // Every subsystem's state back to its start-up values. Each test program's main runs it before

@@ -43,3 +43,35 @@ inline Window Find_Titled(Display *display, const std::string &title)
         XFree(children);
     return found;
 }
+
+// The viewable window of that size at or below `window`, depth first (the window itself first).
+inline Window Find_Sized(Display *display, Window window, int width, int height)
+{
+    XWindowAttributes a;
+    if (XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable && a.width == width &&
+        a.height == height)
+        return window;
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count))
+        for (unsigned i = 0; i < count && !found; i++)
+            found = Find_Sized(display, children[i], width, height);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// The window manager's close: the WM_DELETE_WINDOW message of the window protocols.
+inline void Close_Window(Display *display, Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}

@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-XvfbServer::XvfbServer(int depth)
+XvfbServer::XvfbServer(int depth) : owner_(getpid())
 {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
@@ -46,7 +46,7 @@ XvfbServer::XvfbServer(int depth)
 
 XvfbServer::~XvfbServer()
 {
-    if (pid_ <= 0)
+    if (pid_ <= 0 || getpid() != owner_)
         return;
     kill(pid_, SIGTERM);
     int status;

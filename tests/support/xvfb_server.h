@@ -1,5 +1,6 @@
 // A virtual X server of the test's own: started on a free display with the given depth, ended by
-// its process id when the object goes away.
+// its process id when the object goes away in the process that started it (a forked child, such
+// as a death test's, that ends leaves the server to its parent).
 #pragma once
 
 #include <string>
@@ -19,5 +20,6 @@ public:
 
 private:
     pid_t pid_ = -1;
+    pid_t owner_ = -1;
     std::string display_;
 };

@@ -301,8 +301,10 @@ uint8_t Chr_Frame_Count(BFile *file, const char *what)
 }
 
 // One inline frame: its picture (loaded again only when the name changes), the rectangle x, y,
-// width, height cut from it, then the frame's offsets, bound, boxes and hot spots.
-void Read_Player_Frame(BFile *file, SpriteFrame &frame, uint32_t index, std::string &last_image)
+// width, height cut from it, then the frame's offsets, bound, boxes and hot spots. Each frame is a
+// copy of its rectangle, and a few lines may cut the same large picture again and again: the
+// frames of a character hold at most as many pixels as one picture may (`pixels` counts them).
+void Read_Player_Frame(BFile *file, SpriteFrame &frame, uint32_t index, std::string &last_image, uint64_t &pixels)
 {
     char image[CHR_VALUE_BUFFER];
     Read_Def_String_NoAlias(file, image);
@@ -313,6 +315,10 @@ void Read_Player_Frame(BFile *file, SpriteFrame &frame, uint32_t index, std::str
     const uint16_t height = uint16_t(Chr_Read_Value(file));
     if (width == 0 || height == 0)
         QuitErrorf("Sprite Frame %d - %s", int(index), Zero_Size_Text(width, height).c_str());
+    pixels += uint64_t(width) * height;
+    if (pixels > uint64_t(IMAGE_MAX_PIXELS))
+        QuitErrorf("Sprite Frame %d - %u x %u pixels: the frames of \"%s\" would hold more than %d pixels",
+                   int(index), unsigned(width), unsigned(height), File_Name(file), IMAGE_MAX_PIXELS);
     Read_Inline_Frame_Body(file, frame, width, height, x, y, Chr_Frame_Count);
 }
 
@@ -335,10 +341,11 @@ void Read_Player_Frames(BFile *file, uint8_t type)
     character.Frames = New_Frames(uint32_t(count));
     // A picture named by frame 0 is loaded unless it is the definition file itself.
     std::string last_image = File_Name(file);
+    uint64_t pixels = 0;
     for (int32_t i = 0; i < count; i++) {
         // Counted as cut, so that a fatal read part-way leaves a record that frees what exists.
         character.Num_Frames = uint16_t(i + 1);
-        Read_Player_Frame(file, character.Frames[i], uint32_t(i), last_image);
+        Read_Player_Frame(file, character.Frames[i], uint32_t(i), last_image, pixels);
     }
 }
 

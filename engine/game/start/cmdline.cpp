@@ -6,6 +6,7 @@
 #include "game/start/start.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -49,6 +50,20 @@ bool Exists_As(const std::string &path, std::filesystem::file_type type)
     return std::filesystem::status(path, error).type() == type;
 }
 
+// Whether the folder beside the program holds the "ver" a game's load reads: a regular file opened
+// beneath the folder, as every file of a game is (a link out of it, or a special file, is none).
+bool Holds_Ver(const char *name)
+{
+    char here[PATH_MAX];
+    if (!SysGetWorkingFolder(here, sizeof here))
+        return false;
+    const std::string folder = std::string(here) + "/" + name;
+    uint64_t size = 0;
+    const int fd = SysOpenFileBeneath(folder.c_str(), "ver", &size);
+    SysClose(fd);
+    return fd >= 0;
+}
+
 // "-game NAME": a folder holding "ver" is taken with the name word examined next, like any word
 // that is no option; otherwise the installed-game entry "gdf/NAME.gdf" must exist.
 void Game_Option(int argc, char **argv)
@@ -59,7 +74,7 @@ void Game_Option(int argc, char **argv)
     if (!One_Path_Component(name))
         CMDLN_Error(Uninterpretable);
     snprintf(CMDLN_GameName, sizeof CMDLN_GameName, "%s", name);
-    if (Exists_As(std::string(name) + "/ver", std::filesystem::file_type::regular)) {
+    if (Holds_Ver(name)) {
         CMDLN_Position += 1;
         return;
     }

@@ -33,3 +33,9 @@ void Fold_Key_Planes(const uint8_t raw[128], const uint8_t *codes, size_t count)
         }
     }
 }
+
+void Fold_Mouse_Button(int32_t down, int32_t &holding, int32_t &clicked)
+{
+    clicked = down && !holding ? 1 : 0;
+    holding = down ? 1 : 0;
+}

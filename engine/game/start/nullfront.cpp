@@ -84,8 +84,9 @@ void Null_Video_Restart()
 
 void Install_Null_Front_End()
 {
-    FrontEnd = {Null_Read_Keys,         Null_Present, Null_Set_Title,    Null_Set_Icon,
-                Null_Toggle_FullScreen, Null_Quit,    Null_Exit_Program, Null_Clock};
+    FrontEnd = {Null_Read_Keys,    Null_Present, Null_Set_Title,
+                Null_Set_Icon,     Null_Toggle_FullScreen, Null_Quit,
+                Null_Exit_Program, Null_Clock,   &YARVLIN_STRINGS};
     Video_Restart_Hook = Null_Video_Restart;
     Null_Video_Restart();
 }

@@ -18,6 +18,20 @@
 constexpr int32_t ENGINE_VERSION = 190102;
 constexpr int32_t OLDEST_GAME_VERSION = 150409;
 
+// The product name: every program's window title until a game names its own, and again on the
+// selection screen.
+extern const char *const Product_Title;
+// What a program writes to standard error when it is started where no "data" folder is.
+extern const char *const Data_Missing_Text;
+// True when the current folder holds a folder (or a link to one) named "data", tested where it
+// stands. The current folder stays as it is.
+bool Data_Folder_Present();
+
+// The program's icon: "icon/icon.ico" of the current folder, else the engine's own
+// (DataFolder/icon/icon.ico), each read through the confined open and handed to `set_icon`; 1
+// when the first one was taken, else 0.
+uint8_t Load_Program_Icon(bool (*set_icon)(const uint8_t *bytes, size_t size));
+
 // The next word of the command line to examine (the program's path is the first).
 extern int CMDLN_Position;
 // Records what the command line asks for: "-nomusic", "-game NAME", "-warp ZONE ACT P1 P2 MODE",
@@ -83,6 +97,10 @@ void Toggle_2P_Mode();
 // keys through this one rule. Does nothing without a key table.
 void Fold_Key_Planes(const uint8_t raw[128], const uint8_t *codes, size_t count);
 
+// One mouse button at a frame's refresh: `clicked` is 1 only when the button is down and was not
+// held at the previous refresh; `holding` then follows the button.
+void Fold_Mouse_Button(int32_t down, int32_t &holding, int32_t &clicked);
+
 // The scan codes a front end reads: 1-53, 56, 57, 59-73, 75, 77, 79-83, and the wheel's 126, 127.
 constexpr size_t FRONT_END_KEY_CODES = 79;
 extern const uint8_t Front_End_Key_Codes[FRONT_END_KEY_CODES];
@@ -95,7 +113,8 @@ extern const uint8_t Front_End_Key_Codes[FRONT_END_KEY_CODES];
 // video restart: each frame it reads the next queued list of held keys (none once the queue is
 // empty), frames are converted into a memory ScreenBuffer large enough for every draw mode and
 // counted, the title and the icon's path are kept (every icon loads), full screen flips
-// FullScreen, quit and exit are counted (exit returns), the clock stands at FIXED_CLOCK.
+// FullScreen, quit and exit are counted (exit returns), the clock stands at FIXED_CLOCK, and the
+// texts are YARVlin's.
 void Install_Null_Front_End();
 // Queues the keys held in one more frame (an empty list: a frame with no key held).
 void Null_Queue_Keys(const std::vector<uint8_t> &held);

@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "game/load/gameload.h"
 #include "game/start/start.h"
+#include "net/net.h"
 #include "objects/objects.h"
 #include "script/script.h"
 #include "sound/mixer/mixer.h"
@@ -20,6 +21,33 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+
+const char *const Product_Title = "Marblekite Game Engine";
+const char *const Data_Missing_Text = "Data files not found.\nPlease make sure the game is installed "
+                                      "fully and properly, and run it from its own folder.\n";
+
+bool Data_Folder_Present()
+{
+    // Tested where it stands: entering it and going back up would land elsewhere through a link.
+    struct stat info;
+    return stat("data", &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+uint8_t Load_Program_Icon(bool (*set_icon)(const uint8_t *bytes, size_t size))
+{
+    const auto icon_from = [set_icon](const char *root) {
+        std::string bytes;
+        return SysLoadFileBeneath(root, "icon/icon.ico", bytes, MAX_ICON_BYTES) == SysLoad::Loaded &&
+               set_icon(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
+    };
+    char here[4096];
+    if (SysGetWorkingFolder(here, sizeof here) && icon_from(here))
+        return 1;
+    // The engine's own icon by the path the engine recorded, not by a guess of where "data" lies.
+    icon_from(DataFolder);
+    return 0;
+}
 
 namespace {
 
@@ -117,6 +145,7 @@ void Initialize_Everything()
     key_table = (uint8_t *)CheckedZalloc(Total_Keys, 1, "the key table");
 
     Record_Folders();
+    Read_Net_Settings();
 
     // The audio side at rest (no output runs yet), and the default sound from the data folder.
     ClearSound();

@@ -51,23 +51,28 @@ struct Entry_Layout {
     // Version 1: every entry, whatever its type, has the script records and no status-object
     // record; value 4 is cleared; any non-zero reset flag keeps a copy.
     bool version_1;
+    // A layout file (not a state block): it is saved again in level mode, which writes only
+    // objects of types the banks hold and no state records.
+    bool level;
 };
 
-Entry_Layout Layout_Of(uint8_t subversion)
+Entry_Layout Layout_Of(uint8_t subversion, bool level)
 {
-    return {subversion >= 1, subversion >= 4, false};
+    return {subversion >= 1, subversion >= 4, false, level};
 }
 
-constexpr Entry_Layout VERSION_1_LAYOUT = {false, false, true};
-
 // The animation, mover and drawer records, the links, the mover index and the reset block of an
-// ordinary entry; o null: the check walk.
+// ordinary entry; o null: the check walk. A script id, a reset kind the engine could not write back
+// is refused (a reset kind of 2 in a layout file names another object's reset copy).
 bool Read_Script_Tail(DataReader &r, const Entry_Layout &layout, uint32_t objects, ObjectRecord **table,
-                      uint32_t first, ObjectRecord *o, BlockNeeds &needs)
+                      uint32_t first, uint32_t index, ObjectRecord *o, BlockNeeds &needs)
 {
-    LoadAnimation(r, o ? &o->Ani_Scripts : nullptr, AnimationFuncsData.Game_Count, AnimationFuncsData.Zone_Count);
-    LoadFunction(r, o ? &o->Mover_Scripts : nullptr, MoverFuncsData.Game_Count, MoverFuncsData.Zone_Count);
-    LoadFunction(r, o ? &o->Drawer_Scripts : nullptr, DrawerFuncsData.Game_Count, DrawerFuncsData.Zone_Count);
+    if (!LoadAnimation(r, o ? &o->Ani_Scripts : nullptr, AnimationFuncsData.Game_Count, AnimationFuncsData.Zone_Count))
+        return Refuse("Entry %u: an animation script code names no function", index);
+    if (!LoadFunction(r, o ? &o->Mover_Scripts : nullptr, MoverFuncsData.Game_Count, MoverFuncsData.Zone_Count))
+        return Refuse("Entry %u: a mover script code names no function", index);
+    if (!LoadFunction(r, o ? &o->Drawer_Scripts : nullptr, DrawerFuncsData.Game_Count, DrawerFuncsData.Zone_Count))
+        return Refuse("Entry %u: a drawer script code names no function", index);
     const uint16_t parent = Le16(r);
     if (parent != NO_LINK && parent >= objects)
         return false;
@@ -103,6 +108,8 @@ bool Read_Script_Tail(DataReader &r, const Entry_Layout &layout, uint32_t object
     }
     if (r.failed)
         return false;
+    if (reset > RESET_STATE || (reset == RESET_STATE && layout.level))
+        return Refuse("Entry %u: reset kind %u", index, reset);
     if (!o) {
         needs.reset_copies += reset == RESET_COPY;
         return true;
@@ -121,13 +128,10 @@ bool Read_Script_Tail(DataReader &r, const Entry_Layout &layout, uint32_t object
         o->Offscreen_Done = 1;
         o->CollisionArea = AREA_NONE;
         break;
-    case RESET_NONE:
+    default:
         o->Reset_Index = 0xFFFF;
         o->Offscreen_Done = 1;
         o->CollisionArea = AREA_NONE;
-        break;
-    default:
-        // Any other kind leaves the three fields as the record had them.
         break;
     }
     return true;
@@ -138,7 +142,10 @@ bool Read_Script_Tail(DataReader &r, const Entry_Layout &layout, uint32_t object
 bool Read_Entry(DataReader &r, const Entry_Layout &layout, uint32_t objects, ObjectRecord **table, uint32_t first,
                 uint32_t index, BlockNeeds &needs)
 {
-    const int32_t type = int32_t(Decode_Type(r));
+    const uint32_t code = Le32(r);
+    const int32_t type = int32_t(Decode_Id(code, Num_Game_EnemyDefs, Num_Zone_EnemyDefs));
+    if (!r.failed && !Check_Type(code, type, layout.level, index))
+        return false;
     const uint32_t n = layout.word_count ? Data_Word(r) : Data_Byte(r);
     uint32_t g = OLD_BASE_COUNT;
     if (layout.base_field) {
@@ -167,12 +174,28 @@ bool Read_Entry(DataReader &r, const Entry_Layout &layout, uint32_t objects, Obj
     }
     if (!layout.version_1 && !Has_Scripts(type))
         return !r.failed;
-    return Read_Script_Tail(r, layout, objects, table, first, o, needs);
+    return Read_Script_Tail(r, layout, objects, table, first, index, o, needs);
+}
+
+// The id a slot's code names; false when the engine could not write it back as a code that names
+// it again (the bank coding would change it at each save and load).
+bool Decode_Function(uint16_t code, uint16_t game, uint16_t zone, uint16_t &id)
+{
+    const uint32_t decoded = Decode_Id(code, game, zone);
+    id = uint16_t(decoded);
+    return code == 0xFFFF || (decoded != 0xFFFF && Function_Writable(decoded, game, zone));
+}
+
+// The code a slot's id is written as: an id the coding cannot keep (never one a loaded record gave)
+// is written as a free slot.
+uint16_t Encode_Function(uint16_t id, uint16_t game, uint16_t zone)
+{
+    return Function_Writable(id, game, zone) ? uint16_t(Encode_Id(id, game, zone)) : uint16_t(0xFFFF);
 }
 
 } // namespace
 
-void LoadFunction(DataReader &r, FuncStruct *scheduler, uint16_t game, uint16_t zone)
+bool LoadFunction(DataReader &r, FuncStruct *scheduler, uint16_t game, uint16_t zone)
 {
     const uint8_t slots = Data_Byte(r);
     if (scheduler) {
@@ -180,17 +203,20 @@ void LoadFunction(DataReader &r, FuncStruct *scheduler, uint16_t game, uint16_t 
         Func_DestroyFuncStruct();
         Func_ResizeFuncStruct(slots);
     }
+    bool kept = true;
     for (uint32_t s = 0; s < slots; s++) {
-        const uint16_t function = uint16_t(Decode_Id(Le16(r), game, zone));
+        uint16_t function;
+        kept = Decode_Function(Le16(r), game, zone, function) && kept;
         const uint16_t instruction = Le16(r);
         if (scheduler) {
             scheduler->SlotFunctions[s] = function;
             scheduler->SlotInstructions[s] = instruction;
         }
     }
+    return kept;
 }
 
-void LoadAnimation(DataReader &r, AniFuncStruct *scheduler, uint16_t game, uint16_t zone)
+bool LoadAnimation(DataReader &r, AniFuncStruct *scheduler, uint16_t game, uint16_t zone)
 {
     const uint8_t slots = Data_Byte(r);
     if (scheduler) {
@@ -199,13 +225,16 @@ void LoadAnimation(DataReader &r, AniFuncStruct *scheduler, uint16_t game, uint1
         Ani_ResizeFuncStruct(slots);
     }
     AniFuncStruct *a = scheduler;
+    bool kept = true;
     for (uint32_t s = 0; s < slots; s++) {
         uint8_t b[14];
         Data_Bytes(r, b, sizeof b);
+        auto field = [&b](int at) { return uint16_t(b[at] | b[at + 1] << 8); };
+        uint16_t function;
+        kept = Decode_Function(field(0), game, zone, function) && kept;
         if (!a)
             continue;
-        auto field = [&b](int at) { return uint16_t(b[at] | b[at + 1] << 8); };
-        a->SlotFunctions[s] = uint16_t(Decode_Id(field(0), game, zone));
+        a->SlotFunctions[s] = function;
         a->SlotInstructions[s] = field(2);
         a->Frames[s] = int16_t(field(4));
         a->DelayAccumulators[s] = field(6);
@@ -224,11 +253,12 @@ void LoadAnimation(DataReader &r, AniFuncStruct *scheduler, uint16_t game, uint1
         if (a)
             a->LoopCounters[k] = counter;
     }
+    return kept;
 }
 
-bool Load_Objects_V2(DataReader &r, uint8_t subversion, ObjectRecord **table, int32_t *count)
+bool Load_Objects_V2(DataReader &r, uint8_t subversion, ObjectRecord **table, int32_t *count, bool level)
 {
-    const Entry_Layout layout = Layout_Of(subversion);
+    const Entry_Layout layout = Layout_Of(subversion, level);
     auto entry = [&layout](DataReader &in, uint32_t total, ObjectRecord **t, uint32_t first, uint32_t index,
                            BlockNeeds &needs) { return Read_Entry(in, layout, total, t, first, index, needs); };
     if (subversion >= 2)
@@ -241,12 +271,13 @@ bool Load_Objects_V2(DataReader &r, uint8_t subversion, ObjectRecord **table, in
     return true;
 }
 
-bool Load_Objects_V1(DataReader &r, ObjectRecord **table, int32_t *count)
+bool Load_Objects_V1(DataReader &r, ObjectRecord **table, int32_t *count, bool level)
 {
     const uint64_t whole = r.size;
     uint32_t objects;
-    auto entry = [](DataReader &in, uint32_t total, ObjectRecord **t, uint32_t first, uint32_t index,
-                    BlockNeeds &needs) { return Read_Entry(in, VERSION_1_LAYOUT, total, t, first, index, needs); };
+    const Entry_Layout layout = {false, false, true, level};
+    auto entry = [&layout](DataReader &in, uint32_t total, ObjectRecord **t, uint32_t first, uint32_t index,
+                           BlockNeeds &needs) { return Read_Entry(in, layout, total, t, first, index, needs); };
     if (!Read_Trailing_Count(r, r.pos, objects) || !Load_Block(r, objects, table, count, entry))
         return false;
     End_Trailing_Count(r, whole);
@@ -273,6 +304,8 @@ void objfile_io::End_Trailing_Count(DataReader &r, uint64_t whole)
 
 bool Load_Objects_Real(uint8_t state, ObjectRecord **table, int32_t *count)
 {
+    Refusal().clear();
+    const bool level = state == 0;
     DataReader r;
     Data_Start(r);
     bool tagged = true;
@@ -293,19 +326,19 @@ bool Load_Objects_Real(uint8_t state, ObjectRecord **table, int32_t *count)
         good = Data_Seek(r, 0) && Load_Objects_V0(r, table, count);
         break;
     case 1:
-        good = Load_Objects_V1(r, table, count);
+        good = Load_Objects_V1(r, table, count, level);
         break;
     case 2:
-        good = Load_Objects_V2(r, 0, table, count);
+        good = Load_Objects_V2(r, 0, table, count, level);
         break;
     case 3:
-        good = Load_Objects_V2(r, 1, table, count);
+        good = Load_Objects_V2(r, 1, table, count, level);
         break;
     case 4:
-        good = Load_Objects_V2(r, 3, table, count);
+        good = Load_Objects_V2(r, 3, table, count, level);
         break;
     case 5:
-        good = Load_Objects_V2(r, 4, table, count);
+        good = Load_Objects_V2(r, 4, table, count, level);
         break;
     default:
         // A later version reads nothing more.
@@ -325,6 +358,9 @@ void Load_Objects(const char *path)
     const bool good = Load_Objects_Real(0, Object, &Registers[REG_OBJECTS_IN_USE]);
     packclose();
     if (!good) {
+        // The entry and field a check refused, then the file.
+        if (!Refusal().empty())
+            AddMessage(Refusal().c_str());
         AddMessagef("Bad object file %s", objfile);
         return;
     }
@@ -374,13 +410,11 @@ void Write_Entry(DataWriter &w, const ObjectRecord *o, const LinkIds &links, boo
     int32_t type = o->Values[ObjValue_Type];
     const ActiveStatObj *status = Is_Status_Type(type) ? Stat_Record_Of(o) : nullptr;
     // A status object without a live state to store is written as the dead object it is to the
-    // engine: its record could not be rebuilt.
-    if (Is_Status_Type(type) && !status)
+    // engine: its record could not be rebuilt. So is an object of a type no code reads back as (a
+    // script may set any number): the reader refuses what the coding would change.
+    if ((Is_Status_Type(type) && !status) || !Type_Writable(type))
         type = 0;
-    // Special types from 9001 are written as they are.
-    const uint32_t code = type <= OBJ_SPECIAL_FIRST ? Encode_Id(uint32_t(type), Num_Game_EnemyDefs, Num_Zone_EnemyDefs)
-                                                    : uint32_t(type);
-    Put_Le32(w, code);
+    Put_Le32(w, Encode_Type(type));
     Put_Word(w, o->Num_Values);
     Put_Byte(w, 0);
     Put_Byte(w, WRITTEN_BASE_COUNT);
@@ -417,7 +451,7 @@ void DumpFunction(const FuncStruct *scheduler, DataWriter &w, uint16_t game, uin
 {
     Put_Byte(w, scheduler->SlotCount);
     for (uint32_t s = 0; s < scheduler->SlotCount; s++) {
-        Put_Le16(w, Encode_Id(scheduler->SlotFunctions[s], game, zone));
+        Put_Le16(w, Encode_Function(scheduler->SlotFunctions[s], game, zone));
         Put_Le16(w, scheduler->SlotInstructions[s]);
     }
 }
@@ -427,7 +461,7 @@ void DumpAnimation(const AniFuncStruct *scheduler, DataWriter &w, uint16_t game,
     const AniFuncStruct &a = *scheduler;
     Put_Byte(w, a.SlotCount);
     for (uint32_t s = 0; s < a.SlotCount; s++) {
-        Put_Le16(w, Encode_Id(a.SlotFunctions[s], game, zone));
+        Put_Le16(w, Encode_Function(a.SlotFunctions[s], game, zone));
         Put_Le16(w, a.SlotInstructions[s]);
         Put_Le16(w, uint16_t(a.Frames[s]));
         Put_Le16(w, a.DelayAccumulators[s]);
@@ -447,6 +481,14 @@ void Save_Objects_Real(uint8_t state, DataWriter &w, ObjectRecord **table, uint3
     const bool level = state == 0;
     count = count < NUM_OBJECTS ? count : NUM_OBJECTS;
     if (level) {
+        // The file receives each object as it was placed, and the running object goes back to that
+        // state too; put back before the sort, so that the file's order is the order of the
+        // priorities it holds (a reload sorts it the same way).
+        for (uint32_t i = 0; i < count; i++) {
+            ObjectRecord *o = table[i];
+            if (Saveable(o) && o->Reset_Index < uint32_t(Num_Of_Reset_Objects))
+                CopyObject(ResetObject[o->Reset_Index], o);
+        }
         Sort_Objects();
         Put_Bytes(w, reinterpret_cast<const uint8_t *>("BOBJ"), 4);
     }
@@ -463,10 +505,6 @@ void Save_Objects_Real(uint8_t state, DataWriter &w, ObjectRecord **table, uint3
         ObjectRecord *o = table[i];
         if (links.ids[i] == NO_LINK)
             continue;
-        // The file receives the object as it was placed, and the running object goes back to
-        // that state too.
-        if (level && o->Reset_Index < uint32_t(Num_Of_Reset_Objects))
-            CopyObject(ResetObject[o->Reset_Index], o);
         Write_Entry(w, o, links, level);
     }
 }

@@ -18,36 +18,46 @@ extern char objfile[FILE_NAME_BUFFER];
 
 // Loads the file into Object after the used part (counted in register 254) and sorts the table by
 // priority. The path is kept in objfile first. "Can't open <path>" when it does not open; a file
-// that fails its checks posts "Bad object file <path>" and leaves both tables and their counts
-// as they were (unsorted).
+// that fails its checks posts "Bad object file <path>" (after a line naming the entry and the field,
+// for what the engine could not write back) and leaves both tables and their counts as they were
+// (unsorted).
 void Load_Objects(const char *path);
 // Reads one block of objects from the open pack-layer file at its current position into `table`
 // from index *count on, and adds the number read to *count. State 0: a file with its tag; other:
 // an embedded block (version byte first). Versions other than 0-5 read nothing. The whole block
 // is checked before anything is kept: false (nothing changed) when it fails. The pack layer's
 // position ends after the block.
+//
+// What the engine could not write back is refused, so that a save and a load give the same table:
+// a type code that the writer would give another code (or, in a file with its tag, a type no bank
+// holds: the level-mode writer leaves such objects out), a script code whose id the bank coding
+// would change, a reset kind above 2 (or 2 in a file with its tag: it names another object's reset
+// copy). The reason is kept for Load_Objects's message.
 bool Load_Objects_Real(uint8_t state, ObjectRecord **table, int32_t *count);
-// Versions 2-5 from the byte after the version (subversion 0, 1, 3, 4 for versions 2, 3, 4, 5).
-bool Load_Objects_V2(DataReader &r, uint8_t subversion, ObjectRecord **table, int32_t *count);
+// Versions 2-5 from the byte after the version (subversion 0, 1, 3, 4 for versions 2, 3, 4, 5);
+// `level` for a file with its tag, not a state block.
+bool Load_Objects_V2(DataReader &r, uint8_t subversion, ObjectRecord **table, int32_t *count, bool level);
 // Version 1 from the byte after the version: the count in the file's last four bytes, a byte value
 // count (7 or more), every entry with the script records and links, any non-zero reset flag a copy.
-bool Load_Objects_V1(DataReader &r, ObjectRecord **table, int32_t *count);
+bool Load_Objects_V1(DataReader &r, ObjectRecord **table, int32_t *count, bool level);
 // The tag-less layout from the reader's position (the file's first byte): the count in the file's
 // last four bytes; each entry's values counted by its type, which must be a loaded ordinary type,
 // its animation record in the old form with eight loop counters; the mover from the type.
 bool Load_Objects_V0(DataReader &r, ObjectRecord **table, int32_t *count);
 // Read one scheduler record, decoding function ids with the bank counts; a null scheduler only
-// reads past the record.
-void LoadFunction(DataReader &r, FuncStruct *scheduler, uint16_t game, uint16_t zone);
-void LoadAnimation(DataReader &r, AniFuncStruct *scheduler, uint16_t game, uint16_t zone);
+// reads past the record. False when a slot's code names an id the coding would not give back (the
+// record is read whole all the same).
+bool LoadFunction(DataReader &r, FuncStruct *scheduler, uint16_t game, uint16_t zone);
+bool LoadAnimation(DataReader &r, AniFuncStruct *scheduler, uint16_t game, uint16_t zone);
 
 // Writes Object (register 254 entries) to the game file in level mode through the confined
 // writer: "Cannot write file <path>" when it is refused or a write fails; "Saved <path>" only
 // when the path is objfile itself.
 void Save_Objects(const char *path);
-// Writes the first `count` objects of the table. State 0 (level mode): sorts Object, writes the
-// tag and only the objects whose type has flag S, each first put back to its reset copy; links to
-// objects not written are 0xFFFF. Other: every object, no tag, reset kind 2.
+// Writes the first `count` objects of the table. State 0 (level mode): puts every object whose type
+// has flag S back to its reset copy, sorts Object, writes the tag and only those objects; links to
+// objects not written are 0xFFFF. Other: every object, no tag, reset kind 2. An object of a type no
+// code reads back as is written as type 0, a slot of such a function id as a free slot.
 void Save_Objects_Real(uint8_t state, DataWriter &w, ObjectRecord **table, uint32_t count);
 void DumpFunction(const FuncStruct *scheduler, DataWriter &w, uint16_t game, uint16_t zone);
 void DumpAnimation(const AniFuncStruct *scheduler, DataWriter &w, uint16_t game, uint16_t zone);

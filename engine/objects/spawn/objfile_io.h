@@ -3,7 +3,10 @@
 // it before anything of it is kept).
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "files/datareader.h"
 #include "files/tags.h"
@@ -73,6 +76,70 @@ inline uint32_t Encode_Id(uint32_t id, uint32_t game, uint32_t zone)
 inline uint32_t Decode_Type(DataReader &r)
 {
     return Decode_Id(Le32(r), Num_Game_EnemyDefs, Num_Zone_EnemyDefs);
+}
+
+// The code a type is written as: a special type from 9001 as it is while that code reads back as
+// the type (below the decoder's zone range), every other type by its bank.
+inline uint32_t Encode_Type(int32_t type)
+{
+    if (type > OBJ_SPECIAL_FIRST && uint32_t(type) < ZONE_DECODE_FIRST)
+        return uint32_t(type);
+    return Encode_Id(uint32_t(type), Num_Game_EnemyDefs, Num_Zone_EnemyDefs);
+}
+
+// Whether the code the engine writes for the type reads back as the type: a type that is not (a
+// small negative number, say) could not survive a save and a load.
+inline bool Type_Writable(int32_t type)
+{
+    return int32_t(Decode_Id(Encode_Type(type), Num_Game_EnemyDefs, Num_Zone_EnemyDefs)) == type;
+}
+
+// Whether a type belongs to a loaded bank, is the dead object's (0) or is a special type: an object
+// of any other type is not written to a layout file, so such a file could not be saved whole.
+inline bool Type_Held(int32_t type)
+{
+    return type == 0 || type >= OBJ_SPECIAL_FIRST || (type > 0 && uint32_t(type) < Num_EnemyDefs);
+}
+
+// Whether a script function id is written as a 16-bit code that reads back as the id: the free-slot
+// mark, or an id below it that the bank coding keeps.
+inline bool Function_Writable(uint32_t id, uint32_t game, uint32_t zone)
+{
+    if (id == 0xFFFF)
+        return true;
+    return id < 0xFFFF && Decode_Id(uint16_t(Encode_Id(id, game, zone)), game, zone) == id;
+}
+
+// The first reason a block being read was refused, naming the entry and the field (empty when it
+// gave none): the object-file loader posts it before its "Bad object file" line.
+inline std::string &Refusal()
+{
+    static std::string refusal;
+    return refusal;
+}
+
+// Records the reason (the first one holds) and gives false, for the reader to return.
+inline bool Refuse(const char *format, ...) __attribute__((format(printf, 1, 2)));
+inline bool Refuse(const char *format, ...)
+{
+    if (Refusal().empty()) {
+        char text[128];
+        va_list args;
+        va_start(args, format);
+        vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+        Refusal() = text;
+    }
+    return false;
+}
+
+// The type an entry's code names, when the engine could write it back (and, in a layout file, when
+// a bank holds it); otherwise the refusal.
+inline bool Check_Type(uint32_t code, int32_t type, bool level, uint32_t index)
+{
+    if (Type_Writable(type) && (!level || Type_Held(type)))
+        return true;
+    return Refuse("Entry %u: type code 0x%X names no type", index, code);
 }
 
 // Objects of these types carry the status-object record; value 13 names their live state.

@@ -55,9 +55,11 @@ bool Read_Entry_V0(DataReader &r, ObjectRecord **table, uint32_t first, uint32_t
     for (uint32_t s = 0; s < slots; s++) {
         uint8_t b[TAGLESS_SLOT_BYTES];
         Data_Bytes(r, b, sizeof b);
+        auto field = [&b](int at) { return uint16_t(b[at] | b[at + 1] << 8); };
+        if (!r.failed && !Function_Writable(field(0), AnimationFuncsData.Game_Count, AnimationFuncsData.Zone_Count))
+            return Refuse("Entry %u: an animation script id names no function", index);
         if (!a)
             continue;
-        auto field = [&b](int at) { return uint16_t(b[at] | b[at + 1] << 8); };
         a->SlotFunctions[s] = field(0);
         a->SlotInstructions[s] = field(2);
         a->Frames[s] = int16_t(field(4));

@@ -197,7 +197,8 @@ bool LoadActiveStatObj(DataReader &r, ObjectRecord *record)
         scripts->FunctionList = def.Scripts.Entries;
         scripts->FunctionCount = def.Scripts.Total_Count;
     }
-    LoadFunction(r, scripts, STAT_BANK_COUNT, STAT_BANK_COUNT);
+    if (!LoadFunction(r, scripts, STAT_BANK_COUNT, STAT_BANK_COUNT))
+        return objfile_io::Refuse("Status object: a script code names no function");
 
     // The check walk reads each part into a scratch record, made once: every field the checks look
     // at is read anew for each part (clearing a record with a scheduler per item cost more than
@@ -209,8 +210,8 @@ bool LoadActiveStatObj(DataReader &r, ObjectRecord *record)
         Read_Part(r, ITEM_BYTES, item, [](Be_In &in, ActiveStatItem &i) { Item_Fields(in, i); });
         if (item.Window >= windows || Animated(item.Kind) != Animated(def.Items[j].Kind))
             return false;
-        if (Animated(item.Kind))
-            LoadAnimation(r, state ? &item.Animation : nullptr, STAT_BANK_COUNT, STAT_BANK_COUNT);
+        if (Animated(item.Kind) && !LoadAnimation(r, state ? &item.Animation : nullptr, STAT_BANK_COUNT, STAT_BANK_COUNT))
+            return objfile_io::Refuse("Status object: an item's script code names no function");
     }
     for (uint32_t k = 0; k < def.NumWindows; k++) {
         ActiveStatWindow &window = state ? state->Windows[k] : scratch_window;

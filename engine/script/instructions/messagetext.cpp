@@ -94,10 +94,14 @@ int32_t *Variable_Place(uint8_t kind, int32_t index)
     return &CurrObjValues[i];
 }
 
+// The value in its format; for "*" (a text number) the caller has checked that the text exists.
 void Put_Value(Output &out, char format, int32_t width, int32_t value)
 {
-    if (format == '*')
-        QuitError("Text insertions (\"*\") in message texts are not available in this build");
+    if (format == '*') {
+        out.Repeat(' ', width - 1);
+        out.Put(Texts[value] ? Texts[value] : "");
+        return;
+    }
     char digits[WIDTH_LIMIT + 40];
     if (format == '$')
         std::snprintf(digits, sizeof digits, "%0*X", int(width), unsigned(uint32_t(value)));
@@ -177,6 +181,11 @@ int ParseScriptText(const char *text, char *dest)
         if (!place) {
             char problem[64];
             std::snprintf(problem, sizeof problem, "Variable %d is out of range", index);
+            return Variable_Error(written, problem, text);
+        }
+        if (format == '*' && (!Texts || *place < 0 || uint32_t(*place) >= NumTexts)) {
+            char problem[64];
+            std::snprintf(problem, sizeof problem, "Text %d is out of range", *place);
             return Variable_Error(written, problem, text);
         }
         Put_Value(out, format, width, *place);

@@ -2,6 +2,7 @@
 // single-producer single-consumer queues, one each way. The game thread allocates and frees every
 // batch and every retired block; the audio side only reads a batch and hands it back.
 #include "sound/mixer/mixer.h"
+#include "sound/mixer/runs.h"
 
 #include <array>
 
@@ -242,6 +243,7 @@ void Service_Audio()
 
 void Reset_Sound_Mixer()
 {
+    Mixer_Run_Width = RunWidth::Widest;
     To_Audio.Clear();
     From_Audio.Clear();
     Audio_Output_Running = false;

@@ -114,18 +114,34 @@ constexpr uint32_t MIXER_RATE = 44100;
 // at most 65535 frames, each through the one renderer chosen for it. The audio thread's entry
 // point (the platform's output calls it); allocates, locks and prints nothing.
 void RenderAudio(int16_t *out, uint32_t frames);
+// The same through the plain renderers (below): what RenderAudio's output is checked against.
+void Plain_RenderAudio(int16_t *out, uint32_t frames);
 // The null output of headless runs: renders on the calling thread (no audio output may be running).
 void Headless_Render_Audio(int16_t *out, uint32_t frames);
 
-// The renderers: exactly `frames` frames each.
+// The renderers: exactly `frames` frames each. They mix one channel at a time over a stretch of
+// frames (the effect channels into a buffer of sums, the tracker's channels from tick to tick),
+// with the channel's state held in registers, and make the frames in which something happens
+// (an end, a loop, a jingle's end) by the plain steps.
 void SU_SFXOnly(int16_t *out, uint16_t frames);
 void SU_WavMusic(int16_t *out, uint16_t frames);
 void SU_OggMusic(int16_t *out, uint16_t frames);
 void SU_OggJingle(int16_t *out, uint16_t frames);
 void SU_XMMusic(int16_t *out, uint16_t frames);
-// The renderer RenderAudio picks now.
+// The plain form of the same renderers: each output frame made whole before the next, every
+// channel in turn. The same output bit for bit, and the same channel states after it.
+void Plain_SU_SFXOnly(int16_t *out, uint16_t frames);
+void Plain_SU_WavMusic(int16_t *out, uint16_t frames);
+void Plain_SU_OggMusic(int16_t *out, uint16_t frames);
+void Plain_SU_OggJingle(int16_t *out, uint16_t frames);
+void Plain_SU_XMMusic(int16_t *out, uint16_t frames);
+// Where the music word comes from, by the renderer choice rule (in the order of the renderers).
+enum class MusicSource { None, Wave, Ogg, OggJingle, Tracker };
+MusicSource Choose_Music_Source();
+// The renderer RenderAudio picks now, and its plain form.
 using Renderer = void (*)(int16_t *, uint16_t);
 Renderer Choose_Renderer();
+Renderer Choose_Plain_Renderer();
 
 // A left and a right sum packed in one word: right * 65536 + (left modulo 65536).
 inline uint32_t Pack_Sums(int32_t left, int32_t right)

@@ -1,6 +1,10 @@
 // The mixer: the requests applied, then one renderer for the whole buffer. Every renderer mixes the
 // fifteen effect channels the same way; they differ in where the music word comes from.
-#include "sound/mixer/mixer.h"
+//
+// This file holds the plain form of the renderers, which makes each output frame whole before the
+// next (the music, then every effect channel in turn). RenderAudio runs the form in spans.cpp,
+// which gives the same output bit for bit; the tests compare the two.
+#include "sound/mixer/frames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,36 +22,24 @@ inline uint32_t Mix_Effects()
         SoundChannel &c = SndChannels[ch];
         if (c.paused || !c.position)
             continue;
-        sum += *c.position;
-        c.phase += c.rate;
-        while (c.phase >= MIXER_RATE) {
-            c.phase -= MIXER_RATE;
-            c.position++;
-            if (c.position < c.end)
-                continue;
-            // An empty loop part or tail is no part at all: the effect goes on to what follows it
-            // (or ends), rather than running on past its data.
-            if (c.loop && c.loop_start < c.end) {
-                c.position = c.loop_start;
-                continue;
-            }
-            if (c.tail_end && c.tail_end > c.end) {
-                // The tail plays from the next frame.
-                c.end = c.tail_end;
-                c.tail_end = nullptr;
-                break;
-            }
-            c.position = nullptr;
-            c.sound_id = 0;
-            break;
-        }
+        sum += Effect_Frame(c);
     }
     // Effects are mono: the same sum on both sides.
     return Pack_Sums(sum, sum);
 }
 
-// The end of a jingle: the music as it was when the jingle started, both volumes from 0 again,
-// effects allowed, the requests held during the jingle looked at by the next call.
+template <typename MusicFrame>
+void Render(int16_t *out, uint16_t frames, MusicFrame music_frame)
+{
+    Volumes v;
+    for (uint32_t i = 0; i < frames; i++, out += 2) {
+        const uint32_t m = music_frame(v);
+        Output_Frame(out, m, Mix_Effects(), v.effects);
+    }
+}
+
+} // namespace
+
 void End_Jingle()
 {
     SoundChannel &c = SndChannels[0];
@@ -66,18 +58,6 @@ void End_Jingle()
         XMPlaying = 1;
 }
 
-// The volumes as the renderers read them: once a call, and again after a jingle's end.
-struct Volumes {
-    uint32_t music = musvol.load(std::memory_order_relaxed);
-    uint32_t effects = sfxvol.load(std::memory_order_relaxed);
-    void Reload()
-    {
-        music = musvol.load(std::memory_order_relaxed);
-        effects = sfxvol.load(std::memory_order_relaxed);
-    }
-};
-
-// Channel 0's wave frame and its step.
 uint32_t Wave_Music_Frame(Volumes &v)
 {
     SoundChannel &c = SndChannels[0];
@@ -103,8 +83,6 @@ uint32_t Wave_Music_Frame(Volumes &v)
     return m;
 }
 
-// The next frame of the Ogg music, moving on to the following part (rewound) at the end of a
-// stream, or to no Ogg music when none follows.
 uint32_t Ogg_Music_Frame(const Volumes &v)
 {
     if (!Vorbis)
@@ -145,18 +123,6 @@ uint32_t Ogg_Jingle_Frame(Volumes &v)
     return 0;
 }
 
-template <typename MusicFrame>
-void Render(int16_t *out, uint16_t frames, MusicFrame music_frame)
-{
-    Volumes v;
-    for (uint32_t i = 0; i < frames; i++, out += 2) {
-        const uint32_t m = music_frame(v);
-        Output_Frame(out, m, Mix_Effects(), v.effects);
-    }
-}
-
-} // namespace
-
 int16_t Ogg_Sample_Byte(float x)
 {
     if (std::isnan(x))
@@ -188,27 +154,27 @@ int stb_vorbis_get_samples_byte_interleaved(OggStream *s, int16_t out[2])
     return 1;
 }
 
-void SU_SFXOnly(int16_t *out, uint16_t frames)
+void Plain_SU_SFXOnly(int16_t *out, uint16_t frames)
 {
     Render(out, frames, [](Volumes &) { return 0u; });
 }
 
-void SU_WavMusic(int16_t *out, uint16_t frames)
+void Plain_SU_WavMusic(int16_t *out, uint16_t frames)
 {
     Render(out, frames, Wave_Music_Frame);
 }
 
-void SU_OggMusic(int16_t *out, uint16_t frames)
+void Plain_SU_OggMusic(int16_t *out, uint16_t frames)
 {
     Render(out, frames, Ogg_Music_Frame);
 }
 
-void SU_OggJingle(int16_t *out, uint16_t frames)
+void Plain_SU_OggJingle(int16_t *out, uint16_t frames)
 {
     Render(out, frames, Ogg_Jingle_Frame);
 }
 
-void SU_XMMusic(int16_t *out, uint16_t frames)
+void Plain_SU_XMMusic(int16_t *out, uint16_t frames)
 {
     // Channel 0 is not mixed while a module plays.
     Render(out, frames, [](Volumes &v) {
@@ -221,30 +187,57 @@ void SU_XMMusic(int16_t *out, uint16_t frames)
     });
 }
 
-Renderer Choose_Renderer()
+MusicSource Choose_Music_Source()
 {
     if (PauseMusic.load(std::memory_order_relaxed) == 1)
-        return SU_SFXOnly;
+        return MusicSource::None;
     if (Killed_SFX)
-        return VorbJingle ? SU_OggJingle : SU_WavMusic;
+        return VorbJingle ? MusicSource::OggJingle : MusicSource::Wave;
     if (Vorbis)
-        return SU_OggMusic;
+        return MusicSource::Ogg;
     if (XMPlaying)
-        return SU_XMMusic;
-    return SU_WavMusic;
+        return MusicSource::Tracker;
+    return MusicSource::Wave;
 }
 
-void RenderAudio(int16_t *out, uint32_t frames)
+Renderer Choose_Renderer()
+{
+    static constexpr Renderer renderers[] = {SU_SFXOnly, SU_WavMusic, SU_OggMusic, SU_OggJingle, SU_XMMusic};
+    return renderers[int(Choose_Music_Source())];
+}
+
+Renderer Choose_Plain_Renderer()
+{
+    static constexpr Renderer renderers[] = {Plain_SU_SFXOnly, Plain_SU_WavMusic, Plain_SU_OggMusic,
+                                             Plain_SU_OggJingle, Plain_SU_XMMusic};
+    return renderers[int(Choose_Music_Source())];
+}
+
+namespace {
+
+void Render_Pieces(int16_t *out, uint32_t frames, Renderer (*choose)())
 {
     Apply_Sound_Requests();
     while (frames) {
         const uint32_t piece = std::min(frames, PIECE);
-        Choose_Renderer()(out, (uint16_t)piece);
+        choose()(out, (uint16_t)piece);
         out += 2 * piece;
         frames -= piece;
     }
     // Effects that ended while rendering are free for the game thread's stop rule too.
     Publish_Sound_Channels();
+}
+
+} // namespace
+
+void RenderAudio(int16_t *out, uint32_t frames)
+{
+    Render_Pieces(out, frames, Choose_Renderer);
+}
+
+void Plain_RenderAudio(int16_t *out, uint32_t frames)
+{
+    Render_Pieces(out, frames, Choose_Plain_Renderer);
 }
 
 void Headless_Render_Audio(int16_t *out, uint32_t frames)

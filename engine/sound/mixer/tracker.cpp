@@ -246,7 +246,7 @@ void Read_Row()
         const XMPattern &p = song.patterns[Pattern];
         // A row the pattern lacks starts it from its first row.
         RowCtr = NextRow < p.rows ? NextRow : 0;
-        PattPtr = p.data + p.row_starts[RowCtr];
+        PattPtr = p.data + XM_Row_Start(p, RowCtr);
         NextRow = NO_ROW;
     }
     XMEntry e;
@@ -466,30 +466,34 @@ void ProcessXM()
     }
 }
 
+void XM_Channel_Frame(XMChannel &c, int64_t &left, int64_t &right)
+{
+    if (c.index < 0 || c.index >= c.length) {
+        c.sample = nullptr;
+        return;
+    }
+    if (!c.mute) {
+        const int64_t s = c.sample->data[c.index] >> 8;
+        const int64_t v = (s * c.mix_volume) >> 19;
+        left += (int64_t(c.left_gain) * v) >> 23;
+        right += (v * int64_t(c.right_gain)) >> 23;
+    }
+    c.phase += c.rate;
+    while (c.phase >= MIXER_RATE) {
+        c.phase -= MIXER_RATE;
+        Step_Channel(c);
+        if (!c.sample)
+            break;
+    }
+}
+
 void Mix_XM(int32_t &left, int32_t &right)
 {
     int64_t l = 0, r = 0;
     for (int ch = XM_CHANNELS - 1; ch >= 0; ch--) {
         XMChannel &c = XMChannels[ch];
-        if (!c.sample)
-            continue;
-        if (c.index < 0 || c.index >= c.length) {
-            c.sample = nullptr;
-            continue;
-        }
-        if (!c.mute) {
-            const int64_t s = c.sample->data[c.index] >> 8;
-            const int64_t v = (s * c.mix_volume) >> 19;
-            l += (int64_t(c.left_gain) * v) >> 23;
-            r += (v * int64_t(c.right_gain)) >> 23;
-        }
-        c.phase += c.rate;
-        while (c.phase >= MIXER_RATE) {
-            c.phase -= MIXER_RATE;
-            Step_Channel(c);
-            if (!c.sample)
-                break;
-        }
+        if (c.sample)
+            XM_Channel_Frame(c, l, r);
     }
     left = int32_t(l);
     right = int32_t(r);

@@ -129,6 +129,12 @@ void Stop_XM_();
 void ProcessXM();
 // One output frame of the sixteen channels into the music sums (each channel stepped on).
 void Mix_XM(int32_t &left, int32_t &right);
+// One output frame of a channel that has a sample: its sample into the sums (unless muted), then
+// its step; a position outside the sample ends the note instead.
+void XM_Channel_Frame(XMChannel &c, int64_t &left, int64_t &right);
+// The sixteen channels over `frames` frames with no tick among them, one channel at a time (each
+// stepped as `frames` calls of Mix_XM would): the sums added into `left` and `right` (modulo 2^32).
+void Mix_XM_Span(uint32_t *left, uint32_t *right, uint32_t frames);
 
 // The player back to its start-up state (no audio thread running), the report queue emptied.
 void Reset_Tracker();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -13,7 +14,8 @@
 namespace {
 
 // The program's folder: a game folder "mygame" with its "ver", an installed-game entry
-// "gdf/entry.gdf", and a folder "nover" without one.
+// "gdf/entry.gdf", and a folder "nover" without one; "linkin" has a "ver" that is a link to a file
+// inside it, "linkout" one that leads out of it.
 class CommandLine : public ::testing::Test {
 protected:
     void SetUp() override
@@ -21,6 +23,10 @@ protected:
         dir.Write("mygame/ver", "Title: My Game\n");
         dir.Write("gdf/entry.gdf", "Title: Entry\n");
         dir.Write("nover/game.def", "\n");
+        dir.Write("linkin/real.ver", "Title: Linked\n");
+        std::filesystem::create_symlink("real.ver", dir.Sub("linkin/ver"));
+        dir.Write("linkout/game.def", "\n");
+        std::filesystem::create_symlink("../mygame/ver", dir.Sub("linkout/ver"));
         ASSERT_TRUE(SysChangeFolder(dir.path.c_str()));
     }
 
@@ -52,6 +58,7 @@ TEST_F(CommandLine, RecordsWhatTheWordsAskFor)
         {{"yarv"}, "", 0, 0, 0, 0, 0, 0, 0, nullptr},
         {{"yarv", "-nomusic", "-pack", "-game", "mygame"}, "mygame", 1, 0, 0, 0, 0, 0, 0, nullptr},
         {{"yarv", "-game", "entry", "-nomusic"}, "entry", 1, 0, 0, 0, 0, 0, 0, nullptr},
+        {{"yarv", "-game", "linkin"}, "linkin", 0, 0, 0, 0, 0, 0, 0, nullptr},
         {{"yarv", "-warp", "3", "1", "0", "0", "2"}, "", 0, 1, 3, 1, 0, 0, 2, nullptr},
         {{"yarv", "-warp", "forest", "2", "1", "$101", "0", "-pack"}, "", 0, 2, 0, 2, 1, 1, 0, "forest"},
         {{"-pack", "stray", "words", "yarv"}, "", 0, 0, 0, 0, 0, 0, 0, nullptr},
@@ -101,6 +108,8 @@ TEST_F(CommandLine, MalformedCommandLinesEndWithStatusOne)
         {{"yarv", "-game"}, bad},
         {{"yarv", "-nomusic", "-game", "nothing"}, "Cannot open Game \"" + dir.path + "/nothing\""},
         {{"yarv", "-game", "nover"}, "Cannot open Game \"" + dir.path + "/nover\""},
+        // A "ver" reached through a link out of the folder is no game's: the folder has none.
+        {{"yarv", "-game", "linkout"}, "Cannot open Game \"" + dir.path + "/linkout\""},
         {{"yarv", "-warp", "3", "1", "0", "0"}, bad},
         {{"yarv", "-warp"}, bad},
         {{"yarv", "-regs"}, bad},

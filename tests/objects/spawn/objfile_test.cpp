@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,15 @@ std::string Plain_Entry(uint32_t code, const std::vector<int32_t> &values)
         L32(d, uint32_t(v));
     d.b(0).b(0).b(0).b(0).lw(0xFFFF).b(0).b(0).b(0);
     return d.s;
+}
+
+// The newest on-screen messages, oldest first.
+std::vector<std::string> Last(int count)
+{
+    std::vector<std::string> out;
+    for (int i = MESSAGE_LINES - count; i < MESSAGE_LINES; i++)
+        out.emplace_back(MessageStrings[i]);
+    return out;
 }
 
 std::string Header(uint32_t count)
@@ -700,6 +710,280 @@ TEST_F(ObjFile, TheLegacyWriterReadsBackThroughTheTaglessReader)
     EXPECT_EQ(LastMessage(), "Cannot write file ../old.obj");
     EXPECT_FALSE(std::filesystem::exists(fx.root.path + "/old.obj"));
     EnemyDefs[4].Num_Spawn_Strings = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Round trips: what a load accepts, a save writes back and a load reads the same.
+// ---------------------------------------------------------------------------
+
+// One object as a file can hold it: its values, schedulers, links (by position among the objects
+// looked at, -1 for none), mover, reset copy and the two fields a state record keeps.
+struct Snapshot {
+    std::vector<int32_t> values;
+    std::vector<std::vector<int32_t>> slots; // animation, mover, drawer: each slot's fields in turn
+    std::vector<int32_t> counters;
+    int32_t parent;
+    std::vector<int32_t> children;
+    ObjectBehaviour mover;
+    std::vector<int32_t> reset_copy; // the copy's values; empty without one
+    int32_t reset_index, offscreen, area;
+    bool operator==(const Snapshot &) const = default;
+};
+
+void PrintTo(const Snapshot &s, std::ostream *out)
+{
+    *out << testing::PrintToString(s.values) << " parent " << s.parent << " reset " << s.reset_index;
+}
+
+// The used objects, in table order: in level mode only those a layout file keeps (the saveable
+// ones, links to the others none), with their reset copies' values; in state mode every object,
+// the reset index as it stands.
+std::vector<Snapshot> Table_Snapshot(bool level)
+{
+    const uint32_t used = uint32_t(Registers[REG_OBJECTS_IN_USE]);
+    std::vector<int32_t> position(used, -1);
+    std::vector<const ObjectRecord *> kept;
+    for (uint32_t i = 0; i < used; i++) {
+        const ObjectRecord *o = Object[i];
+        const int32_t type = o->Values[ObjValue_Type];
+        const EnemyDef *def = Object_Type(type);
+        if (level && !(type >= 1 && type < OBJ_SPECIAL_FIRST && def && (def->Type_Flags & TYPE_FLAG_SAVED)))
+            continue;
+        position[i] = int32_t(kept.size());
+        kept.push_back(o);
+    }
+    auto link = [&](const ObjectRecord *linked) {
+        for (uint32_t i = 0; linked && i < used; i++)
+            if (Object[i] == linked)
+                return position[i];
+        return -1;
+    };
+    std::vector<Snapshot> table;
+    for (const ObjectRecord *o : kept) {
+        Snapshot s;
+        s.values.assign(o->Values, o->Values + o->Num_Values);
+        const AniFuncStruct &a = o->Ani_Scripts;
+        std::vector<int32_t> ani;
+        for (uint32_t k = 0; k < a.SlotCount; k++)
+            ani.insert(ani.end(), {a.SlotFunctions[k], a.SlotInstructions[k], a.Frames[k], a.DelayAccumulators[k],
+                                   a.DelaySteps[k], a.DelayThresholds[k], a.XOffsets[k], a.YOffsets[k]});
+        s.slots.push_back(ani);
+        for (const FuncStruct *f : {&o->Mover_Scripts, &o->Drawer_Scripts}) {
+            std::vector<int32_t> slots;
+            for (uint32_t k = 0; k < f->SlotCount; k++)
+                slots.insert(slots.end(), {f->SlotFunctions[k], f->SlotInstructions[k]});
+            s.slots.push_back(slots);
+        }
+        if (a.LoopCounters)
+            s.counters.assign(a.LoopCounters, a.LoopCounters + a.LoopCounterCount);
+        s.parent = link(o->Parent);
+        for (uint32_t c = 0; o->Children && c < o->Num_Children; c++)
+            s.children.push_back(link(o->Children[c]));
+        s.mover = o->Mover_Callback;
+        const bool copy = o->Reset_Index < uint32_t(Num_Of_Reset_Objects);
+        if (level && copy)
+            s.reset_copy.assign(ResetObject[o->Reset_Index]->Values,
+                                ResetObject[o->Reset_Index]->Values + ResetObject[o->Reset_Index]->Num_Values);
+        s.reset_index = level ? int32_t(copy) : o->Reset_Index;
+        s.offscreen = o->Offscreen_Done;
+        s.area = o->CollisionArea;
+        table.push_back(s);
+    }
+    return table;
+}
+
+// The bytes Save_Objects_Real writes of the used objects: state 0 a layout file as Save_Objects
+// writes it (the table put back and sorted as by a save), other a state block (no tag).
+std::string Written(uint8_t state)
+{
+    TempDir dir;
+    const std::string path = dir.Sub("written.obj");
+    FILE *f = fopen(path.c_str(), "wb");
+    EXPECT_TRUE(f);
+    if (!f)
+        return "";
+    {
+        DataWriter w(f);
+        Save_Objects_Real(state, w, Object, uint32_t(Registers[REG_OBJECTS_IN_USE]));
+    }
+    fclose(f);
+    return ReadFileText(path);
+}
+
+std::string State_Block()
+{
+    return Written(1);
+}
+
+std::string Level_File()
+{
+    return Written(0);
+}
+
+// Reads a state block into the cleared table; false when it is refused.
+bool Load_State_Block(const GameFolderFixture &fx, const std::string &bytes)
+{
+    Clear_Objects();
+    Num_Of_Reset_Objects = 0;
+    fx.Write("state.bin", bytes);
+    EXPECT_EQ(packopen("state.bin"), 1);
+    const bool good = Load_Objects_Real(1, Object, &Registers[REG_OBJECTS_IN_USE]);
+    packclose();
+    return good;
+}
+
+// The three cases fuzzing found (load, save, load changed the table): each is refused at load now,
+// naming the entry and the field, or comes back the same. Seven types (game 0-3, zone 4-5, act 6).
+TEST_F(ObjFile, FuzzFoundFilesAreRefusedOrRoundTrip)
+{
+    // A file of one entry of type code `code`, its mover slot's code `mover`, reset kind `kind`.
+    auto one = [](uint32_t code, uint16_t mover, uint8_t kind) {
+        DataBytes d;
+        L32(d, code).w(14).b(0).b(13);
+        for (int v = 1; v < 14; v++)
+            L32(d, uint32_t(v * 3));
+        d.b(0).b(0).b(1).lw(mover).lw(2).b(0).lw(0xFFFF).b(0).b(0).b(kind);
+        if (kind == 2)
+            d.w(0).b(1).b(AREA_NONE);
+        return Header(1) + d.s;
+    };
+    MoverFuncsData.Game_Count = 1;
+    MoverFuncsData.Zone_Count = 1;
+    struct Case {
+        const char *what;
+        std::string file;
+        const char *refusal; // null: the table survives a save and a load
+    };
+    const Case cases[] = {
+        // An act code past the act's one type: saved in level mode it would be left out.
+        {"a type no bank holds", one(0x8005, 0, 0), "Entry 0: type code 0x8005 names no type"},
+        {"a type past the banks from the zone's codes", one(0x5000, 0, 0), "Entry 0: type code 0x5000 names no type"},
+        // A zone code 36 or fewer below the zone range decodes to a game type: written back as the
+        // game's own code, it is the same type.
+        {"a zone code below the zone range", one(0x3FFD, 0, 0), nullptr},
+        // The same codes with a game bank of 4 types decode to negative types no code gives back.
+        {"a zone code decoding to a negative type", one(0x3FDC, 0, 0), "Entry 0: type code 0x3FDC names no type"},
+        // A mover code that decodes past 16 bits, and one that read as the free slot.
+        {"a script code decoding past 16 bits", one(3, 0x3FDC, 0), "Entry 0: a mover script code names no function"},
+        {"a script code decoding to the free slot", one(3, 0x3FFF, 1), nullptr},
+        // A state record's reset index in a layout file names another object's reset copy, which
+        // a level-mode save copies over this object.
+        {"a layout file's state reset record", one(3, 0, 2), "Entry 0: reset kind 2"},
+        {"an unknown reset kind", one(3, 0, 7), "Entry 0: reset kind 7"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear_Objects();
+        Num_Of_Reset_Objects = 0;
+        AddMessage("(before)");
+        Load(c.file);
+        if (c.refusal) {
+            EXPECT_EQ(Last(2), (std::vector<std::string>{c.refusal, "Bad object file in.obj"}));
+            EXPECT_EQ(Registers[REG_OBJECTS_IN_USE], 0);
+            continue;
+        }
+        EXPECT_EQ(LastMessage(), "(before)");
+        ASSERT_EQ(Registers[REG_OBJECTS_IN_USE], 1);
+        const std::vector<Snapshot> loaded = Table_Snapshot(true);
+        const std::string saved = Saved();
+        Clear_Objects();
+        Num_Of_Reset_Objects = 0;
+        Load(saved);
+        EXPECT_EQ(Table_Snapshot(true), loaded);
+        EXPECT_EQ(Saved(), saved);
+    }
+    // In a state block the type no bank holds is kept (an engine's script may set any type), and so
+    // is a reset record; a type no code gives back is still refused.
+    const std::string state_cases[] = {one(0x8005, 0, 2).substr(4), one(0x5000, 0, 2).substr(4)};
+    for (const std::string &block : state_cases) {
+        ASSERT_TRUE(Load_State_Block(fx, block));
+        const std::vector<Snapshot> loaded = Table_Snapshot(false);
+        ASSERT_TRUE(Load_State_Block(fx, State_Block()));
+        EXPECT_EQ(Table_Snapshot(false), loaded);
+    }
+    EXPECT_FALSE(Load_State_Block(fx, one(0x3FDC, 0, 2).substr(4)));
+
+    // An object whose priority changed since it was placed is saved as placed: the file holds the
+    // objects in the order a load sorts them into, and the table after the save is in that order.
+    Clear_Objects();
+    Num_Of_Reset_Objects = 0;
+    Spawn(6, 100, 20, 1)->Values[ObjValue_Prior] = 9; // placed at 1, now at 9
+    Spawn(3, 200, 20, 5);
+    Sort_Objects();
+    const std::string saved = Saved();
+    auto positions = [] {
+        std::vector<int32_t> x;
+        for (int32_t i = 0; i < Registers[REG_OBJECTS_IN_USE]; i++)
+            x.push_back(Object[i]->Values[ObjValue_X_Pos]);
+        return x;
+    };
+    EXPECT_EQ(positions(), (std::vector<int32_t>{200, 100}));
+    Clear_Objects();
+    Num_Of_Reset_Objects = 0;
+    Load(saved);
+    EXPECT_EQ(positions(), (std::vector<int32_t>{200, 100}));
+    EXPECT_EQ(Saved(), saved);
+}
+
+// Files of every kind of damage a few bytes can do to a valid file: whatever a load accepts, a
+// save writes back and a load reads the same (in a layout file and in a state block), and a second
+// save writes the same bytes.
+TEST_F(ObjFile, MutatedFilesThatLoadRoundTrip)
+{
+    AnimationFuncsData.Game_Count = 2;
+    AnimationFuncsData.Zone_Count = 3;
+    MoverFuncsData.Game_Count = 1;
+    MoverFuncsData.Zone_Count = 1;
+    EnemyDefs[5].Type_Flags = TYPE_FLAG_SAVED;
+    ObjectRecord *a = Spawn(6, 10, 20, 9);
+    ObjectRecord *b = Spawn(3, 30, 40, 7);
+    ObjectRecord *c = Spawn(4, 50, 60, 5);
+    Spawn(1, 70, 80, 3);
+    Spawn(5, 90, 100, 1);
+    CurrFuncStruct = &b->Mover_Scripts;
+    Func_ResizeFuncStruct(2);
+    b->Mover_Scripts.SlotFunctions[0] = 1;
+    b->Mover_Scripts.SlotFunctions[1] = FREE_SLOT;
+    Curr_Animation = &c->Ani_Scripts;
+    Ani_ResizeFuncStruct(1);
+    c->Ani_Scripts.SlotFunctions[0] = 3;
+    b->Parent = a;
+    a->Children = static_cast<ObjectRecord **>(CheckedAlloc(2 * sizeof(ObjectRecord *), "test"));
+    a->Num_Children = 2;
+    a->Children[0] = b;
+    a->Children[1] = c;
+    const std::string valid = Saved();
+    std::mt19937 random(97);
+    const int rounds = Test_Rounds(600);
+    int accepted = 0;
+    for (int round = 0; round < rounds; round++) {
+        std::string file = valid;
+        const int changes = 1 + int(random() % 4);
+        for (int k = 0; k < changes; k++) {
+            const size_t at = 9 + random() % (file.size() - 9);
+            file[at] = random() % 2 ? char(random()) : char(file[at] ^ (1 << (random() % 8)));
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        Clear_Objects();
+        Num_Of_Reset_Objects = 0;
+        Load(file);
+        if (Registers[REG_OBJECTS_IN_USE] == 0)
+            continue;
+        accepted++;
+        const std::vector<Snapshot> loaded = Table_Snapshot(true);
+        const std::vector<Snapshot> state = Table_Snapshot(false);
+        const std::string block = State_Block();
+        const std::string saved = Level_File();
+        Clear_Objects();
+        Num_Of_Reset_Objects = 0;
+        Load(saved);
+        ASSERT_EQ(Table_Snapshot(true), loaded);
+        ASSERT_EQ(Level_File(), saved);
+        ASSERT_TRUE(Load_State_Block(fx, block));
+        // The reset copies are not in a block: the indexes are, as they were.
+        ASSERT_EQ(Table_Snapshot(false), state);
+    }
+    EXPECT_GT(accepted, rounds / 10) << "the mutations leave many files loadable";
 }
 
 } // namespace

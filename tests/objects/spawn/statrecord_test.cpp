@@ -8,6 +8,7 @@
 #include "databytes.h"
 #include "files/files.h"
 #include "game/datafile.h"
+#include "game_fixture.h"
 #include "objects/objects.h"
 #include "objects/passes/passes.h"
 #include "objects/spawn/spawn.h"

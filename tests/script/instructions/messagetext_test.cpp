@@ -161,13 +161,37 @@ TEST(ParseScriptText, FatalCases)
             m.Expand("!_nosuchname!");
         },
         testing::ExitedWithCode(1), FatalMessage("Can't find alias:\n\"_nosuchname\""));
-    EXPECT_EXIT(
-        {
-            MessageWorld m;
-            m.Expand("!03 *r12!");
-        },
-        testing::ExitedWithCode(1),
-        FatalMessage("Text insertions (\"*\") in message texts are not available in this build"));
+}
+
+// "*" inserts the text the variable numbers after width - 1 spaces; a number the texts do not
+// have is reported as a variable out of range is.
+TEST(ParseScriptText, TextInsertions)
+{
+    MessageWorld m;
+    Grow_Texts(4);
+    NumTexts = NumGameTexts = 4;
+    Texts[0] = CopyText("zero");
+    Texts[2] = CopyText("two");
+    Texts[3] = CopyText("!r12!");
+    const ExpandCase cases[] = {
+        {"!03 *r12!", 2, "  two"},
+        {"[!*r12!]", 0, "[zero]"},
+        {"[!01 *r12!]", 2, "[two]"},
+        {"[!*r12!]", 1, "[]"},
+        {"<!*r12!>", 3, "<!r12!>"},
+    };
+    for (const ExpandCase &c : cases) {
+        SCOPED_TRACE(c.text);
+        Registers[12] = c.value;
+        EXPECT_EQ(m.Expand(c.text), c.expected);
+    }
+    Registers[12] = 2;
+    EXPECT_EQ(m.Expand(("!0300 *r12!" + std::string(10, 'x')).c_str()), std::string(254, ' ') + "t");
+    for (const int32_t bad : {4, -1}) {
+        Registers[12] = bad;
+        EXPECT_EQ(m.Expand("!*r12!"), "<failed>");
+        EXPECT_EQ(Lines(3), "r12|Text " + std::to_string(bad) + " is out of range|!*r12!|");
+    }
 }
 
 TEST(BinaryToString, AtLeastWidthDigits)

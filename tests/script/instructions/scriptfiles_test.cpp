@@ -2,6 +2,7 @@
 #include "base/frontend.h"
 #include "base/messagecount.h"
 #include "child_wait.h"
+#include "fatal_pattern.h"
 #include "files/files.h"
 #include "game_fixture.h"
 #include "script/instructions/handlers.h"
@@ -13,10 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -142,6 +145,41 @@ TEST(ScriptFilesDeathTest, AVariablePastTheLastStopsTheScriptBeforeAnyByteMoves)
             },
             testing::ExitedWithCode(1), Fault(c.fault));
         EXPECT_EQ(ReadFileText(fx.game + "/keep.bin"), "KEEP") << c.fault;
+    }
+}
+
+// A fatal report after a script began a new save leaves the file it would replace byte for byte:
+// the exit abandons the save instead of putting the half-written file in place.
+TEST(ScriptFilesDeathTest, AFatalReportAfterAWriteLeavesTheOldSave)
+{
+    GameFolderFixture fx;
+    fx.Enter();
+    const std::string old(2800, 'S');
+    fx.Write("slot.sav", old);
+    struct Case {
+        const char *what;
+        void (*fault)();
+        std::string report;
+    };
+    const Case cases[] = {
+        {"QuitError", [] { QuitError("Stopped mid-save"); }, FatalMessage("Stopped mid-save")},
+        {"TrapError", [] { W::Run(Func_WriteFile_Reg_DWORDs, {1462, 354, 3}); }, Fault("Register ID 356 is out of range")},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EXIT(
+            {
+                OneRunningSlot slot;
+                Grow_Texts(1);
+                NumTexts = NumGameTexts = 1;
+                Texts[0] = CopyText("/slot.sav");
+                W::Run(Func_FileOpen, {1445, 0, 1});
+                Registers[300] = 0x48414C46; // "HALF"
+                W::Run(Func_WriteFile_Reg_DWORDs, {1462, 300, 1});
+                c.fault();
+            },
+            testing::ExitedWithCode(1), c.report);
+        EXPECT_TRUE(ReadFileText(fx.game + "/slot.sav") == old) << c.what;
+        EXPECT_EQ(SaveLeftovers(fx.game), std::vector<std::string>{}) << c.what;
     }
 }
 
@@ -308,6 +346,94 @@ TEST_F(ScriptFiles, TheWriteFileNeverGrowsPastTheLimit)
     Open("big.sav", 2);
     W::Run(Func_FileSeek, {1448, 1, LIMIT + 1, 2});
     EXPECT_EQ(MessageCount(), posted + 2) << "a new open posts it again";
+}
+
+// A write the system cuts short (here a file-size limit of one byte) is reported in both write
+// modes, once, and ends the writing; a new or emptied file leaves the old one as it was.
+TEST_F(ScriptFiles, AWriteCutShortBySizeLimitIsReported)
+{
+    struct Case {
+        const char *what;
+        int32_t mode;
+        bool exists;
+        const char *after; // the file's bytes after the close
+    };
+    const Case cases[] = {
+        {"update in place", 2, true, "WLDOLD"},
+        {"update of a new file", 2, false, "W"},
+        {"new or emptied file", 1, true, "OLDOLD"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(fx.game + "/cut.sav");
+        if (c.exists)
+            fx.Write("cut.sav", "OLDOLD");
+        Open("cut.sav", c.mode);
+        ASSERT_NE(WriteFileAccess, 0);
+        struct rlimit was;
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+        void (*const was_signal)(int) = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = was;
+        small.rlim_cur = 1;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        AddMessage("(before)");
+        Registers[300] = 0x574F4C44; // "WOLD"
+        for (int i = 0; i < 2000; i++)
+            W::Run(Func_WriteFile_Reg_DWORDs, {1462, 300, 1});
+        W::Run(Func_FileClose, {1446, 1});
+        setrlimit(RLIMIT_FSIZE, &was);
+        signal(SIGXFSZ, was_signal);
+        EXPECT_EQ(Last(2), (std::vector<std::string>{"(before)", "Can't save cut.sav"}));
+        EXPECT_EQ(File("cut.sav"), c.after);
+        EXPECT_EQ(SaveLeftovers(fx.game), std::vector<std::string>{});
+    }
+}
+
+// A game's scripts write at most 256 files in a run, 16 MiB - 1 bytes in all; files written again
+// count once, and what a file held before it is written again does not count twice.
+TEST_F(ScriptFiles, AGamesSaveFilesAreBoundedInNumberAndSize)
+{
+    const uint64_t posted = MessageCount();
+    for (int i = 0; i < 256; i++) {
+        Open("/s" + std::to_string(i) + ".sav", i % 2 ? 1 : 2);
+        ASSERT_NE(WriteFileAccess, 0) << i;
+        W::Run(Func_WriteFile_Reg_BYTEs, {1460, 300, 1});
+        W::Run(Func_FileClose, {1446, 1});
+    }
+    EXPECT_EQ(MessageCount(), posted);
+    Open("/one_more.sav", 1);
+    EXPECT_EQ(WriteFileAccess, 0);
+    EXPECT_EQ(Last(2), (std::vector<std::string>{"Script save files limit reached:", "a game writes at most 256 files"}));
+    EXPECT_FALSE(fs::exists(fx.game + "/one_more.sav"));
+    Open("s7.sav", 2);
+    EXPECT_EQ(WriteFileAccess, 2) << "a file the game wrote before";
+
+    // One file nearly the whole allowance (sparse: a seek, then four bytes), then another.
+    Open("/big.sav", 2);
+    EXPECT_EQ(WriteFileAccess, 0) << "a new file past the count";
+    Open("s0.sav", 1);
+    W::Run(Func_FileSeek, {1448, 1, 0xFFFFFF - 4 - 255 - 15, 0});
+    W::Run(Func_WriteFile_Reg_DWORDs, {1462, 300, 1});
+    W::Run(Func_FileClose, {1446, 1});
+    EXPECT_EQ(fs::file_size(fx.game + "/s0.sav"), 0xFFFFFFu - 255 - 15);
+    const uint64_t before = MessageCount();
+    Open("s1.sav", 1);
+    W::Run(Func_WriteFile_Reg_DWORDs, {1462, 300, 4});
+    EXPECT_EQ(MessageCount(), before) << "16 bytes fit beside the others";
+    W::Run(Func_WriteFile_Reg_BYTEs, {1460, 300, 1});
+    EXPECT_EQ(Last(2), (std::vector<std::string>{"Script save files limit reached:",
+                                                   "a game's files hold at most 16777215 bytes"}));
+    W::Run(Func_FileClose, {1446, 1});
+    EXPECT_EQ(fs::file_size(fx.game + "/s1.sav"), 16u);
+    // Emptying the big file gives its room back.
+    Open("s0.sav", 1);
+    W::Run(Func_FileClose, {1446, 1});
+    Open("s1.sav", 2);
+    W::Run(Func_FileSeek, {1448, 1, 0, 2});
+    for (int i = 0; i < 100; i++)
+        W::Run(Func_WriteFile_Reg_DWORDs, {1462, 300, 10});
+    W::Run(Func_FileClose, {1446, 1});
+    EXPECT_EQ(fs::file_size(fx.game + "/s1.sav"), 16u + 4000);
 }
 
 TEST_F(ScriptFiles, TheEngineResetClosesBothAndPutsTheWrittenFileInPlace)

@@ -3,25 +3,13 @@
 
 #include "picture_reference.h"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <bit>
-#include <chrono>
-#include <thread>
+#include <string>
 #include <vector>
-
-// The X window SDL draws into.
-inline Window SDL_X_Window()
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWMInfo(&info) <= 0)
-        return 0;
-    return info.info.x11.window;
-}
 
 struct WindowPicture {
     int width = 0, height = 0;
@@ -30,21 +18,6 @@ struct WindowPicture {
 
     Rgb At(int x, int y) const { return pixels[size_t(y) * width + x]; }
 };
-
-// Waits until the window is viewable; false when it is not within 30 s (a loaded machine maps
-// late, and the wait ends as soon as it shows).
-inline bool Wait_Viewable(Display *display, Window window)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    do {
-        XWindowAttributes a;
-        if (XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable)
-            return true;
-        SDL_PumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    } while (std::chrono::steady_clock::now() < end);
-    return false;
-}
 
 inline Rgb Channel_Colour(unsigned long pixel, const XImage *image)
 {
