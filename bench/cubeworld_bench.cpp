@@ -21,6 +21,9 @@
 
 namespace {
 
+// The cube world, by the names of its parts.
+Cube_World_State &World = Cube_World;
+
 std::vector<std::array<int32_t, 16>> Faces;
 
 void Record_Face(const int32_t *corners, int32_t)
@@ -42,9 +45,9 @@ struct Scene {
         Set_Draw_Mode(0);
         CubeWorld_Init();
         for (uint32_t i = 0; i < TEXTURE_SIDE * TEXTURE_SIDE; i++)
-            textureimage[i] = uint8_t(1 + (i / 3 + i / 1024) % 200);
+            World.textureimage[i] = uint8_t(1 + (i / 3 + i / 1024) % 200);
         Num_Player_Types = 0;
-        BlockDepth = 20;
+        World.BlockDepth = 20;
         Cube_Calls.texturedpoly = Record_Face;
         Cubeworld_Draw();
         Cube_Calls.texturedpoly = texturedpoly;
@@ -63,7 +66,7 @@ struct Scene {
     void Reference()
     {
         for (const auto &face : Faces)
-            texture_reference::Polygon(table, reference, 240, textureimage, face.data(), 4);
+            texture_reference::Polygon(table, reference, 240, World.textureimage, face.data(), 4);
     }
 };
 

@@ -218,10 +218,14 @@ const DataFile PackedTileFile{"packed/tiles.til", "tiles.til", &Game::tiles, Loa
 // For a level, the least a load can cost is also timed: read() of the file and the maps the load
 // made written over once in order, in their own memory (nothing else is brought into the caches).
 // `floor_ratio` is that against read() alone, the part of `ratio` that no decoder can remove: a map
-// of short runs is several times the size of its file.
-void BM_Load(benchmark::State &state, const DataFile *file)
+// of short runs is several times the size of its file. `wide` and `wider`: the map decoder's steps
+// the load may take, where the processor has them.
+void BM_Load(benchmark::State &state, const DataFile *file, bool wide = true, bool wider = true)
 {
     const std::string &bytes = TheGame().*file->bytes;
+    const bool had_wide = Level_Map_Wide_Steps, had_wider = Level_Map_Wider_Steps;
+    Level_Map_Wide_Steps = had_wide && wide;
+    Level_Map_Wider_Steps = had_wider && wider;
     std::vector<char> buffer(bytes.size(), 1);
     MessageStrings[MESSAGE_LINES - 1][0] = 0;
     const bool level = file->load == Load_Level;
@@ -239,6 +243,8 @@ void BM_Load(benchmark::State &state, const DataFile *file)
                 }
             });
     }
+    Level_Map_Wide_Steps = had_wide;
+    Level_Map_Wider_Steps = had_wider;
     // A load that went wrong says so on screen; a good one says nothing.
     if (MessageStrings[MESSAGE_LINES - 1][0])
         state.SkipWithError(MessageStrings[MESSAGE_LINES - 1]);
@@ -250,13 +256,15 @@ void BM_Load(benchmark::State &state, const DataFile *file)
 // Saves what was loaded from the file: the same bytes come back. Both sides write a fresh file
 // (the one before is removed untimed): overwriting a large file costs the file system more than
 // the write itself, which would hide the coder. With `wider` false the map coder that compresses
-// 16-bit lanes stays off for the timed saves: what a processor with AVX2 but without it runs.
-void BM_Save(benchmark::State &state, const DataFile *file, bool wider = true)
+// 16-bit lanes stays off for the timed saves: what a processor with AVX2 but without it runs; with
+// `wide` false the plain coder alone.
+void BM_Save(benchmark::State &state, const DataFile *file, bool wider = true, bool wide = true)
 {
     const std::string &bytes = TheGame().*file->bytes;
     file->load(file->name);
-    const bool had_wider = Level_Map_Wider_Coding;
+    const bool had_wider = Level_Map_Wider_Coding, had_wide = Level_Map_Wide_Steps;
     Level_Map_Wider_Coding = had_wider && wider;
+    Level_Map_Wide_Steps = had_wide && wide;
     Times engine, system;
     for (auto _ : state) {
         unlink("saved.bin");
@@ -268,22 +276,32 @@ void BM_Save(benchmark::State &state, const DataFile *file, bool wider = true)
         state.SkipWithError("the saved file differs from the one loaded");
     Report(state, engine, system, bytes.size());
     Level_Map_Wider_Coding = had_wider;
+    Level_Map_Wide_Steps = had_wide;
 }
 
 #define DATA_FILE_BENCHMARK(F, FILE) \
     BENCHMARK_CAPTURE(F, FILE, &FILE)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
 // A level saved once more with the AVX2 map coder (the same as above where the processor lacks the
-// wider one).
+// wider one), and with the plain coder alone.
 #define LEVEL_SAVE_BENCHMARK(FILE) \
     DATA_FILE_BENCHMARK(BM_Save, FILE); \
     BENCHMARK_CAPTURE(BM_Save, FILE/avx2, &FILE, false) \
+        ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true); \
+    BENCHMARK_CAPTURE(BM_Save, FILE/plain, &FILE, false, false) \
         ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
-DATA_FILE_BENCHMARK(BM_Load, LevelWithoutRuns);
-DATA_FILE_BENCHMARK(BM_Load, LevelOfShortRuns);
+// A level loaded once more with the AVX2 map decoder alone, and with the plain decoder alone.
+#define LEVEL_LOAD_BENCHMARK(FILE) \
+    DATA_FILE_BENCHMARK(BM_Load, FILE); \
+    BENCHMARK_CAPTURE(BM_Load, FILE/avx2, &FILE, true, false) \
+        ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true); \
+    BENCHMARK_CAPTURE(BM_Load, FILE/plain, &FILE, false, false) \
+        ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+LEVEL_LOAD_BENCHMARK(LevelWithoutRuns);
+LEVEL_LOAD_BENCHMARK(LevelOfShortRuns);
 DATA_FILE_BENCHMARK(BM_Load, PackedLevelOfShortRuns);
-DATA_FILE_BENCHMARK(BM_Load, LevelOfRunsOf1To16);
-DATA_FILE_BENCHMARK(BM_Load, LevelOfRandomRunsOf3To6);
-DATA_FILE_BENCHMARK(BM_Load, LevelOfLiteralStretches);
+LEVEL_LOAD_BENCHMARK(LevelOfRunsOf1To16);
+LEVEL_LOAD_BENCHMARK(LevelOfRandomRunsOf3To6);
+LEVEL_LOAD_BENCHMARK(LevelOfLiteralStretches);
 DATA_FILE_BENCHMARK(BM_Load, TileFile);
 DATA_FILE_BENCHMARK(BM_Load, PackedTileFile);
 LEVEL_SAVE_BENCHMARK(LevelWithoutRuns);

@@ -89,8 +89,8 @@ struct Scene {
     void Draw_Directly() const
     {
         for (const Call &c : calls) {
-            Draw_Sprite(c.first, 1000, 1000, c.x, c.y);
-            Draw_Sprite(c.second, 1000, 1000, c.x, c.y);
+            Blitters.Draw_Sprite(c.first, 1000, 1000, c.x, c.y);
+            Blitters.Draw_Sprite(c.second, 1000, 1000, c.x, c.y);
         }
     }
 };

@@ -92,10 +92,10 @@ double Thread_Time(F &&f)
 
 void Draw_Planes_Directly()
 {
-    Draw_Layer_Flat_Opaque(&Tile_Plane[0]);
-    Draw_Layer_Relative(&Tile_Plane[1]);
-    Draw_Layer_Flat(&Tile_Plane[2]);
-    Draw_Layer_Relative(&Tile_Plane[3]);
+    Blitters.Draw_Layer_Flat_Opaque(&Tile_Plane[0]);
+    Blitters.Draw_Layer_Relative(&Tile_Plane[1]);
+    Blitters.Draw_Layer_Flat(&Tile_Plane[2]);
+    Blitters.Draw_Layer_Relative(&Tile_Plane[3]);
 }
 
 void BM_DrawObjectsBesideDirectPlaneDrawers(benchmark::State &state)

@@ -1,4 +1,6 @@
-// Reading a 1 MiB archive entry: whole (one block read, unscrambled in place) and byte by byte.
+// Reading a 1 MiB archive entry: whole (one block read, unscrambled in place) and byte by byte. The
+// whole read once more on each narrower path of the unscrambling (AVX2 alone, the plain form of
+// bytes and SSE2 groups): where the wider steps pay.
 #include "base/sys.h"
 #include "files/files.h"
 #include "game/game.h"
@@ -46,9 +48,13 @@ ArchiveOnDisk &Archive()
     return archive;
 }
 
-void BM_LoadEntryWhole(benchmark::State &state)
+// `wide` and `wider`: the steps the read may take, where the processor has them.
+void Load_Entry_Whole(benchmark::State &state, bool wide, bool wider)
 {
     Archive();
+    const bool had_wide = Pack_Wide_Steps, had_wider = Pack_Wider_Steps;
+    Pack_Wide_Steps = had_wide && wide;
+    Pack_Wider_Steps = had_wider && wider;
     for (auto _ : state) {
         BFile f;
         if (!bopen("big.bin", &f))
@@ -56,9 +62,18 @@ void BM_LoadEntryWhole(benchmark::State &state)
         benchmark::DoNotOptimize(f.data[EntrySize - 1]);
         bclose(&f);
     }
+    Pack_Wide_Steps = had_wide;
+    Pack_Wider_Steps = had_wider;
     state.SetBytesProcessed(state.iterations() * EntrySize);
 }
+
+void BM_LoadEntryWhole(benchmark::State &state)
+{
+    Load_Entry_Whole(state, true, true);
+}
 BENCHMARK(BM_LoadEntryWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Load_Entry_Whole, avx2, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Load_Entry_Whole, plain, false, false)->Unit(benchmark::kMillisecond);
 
 void BM_ReadEntryByPackgetc(benchmark::State &state)
 {

@@ -78,8 +78,8 @@ void Use_Size(int width, TileDrawFunc tile, TileDrawFunc tile_opaque)
         world.rows[y] = y * width;
     ScreenRowOff = world.rows.data();
     Registers[REG_DRAW_SIZE_X] = width / 8 + 1;
-    Draw_Tile = tile;
-    Draw_Tile_Opaque = tile_opaque;
+    Blitters.Draw_Tile = tile;
+    Blitters.Draw_Tile_Opaque = tile_opaque;
 }
 
 void Draw_Plane(benchmark::State &state, LayerDrawFunc draw, int plane, int width, int height,

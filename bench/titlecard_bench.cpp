@@ -92,11 +92,11 @@ struct Menu {
         CurrObjValues = CurrObj->Values;
 
         // The calls the drawing makes, recorded once for the direct side.
-        Real_Window_Sprite = Window_Draw_Sprite;
-        Window_Draw_Sprite = Record_Sprite;
+        Real_Window_Sprite = Blitters.Window_Draw_Sprite;
+        Blitters.Window_Draw_Sprite = Record_Sprite;
         Stat_Text.Blit_String_Window = Record_Text;
         Draw_Titlecard();
-        Window_Draw_Sprite = Real_Window_Sprite;
+        Blitters.Window_Draw_Sprite = Real_Window_Sprite;
         Stat_Text.Blit_String_Window = Blit_String_Window;
     }
 };

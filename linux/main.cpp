@@ -7,6 +7,7 @@
 #include "linux/keys.h"
 #include "linux/pace.h"
 
+#include "assembly/assembly.h"
 #include "base/base.h"
 #include "base/frontend.h"
 #include "game/start/start.h"
@@ -81,6 +82,7 @@ static bool Asks_For_Help(int argc, char **argv)
 
 int Lin_Main(int argc, char **argv)
 {
+    Install_Engine();
     // Before anything that needs a display or the data folder.
     if (Asks_For_Help(argc, argv)) {
         fputs(Usage_Text, stdout);

@@ -2,6 +2,7 @@
 #include "txtart.h"
 
 #include "CommonIO/CommonIO.h"
+#include "assembly/assembly.h"
 #include "base/base.h"
 #include "base/sys.h"
 #include "files/tags.h"
@@ -819,6 +820,7 @@ bool Read_Text_File(const std::string &path, std::string &text)
 
 int Run_Converter(int argc, char **argv, const char *usage, int outputs, const Converter &convert)
 {
+    Install_Engine();
     if (argc != 2 + outputs) {
         fprintf(stderr, "usage: %s\n", usage);
         return 2;

@@ -7,6 +7,7 @@
 // game's register file). --save-state writes a state file after the frame (and its sound) named,
 // --load-state restores one before the frame named; FILE is a path in the game folder, as a script
 // names one.
+#include "assembly/assembly.h"
 #include "base/base.h"
 #include "base/messagecount.h"
 #include "game/flow/flow.h"
@@ -361,6 +362,7 @@ bool Write_File(const std::filesystem::path &path, const std::vector<uint8_t> &b
 
 int main(int argc, char **argv)
 {
+    Install_Engine();
     Run run;
     std::string error;
     if (!Parse(argc, argv, run, error)) {

@@ -3,6 +3,7 @@
 // three handler tables and the compiler's operand readers; with --aliases, one of the alias files a
 // game can copy (docs/examples/*.txt). With --check it compares FILE with a fresh generation instead
 // and fails when they differ, so the checked-in files cannot drift from the engine.
+#include "assembly/assembly.h"
 #include "brask/brask.h"
 #include "files/compiler/compiler.h"
 #include "instrdoc_text.h"
@@ -322,6 +323,7 @@ bool Generate_Aliases(const std::string &kind, std::string &out, std::string &er
 
 int main(int argc, char **argv)
 {
+    Install_Engine();
     const char *check = nullptr, *aliases = nullptr;
     bool usage = false;
     for (int i = 1; i < argc; i++) {

@@ -1,6 +1,7 @@
 // instrpending [-s]: lists the instruction ids whose handler (per table) or operand reader this
 // build does not have yet, so that progress on the instruction set can be seen. -s prints only
 // the counts.
+#include "assembly/assembly.h"
 #include "files/compiler/compiler.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
@@ -45,6 +46,7 @@ static void ListReaders(bool summary)
 
 int main(int argc, char **argv)
 {
+    Install_Engine();
     bool summary = argc == 2 && strcmp(argv[1], "-s") == 0;
     if (argc > 2 || (argc == 2 && !summary)) {
         fprintf(stderr, "usage: instrpending [-s]\n");

@@ -1,11 +1,14 @@
 // ypkbuild FOLDER [ARCHIVE]: packs a game folder into "game.ypk".
 #include "packbuild.h"
 
+#include "assembly/assembly.h"
+
 #include <cstdio>
 #include <string>
 
 int main(int argc, char **argv)
 {
+    Install_Engine();
     if (argc < 2 || argc > 3) {
         fprintf(stderr, "usage: ypkbuild FOLDER [ARCHIVE]\n  writes FOLDER/game.ypk unless ARCHIVE is given\n");
         return 2;

@@ -117,49 +117,80 @@ using RectDrawFunc = void (*)(int32_t x1, int32_t y1, int32_t x2, int32_t y2, in
 // Every plane entry on skipped frames.
 void Dont_Draw_Layer(TilePlane *plane);
 
-// The draw entry points that frame skipping swaps for empty ones: X(type, name). Each has a
-// Real_ copy holding the current draw mode's member.
-#define BLITTER_SET_SWAPPED(X) \
-    X(TileDrawFunc, Draw_Tile_Opaque) \
-    X(TileDrawFunc, Draw_Tile) \
-    X(SpriteDrawFunc, Draw_Sprite) \
-    X(SpriteDrawFunc, Draw_Sprite_Backwards) \
-    X(SpriteDrawFunc, Draw_Sprite_Upside_Down) \
-    X(SpriteDrawFunc, Draw_Sprite_Backwards_Upside_Down) \
-    X(TileDrawFunc, Window_Draw_Tile_Opaque) \
-    X(TileDrawFunc, Window_Draw_Tile) \
-    X(WindowSpriteDrawFunc, Window_Draw_Sprite) \
-    X(WindowSpriteDrawFunc, Window_Draw_Sprite_Backwards) \
-    X(WindowSpriteDrawFunc, Window_Draw_Sprite_Upside_Down) \
-    X(WindowSpriteDrawFunc, Window_Draw_Sprite_Backwards_Upside_Down) \
-    X(ClipLineFunc, Clip_Line) \
-    X(HlineFunc, Hline) \
-    X(VlineFunc, Vline) \
-    X(BlineFunc, Bline) \
-    X(LayerDrawFunc, Draw_Layer_Horizontal_Tiled) \
-    X(LayerDrawFunc, Draw_Layer_Vertical_Tiled) \
-    X(LayerDrawFunc, Draw_Layer_Flat) \
-    X(LayerDrawFunc, Draw_Layer_Relative) \
-    X(LayerDrawFunc, Draw_Layer_Vertical_Lined) \
-    X(LayerDrawFunc, Draw_Layer_Horizontal_Lined) \
-    X(LayerDrawFunc, Draw_Layer_Horizontal_Tiled_Opaque) \
-    X(LayerDrawFunc, Draw_Layer_Vertical_Tiled_Opaque) \
-    X(LayerDrawFunc, Draw_Layer_Flat_Opaque) \
-    X(LayerDrawFunc, Draw_Layer_Relative_Opaque) \
-    X(LayerDrawFunc, Draw_Layer_Vertical_Lined_Opaque) \
-    X(LayerDrawFunc, Draw_Layer_Horizontal_Lined_Opaque)
+// The draw entry points, one member each of a blitter set, every one but Draw_Rect swapped for its
+// empty member on skipped frames: X(type, name, empty member, family, member stem, ...), the
+// arguments after the stem passed on. A set's member for an entry is the stem with the suffix the
+// set gives the family: SIZE (tiles, sprites, planes: the size and depth), LINES (the runs and
+// lines), CLIP (the line clipper, which has no depth) or WINDOWS (the window members).
+#define BLITTER_SET_SWAPPED(X, ...) \
+    X(TileDrawFunc, Draw_Tile_Opaque, Dont_Draw_Tile, SIZE, Draw_Tile_Opaque, __VA_ARGS__) \
+    X(TileDrawFunc, Draw_Tile, Dont_Draw_Tile, SIZE, Draw_Tile, __VA_ARGS__) \
+    X(SpriteDrawFunc, Draw_Sprite, Dont_Draw_Sprite, SIZE, Draw_Sprite, __VA_ARGS__) \
+    X(SpriteDrawFunc, Draw_Sprite_Backwards, Dont_Draw_Sprite, SIZE, Draw_Sprite_Backwards, __VA_ARGS__) \
+    X(SpriteDrawFunc, Draw_Sprite_Upside_Down, Dont_Draw_Sprite, SIZE, Draw_Sprite_Upside_Down, __VA_ARGS__) \
+    X(SpriteDrawFunc, Draw_Sprite_Backwards_Upside_Down, Dont_Draw_Sprite, SIZE, \
+      Draw_Sprite_Backwards_Upside_Down, __VA_ARGS__) \
+    X(TileDrawFunc, Window_Draw_Tile_Opaque, Window_Dont_Draw_Tile, WINDOWS, Window_Draw_Tile_Opaque, \
+      __VA_ARGS__) \
+    X(TileDrawFunc, Window_Draw_Tile, Window_Dont_Draw_Tile, WINDOWS, Window_Draw_Tile, __VA_ARGS__) \
+    X(WindowSpriteDrawFunc, Window_Draw_Sprite, Window_Dont_Draw_Sprite, WINDOWS, Window_Draw_Sprite, \
+      __VA_ARGS__) \
+    X(WindowSpriteDrawFunc, Window_Draw_Sprite_Backwards, Window_Dont_Draw_Sprite, WINDOWS, \
+      Window_Draw_Sprite_Backwards, __VA_ARGS__) \
+    X(WindowSpriteDrawFunc, Window_Draw_Sprite_Upside_Down, Window_Dont_Draw_Sprite, WINDOWS, \
+      Window_Draw_Sprite_Upside_Down, __VA_ARGS__) \
+    X(WindowSpriteDrawFunc, Window_Draw_Sprite_Backwards_Upside_Down, Window_Dont_Draw_Sprite, WINDOWS, \
+      Window_Draw_Sprite_Backwards_Upside_Down, __VA_ARGS__) \
+    X(ClipLineFunc, Clip_Line, Dont_Clip_Line, CLIP, Clip_Line, __VA_ARGS__) \
+    X(HlineFunc, Hline, Dont_Hline, LINES, HLine, __VA_ARGS__) \
+    X(VlineFunc, Vline, Dont_Vline, LINES, VLine, __VA_ARGS__) \
+    X(BlineFunc, Bline, Dont_Bline, LINES, BLine, __VA_ARGS__) \
+    X(LayerDrawFunc, Draw_Layer_Horizontal_Tiled, Dont_Draw_Layer, SIZE, Draw_Layer_Horizontal_Tiled, __VA_ARGS__) \
+    X(LayerDrawFunc, Draw_Layer_Vertical_Tiled, Dont_Draw_Layer, SIZE, Draw_Layer_Vertical_Tiled, __VA_ARGS__) \
+    X(LayerDrawFunc, Draw_Layer_Flat, Dont_Draw_Layer, SIZE, Draw_Layer_Flat, __VA_ARGS__) \
+    X(LayerDrawFunc, Draw_Layer_Relative, Dont_Draw_Layer, SIZE, Draw_Layer_Relative, __VA_ARGS__) \
+    X(LayerDrawFunc, Draw_Layer_Vertical_Lined, Dont_Draw_Layer, SIZE, Draw_Layer_Vertical_Lined, __VA_ARGS__) \
+    X(LayerDrawFunc, Draw_Layer_Horizontal_Lined, Dont_Draw_Layer, SIZE, Draw_Layer_Horizontal_Lined, __VA_ARGS__) \
+    X(LayerDrawFunc, Draw_Layer_Horizontal_Tiled_Opaque, Dont_Draw_Layer, SIZE, Draw_Layer_Horizontal_Tiled_Opaque, \
+      __VA_ARGS__) \
+    X(LayerDrawFunc, Draw_Layer_Vertical_Tiled_Opaque, Dont_Draw_Layer, SIZE, Draw_Layer_Vertical_Tiled_Opaque, \
+      __VA_ARGS__) \
+    X(LayerDrawFunc, Draw_Layer_Flat_Opaque, Dont_Draw_Layer, SIZE, Draw_Layer_Flat_Opaque, __VA_ARGS__) \
+    X(LayerDrawFunc, Draw_Layer_Relative_Opaque, Dont_Draw_Layer, SIZE, Draw_Layer_Relative_Opaque, __VA_ARGS__) \
+    X(LayerDrawFunc, Draw_Layer_Vertical_Lined_Opaque, Dont_Draw_Layer, SIZE, Draw_Layer_Vertical_Lined_Opaque, \
+      __VA_ARGS__) \
+    X(LayerDrawFunc, Draw_Layer_Horizontal_Lined_Opaque, Dont_Draw_Layer, SIZE, Draw_Layer_Horizontal_Lined_Opaque, \
+      __VA_ARGS__)
 
-// The draw entry points (the BlitterSet), pointed at the draw mode's members by Set_Draw_Mode.
-// Null until the first draw mode is set.
-#define YARV_DECLARE_DRAW_ENTRY(type, name) \
-    extern type name; \
-    extern type Real_##name;
-BLITTER_SET_SWAPPED(YARV_DECLARE_DRAW_ENTRY)
-#undef YARV_DECLARE_DRAW_ENTRY
-// Rectangles from scripts are drawn on skipped frames too, so this one is never swapped.
-extern RectDrawFunc Draw_Rect;
-// Frame skipping: points every entry of BLITTER_SET_SWAPPED at its empty member, and back at its
-// Real_ copy (the current draw mode's member).
+// One blitter set: the twenty-nine draw entry points as members of one record, named as the entry
+// points (Blitters.Draw_Sprite, Real_Blitters.Hline), so that a set is chosen, kept and put back
+// with one copy. The draw modes' sets are the rows of a table (Blitter_Sets, blitters.h).
+struct BlitterSet {
+#define YARV_BLITTER_SET_MEMBER(type, name, ...) type name;
+    BLITTER_SET_SWAPPED(YARV_BLITTER_SET_MEMBER)
+#undef YARV_BLITTER_SET_MEMBER
+    // Rectangles from scripts are drawn on skipped frames too, so this one is never swapped.
+    RectDrawFunc Draw_Rect;
+};
+
+// The set every drawing goes through: the current draw mode's, or on a skipped frame the empty
+// one. Every member is null until the first draw mode is set.
+extern BlitterSet Blitters;
+// The current draw mode's set, kept by Set_Draw_Mode: its members are the Real_ copies of the entry
+// points (Real_Draw_Tile_Opaque ... Real_Bline, Real_Draw_Layer_Horizontal_Lined_Opaque), from which
+// frame skipping restores them.
+extern BlitterSet Real_Blitters;
+
+// The set of a skipped frame: every swapped entry at its empty member, rectangles drawn by `rect`.
+constexpr BlitterSet Skipped_Blitters(RectDrawFunc rect)
+{
+#define YARV_EMPTY_MEMBER(type, name, empty, ...) empty,
+    return {BLITTER_SET_SWAPPED(YARV_EMPTY_MEMBER) rect};
+#undef YARV_EMPTY_MEMBER
+}
+
+// Frame skipping, one copy each: Blitters becomes the skipped frame's set (its rectangles kept), and
+// the draw mode's set again.
 void Skip_Draw_Entries();
 void Restore_Draw_Entries();
 

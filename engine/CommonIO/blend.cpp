@@ -47,27 +47,10 @@ void Dont_Draw_Layer(TilePlane *) {}
 
 void Skip_Draw_Entries()
 {
-    Draw_Tile_Opaque = Draw_Tile = Dont_Draw_Tile;
-    Draw_Sprite = Draw_Sprite_Backwards = Draw_Sprite_Upside_Down =
-        Draw_Sprite_Backwards_Upside_Down = Dont_Draw_Sprite;
-    Window_Draw_Tile_Opaque = Window_Draw_Tile = Window_Dont_Draw_Tile;
-    Window_Draw_Sprite = Window_Draw_Sprite_Backwards = Window_Draw_Sprite_Upside_Down =
-        Window_Draw_Sprite_Backwards_Upside_Down = Window_Dont_Draw_Sprite;
-    Clip_Line = Dont_Clip_Line;
-    Hline = Dont_Hline;
-    Vline = Dont_Vline;
-    Bline = Dont_Bline;
-    Draw_Layer_Horizontal_Tiled = Draw_Layer_Vertical_Tiled = Draw_Layer_Flat =
-        Draw_Layer_Relative = Draw_Layer_Vertical_Lined = Draw_Layer_Horizontal_Lined =
-            Draw_Layer_Horizontal_Tiled_Opaque = Draw_Layer_Vertical_Tiled_Opaque =
-                Draw_Layer_Flat_Opaque = Draw_Layer_Relative_Opaque =
-                    Draw_Layer_Vertical_Lined_Opaque = Draw_Layer_Horizontal_Lined_Opaque =
-                        Dont_Draw_Layer;
+    Blitters = Skipped_Blitters(Blitters.Draw_Rect);
 }
 
 void Restore_Draw_Entries()
 {
-#define YARV_RESTORE_ENTRY(type, name) name = Real_##name;
-    BLITTER_SET_SWAPPED(YARV_RESTORE_ENTRY)
-#undef YARV_RESTORE_ENTRY
+    Blitters = Real_Blitters;
 }

@@ -257,14 +257,14 @@ void Load_Font(const char *path, FontEntry *entry)
 
 void Blit_String(const char *text, int32_t x, int32_t y, FontEntry *font)
 {
-    Draw_Text(text, x, font, [y](SpriteFrame *glyph, int32_t at) { Draw_Sprite(glyph, 0, 0, at, y); });
+    Draw_Text(text, x, font, [y](SpriteFrame *glyph, int32_t at) { Blitters.Draw_Sprite(glyph, 0, 0, at, y); });
 }
 
 void Blit_String_Window(const char *text, int32_t x, int32_t y, FontEntry *font, int32_t x1,
                         int32_t x2, int32_t y1, int32_t y2)
 {
     Draw_Text(text, x, font, [=](SpriteFrame *glyph, int32_t at) {
-        Window_Draw_Sprite(glyph, 0, 0, at, y, x1, x2, y1, y2);
+        Blitters.Window_Draw_Sprite(glyph, 0, 0, at, y, x1, x2, y1, y2);
     });
 }
 

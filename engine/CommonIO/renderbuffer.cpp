@@ -6,9 +6,5 @@ int *ScreenRowOff;
 uint8_t ColorMode;
 uint8_t Play_Type;
 
-#define YARV_DEFINE_DRAW_ENTRY(type, name) \
-    type name; \
-    type Real_##name;
-BLITTER_SET_SWAPPED(YARV_DEFINE_DRAW_ENTRY)
-#undef YARV_DEFINE_DRAW_ENTRY
-RectDrawFunc Draw_Rect;
+BlitterSet Blitters;
+BlitterSet Real_Blitters;

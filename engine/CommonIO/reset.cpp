@@ -34,12 +34,7 @@ void Reset_CommonIO()
     ScreenRowOff = nullptr;
     ColorMode = 0;
     Play_Type = 0;
-#define YARV_CLEAR_DRAW_ENTRY(type, name) \
-    name = nullptr; \
-    Real_##name = nullptr;
-    BLITTER_SET_SWAPPED(YARV_CLEAR_DRAW_ENTRY)
-#undef YARV_CLEAR_DRAW_ENTRY
-    Draw_Rect = nullptr;
+    Blitters = Real_Blitters = BlitterSet{};
 
     Clear_All_Fonts();
     free(temppic.img_pixels);

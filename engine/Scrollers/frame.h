@@ -152,7 +152,7 @@ void Draw(const TilePlane &p, const Placement<W, H, Way> &at)
         LevelTile *tile = cell(k, j);
         if (!tile)
             return;
-        const TileDrawFunc draw = OpaquePlane || tile->opaque ? Draw_Tile_Opaque : Draw_Tile;
+        const TileDrawFunc draw = OpaquePlane || tile->opaque ? Blitters.Draw_Tile_Opaque : Blitters.Draw_Tile;
         if (ROWS)
             draw(tile, at.shift[k], at.cross, 8 * j, 8 * k);
         else

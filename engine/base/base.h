@@ -79,6 +79,10 @@ void PutReportText(const char *text, FILE *out);
 FatalHook SetFatalHook(FatalHook hook);
 [[noreturn]] void FatalExit(int status);
 
+// Set by Install_Engine (the one call that installs every hook lower layers call upward) once it
+// has run; no reset clears it. Start-up refuses to run without it.
+extern bool Engine_Installed;
+
 // ---------------------------------------------------------------------------
 // Checked allocation.
 // ---------------------------------------------------------------------------
@@ -101,8 +105,8 @@ char *CopyText(const char *text, size_t length);
 uint64_t Checked_Alloc_Bytes();
 void Reset_Checked_Alloc_Bytes();
 
-// The report of a failed allocation. The definition-file layer installs QuitError here, so the
-// report names the file being read; until then the report goes out without it.
+// The report of a failed allocation. Install_Engine sets QuitError of the definition-file layer
+// here, so the report names the file being read; until then the report goes out without it.
 using OutOfMemoryReporter = void (*)(const char *message);
 extern OutOfMemoryReporter ReportOutOfMemory;
 

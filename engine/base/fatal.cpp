@@ -54,6 +54,7 @@ static void PlainOutOfMemory(const char *message)
 }
 
 OutOfMemoryReporter ReportOutOfMemory = PlainOutOfMemory;
+bool Engine_Installed = false;
 
 [[noreturn]] static void OutOfMemory(const char *what)
 {

@@ -91,6 +91,9 @@ template <size_t N> inline uint8_t Read_Def_String(BFile *f, char (&buffer)[N]) 
 
 // Decimal, "$" hexadecimal, "%" base 2 or "'" character code; overwrites the base marks with blanks.
 int32_t GetStringValue(char *text);
+// The next value of the file (read without alias resolution) as a count from 0 to `most`; anything
+// else ends the load: "<count> <what>: a count of 0 to <most> was expected".
+int32_t Read_Count_Field(BFile *f, int32_t most, const char *what);
 int32_t String_To_Hex(const char *text);
 int32_t String_To_Binary(const char *text);
 // Number of lines from the read position on that hold a ":" outside a comment; rewinds the file.

@@ -16,10 +16,6 @@ static void WorkingFolderText(char *out, size_t outsize)
     SysGetWorkingFolder(out, outsize);
 }
 
-// Allocation failures report through QuitError once this layer is linked in (this file is, by
-// anything that reads a definition file), so that the report names the file being read.
-static const bool QuitErrorReportsOutOfMemory = (ReportOutOfMemory = QuitError, true);
-
 void QuitError(const char *message)
 {
     char cwd[PATH_MAX];

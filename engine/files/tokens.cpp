@@ -287,6 +287,16 @@ int32_t GetStringValue(char *text) {
     return (int32_t)value;
 }
 
+int32_t Read_Count_Field(BFile *f, int32_t most, const char *what)
+{
+    char value[512];
+    Read_Def_String_NoAlias(f, value);
+    const int32_t count = GetStringValue(value);
+    if (count < 0 || count > most)
+        QuitErrorf("%d %s: a count of 0 to %d was expected", count, what, most);
+    return count;
+}
+
 uint32_t CountParamLines(BFile *f) {
     uint32_t count = 0;
     bool comment = false;

@@ -1,6 +1,6 @@
 // The built-in behaviour tables an object type names its hooks from, by number. Entry 0 of each is
-// the do-nothing behaviour. The behaviours themselves live above the object records and install
-// themselves over the stand-ins here at start-up; an entry nothing installed stops the program
+// the do-nothing behaviour. The behaviours themselves live above the object records; Install_Engine
+// installs them over the stand-ins here, and an entry nothing installed stops the program
 // with its name.
 
 #include "objects/objects.h"

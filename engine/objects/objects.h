@@ -87,7 +87,7 @@ extern ObjectBehaviour ItemFuncs[NUM_ITEM_FUNCS];
 void Init_GObject_Funcs();
 // Makes `behaviour` entry `index` of `table` (one of the seven) for good: the table now, and every
 // later fill by Init_GObject_Funcs or the reset. The behaviours sit above the object records, so
-// their library installs them this way at start-up; an unknown table or an index past it changes
+// Install_Engine installs them this way; an unknown table or an index past it changes
 // nothing.
 void Install_Object_Behaviour(ObjectBehaviour *table, uint32_t index, ObjectBehaviour behaviour);
 

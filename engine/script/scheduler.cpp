@@ -15,7 +15,18 @@ namespace slots {
 // Filled at start-up by the instruction handlers' library, which has the step forms.
 std::array<InstructionHandler, NUM_INSTRUCTIONS> Known_Handlers;
 std::array<StepHandler, NUM_INSTRUCTIONS> Steps;
-constinit SlotRunner Slot_Runner = Run_Slot<Called_Steps>;
+
+namespace {
+
+// Until Install_Engine sets the step loop, a run says that it was not called.
+void Run_Slot_Not_Installed(FuncStruct *, const InstructionHandler *, uint16_t)
+{
+    TrapError("The step loop is not installed: the program did not call Install_Engine");
+}
+
+} // namespace
+
+constinit SlotRunner Slot_Runner = Run_Slot_Not_Installed;
 
 void Trap_Instruction_Index(uint16_t index)
 {

@@ -119,8 +119,8 @@ extern uint8_t *key_table;
 // Bytes of key_table; the key-map reader sets both sizes.
 extern uint16_t Total_Keys;
 extern uint8_t Num_KeyFlags_In_Map;
-// The key maps belong to the game flow, above the interpreter; it sets these at start-up, and until
-// then both stop the script with the not-available report. The code of key slot `slot` of entry
+// The key maps belong to the game flow, above the interpreter; Install_Engine sets these to its
+// access, and until then both stop the script with the not-available report. The code of key slot `slot` of entry
 // `entry` of map `map`, or null where the maps as read have no such slot (scripts may write the
 // count registers, so the registers are no bound); and the save of every map to the game's
 // key-map file.
@@ -228,8 +228,8 @@ extern const InstructionNameTable MultiScriptFuncNames;
 extern const InstructionNameTable FuncLoaderNames;
 
 // The handler tables new schedulers dispatch through (object records, animation runs): GameFuncs and
-// AniFuncs once the instruction handlers' library is linked in, which sets them at start-up. Until
-// then every entry stops the script with the not-available report.
+// AniFuncs of the instruction handlers' library, which Install_Engine sets. Until then every entry
+// stops the script with the not-available report.
 extern const InstructionHandler *Default_Game_Handlers;
 extern const InstructionHandler *Default_Ani_Handlers;
 // The same for the status objects' script schedulers: MultiScriptFuncs once installed.
@@ -240,13 +240,13 @@ void Func_DoNothing();
 
 // Reads the zone definitions of REG_ZONE_TO_RUN (when `zone` is set) and the act definitions of
 // REG_ACT_TO_RUN now, then points the game's, the screen effects' and every object's schedulers
-// at the rebuilt function lists. The loaders sit above the interpreter: their library sets this at
-// start-up, and until then it stops the script with the not-available report. It may free the
+// at the rebuilt function lists. The loaders sit above the interpreter: Install_Engine sets this to
+// theirs, and until then it stops the script with the not-available report. It may free the
 // running function's instructions: a handler calls it last and yields.
 extern void (*Force_Load_Definitions)(bool zone);
 // Reads character `type` again from the definition file at `path`, and every later character
-// from the file it was read from, pointing the slots and object types at their new frames. Set at
-// start-up by the loaders' library, as Force_Load_Definitions is; until then it stops the script
+// from the file it was read from, pointing the slots and object types at their new frames. Set by
+// Install_Engine to the loaders', as Force_Load_Definitions is; until then it stops the script
 // with the not-available report. It frees character functions: a handler calls it last and yields.
 extern void (*Reload_Character_Files)(const char *path, uint8_t type);
 

@@ -193,9 +193,9 @@ struct Called_Steps {
 
 // Runs a live slot from its stored instruction index until an instruction yields. The run also ends
 // when the slot no longer runs this function (a nested run stopped it, or stop-all removed it), so
-// nothing executes on behalf of a free slot. Stepper::Step takes the steps. The handler library
-// installs its own loop (steps.cpp) that runs the step forms' bodies in line and follows this one
-// step for step.
+// nothing executes on behalf of a free slot. Stepper::Step takes the steps. The handler library's
+// step loop (steps.cpp) runs the step forms' bodies in line and follows this one step for step; this
+// plain form is its reference (a test runs a table of functions through both).
 template <class Stepper = Called_Steps>
 inline void Run_Slot(FuncStruct *fs, const InstructionHandler *handlers, uint16_t slot)
 {
@@ -228,8 +228,9 @@ inline void Run_Slot(FuncStruct *fs, const InstructionHandler *handlers, uint16_
     }
 }
 
-// What the schedulers run a slot with: Run_Slot<Called_Steps> until the handler library installs
-// its own at start-up.
+// What the schedulers run a slot with: the handler library's step loop, which Install_Engine sets;
+// before that a run stops and says so. Run_Slot above is the plain form the step loop is checked
+// against.
 typedef void (*SlotRunner)(FuncStruct *fs, const InstructionHandler *handlers, uint16_t slot);
 extern SlotRunner Slot_Runner;
 

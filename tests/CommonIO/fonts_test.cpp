@@ -111,8 +111,8 @@ protected:
     void TearDown() override
     {
         Calls.clear();
-        Draw_Sprite = nullptr;
-        Window_Draw_Sprite = nullptr;
+        Blitters.Draw_Sprite = nullptr;
+        Blitters.Window_Draw_Sprite = nullptr;
     }
     void LoadGameFonts()
     {
@@ -294,8 +294,8 @@ TEST_F(Fonts_Files, ZoneCountPastTheFontNumbersIsFatal)
 TEST_F(Fonts_Files, PenMovesByEachGlyphWidthGlyphZeroIncluded)
 {
     LoadGameFonts();
-    Draw_Sprite = Record_Sprite;
-    Window_Draw_Sprite = Record_Window;
+    Blitters.Draw_Sprite = Record_Sprite;
+    Blitters.Window_Draw_Sprite = Record_Window;
     FontEntry *digits = &Fonts[0];
     const SpriteFrame *g = digits->Glyphs;
 
@@ -339,11 +339,11 @@ struct HandFont {
 
 class Fonts_Text : public ::testing::Test {
 protected:
-    void SetUp() override { Draw_Sprite = Record_Sprite; }
+    void SetUp() override { Blitters.Draw_Sprite = Record_Sprite; }
     void TearDown() override
     {
         Calls.clear();
-        Draw_Sprite = nullptr;
+        Blitters.Draw_Sprite = nullptr;
     }
     // The glyph the font draws for c, -1 for none.
     static int GlyphDrawn(HandFont &hand, uint8_t c)

@@ -44,9 +44,24 @@ void Record_Handover(uint8_t argument)
     Handovers.push_back(Handover{v[Player_Path_Mode], argument, v[Player_X_Count], v[Player_Y_Count]});
 }
 
+struct GroundWorld;
+// One piece of the solid plane, drawn into a world before it is built.
+using Piece = std::function<void(GroundWorld &)>;
+
+// How a test's world starts, as one row of its table: the pieces of the solid plane in the order
+// they are drawn (none: open air), the player's place, and the player's variables.
+struct Setup {
+    std::vector<Piece> ground = {};
+    int32_t x = 200, y = STAND_Y;
+    int32_t mode = 0, on_path = 1, flags = 0;
+    int32_t x_vel = 0, y_vel = 0, path_vel = 0, path_angle = 0, x_count = 0;
+    bool real_movers = false; // the wall movers run, not recorded
+};
+
 // Player 0 with the box -8..7 x -16..15 and both slope tolerances 6, on path plane 1 of a 512 x 256
-// pixel level (plane 0 is empty). Draw the solid plane with Ground, Slope and Angle, then Build.
-// The wall movers record their calls; one object in the collision list runs On_Collision.
+// pixel level (plane 0 is empty), made from a Setup: the plane drawn with its pieces and built, the
+// player placed and its variables set. The wall movers record their calls unless the setup wants
+// the real ones; one object in the collision list runs On_Collision.
 struct GroundWorld : ground_fixture::Pixel_Ground<PLANE_W, PLANE_H> {
     ScriptWorld world{0};
     SpriteFrame frame{};
@@ -77,6 +92,23 @@ struct GroundWorld : ground_fixture::Pixel_Ground<PLANE_W, PLANE_H> {
         Object[0]->Values[ObjValue_Type] = 1;
         CollisionObject[0][4][NumCollisionObjects[0][4]++] = Object[0];
         Make_Player_Current(0);
+    }
+    explicit GroundWorld(const Setup &s) : GroundWorld()
+    {
+        if (s.real_movers)
+            Move_Player = movers;
+        for (const Piece &piece : s.ground)
+            piece(*this);
+        Build();
+        Place(s.x, s.y);
+        V(Player_Path_Mode) = s.mode;
+        V(Player_On_Path) = s.on_path;
+        V(Player_Flags) = s.flags;
+        V(Player_X_Vel) = s.x_vel;
+        V(Player_Y_Vel) = s.y_vel;
+        V(Player_Path_Vel) = s.path_vel;
+        V(Player_Path_Angle) = s.path_angle;
+        V(Player_X_Count) = s.x_count;
     }
     ~GroundWorld()
     {
@@ -111,14 +143,6 @@ struct GroundWorld : ground_fixture::Pixel_Ground<PLANE_W, PLANE_H> {
     // One tile per distinct cell (tile 0 the empty one), the cells mapped into plane 1.
     void Build() { Build_Into(Tile_Plane[1]); }
 
-    // Level ground over the whole plane, the player standing on it at x.
-    void Flat(int32_t x = 200)
-    {
-        Ground(0, PLANE_W - 1, FLOOR);
-        Build();
-        Place(x, STAND_Y);
-    }
-
     static void Place(int32_t x, int32_t y)
     {
         V(Player_X_Pos) = x;
@@ -142,13 +166,35 @@ int32_t &V(PlayerVarIndex i)
     return GroundWorld::V(i);
 }
 
+// The pieces: level ground from a top row down, a filled rectangle, a slope, tile angles.
+Piece Ground(int32_t x0, int32_t x1, int32_t top, uint8_t value = 2)
+{
+    return [=](GroundWorld &w) { w.Ground(x0, x1, top, value); };
+}
+Piece Fill(int32_t x0, int32_t x1, int32_t y0, int32_t y1)
+{
+    return [=](GroundWorld &w) { w.Fill(x0, x1, y0, y1); };
+}
+Piece Slope(int32_t x0, int32_t x1, int32_t top0, int32_t dir, int32_t run, uint8_t angle)
+{
+    return [=](GroundWorld &w) { w.Slope(x0, x1, top0, dir, run, angle); };
+}
+Piece Angle(int32_t x0, int32_t x1, uint8_t angle)
+{
+    return [=](GroundWorld &w) { w.Angle(x0, x1, angle); };
+}
+// Every tile of the plane at the angle.
+Piece Angles(uint8_t angle)
+{
+    return [=](GroundWorld &w) { std::fill(w.angles.begin(), w.angles.end(), angle); };
+}
+// Level ground over the whole plane, its top row FLOOR: a player at STAND_Y stands on it.
+const Piece LEVEL = Ground(0, PLANE_W - 1, FLOOR);
+
 TEST(GroundTiles, EachAxisFoldsOnceAndWhatStaysOutsideIsEmpty)
 {
-    GroundWorld w;
-    w.Ground(0, 7, 0);          // the first tile column solid
-    w.Ground(504, 511, 0, 3);   // the last one value 3
-    w.Angle(0, 7, 17);
-    w.Build();
+    // The first tile column solid, the last one value 3.
+    GroundWorld w({.ground = {Ground(0, 7, 0), Ground(504, 511, 0, 3), Angle(0, 7, 17)}});
     struct Case {
         const char *what;
         bool wrap_x;
@@ -184,10 +230,7 @@ TEST(GroundTiles, EachAxisFoldsOnceAndWhatStaysOutsideIsEmpty)
 TEST(FloorMover, StandsStillOnLevelGround)
 {
     for (int32_t on_path : {1, 0}) {
-        GroundWorld w;
-        w.Flat();
-        V(Player_On_Path) = on_path;
-        V(Player_Path_Angle) = 77;
+        GroundWorld w({.ground = {LEVEL}, .on_path = on_path, .path_angle = 77});
         GroundWorld::Frames(10);
         SCOPED_TRACE(on_path);
         EXPECT_EQ(V(Player_X_Pos), 200);
@@ -214,9 +257,7 @@ TEST(FloorMover, RunsPixelByPixelAtItsSpeed)
     };
     const Case cases[] = {{384, 1, 1, 128}, {384, 2, 3, 0}, {384, 10, 15, 0}, {-384, 1, -1, -128}, {255, 1, 0, 255}};
     for (const Case &c : cases) {
-        GroundWorld w;
-        w.Flat();
-        V(Player_X_Vel) = c.vel;
+        GroundWorld w({.ground = {LEVEL}, .x_vel = c.vel});
         GroundWorld::Frames(c.frames);
         SCOPED_TRACE(testing::Message() << c.vel << " x " << c.frames);
         EXPECT_EQ(V(Player_X_Pos), 200 + c.moved);
@@ -240,13 +281,11 @@ TEST(FloorMover, StepsWithinTheToleranceAreClimbedHigherOnesStop)
     const Case cases[] = {{0x2C0, 6, 2, true},  {0x2C0, 7, 2, false}, {0x240, 15, 2, true},
                           {0x240, 16, 2, false}, {0x240, 20, 1, true},  {0x2C0, 20, 1, true}};
     for (const Case &c : cases) {
-        GroundWorld w;
-        w.Ground(0, PLANE_W - 1, FLOOR);
-        w.Ground(160, PLANE_W - 1, FLOOR - c.height, c.value);
-        w.Build();
-        w.Place(152, STAND_Y);
-        V(Player_Flags) = c.flags;
-        V(Player_X_Vel) = V(Player_Path_Vel) = 256;
+        GroundWorld w({.ground = {LEVEL, Ground(160, PLANE_W - 1, FLOOR - c.height, c.value)},
+                       .x = 152,
+                       .flags = c.flags,
+                       .x_vel = 256,
+                       .path_vel = 256});
         GroundWorld::Frames(2);
         SCOPED_TRACE(testing::Message() << "flags " << c.flags << ", step " << c.height << " of " << int(c.value));
         if (c.climbed) {
@@ -283,17 +322,16 @@ TEST(FloorMover, FollowsSlopesAndReadsTheirAngle)
         {"1 in 2 down", 1, 2, 19},
     };
     for (const Case &c : cases) {
-        GroundWorld w;
         const int32_t top0 = c.dir < 0 ? 200 : 60;
-        w.Slope(100, 400, top0, c.dir, c.run, c.angle);
-        w.Build();
         // Standing on the highest column under the feet.
         auto Y_On = [&](int32_t x) {
             return GroundWorld::Slope_Top(c.dir < 0 ? x + 6 : x - 7, 100, top0, c.dir, c.run) - 15;
         };
-        w.Place(150, Y_On(150));
-        V(Player_Flags) = 0x200;
-        V(Player_X_Vel) = 384;
+        GroundWorld w({.ground = {Slope(100, 400, top0, c.dir, c.run, c.angle)},
+                       .x = 150,
+                       .y = Y_On(150),
+                       .flags = 0x200,
+                       .x_vel = 384});
         GroundWorld::Frames(10);
         SCOPED_TRACE(c.what);
         EXPECT_EQ(V(Player_X_Pos), 165);
@@ -309,12 +347,7 @@ TEST(FloorMover, FollowsSlopesAndReadsTheirAngle)
 // column walks over the drop level, and the frame whose feet line finds nothing leaves the path.
 TEST(FloorMover, WalksOffALedgeLevelAndLeavesThePathOnTheSensingFrame)
 {
-    GroundWorld w;
-    w.Ground(0, 199, FLOOR);
-    w.Ground(200, PLANE_W - 1, FLOOR + 30);
-    w.Build();
-    w.Place(190, STAND_Y);
-    V(Player_X_Vel) = 256;
+    GroundWorld w({.ground = {Ground(0, 199, FLOOR), Ground(200, PLANE_W - 1, FLOOR + 30)}, .x = 190, .x_vel = 256});
     GroundWorld::Frames(16);   // to x 206: the feet line's first column is still 199
     EXPECT_EQ(V(Player_On_Path), 1);
     EXPECT_EQ(V(Player_Cant_Go_Down), 1);
@@ -331,15 +364,9 @@ TEST(FloorMover, WalksOffALedgeLevelAndLeavesThePathOnTheSensingFrame)
 // ground within the tolerance below and the player leaves the path with its along-ground speed.
 TEST(FloorMover, LeavesThePathAtTheCrestInSlopeMode)
 {
-    GroundWorld w;
-    w.Slope(100, 160, 200, -1, 1, 224);
-    w.Ground(161, PLANE_W - 1, 250);
-    w.Build();
+    const std::vector<Piece> ramp = {Slope(100, 160, 200, -1, 1, 224), Ground(161, PLANE_W - 1, 250)};
     const int32_t y = GroundWorld::Slope_Top(160, 100, 200, -1, 1) - 15;
-    w.Place(154, y);
-    V(Player_Flags) = 0x300;
-    V(Player_Path_Angle) = 224;
-    V(Player_Path_Vel) = 400;
+    GroundWorld w({.ground = ramp, .x = 154, .y = y, .flags = 0x300, .path_vel = 400, .path_angle = 224});
     GroundWorld::Frames(1);
     const int32_t x_vel = (Cos_Table[224] * 400) >> 8;
     ASSERT_GE(x_vel, 256);
@@ -351,14 +378,7 @@ TEST(FloorMover, LeavesThePathAtTheCrestInSlopeMode)
     EXPECT_EQ(V(Player_Path_Vel), x_vel);
     EXPECT_EQ(V(Player_X_Count), x_vel - 256);
     // Without slope mode the same pixel walks over the drop level and stays on the path.
-    GroundWorld plain;
-    plain.Slope(100, 160, 200, -1, 1, 224);
-    plain.Ground(161, PLANE_W - 1, 250);
-    plain.Build();
-    plain.Place(154, y);
-    V(Player_Flags) = 0x200;
-    V(Player_Path_Angle) = 224;
-    V(Player_X_Vel) = 256;
+    GroundWorld plain({.ground = ramp, .x = 154, .y = y, .flags = 0x200, .x_vel = 256, .path_angle = 224});
     GroundWorld::Frames(1);
     EXPECT_EQ(V(Player_X_Pos), 155);
     EXPECT_EQ(V(Player_On_Path), 1);
@@ -382,14 +402,10 @@ TEST(FloorMover, SteepTilesHandOverToTheWallsOrLeaveThePath)
         {1, 56, 0, 0, 0},
     };
     for (const Case &c : cases) {
-        GroundWorld w;
         const int32_t top0 = c.dir < 0 ? 200 : 60;
-        w.Slope(100, 400, top0, c.dir, 1, c.angle);
-        w.Build();
         const int32_t y = GroundWorld::Slope_Top(c.dir < 0 ? 156 : 143, 100, top0, c.dir, 1) - 15;
-        w.Place(150, y);
-        V(Player_Flags) = 0x200;
-        V(Player_X_Vel) = 384;
+        GroundWorld w(
+            {.ground = {Slope(100, 400, top0, c.dir, 1, c.angle)}, .x = 150, .y = y, .flags = 0x200, .x_vel = 384});
         GroundWorld::Frames(1);
         SCOPED_TRACE(int(c.angle));
         EXPECT_EQ(V(Player_X_Pos), 151);
@@ -418,17 +434,13 @@ TEST(FloorMover, SteepTilesHandOverToTheWallsOrLeaveThePath)
 TEST(FloorMover, TheContactPassLiftsLandsAndTakesPlatformAngles)
 {
     {
-        GroundWorld w;
-        w.Ground(0, PLANE_W - 1, FLOOR);
-        w.Build();
-        w.Place(200, STAND_Y + 5);
+        GroundWorld w({.ground = {LEVEL}, .y = STAND_Y + 5});
         GroundWorld::Frames(1);
         EXPECT_EQ(V(Player_Y_Pos), STAND_Y);
         EXPECT_EQ(V(Player_Cant_Go_Down), 1);
     }
     {
-        GroundWorld w;
-        w.Flat();
+        GroundWorld w({.ground = {LEVEL}});
         std::vector<int32_t> counts;
         On_Collision = [&] {
             counts.push_back(V(Player_Y_Count));
@@ -440,11 +452,7 @@ TEST(FloorMover, TheContactPassLiftsLandsAndTakesPlatformAngles)
         EXPECT_EQ(V(Player_Y_Count), 0);
     }
     for (int32_t flags : {0x40, 0}) {
-        GroundWorld w;
-        w.Flat();
-        V(Player_On_Path) = 0;
-        V(Player_Flags) = flags;
-        V(Player_Y_Vel) = 100;
+        GroundWorld w({.ground = {LEVEL}, .on_path = 0, .flags = flags, .y_vel = 100});
         GroundWorld::Frames(1);
         SCOPED_TRACE(flags);
         EXPECT_EQ(V(Player_Y_Vel), 0);
@@ -465,10 +473,7 @@ TEST(FloorMover, AHandlerChangingTheModeEndsTheCall)
     };
     const Case cases[] = {{384, 1, true}, {384, 3, true}, {384, 5, false}, {-384, 2, false}, {0, 1, false}};
     for (const Case &c : cases) {
-        GroundWorld w;
-        w.Flat();
-        V(Player_X_Vel) = c.x_vel;
-        V(Player_Path_Angle) = 77;
+        GroundWorld w({.ground = {LEVEL}, .x_vel = c.x_vel, .path_angle = 77});
         On_Collision = [&] { V(Player_Path_Mode) = c.mode; };
         GroundWorld::Frames(1);
         SCOPED_TRACE(testing::Message() << c.x_vel << " to " << c.mode);
@@ -493,13 +498,8 @@ TEST(FloorMover, TheWrapAreaEdgeBlocksAndClamps)
     };
     const Case cases[] = {{290, 256, 3, 292, 0}, {295, 0, 1, 292, 0}, {290, 256, 1, 291, 256}};
     for (const Case &c : cases) {
-        GroundWorld w;
-        w.Ground(0, PLANE_W - 1, FLOOR);
-        w.Build();
+        GroundWorld w({.ground = {LEVEL}, .x = c.x, .flags = 0x8, .x_vel = c.vel});
         Registers[REG_RIGHT_BOUND_P0] = 300;
-        w.Place(c.x, STAND_Y);
-        V(Player_Flags) = 0x8;
-        V(Player_X_Vel) = c.vel;
         GroundWorld::Frames(c.frames);
         SCOPED_TRACE(c.x);
         EXPECT_EQ(V(Player_X_Pos), c.x_after);
@@ -513,10 +513,7 @@ TEST(FloorMover, TheWrapAreaEdgeBlocksAndClamps)
 TEST(FloorMover, APathValueThatIsNoPlaneMovesNothing)
 {
     for (int32_t on_path : {2, 255}) {
-        GroundWorld w;
-        w.Flat();
-        V(Player_On_Path) = on_path;
-        V(Player_X_Vel) = 384;
+        GroundWorld w({.ground = {LEVEL}, .on_path = on_path, .x_vel = 384});
         GroundWorld::Frames(3);
         SCOPED_TRACE(on_path);
         EXPECT_EQ(V(Player_X_Pos), 200);
@@ -531,23 +528,16 @@ TEST(FloorMover, APathValueThatIsNoPlaneMovesNothing)
 TEST(FloorMover, ASolidColumnNeitherHangsNorReadsOutside)
 {
     for (bool wrap_y : {false, true}) {
-        GroundWorld w;
-        w.Ground(0, PLANE_W - 1, FLOOR);
-        w.Ground(160, 160, 0, 1);   // feet-only, so no wall sensing stops the climb
-        w.Build();
+        // Column 160 feet-only, so no wall sensing stops the climb.
+        GroundWorld w({.ground = {LEVEL, Ground(160, 160, 0, 1)}, .x = 152, .x_vel = 256});
         Registers[REG_WRAP_Y_ON_P0] = wrap_y;
-        w.Place(152, STAND_Y);
-        V(Player_X_Vel) = 256;
         GroundWorld::Frames(2);
         SCOPED_TRACE(wrap_y);
         EXPECT_EQ(V(Player_X_Pos), 154);
         EXPECT_EQ(V(Player_Y_Pos), STAND_Y);
         EXPECT_EQ(V(Player_Cant_Go_Down), 1);
     }
-    GroundWorld w;
-    w.Ground(0, PLANE_W - 1, 0);
-    w.Build();
-    w.Place(200, 100);
+    GroundWorld w({.ground = {Ground(0, PLANE_W - 1, 0)}, .y = 100});
     GroundWorld::Frames(1);
     EXPECT_EQ(V(Player_Y_Pos), 100);
     EXPECT_EQ(V(Player_Cant_Go_Up), 1);
@@ -565,14 +555,11 @@ TEST(FloorMover, CountsAtTheLimitsIntoAWallDoNotOverflow)
     const Case cases[] = {{INT32_MAX - 100, 384, 193, Player_Cant_Go_Right},
                           {INT32_MIN + 100, -384, 167, Player_Cant_Go_Left}};
     for (const Case &c : cases) {
-        GroundWorld w;
         // A corridor over x 160..199 between walls.
-        w.Ground(0, PLANE_W - 1, 0);
-        w.Ground(160, 199, FLOOR);
-        w.Build();
-        w.Place(c.x, STAND_Y);
-        V(Player_X_Count) = c.count;
-        V(Player_X_Vel) = c.vel;
+        GroundWorld w({.ground = {Ground(0, PLANE_W - 1, 0), Ground(160, 199, FLOOR)},
+                       .x = c.x,
+                       .x_vel = c.vel,
+                       .x_count = c.count});
         GroundWorld::Frames(1);
         SCOPED_TRACE(c.count);
         EXPECT_EQ(V(Player_X_Pos), c.x);
@@ -593,10 +580,7 @@ TEST(FloorMover, ContinuationsAndShovesMoveTheCountWithoutAFrameStart)
     const Case cases[] = {{1, 384, 0, 128}, {1, 256, 0, 0},   {1, 0, 1, 0},
                           {1, -384, 0, -128}, {1, -512, -1, 0}, {2, 512, 2, 0}, {2, -300, -1, -44}};
     for (const Case &c : cases) {
-        GroundWorld w;
-        w.Flat();
-        V(Player_X_Count) = c.count;
-        V(Player_X_Vel) = 1000;
+        GroundWorld w({.ground = {LEVEL}, .x_vel = 1000, .x_count = c.count});
         V(Player_Cant_Go_Up) = 9;
         V(Player_Motion_Angle) = 3;
         Move_Player_Standing_Floor(c.argument);
@@ -635,12 +619,7 @@ TEST(AirStepping, InterleavesTheAxesAsALine)
         {200, 100, {{200, 50}}, 200, 100},
     };
     for (const Case &c : cases) {
-        GroundWorld w;
-        w.Build();
-        w.Place(200, 50);
-        V(Player_On_Path) = 0;
-        V(Player_X_Vel) = c.x_vel;
-        V(Player_Y_Vel) = c.y_vel;
+        GroundWorld w({.y = 50, .on_path = 0, .x_vel = c.x_vel, .y_vel = c.y_vel});
         SCOPED_TRACE(testing::Message() << c.x_vel << "/" << c.y_vel);
         EXPECT_EQ(Record_Positions(), c.trail);
         EXPECT_EQ(V(Player_X_Count), c.x_count);
@@ -653,13 +632,7 @@ TEST(AirStepping, InterleavesTheAxesAsALine)
 TEST(AirStepping, BlocksOnTheMajorAxisRestartAndFlagFiveStops)
 {
     {
-        GroundWorld w;
-        w.Fill(0, PLANE_W - 1, 0, 41);
-        w.Build();
-        w.Place(200, 59);
-        V(Player_On_Path) = 0;
-        V(Player_X_Vel) = 256;
-        V(Player_Y_Vel) = -1024;
+        GroundWorld w({.ground = {Fill(0, PLANE_W - 1, 0, 41)}, .y = 59, .on_path = 0, .x_vel = 256, .y_vel = -1024});
         GroundWorld::Frames(1);
         EXPECT_EQ(V(Player_Y_Pos), 57);
         EXPECT_EQ(V(Player_X_Pos), 201);
@@ -669,14 +642,12 @@ TEST(AirStepping, BlocksOnTheMajorAxisRestartAndFlagFiveStops)
         EXPECT_EQ(V(Player_Cant_Go_Up), 1);
     }
     {
-        GroundWorld w;
-        w.Ground(209, PLANE_W - 1, 0);
-        w.Build();
-        w.Place(200, 80);
-        V(Player_On_Path) = 0;
-        V(Player_Flags) = 0x20;
-        V(Player_X_Vel) = 5 * 256;
-        V(Player_Y_Vel) = -512;
+        GroundWorld w({.ground = {Ground(209, PLANE_W - 1, 0)},
+                       .y = 80,
+                       .on_path = 0,
+                       .flags = 0x20,
+                       .x_vel = 5 * 256,
+                       .y_vel = -512});
         GroundWorld::Frames(1);
         EXPECT_EQ(V(Player_X_Pos), 202);
         EXPECT_EQ(V(Player_Y_Pos), 80);
@@ -692,13 +663,8 @@ TEST(AirStepping, BlocksOnTheMajorAxisRestartAndFlagFiveStops)
 TEST(AirStepping, LandsWithFlagSixOrStopsOnTheGround)
 {
     for (const int32_t flags : {0x40, 0}) {
-        GroundWorld w;
-        w.Flat();
-        w.Place(200, STAND_Y - 1);
-        V(Player_On_Path) = 0;
-        V(Player_Flags) = flags;
-        V(Player_X_Vel) = 1024;
-        V(Player_Y_Vel) = 1024;
+        GroundWorld w(
+            {.ground = {LEVEL}, .y = STAND_Y - 1, .on_path = 0, .flags = flags, .x_vel = 1024, .y_vel = 1024});
         GroundWorld::Frames(1);
         SCOPED_TRACE(flags);
         EXPECT_EQ(V(Player_X_Pos), 204);
@@ -708,12 +674,7 @@ TEST(AirStepping, LandsWithFlagSixOrStopsOnTheGround)
         EXPECT_EQ(V(Player_Cant_Go_Down), 1);
         EXPECT_EQ(V(Player_On_Path), flags ? 1 : 0);
     }
-    GroundWorld w;
-    w.Build();
-    w.Place(200, 235);
-    V(Player_On_Path) = 0;
-    V(Player_Flags) = 0x2;
-    V(Player_Y_Vel) = 10 * 256;
+    GroundWorld w({.y = 235, .on_path = 0, .flags = 0x2, .y_vel = 10 * 256});
     GroundWorld::Frames(1);
     EXPECT_EQ(V(Player_Y_Pos), PLANE_H - 1 - 15);
     EXPECT_EQ(V(Player_Cant_Go_Down), 255);
@@ -740,14 +701,12 @@ TEST(AirStepping, LandingOnASlopeRunsOnDownItInThatFrame)
         {0x200, {{203, 141}, {204, 141}, {205, 141}, {206, 141}}, 141, 0, 0},
     };
     for (const Case &c : cases) {
-        GroundWorld w;
-        w.Slope(100, 400, 60, 1, 1, 32);
-        w.Build();
-        w.Place(200, 136);
-        V(Player_On_Path) = 0;
-        V(Player_Flags) = c.flags;
-        V(Player_X_Vel) = 1536;
-        V(Player_Y_Vel) = 2048;
+        GroundWorld w({.ground = {Slope(100, 400, 60, 1, 1, 32)},
+                       .y = 136,
+                       .on_path = 0,
+                       .flags = c.flags,
+                       .x_vel = 1536,
+                       .y_vel = 2048});
         Trail trail = air;
         trail.insert(trail.end(), c.after.begin(), c.after.end());
         SCOPED_TRACE(c.flags);
@@ -790,18 +749,14 @@ TEST(AirStepping, AModeChangeDuringAnAirStepEndsTheCall)
          STAND_Y, 768, 0, 0, 1, true},
     };
     for (const Case &c : cases) {
-        GroundWorld w;
-        if (c.ground)
-            w.Flat();
-        else
-            w.Build();
-        w.Place(200, c.y);
-        V(Player_Path_Mode) = c.mode;
-        V(Player_On_Path) = 0;
-        V(Player_Flags) = 0x40;
-        V(Player_Path_Angle) = 77;
-        V(Player_X_Vel) = c.x_vel;
-        V(Player_Y_Vel) = c.y_vel;
+        GroundWorld w({.ground = c.ground ? std::vector<Piece>{LEVEL} : std::vector<Piece>{},
+                       .y = c.y,
+                       .mode = c.mode,
+                       .on_path = 0,
+                       .flags = 0x40,
+                       .x_vel = c.x_vel,
+                       .y_vel = c.y_vel,
+                       .path_angle = 77});
         int32_t calls = 0, parked = -1;
         On_Collision = [&] {
             if (++calls != c.call)
@@ -839,12 +794,7 @@ TEST(AirStepping, AModeChangeDuringAnAirStepEndsTheCall)
 // one pixel for every pixel once the rise reaches its inner corner.
 TEST(AirStepping, TheCornerPushOutLiftsAlongARise)
 {
-    GroundWorld w;
-    w.Slope(150, 300, 150, -1, 1, 224);
-    w.Build();
-    w.Place(200, 78);
-    V(Player_On_Path) = 0;
-    V(Player_X_Vel) = 1024;
+    GroundWorld w({.ground = {Slope(150, 300, 150, -1, 1, 224)}, .y = 78, .on_path = 0, .x_vel = 1024});
     GroundWorld::Frames(1);
     EXPECT_EQ(V(Player_X_Pos), 204);
     EXPECT_EQ(V(Player_Y_Pos), 75);
@@ -878,24 +828,24 @@ TEST(WallAndCeilingMovers, EachHandoverTurnsTheCountAndTheContinuationSpendsIt)
     };
     constexpr int32_t PX = 256, PY = 128;
     for (const Case &c : cases) {
-        GroundWorld w;
+        // Ground on the feet side from the box's feet edge on.
+        const Piece feet_side = [&c](GroundWorld &w) {
+            for (int32_t y = 0; y < PLANE_H; y++)
+                for (int32_t x = 0; x < PLANE_W; x++) {
+                    const bool solid = c.mode == 0   ? y >= PY + 15
+                                       : c.mode == 1 ? x >= PX + 7
+                                       : c.mode == 2 ? y <= PY - 16
+                                                     : x <= PX - 8;
+                    w.pixels[size_t(y) * PLANE_W + x] = solid ? 2 : 0;
+                }
+        };
+        GroundWorld w(
+            {.ground = {feet_side, Angles(c.angle)}, .x = PX, .y = PY, .mode = int32_t(c.mode), .flags = 0x200});
         Real_Movers = w.movers;
-        Move_Player = w.movers;
         Move_Player[0] = Record_And_Run<0>;
         Move_Player[1] = Record_And_Run<1>;
         Move_Player[2] = Record_And_Run<2>;
         Move_Player[3] = Record_And_Run<3>;
-        // Ground on the feet side from the box's feet edge on.
-        for (int32_t y = 0; y < PLANE_H; y++)
-            for (int32_t x = 0; x < PLANE_W; x++) {
-                const bool solid = c.mode == 0 ? y >= PY + 15 : c.mode == 1 ? x >= PX + 7 : c.mode == 2 ? y <= PY - 16 : x <= PX - 8;
-                w.pixels[size_t(y) * PLANE_W + x] = solid ? 2 : 0;
-            }
-        std::fill(w.angles.begin(), w.angles.end(), c.angle);
-        w.Build();
-        w.Place(PX, PY);
-        V(Player_Path_Mode) = int32_t(c.mode);
-        V(Player_Flags) = 0x200;
         // Forward is right, up, left, down in modes 0-3.
         const bool x_axis = c.mode % 2 == 0;
         const int32_t forward_sign = c.mode == 0 || c.mode == 3 ? 1 : -1;
@@ -918,13 +868,8 @@ TEST(WallAndCeilingMovers, EachHandoverTurnsTheCountAndTheContinuationSpendsIt)
 // ground turned back, stays in orientation 2 and flies on.
 TEST(WallAndCeilingMovers, WalkingOffACeilingKeepsTheOrientation)
 {
-    GroundWorld w;
-    w.Fill(240, PLANE_W - 1, 0, 112);
-    w.Build();
-    w.Place(256, 128);
-    V(Player_Path_Mode) = 2;
+    GroundWorld w({.ground = {Fill(240, PLANE_W - 1, 0, 112)}, .x = 256, .y = 128, .mode = 2, .x_vel = -2048});
     V(Player_Cant_Go_Up) = 1;
-    V(Player_X_Vel) = -2048;
     GroundWorld::Frames(4);
     EXPECT_EQ(V(Player_Path_Mode), 2);
     EXPECT_EQ(V(Player_On_Path), 0);
@@ -938,14 +883,8 @@ TEST(WallAndCeilingMovers, WalkingOffACeilingKeepsTheOrientation)
 TEST(WallAndCeilingMovers, WrapEdgeFlagsStayWithTheWorldSides)
 {
     for (const int32_t flags : {0x8, 0x4}) {
-        GroundWorld w;
-        w.Build();
-        Move_Player = w.movers;
+        GroundWorld w({.x = 295, .y = 128, .mode = 3, .on_path = 0, .flags = flags, .real_movers = true});
         Registers[REG_RIGHT_BOUND_P0] = Registers[REG_WRAP_WIDTH_P0] = 300;
-        w.Place(295, 128);
-        V(Player_Path_Mode) = 3;
-        V(Player_On_Path) = 0;
-        V(Player_Flags) = flags;
         GroundWorld::Frames(1);
         SCOPED_TRACE(flags);
         EXPECT_EQ(V(Player_X_Pos), flags == 0x8 ? 300 - 1 - 7 : 295);
@@ -958,11 +897,7 @@ TEST(WallAndCeilingMovers, FlagTenTransposesTheBoxOnTheWallsOnly)
 {
     for (uint32_t mode = 0; mode < 4; mode++)
         for (const int32_t flags : {0x400, 0}) {
-            GroundWorld w;
-            w.Build();
-            V(Player_Path_Mode) = int32_t(mode);
-            V(Player_On_Path) = 0;
-            V(Player_Flags) = flags;
+            GroundWorld w({.mode = int32_t(mode), .on_path = 0, .flags = flags});
             const PlayerMover movers[] = {Move_Player_Standing_Floor, Move_Player_Standing_Right_Wall,
                                           Move_Player_Standing_Ceiling, Move_Player_Standing_Left_Wall};
             movers[mode](2);
@@ -992,14 +927,13 @@ TEST(WallAndCeilingMovers, RunAlongStraightSurfacesInEveryOrientation)
         {3, 0, 31, 0, PLANE_H - 1, 39, 30, 0, 2048, Player_Cant_Go_Left},
     };
     for (const Case &c : cases) {
-        GroundWorld w;
-        Move_Player = w.movers;
-        w.Fill(c.x0, c.x1, c.y0, c.y1);
-        w.Build();
-        w.Place(c.x, c.y);
-        V(Player_Path_Mode) = c.mode;
-        V(Player_X_Vel) = c.x_vel;
-        V(Player_Y_Vel) = c.y_vel;
+        GroundWorld w({.ground = {Fill(c.x0, c.x1, c.y0, c.y1)},
+                       .x = c.x,
+                       .y = c.y,
+                       .mode = c.mode,
+                       .x_vel = c.x_vel,
+                       .y_vel = c.y_vel,
+                       .real_movers = true});
         GroundWorld::Frames(10);
         SCOPED_TRACE(c.mode);
         EXPECT_EQ(V(Player_Path_Mode), c.mode);
@@ -1014,12 +948,7 @@ TEST(WallAndCeilingMovers, RunAlongStraightSurfacesInEveryOrientation)
 // landing with flag 6 in the frame it reaches the ground, then running on.
 TEST(AirStepping, AJumpArcLandsAndRunsOn)
 {
-    GroundWorld w;
-    w.Flat(100);
-    V(Player_On_Path) = 0;
-    V(Player_Flags) = 0xC0;
-    V(Player_X_Vel) = 512;
-    V(Player_Y_Vel) = -1536;
+    GroundWorld w({.ground = {LEVEL}, .x = 100, .on_path = 0, .flags = 0xC0, .x_vel = 512, .y_vel = -1536});
     int32_t top = STAND_Y, landed = 0;
     On_Collision = [&] { top = std::min(top, V(Player_Y_Pos)); };
     for (int32_t f = 1; f <= 30; f++) {
@@ -1041,12 +970,7 @@ TEST(AirStepping, AJumpArcLandsAndRunsOn)
 // bottom-corner push-out gives up after the plane's height and puts the player back.
 TEST(AirStepping, ACornerPushOutIntoASolidColumnGivesUp)
 {
-    GroundWorld w;
-    w.Ground(207, 220, 0, 1);
-    w.Build();
-    w.Place(200, 80);
-    V(Player_On_Path) = 0;
-    V(Player_X_Vel) = 512;
+    GroundWorld w({.ground = {Ground(207, 220, 0, 1)}, .y = 80, .on_path = 0, .x_vel = 512});
     GroundWorld::Frames(1);
     EXPECT_EQ(V(Player_X_Pos), 202);
     EXPECT_EQ(V(Player_Y_Pos), 80);
@@ -1057,15 +981,13 @@ TEST(AirStepping, ACornerPushOutIntoASolidColumnGivesUp)
 // count and goes on moving left in the same frame.
 TEST(WallAndCeilingMovers, TheRightWallHandsOverToTheCeilingMovingLeft)
 {
-    GroundWorld w;
-    Move_Player = w.movers;
-    w.Fill(263, PLANE_W - 1, 0, PLANE_H - 1);
-    std::fill(w.angles.begin(), w.angles.end(), uint8_t(140));
-    w.Build();
-    w.Place(256, 128);
-    V(Player_Path_Mode) = 1;
-    V(Player_Flags) = 0x200;
-    V(Player_Y_Vel) = -768;
+    GroundWorld w({.ground = {Fill(263, PLANE_W - 1, 0, PLANE_H - 1), Angles(140)},
+                   .x = 256,
+                   .y = 128,
+                   .mode = 1,
+                   .flags = 0x200,
+                   .y_vel = -768,
+                   .real_movers = true});
     GroundWorld::Frames(1);
     EXPECT_EQ(V(Player_Path_Mode), 2);
     EXPECT_EQ(V(Player_Y_Pos), 127);
@@ -1119,13 +1041,13 @@ LoopTrace Run_Loop(int32_t path_vel, int32_t max_frames)
 TEST(WallAndCeilingMovers, ALoopIsRunThroughAtAnEvenSpeed)
 {
     for (const int32_t speed : {1024, 640, 2048}) {
-        GroundWorld w;
-        ground_fixture::Draw_Loop(w.pixels, w.angles, PLANE_W, PLANE_H);
-        w.Build();
+        const Piece loop = [](GroundWorld &w) { ground_fixture::Draw_Loop(w.pixels, w.angles, PLANE_W, PLANE_H); };
+        GroundWorld w({.ground = {loop},
+                       .x = ground_fixture::LOOP_START_X,
+                       .y = ground_fixture::LOOP_FLOOR - 15,
+                       .flags = 0x3C0,
+                       .path_vel = speed});
         Real_Movers = w.movers;
-        w.Place(ground_fixture::LOOP_START_X, ground_fixture::LOOP_FLOOR - 15);
-        V(Player_Flags) = 0x3C0;
-        V(Player_Path_Vel) = speed;
         const LoopTrace trace = Run_Loop(speed, 2000 * 256 / speed);
         SCOPED_TRACE(speed);
         struct Expected {
@@ -1250,13 +1172,8 @@ template <typename Turn> TurnTrace Run_Course(uint32_t mode, int32_t frames, Tur
 TEST(WallAndCeilingMovers, TheRightWallRunsTheFloorsTraceTurned)
 {
     constexpr int32_t FRAMES = 100, X_VEL = 640, START_X = 104, START_Y = 150 - 16 + 1;
-    GroundWorld floor;
+    GroundWorld floor({.ground = {Draw_Course}, .x = START_X, .y = START_Y, .flags = 0x6C0, .x_vel = X_VEL});
     Players[0].Constants[8] = 2;   // the two tolerances apart, so that each trims its own end
-    Draw_Course(floor);
-    floor.Build();
-    floor.Place(START_X, START_Y);
-    V(Player_Flags) = 0x6C0;
-    V(Player_X_Vel) = X_VEL;
     const TurnTrace expected = Run_Course(0, FRAMES, [](int32_t x, int32_t y) { return std::make_pair(x, y); });
     // The floor run itself: up the step and the rise, down the slope, off the ledge, landed and
     // stopped by the block.
@@ -1309,7 +1226,6 @@ void Draw_Room(GroundWorld &w)
     Tiles(0, ROOM_LEFT / 8, 0, PLANE_H / 8 - 1, 64);
     Tiles(ROOM_RIGHT / 8 - 2, ROOM_RIGHT / 8 - 1, ROOM_TOP / 8 + 1, ROOM_TOP / 8 + 1, 147);
     Tiles(ROOM_LEFT / 8 + 1, ROOM_LEFT / 8 + 1, ROOM_TOP / 8 + 1, ROOM_TOP / 8 + 2, 83);
-    w.Build();
 }
 
 // Slope mode and angle following (0x380) at 1024 along the ground, from the right wall at row
@@ -1337,14 +1253,14 @@ TEST(WallAndCeilingMovers, UpARightWallAlongTheCeilingAndDownTheLeftWall)
         {56, 3, ROOM_LEFT + 8, 120, 64, -468, 912, 0, 128, Player_Cant_Go_Left},
         {60, 3, ROOM_LEFT + 8, 136, 64, 0, 1024, 0, 128, Player_Cant_Go_Left},
     };
-    GroundWorld w;
-    Move_Player = w.movers;
-    Draw_Room(w);
-    w.Place(ROOM_RIGHT - 7, 130);
-    V(Player_Path_Mode) = 1;
-    V(Player_Flags) = 0x380;
-    V(Player_Path_Angle) = 192;
-    V(Player_Path_Vel) = 1024;
+    GroundWorld w({.ground = {Draw_Room},
+                   .x = ROOM_RIGHT - 7,
+                   .y = 130,
+                   .mode = 1,
+                   .flags = 0x380,
+                   .path_vel = 1024,
+                   .path_angle = 192,
+                   .real_movers = true});
     int32_t frames = 0;
     for (const Checkpoint &c : checkpoints) {
         GroundWorld::Frames(c.frames - frames);

@@ -20,6 +20,9 @@
 
 namespace {
 
+// The cube world, by the names of its parts.
+Cube_World_State &World = Cube_World;
+
 constexpr uint8_t KEY_ENTER = 28, KEY_G = 34, KEY_A = 30, KEY_UP = 72;
 // Enter ends the title early; G in the level, which runs from about frame 200.
 constexpr int TITLE_ENDED = 170, G_PRESSED = 230;
@@ -47,7 +50,7 @@ TEST(DemoCube, GInTheLevelLeadsToTheCubeWorldWhoseKeysMoveTheCamera)
     try {
         for (int frame = 1; frame <= FRAMES && GameRunning; frame++) {
             Run_Frame();
-            if (Registers[REG_ACT_LOADED] != 3 || Registers[REG_LEVEL_STATE] != 1 || !World3D)
+            if (Registers[REG_ACT_LOADED] != 3 || Registers[REG_LEVEL_STATE] != 1 || !World.World3D)
                 continue;
             if (!cube_from)
                 cube_from = frame;

@@ -70,15 +70,16 @@ inline int32_t InstructionId(const std::string &name)
     return it == ids.end() ? -1 : it->second;
 }
 
-// Compiled function 0 of the list running in a game scheduler of its own; each Pass is one frame.
+// Compiled function 0 of the list (of `count` functions) running in a game scheduler of its own;
+// each Pass is one frame.
 struct CompiledRun {
     FuncStruct fs{};
 
-    explicit CompiledRun(FuncEntry *entries)
+    explicit CompiledRun(FuncEntry *entries, uint16_t count = 1)
     {
         fs.HandlerTable = GameFuncs.data();
         fs.FunctionList = entries;
-        fs.FunctionCount = 1;
+        fs.FunctionCount = count;
         CurrFuncStruct = &fs;
         Func_InitFuncStruct();
         Func_CallFunction(0);

@@ -112,7 +112,7 @@ protected:
         Max_Tiles = 0;
         double_buffer = nullptr;
         ScreenRowOff = nullptr;
-        Draw_Tile = Draw_Tile_Opaque = nullptr;
+        Blitters.Draw_Tile = Blitters.Draw_Tile_Opaque = nullptr;
     }
 
     // Points the engine at a fresh buffer for the member, filled with random background, and sets
@@ -131,8 +131,8 @@ protected:
         ScreenRowOff = rows.data();
         Forward_Tile = m.tile;
         Forward_Tile_Opaque = m.tile_opaque;
-        Draw_Tile = Counted_Tile;
-        Draw_Tile_Opaque = Counted_Tile_Opaque;
+        Blitters.Draw_Tile = Counted_Tile;
+        Blitters.Draw_Tile_Opaque = Counted_Tile_Opaque;
         Blitter_Calls = 0;
         Registers[REG_DRAW_SIZE_X] = m.width / 8 + 1;
     }

@@ -35,10 +35,10 @@ inline void Install(std::string (*frame_name)(const SpriteFrame *), std::string 
     Entries.clear();
     Frame_Name = frame_name;
     Suffix = suffix;
-    Draw_Sprite = Record<Plain>;
-    Draw_Sprite_Backwards = Record<Mirrored>;
-    Draw_Sprite_Upside_Down = Record<Flipped>;
-    Draw_Sprite_Backwards_Upside_Down = Record<Both>;
+    Blitters.Draw_Sprite = Record<Plain>;
+    Blitters.Draw_Sprite_Backwards = Record<Mirrored>;
+    Blitters.Draw_Sprite_Upside_Down = Record<Flipped>;
+    Blitters.Draw_Sprite_Backwards_Upside_Down = Record<Both>;
 }
 
 // The entries since the last call, joined by "; ".

@@ -1,6 +1,7 @@
 // The entry of every test program. Each test starts from the engine's start-up state and the
 // program's starting folder, so a program passes the same whether it runs all its tests in one
 // process or CTest runs each test in a process of its own.
+#include "assembly/assembly.h"
 #include "base/sys.h"
 #include <gtest/gtest.h>
 
@@ -53,6 +54,7 @@ std::string WorkingFolder()
 
 int main(int argc, char **argv)
 {
+    Install_Engine();
     ::testing::InitGoogleTest(&argc, argv);
     on_exit(EndDeathTestChildAtExit, nullptr);
     ::testing::UnitTest::GetInstance()->listeners().Append(new StartUpStateEachTest(WorkingFolder()));

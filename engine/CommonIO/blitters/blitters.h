@@ -12,11 +12,34 @@
 // ---------------------------------------------------------------------------
 
 // Stores the mode in register 0 and sets up modes 0-3, 5, 6, 20, 25 and 26: Play_Type, border,
-// border2, the converters, ColorMode, every draw entry point and its Real_ copy, registers
+// border2, the converters, ColorMode, the mode's blitter set as Blitters and Real_Blitters, registers
 // 11-16, a zeroed render buffer with its spare rows and the row table. Mode 4 (which also sets
 // Play_Type to 0) and the numbers that name no mode clear the picture and keep everything else;
 // before any mode they set up mode 0's buffer, members and converters instead of none.
 void Set_Draw_Mode(uint32_t mode);
+
+// The blitter sets the draw modes choose from, one record each: X(set, size, lines, clipper,
+// windows, windows drawn). Every member is its entry point's stem (BLITTER_SET_SWAPPED) with the
+// suffix the row gives the entry's family: tiles, sprites, planes and Draw_Rect the size, the runs
+// and lines the lines', the clipper its own, the window members the windows' (or the empty window
+// members where windows drawn is false). A set of another size or depth is one more row, whose
+// members the lists below declare.
+#define BLITTER_SETS(X) \
+    X(320x240, _320x240, _320x240, _320x240, _320x240, true) \
+    X(320x224, _320x224, _320x240, _320x224, _320x224, true) \
+    X(424x240, _424x240, _424x240, _424x240, _424x240, true) \
+    X(320x240_32, _320x240_32, _320x240_32, _320x240, _320x240_32, false) \
+    X(424x240_32, _424x240_32, _424x240_32, _424x240, _424x240_32, true)
+
+enum BlitterSetId : uint8_t {
+#define YARV_BLITTER_SET_ID(set, ...) BLITTER_SET_##set,
+    BLITTER_SETS(YARV_BLITTER_SET_ID)
+#undef YARV_BLITTER_SET_ID
+    BLITTER_SET_COUNT
+};
+extern const BlitterSet Blitter_Sets[BLITTER_SET_COUNT];
+// The set a draw mode chooses; BLITTER_SET_COUNT for a number that names no mode (4 among them).
+BlitterSetId Draw_Mode_Blitter_Set(uint32_t mode);
 
 // The block that holds the picture with one spare zeroed row before and after it; double_buffer
 // points one row in. Resized at every draw mode change.

@@ -1,5 +1,5 @@
-// Draw modes: the one place that picks the screen size and depth, by pointing every draw entry
-// point at the members of that size and depth and sizing the render buffer to match.
+// Draw modes: the one place that picks the screen size and depth, by choosing the blitter set of
+// that size and depth from the table of sets and sizing the render buffer to match.
 
 #include "CommonIO/blitters/blitters.h"
 #include "CommonIO/buffer/buffer.h"
@@ -22,15 +22,22 @@ void Blitter_Not_Available(const char *name)
     QuitNotAvailable(name);
 }
 
-namespace {
+// The member of an entry point in a set, by the entry's family (BLITTER_SET_SWAPPED, BLITTER_SETS).
+#define YARV_SET_MEMBER_SIZE(stem, empty, size, lines, clip, windows, drawn) stem##size
+#define YARV_SET_MEMBER_LINES(stem, empty, size, lines, clip, windows, drawn) stem##lines
+#define YARV_SET_MEMBER_CLIP(stem, empty, size, lines, clip, windows, drawn) stem##clip
+#define YARV_SET_MEMBER_WINDOWS(stem, empty, size, lines, clip, windows, drawn) (drawn ? stem##windows : empty)
+#define YARV_SET_MEMBER(type, name, empty, family, stem, ...) YARV_SET_MEMBER_##family(stem, empty, __VA_ARGS__),
+#define YARV_SET_RECORD(set, size, ...) {BLITTER_SET_SWAPPED(YARV_SET_MEMBER, size, __VA_ARGS__) Draw_Rect##size},
+constinit const BlitterSet Blitter_Sets[BLITTER_SET_COUNT] = {BLITTER_SETS(YARV_SET_RECORD)};
+#undef YARV_SET_RECORD
+#undef YARV_SET_MEMBER
+#undef YARV_SET_MEMBER_SIZE
+#undef YARV_SET_MEMBER_LINES
+#undef YARV_SET_MEMBER_CLIP
+#undef YARV_SET_MEMBER_WINDOWS
 
-// One member per draw entry point, in the order of BLITTER_SET_SWAPPED, then Draw_Rect.
-struct Mode_Members {
-#define YARV_MEMBER_FIELD(type, name) type name;
-    BLITTER_SET_SWAPPED(YARV_MEMBER_FIELD)
-#undef YARV_MEMBER_FIELD
-    RectDrawFunc Draw_Rect;
-};
+namespace {
 
 struct Draw_Mode {
     uint32_t mode;
@@ -41,53 +48,20 @@ struct Draw_Mode {
     uint8_t colour_mode;
     int32_t border;
     int32_t border2;
-    Mode_Members members;
+    BlitterSetId set;
 };
-
-#define YARV_WINDOWS(size) \
-    Window_Draw_Tile_Opaque##size, Window_Draw_Tile##size, Window_Draw_Sprite##size, \
-        Window_Draw_Sprite_Backwards##size, Window_Draw_Sprite_Upside_Down##size, \
-        Window_Draw_Sprite_Backwards_Upside_Down##size
-#define YARV_NO_WINDOWS \
-    Window_Dont_Draw_Tile, Window_Dont_Draw_Tile, Window_Dont_Draw_Sprite, \
-        Window_Dont_Draw_Sprite, Window_Dont_Draw_Sprite, Window_Dont_Draw_Sprite
-#define YARV_LAYERS(size) \
-    Draw_Layer_Horizontal_Tiled##size, Draw_Layer_Vertical_Tiled##size, Draw_Layer_Flat##size, \
-        Draw_Layer_Relative##size, Draw_Layer_Vertical_Lined##size, \
-        Draw_Layer_Horizontal_Lined##size, Draw_Layer_Horizontal_Tiled_Opaque##size, \
-        Draw_Layer_Vertical_Tiled_Opaque##size, Draw_Layer_Flat_Opaque##size, \
-        Draw_Layer_Relative_Opaque##size, Draw_Layer_Vertical_Lined_Opaque##size, \
-        Draw_Layer_Horizontal_Lined_Opaque##size
-// size: tiles, sprites, rectangles and planes; lines: the three line members (which only get
-// points the clipper accepted); clip: the line clipper (no depth); windows: the six windows.
-#define YARV_MODE_MEMBERS(size, lines, clip, windows) \
-    { \
-        Draw_Tile_Opaque##size, Draw_Tile##size, Draw_Sprite##size, Draw_Sprite_Backwards##size, \
-            Draw_Sprite_Upside_Down##size, Draw_Sprite_Backwards_Upside_Down##size, windows, \
-            Clip_Line##clip, HLine##lines, VLine##lines, BLine##lines, YARV_LAYERS(size), \
-            Draw_Rect##size \
-    }
 
 // Modes 1 and 3 show 224 rows: every family that addresses rows takes its 224-row member there.
 const Draw_Mode Modes[] = {
-    {0, 0, {41, 29, 320, 240, 320, 240}, 320, 240, 0, 0, 320,
-     YARV_MODE_MEMBERS(_320x240, _320x240, _320x240, YARV_WINDOWS(_320x240))},
-    {1, 0, {41, 29, 320, 224, 320, 240}, 320, 224, 0, 2560, 2880,
-     YARV_MODE_MEMBERS(_320x224, _320x240, _320x224, YARV_WINDOWS(_320x224))},
-    {2, 2, {41, 29, 320, 240, 640, 480}, 640, 480, 0, 0, 320,
-     YARV_MODE_MEMBERS(_320x240, _320x240, _320x240, YARV_WINDOWS(_320x240))},
-    {3, 2, {41, 29, 320, 224, 640, 480}, 640, 480, 0, 2560, 2880,
-     YARV_MODE_MEMBERS(_320x224, _320x240, _320x224, YARV_WINDOWS(_320x224))},
-    {5, 0, {54, 31, 424, 240, 424, 240}, 424, 240, 0, 0, 424,
-     YARV_MODE_MEMBERS(_424x240, _424x240, _424x240, YARV_WINDOWS(_424x240))},
-    {6, 2, {54, 31, 424, 240, 848, 480}, 848, 480, 0, 0, 424,
-     YARV_MODE_MEMBERS(_424x240, _424x240, _424x240, YARV_WINDOWS(_424x240))},
-    {20, 0, {41, 29, 320, 240, 320, 240}, 320, 240, 1, 0, 320,
-     YARV_MODE_MEMBERS(_320x240_32, _320x240_32, _320x240, YARV_NO_WINDOWS)},
-    {25, 0, {54, 31, 424, 240, 424, 240}, 424, 240, 1, 0, 424,
-     YARV_MODE_MEMBERS(_424x240_32, _424x240_32, _424x240, YARV_WINDOWS(_424x240_32))},
-    {26, 2, {54, 31, 424, 240, 848, 480}, 848, 480, 1, 0, 424,
-     YARV_MODE_MEMBERS(_424x240_32, _424x240_32, _424x240, YARV_WINDOWS(_424x240_32))},
+    {0, 0, {41, 29, 320, 240, 320, 240}, 320, 240, 0, 0, 320, BLITTER_SET_320x240},
+    {1, 0, {41, 29, 320, 224, 320, 240}, 320, 224, 0, 2560, 2880, BLITTER_SET_320x224},
+    {2, 2, {41, 29, 320, 240, 640, 480}, 640, 480, 0, 0, 320, BLITTER_SET_320x240},
+    {3, 2, {41, 29, 320, 224, 640, 480}, 640, 480, 0, 2560, 2880, BLITTER_SET_320x224},
+    {5, 0, {54, 31, 424, 240, 424, 240}, 424, 240, 0, 0, 424, BLITTER_SET_424x240},
+    {6, 2, {54, 31, 424, 240, 848, 480}, 848, 480, 0, 0, 424, BLITTER_SET_424x240},
+    {20, 0, {41, 29, 320, 240, 320, 240}, 320, 240, 1, 0, 320, BLITTER_SET_320x240_32},
+    {25, 0, {54, 31, 424, 240, 424, 240}, 424, 240, 1, 0, 424, BLITTER_SET_424x240_32},
+    {26, 2, {54, 31, 424, 240, 848, 480}, 848, 480, 1, 0, 424, BLITTER_SET_424x240_32},
 };
 
 // The whole block behind buffalloc, spare rows included.
@@ -110,10 +84,7 @@ void Apply_Mode(const Draw_Mode &m)
     border2 = m.border2;
     SetBufferFunc();
     ColorMode = m.colour_mode;
-#define YARV_POINT_ENTRY(type, name) name = m.members.name;
-    BLITTER_SET_SWAPPED(YARV_POINT_ENTRY)
-#undef YARV_POINT_ENTRY
-    Draw_Rect = m.members.Draw_Rect;
+    Blitters = Blitter_Sets[m.set];
     std::copy(m.registers, m.registers + 6, Registers + REG_DRAW_SIZE_X);
 
     // The display's pixel size, at least one byte, and four where the members write 32-bit
@@ -128,9 +99,7 @@ void Apply_Mode(const Draw_Mode &m)
     memset(buffalloc, 0, Block_Size);
     double_buffer = buffalloc + row;
 
-#define YARV_KEEP_ENTRY(type, name) Real_##name = name;
-    BLITTER_SET_SWAPPED(YARV_KEEP_ENTRY)
-#undef YARV_KEEP_ENTRY
+    Real_Blitters = Blitters;
 
     // The mode's own view size, whatever a script left in registers 13 and 14.
     const int32_t view_width = m.registers[2], view_height = m.registers[3];
@@ -155,6 +124,12 @@ void Reset_CommonIO_Blitters()
     Video_Restart_Hook = nullptr;
     Mode_View_Width = 0;
     Mode_View_Height = 0;
+}
+
+BlitterSetId Draw_Mode_Blitter_Set(uint32_t mode)
+{
+    const Draw_Mode *m = Find_Mode(mode);
+    return m ? m->set : BLITTER_SET_COUNT;
 }
 
 uint8_t *Render_Buffer_End()

@@ -121,17 +121,6 @@ void CompileInto(BFile *f, FuncMeta &list, uint16_t s)
     CurrFuncMeta = nullptr;
 }
 
-// The next value of the file as a plain number, checked against 0 to `most`.
-int32_t ReadCount(BFile *f, int32_t most, const char *what)
-{
-    char text[512];
-    Read_Def_String_NoAlias(f, text);
-    const int32_t value = GetStringValue(text);
-    if (value < 0 || value > most)
-        QuitErrorf("%d %s: a count of 0 to %d was expected", value, what, most);
-    return value;
-}
-
 // The old form's reports name the section's count and the functions of that section.
 const char *SectionName(uint8_t mode)
 {
@@ -170,7 +159,7 @@ void CompileFuncFile(const char *name, FuncMeta &list, uint8_t mode, uint16_t fi
     BFile f{};
     if ((!folder.empty() && !packchdir(folder.c_str())) || !bopen(leaf, &f))
         QuitErrorf("%s not found", name);
-    const int32_t count = ReadCount(&f, UINT16_MAX, "Functions");
+    const int32_t count = Read_Count_Field(&f, UINT16_MAX, "Functions");
     if (s + count > list.Total_Count)
         SectionCountFault(list, mode, first, s + count, owner, "Current file attempts to load a total of");
     for (int32_t k = 0; k < count; k++)
@@ -228,7 +217,7 @@ void Load_FuncsList_Old(BFile *file, FuncMeta *list, uint8_t mode, uint8_t multi
 {
     char home[PATH_BUFFER_SIZE];
     packgetcwd(home, sizeof home);
-    const int32_t announced = ReadCount(file, UINT16_MAX, "Functions");
+    const int32_t announced = Read_Count_Field(file, UINT16_MAX, "Functions");
     const uint16_t first = StartSection(*list, mode, (uint32_t)announced);
     uint32_t s = first;
 
@@ -237,7 +226,7 @@ void Load_FuncsList_Old(BFile *file, FuncMeta *list, uint8_t mode, uint8_t multi
             CompileNumbered(file, *list, s);
         return;
     }
-    const int32_t files = ReadCount(file, UINT16_MAX, "Function files");
+    const int32_t files = Read_Count_Field(file, UINT16_MAX, "Function files");
     for (int32_t i = 0; i < files; i++) {
         char name[PATH_BUFFER_SIZE];
         Read_Def_String_NoAlias(file, name);

@@ -34,6 +34,11 @@ void Save_KeyMap_File(const char *path);
 void Clear_KeyMap();
 // Folds the key planes into the mapped flags; every frame after the keyboard was read.
 void Map_Keys();
+// What the key instructions reach the maps through (Key_Map_Code and Save_Key_Maps, set by
+// Install_Engine): the place of a key code, none outside the maps; the maps saved to the game's
+// key-map file.
+uint16_t *Key_Map_Code_Slot(uint32_t map, uint32_t entry, uint32_t slot);
+void Save_Game_Key_Maps();
 
 // ---------------------------------------------------------------------------
 // Display mode and palette banks.

@@ -72,8 +72,10 @@ void Size_Key_Table(uint16_t size)
     Total_Keys = size;
 }
 
+} // namespace
+
 // What the key instructions reach the maps through.
-uint16_t *Code_Slot(uint32_t map, uint32_t entry, uint32_t slot)
+uint16_t *Key_Map_Code_Slot(uint32_t map, uint32_t entry, uint32_t slot)
 {
     return map < Maps && entry < Entries && slot < Keys ? &KeyMap[map][entry][slot] : nullptr;
 }
@@ -82,10 +84,6 @@ void Save_Game_Key_Maps()
 {
     Save_KeyMap_File(KeyMapFile);
 }
-
-const bool KeyMapAccessInstalled = (Key_Map_Code = Code_Slot, Save_Key_Maps = Save_Game_Key_Maps, true);
-
-} // namespace
 
 void Read_KeyMap_File(const char *path)
 {

@@ -446,10 +446,3 @@ void Reload_Player_Files(const char *path, uint8_t type)
     }
     Freshen_Player_Func_Pointers();
 }
-
-namespace {
-
-// The character-reload instruction reaches the loaders here.
-const bool ReloadInstalled = (Reload_Character_Files = Reload_Player_Files, true);
-
-} // namespace

@@ -249,6 +249,10 @@ void Set_Act_Name();
 void Read_Zone_File();
 // Loads act REG_ACT_TO_RUN of the loaded zone, after dropping every act-scope item.
 void Read_Act_Data();
+// What the instructions that read the level's definitions at once reach (Force_Load_Definitions,
+// set by Install_Engine): the zone (when `zone` is set) and the act read, the game's and the
+// objects' schedulers pointed at the rebuilt lists.
+void Force_Load_Level_Definitions(bool zone);
 // The zone's name pass in the current folder; the act's in the act's folder inside it, when the
 // act has one.
 void Read_Zone_Names();

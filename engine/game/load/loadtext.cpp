@@ -11,16 +11,6 @@ uint32_t Count_Pairs(BFile *f, uint32_t most, const char *what)
     return pairs;
 }
 
-int32_t Read_Count_Field(BFile *f, int32_t most, const char *what)
-{
-    char value[512];
-    Read_Def_String_NoAlias(f, value);
-    const int32_t count = GetStringValue(value);
-    if (count < 0 || count > most)
-        QuitErrorf("%d %s: a count of 0 to %d was expected", count, what, most);
-    return count;
-}
-
 bool Read_File_Field(BFile *f, char *value)
 {
     Read_Def_String_NoAlias(f, value, 512);

@@ -8,8 +8,6 @@
 // The number of name/value pairs of a listing (half its values; an odd last value is not read),
 // which must not pass `most`: more ends the load.
 uint32_t Count_Pairs(BFile *f, uint32_t most, const char *what);
-// The next value of the file as a plain number from 0 to `most`; anything else ends the load.
-int32_t Read_Count_Field(BFile *f, int32_t most, const char *what);
 // The next value of the file, read without alias resolution, into `value` (512 bytes); true
 // unless it is "NONE", which names no file.
 bool Read_File_Field(BFile *f, char *value);

@@ -359,6 +359,8 @@ void Read_Folder_Act()
     Debug_List_From_Marked_Types();
 }
 
+} // namespace
+
 // The instructions that read the level's definitions at once reach the loaders here.
 void Force_Load_Level_Definitions(bool zone)
 {
@@ -368,10 +370,6 @@ void Force_Load_Level_Definitions(bool zone)
     Freshen_Game_Func_Pointers();
     Freshen_Object_AniFunc_Pointers();
 }
-
-const bool ForceLoadInstalled = (Force_Load_Definitions = Force_Load_Level_Definitions, true);
-
-} // namespace
 
 void Set_Zone_Name()
 {

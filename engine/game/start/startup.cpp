@@ -129,6 +129,12 @@ void Enter_Game_Selection()
 
 void Initialize_Everything()
 {
+    // Every hook the lower layers call upward comes from Install_Engine: without it a script, a
+    // loader or a behaviour would reach a stand-in, so the program stops here and says why.
+    if (!Engine_Installed) {
+        fputs("The engine is not installed: the program must call Install_Engine before start-up\n", stderr);
+        FatalExit(1);
+    }
     InitRam();
     rns = uint32_t(FrontEnd.Clock());
     InitBlend();

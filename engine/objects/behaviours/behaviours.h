@@ -1,6 +1,6 @@
 // The built-in object behaviours that reach the players and the interpreter: what the rest of the
-// engine may use. The behaviours install themselves into the object records' behaviour tables at
-// start-up; each works on the current object (CurrObj, CurrObjValues) or the current player.
+// engine may use. Install_Engine installs them into the object records' behaviour tables; each
+// works on the current object (CurrObj, CurrObjValues) or the current player.
 #pragma once
 
 #include <cstdint>

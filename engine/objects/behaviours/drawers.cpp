@@ -27,8 +27,9 @@ int32_t Wrap(int64_t value)
 // the draw mode's (or a test's) current entries are the ones used.
 SpriteDrawFunc Oriented_Sprite(uint32_t orientation)
 {
-    const std::array<SpriteDrawFunc, 4> pointers = {Draw_Sprite, Draw_Sprite_Backwards, Draw_Sprite_Upside_Down,
-                                                    Draw_Sprite_Backwards_Upside_Down};
+    const BlitterSet &b = Blitters;
+    const std::array<SpriteDrawFunc, 4> pointers = {b.Draw_Sprite, b.Draw_Sprite_Backwards, b.Draw_Sprite_Upside_Down,
+                                                    b.Draw_Sprite_Backwards_Upside_Down};
     return pointers[orientation & 3];
 }
 
@@ -75,8 +76,8 @@ void Draw_Markers(SpriteFrame *frame, int32_t x, int32_t y, bool across)
     if (!frame)
         return;
     for (int64_t step : {-24, -8, 8, 24})
-        Draw_Sprite(frame, Registers[REG_CAMERA_X], Registers[REG_CAMERA_Y], across ? Wrap(x + step) : x,
-                    across ? y : Wrap(y + step));
+        Blitters.Draw_Sprite(frame, Registers[REG_CAMERA_X], Registers[REG_CAMERA_Y], across ? Wrap(x + step) : x,
+                             across ? y : Wrap(y + step));
 }
 
 bool In_Debug_Flight()
@@ -109,7 +110,7 @@ void Draw_Tile_Block(uint32_t width, uint32_t height, int32_t x, int32_t y, bool
             if (t >= Max_Tiles)
                 continue;
             LevelTile *tile = &LevelTiles[t];
-            const TileDrawFunc draw = honour_opaque && tile->opaque ? Draw_Tile_Opaque : Draw_Tile;
+            const TileDrawFunc draw = honour_opaque && tile->opaque ? Blitters.Draw_Tile_Opaque : Blitters.Draw_Tile;
             draw(tile, Registers[REG_CAMERA_X], Registers[REG_CAMERA_Y], Wrap(left + 8 * int64_t(c)),
                  Wrap(top + 8 * int64_t(r)));
         }
@@ -251,27 +252,3 @@ void Debug_Draw_LevelTiled()
     Draw_Tile_Block(width, height, vars[Player_X_Pos], vars[Player_Y_Pos], false,
                     [type, k](uint32_t i) { return Spawn_String_Number(*type, k + 3 + i); });
 }
-
-// ---------------------------------------------------------------------------
-// Installed over the stand-ins of the behaviour tables at start-up.
-// ---------------------------------------------------------------------------
-
-namespace {
-
-const bool DrawersInstalled = [] {
-    Install_Object_Behaviour(MoverFuncs, 1, Obj_Just_Animate);
-    const ObjectBehaviour drawers[] = {Obj_Draw_Standard_Animated, Obj_Draw_Horizontal_PlaneSwitch,
-                                       Obj_Draw_Vertical_PlaneSwitch, Obj_Draw_Directional_Animated,
-                                       Obj_Draw_Animated_Offset, Obj_Draw_Directional_Animated_Offset,
-                                       Obj_Draw_LevelTiled};
-    for (uint32_t i = 0; i < std::size(drawers); i++)
-        Install_Object_Behaviour(DrawerFuncs, i + 1, drawers[i]);
-    Install_Object_Behaviour(DebugPlaceFuncs, 1, Debug_Place_Standard);
-    const ObjectBehaviour debug_drawers[] = {Debug_Draw_FirstFrame, Debug_Draw_Horizontal_PlaneSwitch,
-                                             Debug_Draw_Vertical_PlaneSwitch, Debug_Draw_LevelTiled};
-    for (uint32_t i = 0; i < std::size(debug_drawers); i++)
-        Install_Object_Behaviour(DebugDrawFuncs, i + 1, debug_drawers[i]);
-    return true;
-}();
-
-} // namespace

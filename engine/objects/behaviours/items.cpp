@@ -151,14 +151,3 @@ void Obj_Collide_Enemy()
     Play_Sound(ENEMY_TOUCH_SOUND, 0);
     player->Vars[Player_Flash_Timer] = ENEMY_FLASH_FRAMES;
 }
-
-namespace {
-
-const bool ItemsInstalled = [] {
-    Install_Object_Behaviour(CollisionFuncs, 1, Obj_Collide_Item);
-    Install_Object_Behaviour(CollisionFuncs, 2, Obj_Collide_Horizontal_PlaneSwitch);
-    Install_Object_Behaviour(CollisionFuncs, 3, Obj_Collide_Vertical_PlaneSwitch);
-    return true;
-}();
-
-} // namespace

@@ -427,15 +427,3 @@ void Obj_Move_Projectile_Floor_Path2()
 {
     Move_Floor_Path<true>();
 }
-
-namespace {
-
-const bool MoversInstalled = [] {
-    const ObjectBehaviour movers[] = {Obj_Move_Projectile, Obj_Move_Projectile2, Obj_Move_Projectile_Floor_Path,
-                                      Obj_Move_Projectile_Floor_Path2};
-    for (uint32_t i = 0; i < std::size(movers); i++)
-        Install_Object_Behaviour(MoverFuncs, i + 2, movers[i]);
-    return true;
-}();
-
-} // namespace

@@ -330,12 +330,3 @@ void Reset_Objects_Behaviours_State()
     ProjectileCollisionOffsetX = ProjectileCollisionOffsetY = 0;
     Mover_Calls = Mover_Test_Calls{Projectile_Collisions};
 }
-
-namespace {
-
-const bool PCollisionInstalled = [] {
-    Install_Object_Behaviour(PCollisionFuncs, 1, Obj_PCollide_Enemy);
-    return true;
-}();
-
-} // namespace

@@ -466,12 +466,3 @@ void Obj_Collide_LevelTiled()
     call.Run();
     call.Walk();
 }
-
-namespace {
-
-const bool TiledInstalled = [] {
-    Install_Object_Behaviour(CollisionFuncs, 4, Obj_Collide_LevelTiled);
-    return true;
-}();
-
-} // namespace

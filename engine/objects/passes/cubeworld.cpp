@@ -20,20 +20,13 @@
 #include "game/game.h"
 #include "script/script.h"
 
-uint16_t *World3D = nullptr;
-int32_t World3DWidth = 0, World3DHeight = 0, World3DDepth = 0;
-CubeDef *Cubes = nullptr;
-uint16_t NumCubes = 0;
-uint8_t RotX = 0, RotY = 0, RotZ = 0;
-uint16_t BlockDepth = 20;
-uint8_t ScrollSpeed = 1;
-int32_t CubeCursorX = 0, CubeCursorY = 0, CubeCursorZ = 0, CubeCursorID = 0;
-uint8_t UseReflex = 0;
-uint8_t zoffdir = 1;
-uint8_t *textureimage = nullptr;
+Cube_World_State Cube_World;
 Cube_World_Calls Cube_Calls = {texturedpoly};
 
 namespace {
+
+// The cube world, by the names of its parts.
+Cube_World_State &World = Cube_World;
 
 constexpr int32_t GRID_WIDTH = 413, GRID_HEIGHT = 100, GRID_DEPTH = 413;
 constexpr int32_t CUBE_SIZE = 64;
@@ -167,24 +160,25 @@ void Make_Cube_Types()
         }
         cube.see_through = 0;
     }
-    Cubes = Cube_Types;
-    NumCubes = 2;
+    World.Cubes = Cube_Types;
+    World.NumCubes = 2;
 }
 
 size_t Cell_Index(int32_t x, int32_t y, int32_t z)
 {
-    return (size_t(z) * size_t(World3DHeight) + size_t(y)) * size_t(World3DWidth) + size_t(x);
+    return (size_t(z) * size_t(World.World3DHeight) + size_t(y)) * size_t(World.World3DWidth) + size_t(x);
 }
 
 bool In_Grid(int64_t x, int64_t y, int64_t z)
 {
-    return World3D && x >= 0 && y >= 0 && z >= 0 && x < World3DWidth && y < World3DHeight && z < World3DDepth;
+    return World.World3D && x >= 0 && y >= 0 && z >= 0 && x < World.World3DWidth && y < World.World3DHeight &&
+           z < World.World3DDepth;
 }
 
 // The cell's cube id; outside the grid a cell is empty.
 uint16_t Cell(int64_t x, int64_t y, int64_t z)
 {
-    return In_Grid(x, y, z) ? World3D[Cell_Index(int32_t(x), int32_t(y), int32_t(z))] : CUBE_EMPTY;
+    return In_Grid(x, y, z) ? World.World3D[Cell_Index(int32_t(x), int32_t(y), int32_t(z))] : CUBE_EMPTY;
 }
 
 // The first cubes: four single ones at z = 0 and, at z = 2, a ring of eight around each of their
@@ -193,11 +187,11 @@ void Place_First_Cubes()
 {
     for (int32_t cy : {1, 11})
         for (int32_t cx : {1, 11}) {
-            World3D[Cell_Index(cx, cy, 0)] = 0;
+            World.World3D[Cell_Index(cx, cy, 0)] = 0;
             for (int32_t dy = -1; dy <= 1; dy++)
                 for (int32_t dx = -1; dx <= 1; dx++)
                     if (dx != 0 || dy != 0)
-                        World3D[Cell_Index(cx + dx, cy + dy, 2)] = 0;
+                        World.World3D[Cell_Index(cx + dx, cy + dy, 2)] = 0;
         }
 }
 
@@ -205,26 +199,27 @@ void Place_First_Cubes()
 // load leaves it 0 (the loader has said why).
 void Load_Texture()
 {
-    std::free(textureimage);
-    textureimage = static_cast<uint8_t *>(CheckedZalloc(TEXTURE_SIDE * TEXTURE_SIDE, 1, "the cube world's texture"));
+    std::free(World.textureimage);
+    World.textureimage =
+        static_cast<uint8_t *>(CheckedZalloc(TEXTURE_SIDE * TEXTURE_SIDE, 1, "the cube world's texture"));
     if (!PCX_Load("image1.pcx", &temppic, 1) || !temppic.img_pixels)
         return;
     const int32_t w = std::min<int32_t>(temppic.img_width, TEXTURE_SIDE);
     const int32_t h = std::min<int32_t>(temppic.img_height, TEXTURE_SIDE);
     for (int32_t y = 0; y < h; y++)
-        std::memcpy(textureimage + size_t(y) * TEXTURE_SIDE, temppic.img_pixels + size_t(y) * size_t(temppic.img_width),
-                    size_t(std::max(w, 0)));
+        std::memcpy(World.textureimage + size_t(y) * TEXTURE_SIDE,
+                    temppic.img_pixels + size_t(y) * size_t(temppic.img_width), size_t(std::max(w, 0)));
 }
 
 void Free_World()
 {
-    std::free(World3D);
-    World3D = nullptr;
-    std::free(textureimage);
-    textureimage = nullptr;
-    Cubes = nullptr;
-    NumCubes = 0;
-    World3DWidth = World3DHeight = World3DDepth = 0;
+    std::free(World.World3D);
+    World.World3D = nullptr;
+    std::free(World.textureimage);
+    World.textureimage = nullptr;
+    World.Cubes = nullptr;
+    World.NumCubes = 0;
+    World.World3DWidth = World.World3DHeight = World.World3DDepth = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -240,9 +235,9 @@ struct View3D {
     {
         for (int i = 0; i < 3; i++)
             offset[i] = Registers[REG_CAMERA[i]];
-        sx = Sin_Table[RotX], cx = Cos_Table[RotX];
-        sy = Sin_Table[RotY], cy = Cos_Table[RotY];
-        sz = Sin_Table[RotZ], cz = Cos_Table[RotZ];
+        sx = Sin_Table[World.RotX], cx = Cos_Table[World.RotX];
+        sy = Sin_Table[World.RotY], cy = Cos_Table[World.RotY];
+        sz = Sin_Table[World.RotZ], cz = Cos_Table[World.RotZ];
         width = Registers[REG_VIEW_WIDTH];
         height = Registers[REG_VIEW_HEIGHT];
     }
@@ -264,7 +259,7 @@ bool Transform_Vertex(const View3D &view, const int32_t origin[3], CubeVertex &v
     const int16_t ry = int16_t(W(int64_t(W(int64_t(x1) * view.sz)) + W(int64_t(y1) * view.cz)) >> 8);
     int32_t sx = rx * 256 / depth;
     int32_t sy = ry * 256 / depth;
-    if (UseReflex) {
+    if (World.UseReflex) {
         depth = Depth16(depth + (std::abs(sx) >> 4) + (std::abs(sy) >> 3));
         sx = rx * 256 / depth;
         sy = ry * 256 / depth;
@@ -320,7 +315,7 @@ void Add_Face(const CubeDef &cube, const CubeFace &face)
 // One cube of type `id` in cell (x, y, z): its vertices transformed, its visible faces listed.
 void Add_Cube(uint16_t id, int64_t x, int64_t y, int64_t z)
 {
-    CubeDef &cube = Cubes[id];
+    CubeDef &cube = World.Cubes[id];
     const View3D view;
     const int32_t origin[3] = {W(x * CUBE_SIZE), W(y * CUBE_SIZE), W(z * CUBE_SIZE)};
     bool on_screen = false;
@@ -332,7 +327,7 @@ void Add_Cube(uint16_t id, int64_t x, int64_t y, int64_t z)
     const uint16_t faces = std::min<uint16_t>(cube.num_faces, 6);
     for (uint16_t f = 0; f < faces; f++) {
         const uint16_t next = Cell(x + BlockAddX[f], y + BlockAddY[f], z + BlockAddZ[f]);
-        if (next < NumCubes && !Cubes[next].see_through)
+        if (next < World.NumCubes && !World.Cubes[next].see_through)
             continue;
         if (Faces_Viewer(cube, cube.faces[f]))
             Add_Face(cube, cube.faces[f]);
@@ -344,25 +339,25 @@ void Add_Cube(uint16_t id, int64_t x, int64_t y, int64_t z)
 void Visible_Range(int32_t offset, int32_t size, int32_t &first, int32_t &end)
 {
     const int32_t camera = W(-int64_t(offset)) >> 6;
-    const int64_t low = int64_t(camera) - BlockDepth;
-    const int64_t high = int64_t(camera) + BlockDepth;
+    const int64_t low = int64_t(camera) - World.BlockDepth;
+    const int64_t high = int64_t(camera) + World.BlockDepth;
     first = low > 0 ? int32_t(std::min<int64_t>(low, size)) : 1;
     end = uint32_t(W(high)) > uint32_t(size - 1) ? size - 1 : int32_t(high);
 }
 
 void Add_World()
 {
-    if (!World3D)
+    if (!World.World3D)
         return;
     int32_t first[3], end[3];
-    const int32_t size[3] = {World3DWidth, World3DHeight, World3DDepth};
+    const int32_t size[3] = {World.World3DWidth, World.World3DHeight, World.World3DDepth};
     for (int i = 0; i < 3; i++)
         Visible_Range(Registers[REG_CAMERA[i]], size[i], first[i], end[i]);
     for (int32_t z = first[2]; z < end[2]; z++)
         for (int32_t y = first[1]; y < end[1]; y++) {
-            const uint16_t *row = World3D + Cell_Index(0, y, z);
+            const uint16_t *row = World.World3D + Cell_Index(0, y, z);
             for (int32_t x = first[0]; x < end[0]; x++)
-                if (row[x] < NumCubes)
+                if (row[x] < World.NumCubes)
                     Add_Cube(row[x], x, y, z);
         }
 }
@@ -386,13 +381,13 @@ void Draw_Poly_List()
 void CubeWorld_Init()
 {
     Load_Texture();
-    std::free(World3D);
-    World3DWidth = GRID_WIDTH;
-    World3DHeight = GRID_HEIGHT;
-    World3DDepth = GRID_DEPTH;
+    std::free(World.World3D);
+    World.World3DWidth = GRID_WIDTH;
+    World.World3DHeight = GRID_HEIGHT;
+    World.World3DDepth = GRID_DEPTH;
     const size_t cells = size_t(GRID_WIDTH) * GRID_HEIGHT * GRID_DEPTH;
-    World3D = static_cast<uint16_t *>(CheckedAlloc(cells * sizeof(uint16_t), "the cube world"));
-    std::fill_n(World3D, cells, CUBE_EMPTY);
+    World.World3D = static_cast<uint16_t *>(CheckedAlloc(cells * sizeof(uint16_t), "the cube world"));
+    std::fill_n(World.World3D, cells, CUBE_EMPTY);
     Make_Cube_Types();
     Place_First_Cubes();
     Empty_Poly_List();
@@ -407,20 +402,20 @@ namespace {
 void Cube_Keys(bool follow_view)
 {
     if (Key(HELD + KEY_B))
-        RotX--;
+        World.RotX--;
     if (Key(HELD + KEY_N))
-        RotX++;
+        World.RotX++;
     if (Key(HELD + KEY_S))
-        RotY--;
+        World.RotY--;
     if (Key(HELD + KEY_X))
-        RotY++;
+        World.RotY++;
     if (Key(HELD + KEY_C))
-        RotZ--;
+        World.RotZ--;
     if (Key(HELD + KEY_V))
-        RotZ++;
-    const int32_t s = ScrollSpeed;
-    const int32_t a = (s * Sin_Table[RotX]) >> 8;
-    const int32_t b = (s * Cos_Table[RotX]) >> 8;
+        World.RotZ++;
+    const int32_t s = World.ScrollSpeed;
+    const int32_t a = (s * Sin_Table[World.RotX]) >> 8;
+    const int32_t b = (s * Cos_Table[World.RotX]) >> 8;
     int32_t *const r = Registers;
     if (Key(HELD + KEY_A)) {
         r[REG_CUBE_CAMERA_X] = W(int64_t(r[REG_CUBE_CAMERA_X]) + a);
@@ -445,36 +440,38 @@ void Cube_Keys(bool follow_view)
         r[REG_CUBE_CAMERA_Z] = W(int64_t(r[REG_CUBE_CAMERA_Z]) - a);
     }
     if (Key(KEY_Q))
-        BlockDepth--;
+        World.BlockDepth--;
     if (Key(KEY_W))
-        BlockDepth++;
+        World.BlockDepth++;
     if (Key(KEY_I))
-        CubeCursorY = W(int64_t(CubeCursorY) - 1);
+        World.CubeCursorY = W(int64_t(World.CubeCursorY) - 1);
     if (Key(KEY_K))
-        CubeCursorY = W(int64_t(CubeCursorY) + 1);
+        World.CubeCursorY = W(int64_t(World.CubeCursorY) + 1);
     if (Key(KEY_J))
-        CubeCursorX = W(int64_t(CubeCursorX) - 1);
+        World.CubeCursorX = W(int64_t(World.CubeCursorX) - 1);
     if (Key(KEY_L))
-        CubeCursorX = W(int64_t(CubeCursorX) + 1);
+        World.CubeCursorX = W(int64_t(World.CubeCursorX) + 1);
     if (Key(KEY_U))
-        CubeCursorZ = W(int64_t(CubeCursorZ) - 1);
+        World.CubeCursorZ = W(int64_t(World.CubeCursorZ) - 1);
     if (Key(KEY_M))
-        CubeCursorZ = W(int64_t(CubeCursorZ) + 1);
+        World.CubeCursorZ = W(int64_t(World.CubeCursorZ) + 1);
     if (Key(KEY_P))
-        CubeCursorID = CubeCursorID >= NumCubes - 1 ? 0 : CubeCursorID + 1;
+        World.CubeCursorID = World.CubeCursorID >= World.NumCubes - 1 ? 0 : World.CubeCursorID + 1;
     if (Key(KEY_O))
-        CubeCursorID = CubeCursorID <= 0 ? NumCubes - 1 : CubeCursorID - 1;
-    if (Key(KEY_SPACE) && CubeCursorX > 0 && CubeCursorX < World3DWidth - 1 && CubeCursorY > 0 &&
-        CubeCursorY < World3DHeight - 1 && CubeCursorZ > 0 && CubeCursorZ < World3DDepth - 1)
-        World3D[Cell_Index(CubeCursorX, CubeCursorY, CubeCursorZ)] = uint16_t(CubeCursorID);
+        World.CubeCursorID = World.CubeCursorID <= 0 ? World.NumCubes - 1 : World.CubeCursorID - 1;
+    if (Key(KEY_SPACE) && World.CubeCursorX > 0 && World.CubeCursorX < World.World3DWidth - 1 &&
+        World.CubeCursorY > 0 && World.CubeCursorY < World.World3DHeight - 1 && World.CubeCursorZ > 0 &&
+        World.CubeCursorZ < World.World3DDepth - 1)
+        World.World3D[Cell_Index(World.CubeCursorX, World.CubeCursorY, World.CubeCursorZ)] =
+            uint16_t(World.CubeCursorID);
     if (Key(KEY_1))
-        zoffdir ^= 1;
+        World.zoffdir ^= 1;
     if (Key(KEY_2))
-        UseReflex ^= 1;
+        World.UseReflex ^= 1;
     if (Key(KEY_3))
-        ScrollSpeed--;
+        World.ScrollSpeed--;
     if (Key(KEY_4))
-        ScrollSpeed++;
+        World.ScrollSpeed++;
 }
 
 // The polygons of the grid and the cursor cube.
@@ -482,15 +479,15 @@ void Add_World_And_Cursor()
 {
     Empty_Poly_List();
     Add_World();
-    if (CubeCursorID >= 0 && CubeCursorID < NumCubes)
-        Add_Cube(uint16_t(CubeCursorID), CubeCursorX, CubeCursorY, CubeCursorZ);
+    if (World.CubeCursorID >= 0 && World.CubeCursorID < World.NumCubes)
+        Add_Cube(uint16_t(World.CubeCursorID), World.CubeCursorX, World.CubeCursorY, World.CubeCursorZ);
 }
 
 } // namespace
 
 void Cubeworld_Move()
 {
-    if (!World3D)
+    if (!World.World3D)
         CubeWorld_Init();
     Cube_Keys(true);
 }
@@ -523,37 +520,38 @@ void testmain()
     bgautoscroll = W(int64_t(bgautoscroll) + 1);
     Animate_Palette();
     if (Num_Tile_Planes > 0) {
-        const LayerDrawFunc drawers[6] = {Draw_Layer_Flat, Draw_Layer_Relative, Draw_Layer_Horizontal_Tiled,
-                                          Draw_Layer_Vertical_Tiled, Draw_Layer_Horizontal_Lined,
-                                          Draw_Layer_Vertical_Lined};
+        const BlitterSet &b = Blitters;
+        const LayerDrawFunc drawers[6] = {b.Draw_Layer_Flat, b.Draw_Layer_Relative, b.Draw_Layer_Horizontal_Tiled,
+                                          b.Draw_Layer_Vertical_Tiled, b.Draw_Layer_Horizontal_Lined,
+                                          b.Draw_Layer_Vertical_Lined};
         if (Tile_Plane[0].kind < 6)
             drawers[Tile_Plane[0].kind](&Tile_Plane[0]);
     }
-    if (zoffdir)
+    if (World.zoffdir)
         for (uint32_t at = Poly_Pool[StartPoly].next; at != EndPoly; at = Poly_Pool[at].next)
             Cube_Calls.texturedpoly(&Poly_Pool[at].corners[0][0], 4);
     Empty_Poly_List();
     if (NumFonts == 0)
         return;
     char line[64];
-    std::snprintf(line, sizeof line, "%4d", int(BlockDepth));
+    std::snprintf(line, sizeof line, "%4d", int(World.BlockDepth));
     Blit_String(line, 0, 8, &Fonts[0]);
     std::snprintf(line, sizeof line, "%6d, %6d, %6d", Registers[REG_CUBE_CAMERA_X], Registers[REG_CUBE_CAMERA_Y],
                   Registers[REG_CUBE_CAMERA_Z]);
     Blit_String(line, 0, 18, &Fonts[0]);
-    std::snprintf(line, sizeof line, "%3d, %3d, %3d", int(RotX), int(RotY), int(RotZ));
+    std::snprintf(line, sizeof line, "%3d, %3d, %3d", int(World.RotX), int(World.RotY), int(World.RotZ));
     Blit_String(line, 0, 28, &Fonts[0]);
 }
 
 void Reset_Objects_Passes_Cubeworld()
 {
     Free_World();
-    RotX = RotY = RotZ = 0;
-    BlockDepth = BLOCK_DEPTH_START;
-    ScrollSpeed = 1;
-    CubeCursorX = CubeCursorY = CubeCursorZ = CubeCursorID = 0;
-    UseReflex = 0;
-    zoffdir = 1;
+    World.RotX = World.RotY = World.RotZ = 0;
+    World.BlockDepth = BLOCK_DEPTH_START;
+    World.ScrollSpeed = 1;
+    World.CubeCursorX = World.CubeCursorY = World.CubeCursorZ = World.CubeCursorID = 0;
+    World.UseReflex = 0;
+    World.zoffdir = 1;
     Cube_Calls = Cube_World_Calls{texturedpoly};
     Poly_Pool.clear();
     Poly_Pool.shrink_to_fit();

@@ -186,11 +186,12 @@ void Draw_Plane(const int32_t *v, uint16_t num_values)
     TilePlane *plane = &Tile_Plane[v[13]];
     if (plane->kind > 5)
         return;
-    const LayerDrawFunc plain[6] = {Draw_Layer_Flat, Draw_Layer_Relative, Draw_Layer_Horizontal_Tiled,
-                                    Draw_Layer_Vertical_Tiled, Draw_Layer_Horizontal_Lined, Draw_Layer_Vertical_Lined};
-    const LayerDrawFunc opaque[6] = {Draw_Layer_Flat_Opaque, Draw_Layer_Relative_Opaque,
-                                     Draw_Layer_Horizontal_Tiled_Opaque, Draw_Layer_Vertical_Tiled_Opaque,
-                                     Draw_Layer_Horizontal_Lined_Opaque, Draw_Layer_Vertical_Lined_Opaque};
+    const BlitterSet &b = Blitters;
+    const LayerDrawFunc plain[6] = {b.Draw_Layer_Flat, b.Draw_Layer_Relative, b.Draw_Layer_Horizontal_Tiled,
+                                    b.Draw_Layer_Vertical_Tiled, b.Draw_Layer_Horizontal_Lined, b.Draw_Layer_Vertical_Lined};
+    const LayerDrawFunc opaque[6] = {b.Draw_Layer_Flat_Opaque, b.Draw_Layer_Relative_Opaque,
+                                     b.Draw_Layer_Horizontal_Tiled_Opaque, b.Draw_Layer_Vertical_Tiled_Opaque,
+                                     b.Draw_Layer_Horizontal_Lined_Opaque, b.Draw_Layer_Vertical_Lined_Opaque};
     const LayerDrawFunc draw = (plane->flags & 1) ? opaque[plane->kind] : plain[plane->kind];
     uint32_t *const palette = LongPal;
     LongPal = Palette_At_Offset(plane->pal_offset);

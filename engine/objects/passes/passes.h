@@ -142,27 +142,33 @@ struct CubeDef {
     uint8_t see_through; // non-zero: the faces of the neighbours that touch it stay visible
 };
 
-// The grid of cube ids, [z][y][x], CUBE_EMPTY where no cube is; null until the first build.
-extern uint16_t *World3D;
-extern int32_t World3DWidth, World3DHeight, World3DDepth;
-extern CubeDef *Cubes;
-extern uint16_t NumCubes;
-extern uint8_t RotX, RotY, RotZ;
-extern uint16_t BlockDepth;
-extern uint8_t ScrollSpeed;
-extern int32_t CubeCursorX, CubeCursorY, CubeCursorZ, CubeCursorID;
-extern uint8_t UseReflex;
-extern uint8_t zoffdir;
-// The texture: the world's own 256 x 256 copy of "image1.pcx", 256 texels a row; null until the
-// first build.
+// The texture's side: 256 texels a row.
 constexpr uint32_t TEXTURE_SIDE = 256;
-extern uint8_t *textureimage;
-
-// The span table of texturedpoly: per row 0-239 the first and second crossing's x, then the first
-// crossing's u and v, then the second's; TEXTURE_NO_CROSSING in an x field marks none.
+// The rows of the span table, and the mark of an x field without a crossing.
 constexpr int32_t TEXTURE_ROWS = 240;
 constexpr int32_t TEXTURE_NO_CROSSING = -16000;
-extern int32_t texturepoint[TEXTURE_ROWS][6];
+
+// The one cube world every object of type 9001 shares, as one record; its members keep the names
+// the world's parts go by. The reset puts it back to these start values (grid and texture freed).
+struct Cube_World_State {
+    // The grid of cube ids, [z][y][x], CUBE_EMPTY where no cube is; null until the first build.
+    uint16_t *World3D = nullptr;
+    int32_t World3DWidth = 0, World3DHeight = 0, World3DDepth = 0;
+    CubeDef *Cubes = nullptr;
+    uint16_t NumCubes = 0;
+    uint8_t RotX = 0, RotY = 0, RotZ = 0;
+    uint16_t BlockDepth = 20;
+    uint8_t ScrollSpeed = 1;
+    int32_t CubeCursorX = 0, CubeCursorY = 0, CubeCursorZ = 0, CubeCursorID = 0;
+    uint8_t UseReflex = 0;
+    uint8_t zoffdir = 1;
+    // The texture: the world's own 256 x 256 copy of "image1.pcx"; null until the first build.
+    uint8_t *textureimage = nullptr;
+    // The span table of texturedpoly: per row 0-239 the first and second crossing's x, then the
+    // first crossing's u and v, then the second's; TEXTURE_NO_CROSSING in an x field marks none.
+    int32_t texturepoint[TEXTURE_ROWS][6] = {};
+};
+extern Cube_World_State Cube_World;
 
 // Fills a convex polygon of n corners (each screen x, screen y, texture u, texture v) with the
 // affine-mapped texture. Spans are filled only in a draw mode of 320-byte rows (8-bit, 320 wide),

@@ -53,8 +53,9 @@ void Draw_Player()
         return;
     const bool mirrored = Player_Mirrored(*player);
     const bool flipped = Player_Flipped(*player);
-    const SpriteDrawFunc draw = mirrored ? (flipped ? Draw_Sprite_Backwards_Upside_Down : Draw_Sprite_Backwards)
-                                         : (flipped ? Draw_Sprite_Upside_Down : Draw_Sprite);
+    const BlitterSet &b = Blitters;
+    const SpriteDrawFunc draw = mirrored ? (flipped ? b.Draw_Sprite_Backwards_Upside_Down : b.Draw_Sprite_Backwards)
+                                         : (flipped ? b.Draw_Sprite_Upside_Down : b.Draw_Sprite);
     for (uint32_t i = 0; i < slots.SlotCount && slots.Frames; i++) {
         if (slots.SlotFunctions[i] >= slots.FunctionCount)
             continue;

@@ -15,9 +15,11 @@
 #include "CommonIO/CommonIO.h"
 #include "CommonIO/blitters/blitters.h"
 
-int32_t texturepoint[TEXTURE_ROWS][6];
 
 namespace {
+
+// The cube world, by the names of its parts.
+Cube_World_State &World = Cube_World;
 
 constexpr int32_t ROW_BYTES = 320;
 constexpr int32_t LAST_COLUMN = ROW_BYTES - 1;
@@ -42,7 +44,7 @@ SpanTarget Span_Target()
     SpanTarget t;
     uint8_t *const end = Render_Buffer_End();
     if (ColorMode != 0 || Mode_View_Width != ROW_BYTES || Play_Type != 0 || !double_buffer || !end || double_buffer >= end ||
-        !textureimage)
+        !World.textureimage)
         return t;
     t.pixels = double_buffer;
     t.rows = int32_t(std::min<int64_t>({TEXTURE_ROWS, Mode_View_Height, (end - double_buffer) / ROW_BYTES}));
@@ -152,7 +154,7 @@ void Span_Row(const SpanTarget &t, int32_t x1, int32_t u1, int32_t v1, int32_t x
     Span span;
     if (row < 0 || row >= t.rows || !Clip_Span(x1, u1, v1, x2, u2, v2, span))
         return;
-    Fill_Span(t.pixels + size_t(row) * ROW_BYTES + size_t(span.x), textureimage, span);
+    Fill_Span(t.pixels + size_t(row) * ROW_BYTES + size_t(span.x), World.textureimage, span);
 }
 
 } // namespace
@@ -180,7 +182,7 @@ void tpolyline(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2, int32
     int32_t u = W(int64_t(u1) * 256 + skipped * du);
     int32_t v = W(int64_t(v1) * 256 + skipped * dv);
     for (int64_t y = first; y <= last; y++) {
-        int32_t *row = texturepoint[y];
+        int32_t *row = World.texturepoint[y];
         const int at = row[0] == TEXTURE_NO_CROSSING ? 0 : 1;
         row[at] = x >> 8;
         row[2 + 2 * at] = u >> 8;
@@ -193,7 +195,7 @@ void tpolyline(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2, int32
 
 void texturedpoly(const int32_t *corners, int32_t n)
 {
-    for (auto &row : texturepoint)
+    for (auto &row : World.texturepoint)
         row[0] = row[1] = TEXTURE_NO_CROSSING;
     if (n < 2)
         return;
@@ -206,7 +208,7 @@ void texturedpoly(const int32_t *corners, int32_t n)
     edge(n - 1, 0);
     const SpanTarget t = Span_Target();
     for (int32_t y = 0; y < t.rows; y++) {
-        int32_t *row = texturepoint[y];
+        int32_t *row = World.texturepoint[y];
         if (row[0] == TEXTURE_NO_CROSSING)
             continue;
         // A row crossed once is a one-pixel span; the second u and v keep what the row held.
@@ -232,7 +234,7 @@ void tmapline(int16_t x1, int16_t u1, int16_t v1, int16_t x2, int16_t u2, int16_
     const uint32_t step = (span.dv << 16) + span.du;
     uint8_t *out = t.pixels + size_t(row) * ROW_BYTES + size_t(span.x);
     for (int32_t k = 0; k < span.count; k++) {
-        out[k] = textureimage[((uv >> 16) & 0xFF00u) | ((uv >> 8) & 0xFFu)];
+        out[k] = World.textureimage[((uv >> 16) & 0xFF00u) | ((uv >> 8) & 0xFFu)];
         uv += step;
     }
 }

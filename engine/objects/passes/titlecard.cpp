@@ -298,10 +298,10 @@ void Draw_Frame(SpriteFrame *frame, const ActiveStatItem &item, const Placement 
 {
     const int32_t x = int32_t(p.originX + item.X), y = int32_t(p.originY + item.Y);
     if (p.clipped) {
-        if (Window_Draw_Sprite)
-            Window_Draw_Sprite(frame, p.cameraX, p.cameraY, x, y, p.x1, p.x2, p.y1, p.y2);
-    } else if (Draw_Sprite) {
-        Draw_Sprite(frame, p.cameraX, p.cameraY, x, y);
+        if (Blitters.Window_Draw_Sprite)
+            Blitters.Window_Draw_Sprite(frame, p.cameraX, p.cameraY, x, y, p.x1, p.x2, p.y1, p.y2);
+    } else if (Blitters.Draw_Sprite) {
+        Blitters.Draw_Sprite(frame, p.cameraX, p.cameraY, x, y);
     }
 }
 

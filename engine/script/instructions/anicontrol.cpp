@@ -59,14 +59,13 @@ struct SavedObject {
     }
 };
 
-// The live player object (code 9996) of the slot, or none.
+// The live player object (OBJ_PLAYER_MOVER) of the slot, or none.
 const ObjectRecord *Player_Object(const PlayerSlot *player)
 {
-    constexpr int32_t PLAYER_OBJECT = 9996;
     const uint32_t used = Objects_In_Use();
     for (uint32_t i = 0; i < used; i++) {
         const ObjectRecord *o = Object[i];
-        if (o->Values[ObjValue_Type] == PLAYER_OBJECT && o->Num_Values > NUM_OBJECT_BASE_VALUES &&
+        if (o->Values[ObjValue_Type] == OBJ_PLAYER_MOVER && o->Num_Values > NUM_OBJECT_BASE_VALUES &&
             uint32_t(o->Values[13]) == player->Index)
             return o;
     }

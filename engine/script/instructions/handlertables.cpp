@@ -51,11 +51,6 @@ constinit Game_Handler_Table GameFuncs = BuildHandlers(GAME);
 constinit const InstructionTable AniFuncs = BuildHandlers(ANIMATION);
 constinit const InstructionTable MultiScriptFuncs = BuildHandlers(STATUS);
 
-// New schedulers (object records, the animation runs) dispatch through these from start-up on.
-static const bool HandlerTablesInstalled =
-    (Default_Game_Handlers = GameFuncs.data(), Default_Ani_Handlers = AniFuncs.data(),
-     Default_Stat_Handlers = MultiScriptFuncs.data(), true);
-
 InstructionHandler Switch_Loop_Handler(InstructionHandler handler)
 {
     InstructionHandler previous = GameFuncs[LOOP_INSTRUCTION];

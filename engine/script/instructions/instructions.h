@@ -6,6 +6,7 @@
 
 #include "objects/objects.h"
 #include "script/script.h"
+#include "script/slots.h"
 
 // ---------------------------------------------------------------------------
 // Handler tables.
@@ -81,6 +82,12 @@ InstructionHandler Switch_Loop_Handler(InstructionHandler handler);
 void Func_Loop();
 void Object_Loop();
 void Player_Loop();
+
+namespace slots {
+// The step loop the schedulers run a slot with (Slot_Runner, set by Install_Engine): the step forms'
+// bodies taken in line. Its first call records the step forms of the game table as it then stands.
+SlotRunner Step_Loop();
+} // namespace slots
 
 // ---------------------------------------------------------------------------
 // Locks, current player and object, script handles.

@@ -76,8 +76,9 @@ void Draw_Type_Frame(const EnemyDef *type, int32_t x, int32_t y)
         number >= type->Sprite_Set_Sizes[set])
         return;
     SpriteFrame *frame = &type->Sprite_Sets[set][number];
-    const SpriteDrawFunc draw[4] = {Draw_Sprite, Draw_Sprite_Backwards, Draw_Sprite_Upside_Down,
-                                    Draw_Sprite_Backwards_Upside_Down};
+    const BlitterSet &b = Blitters;
+    const SpriteDrawFunc draw[4] = {b.Draw_Sprite, b.Draw_Sprite_Backwards, b.Draw_Sprite_Upside_Down,
+                                    b.Draw_Sprite_Backwards_Upside_Down};
     With_Object_Palette(
         [&] { draw[mode](frame, Registers[REG_CAMERA_X], Registers[REG_CAMERA_Y], x + dx, y + dy); });
 }
@@ -210,8 +211,8 @@ void Func_DrawLine()
 {
     Screen_Line line = Read_Screen_Line();
     With_Object_Palette([&] {
-        if (Clip_Line(&line.x1, &line.y1, &line.x2, &line.y2))
-            Bline(int16_t(line.x1), int16_t(line.y1), int16_t(line.x2), int16_t(line.y2), line.colour);
+        if (Blitters.Clip_Line(&line.x1, &line.y1, &line.x2, &line.y2))
+            Blitters.Bline(int16_t(line.x1), int16_t(line.y1), int16_t(line.x2), int16_t(line.y2), line.colour);
     });
 }
 
@@ -219,6 +220,6 @@ void Func_DrawRect()
 {
     const Screen_Line rect = Read_Screen_Line();
     With_Object_Palette([&] {
-        Draw_Rect(int16_t(rect.x1), int16_t(rect.y1), int16_t(rect.x2), int16_t(rect.y2), rect.colour);
+        Blitters.Draw_Rect(int16_t(rect.x1), int16_t(rect.y1), int16_t(rect.x2), int16_t(rect.y2), rect.colour);
     });
 }

@@ -287,7 +287,7 @@ struct Run_View {
 // A word, or the register it names when its flag is set; false for a register outside the file.
 // Registers are rare in a run: the file is looked up here rather than held across the loop, which
 // keeps the loop's state in machine registers.
-[[gnu::always_inline]] inline bool Sound_Word(int32_t &word, bool is_register)
+[[gnu::always_inline]] inline bool Checked_Word(int32_t &word, bool is_register)
 {
     if (!is_register)
         return true;
@@ -301,7 +301,7 @@ struct Run_View {
 // where what it is placed against sits in its array (an item's record or a window's live record;
 // nothing against a value or the item's own window), each in bytes, and the value added. Bytes,
 // not numbers, for a kept run: each placing is then reached with one add.
-struct Sound_Placing {
+struct Checked_Placing {
     uint32_t item, reference;
     int32_t value;
 };
@@ -316,7 +316,7 @@ template <class Record> Record &At_Offset(Record *records, uint32_t offset)
 // could stop the script: every register named exists, and so do the item and what it is placed
 // against. False leaves the placing to the checked path, which reports what is wrong.
 template <Against against>
-[[gnu::always_inline]] inline bool Sound_Operands(const Run_View &k, const int32_t *words, Sound_Placing &p)
+[[gnu::always_inline]] inline bool Checked_Operands(const Run_View &k, const int32_t *words, Checked_Placing &p)
 {
     const uint32_t flags = uint32_t(words[1]);
     int32_t number = int32_t(flags & POS_NUMBER_MASK);
@@ -327,8 +327,8 @@ template <Against against>
     if constexpr (word5)
         value5 = words[5];
     if (flags & POS_ANY_REGISTER) [[unlikely]] {
-        if (!Sound_Word(number, flags & POS_NUMBER_REGISTER) || !Sound_Word(word4, flags & POS_WORD4_REGISTER) ||
-            (word5 && !Sound_Word(value5, flags & POS_WORD5_REGISTER)))
+        if (!Checked_Word(number, flags & POS_NUMBER_REGISTER) || !Checked_Word(word4, flags & POS_WORD4_REGISTER) ||
+            (word5 && !Checked_Word(value5, flags & POS_WORD5_REGISTER)))
             return false;
     }
     if (uint32_t(number) >= k.num_items)
@@ -361,7 +361,7 @@ constexpr int32_t ANY_ALIGNMENT = -1;
 // its alignment where the run is compiled for ANY_ALIGNMENT. What it is placed against is read
 // now: an earlier placing of the run may have moved it.
 template <Against against, bool vertical, int32_t alignment>
-[[gnu::always_inline]] inline void Place_Sound(const Run_View &k, const Sound_Placing &p, int32_t own)
+[[gnu::always_inline]] inline void Place_Checked(const Run_View &k, const Checked_Placing &p, int32_t own)
 {
     ActiveStatItem &item = At_Offset(k.items, p.item);
     Reference ref;
@@ -408,8 +408,8 @@ template <int32_t mode, int32_t alignment> [[gnu::always_inline]] inline bool Sa
 // Returns where the run stops: at another instruction, another mode or alignment, or a placing the
 // checked path must take.
 template <Against against, bool vertical, int32_t alignment>
-[[gnu::noinline]] uint32_t Sound_Placings(const Running_Stat &r, const FuncEntry &entry, const InstructionHandler *table,
-                                          uint32_t at)
+[[gnu::noinline]] uint32_t Checked_Placings(const Running_Stat &r, const FuncEntry &entry,
+                                            const InstructionHandler *table, uint32_t at)
 {
     constexpr int32_t mode = int32_t(uint32_t(against) * 2 + vertical);
     const Run_View k{r.state->Items, r.state->NumItems, r.state->Windows, r.state->NumWindows};
@@ -421,23 +421,23 @@ template <Against against, bool vertical, int32_t alignment>
         const int32_t *const words = code[at];
         if (table[uint16_t(words[0] & 0xFFFF)] != Stat_Set_Position || !Same_Placing_Kind<mode, alignment>(words))
             break;
-        Sound_Placing p;
-        if (!Sound_Operands<against>(k, words, p))
+        Checked_Placing p;
+        if (!Checked_Operands<against>(k, words, p))
             break;
-        Place_Sound<against, vertical, alignment>(k, p, words[3]);
+        Place_Checked<against, vertical, alignment>(k, p, words[3]);
     }
     return at;
 }
 
 // Where the run of placings in the mode and alignment of the one at `at` stops; `at` itself when
 // the mode is none of 0-7.
-uint32_t Sound_Placings_By_Mode(const Running_Stat &r, const FuncEntry &entry, const InstructionHandler *table,
-                                uint32_t at)
+uint32_t Checked_Placings_By_Mode(const Running_Stat &r, const FuncEntry &entry, const InstructionHandler *table,
+                                  uint32_t at)
 {
     uint32_t end = at;
     const int32_t *const words = entry.Instructions[at];
     For_Kind(uint32_t(words[2]), words[3], [&]<Against against, bool vertical, int32_t alignment>() {
-        end = Sound_Placings<against, vertical, alignment>(r, entry, table, at);
+        end = Checked_Placings<against, vertical, alignment>(r, entry, table, at);
     });
     return end;
 }
@@ -466,7 +466,7 @@ struct Kept_Run {
     uint32_t num_items = 0, num_windows = 0;
     // The record the run stops at, and its placings.
     uint32_t end = 0;
-    std::vector<Sound_Placing> placings;
+    std::vector<Checked_Placing> placings;
     std::vector<Kept_Group> groups;
 };
 
@@ -492,10 +492,11 @@ void Keep_Run(Kept_Run &run, const Run_View &k, const FuncEntry &entry, uint32_t
         if (MultiScriptFuncs[uint16_t(words[0] & 0xFFFF)] != Stat_Set_Position ||
             (uint32_t(words[1]) & POS_ANY_REGISTER))
             break;
-        Sound_Placing p;
-        bool sound = false;
-        For_Mode(uint32_t(words[2]), [&]<Against against, bool>() { sound = Sound_Operands<against>(k, words, p); });
-        if (!sound)
+        Checked_Placing p;
+        bool checked = false;
+        For_Mode(uint32_t(words[2]),
+                 [&]<Against against, bool>() { checked = Checked_Operands<against>(k, words, p); });
+        if (!checked)
             break;
         if (run.groups.empty() || run.groups.back().mode != words[2] || run.groups.back().alignment != words[3])
             run.groups.push_back(Kept_Group{words[2], words[3], 0});
@@ -512,10 +513,10 @@ void Keep_Run(Kept_Run &run, const Run_View &k, const FuncEntry &entry, uint32_t
 }
 
 template <Against against, bool vertical, int32_t alignment>
-[[gnu::noinline]] void Place_Kept(const Run_View &k, const Sound_Placing *p, const Sound_Placing *end, int32_t own)
+[[gnu::noinline]] void Place_Kept(const Run_View &k, const Checked_Placing *p, const Checked_Placing *end, int32_t own)
 {
     for (; p != end; p++)
-        Place_Sound<against, vertical, alignment>(k, *p, own);
+        Place_Checked<against, vertical, alignment>(k, *p, own);
 }
 
 // Where the kept run from `at` stops, once placed (checked first where nothing is kept for it, or
@@ -711,11 +712,11 @@ void Stat_Run_Item_Placings(const FuncEntry &entry, const InstructionHandler *ta
             at++;
             continue;
         }
-        uint32_t sound_end = Kept_Placings(r, entry, table, at);
-        if (sound_end == at)
-            sound_end = Sound_Placings_By_Mode(r, entry, table, at);
-        if (sound_end != at) {
-            at = sound_end;
+        uint32_t checked_end = Kept_Placings(r, entry, table, at);
+        if (checked_end == at)
+            checked_end = Checked_Placings_By_Mode(r, entry, table, at);
+        if (checked_end != at) {
+            at = checked_end;
             continue;
         }
         // Stored first: a fault in the record names its line.

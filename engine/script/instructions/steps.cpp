@@ -399,8 +399,10 @@ struct KnownHandler {
     Form form;
 };
 
-// Filled before main: an id keeps its step only while its table holds the handler recorded here.
-const bool Filled = [] {
+// The step forms of the game table: an id keeps its step only while its table holds the handler
+// recorded here.
+void Fill_Step_Forms()
+{
 #define YARV_VALUE_FORM(NAME, ...) {NAME, Step_##NAME, FORM_##NAME},
 #define YARV_JUMP_FORM YARV_VALUE_FORM
     std::vector<KnownHandler> known = {YARV_STEP_FORMS{Func_DoNothing, Step_Nothing, CALLED_STEP}};
@@ -419,11 +421,17 @@ const bool Filled = [] {
             Forms[id] = found->form;
         }
     }
-    Slot_Runner = Run_Slot_Threaded;
-    return true;
-}();
+}
 
 } // namespace
+
+SlotRunner Step_Loop()
+{
+    // Filled once, from the game table as it stands at start-up.
+    static const bool filled = (Fill_Step_Forms(), true);
+    (void)filled;
+    return Run_Slot_Threaded;
+}
 
 } // namespace slots
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -88,50 +89,91 @@ TEST_F(DrawModeFixture, EveryModeSetsItsGeometryMembersAndBuffer)
             for (int y = 0; y < row.r14; y++)
                 ASSERT_EQ(ScreenRowOff[y], y * row.r13);
 
-            EXPECT_EQ(Draw_Tile, row.tile);
-            EXPECT_EQ(Draw_Sprite_Backwards, row.sprite_backwards);
-            EXPECT_EQ(Window_Draw_Sprite, row.window_sprite);
-            EXPECT_EQ(Clip_Line, row.clip);
-            EXPECT_EQ(Hline, row.hline);
-            EXPECT_EQ(Draw_Rect, row.rect);
-            EXPECT_EQ(Draw_Layer_Flat, row.layer);
-#define YARV_EXPECT_REAL_COPY(type, name) \
-    EXPECT_EQ(Real_##name, name) << #name; \
-    EXPECT_NE(name, nullptr) << #name;
+            EXPECT_EQ(Blitters.Draw_Tile, row.tile);
+            EXPECT_EQ(Blitters.Draw_Sprite_Backwards, row.sprite_backwards);
+            EXPECT_EQ(Blitters.Window_Draw_Sprite, row.window_sprite);
+            EXPECT_EQ(Blitters.Clip_Line, row.clip);
+            EXPECT_EQ(Blitters.Hline, row.hline);
+            EXPECT_EQ(Blitters.Draw_Rect, row.rect);
+            EXPECT_EQ(Blitters.Draw_Layer_Flat, row.layer);
+#define YARV_EXPECT_REAL_COPY(type, name, ...) \
+    EXPECT_EQ(Real_Blitters.name, Blitters.name) << #name; \
+    EXPECT_NE(Blitters.name, nullptr) << #name;
             BLITTER_SET_SWAPPED(YARV_EXPECT_REAL_COPY)
 #undef YARV_EXPECT_REAL_COPY
         }
 }
 
+// Every mode takes one row of the table of sets whole, as the current set and as the kept one. Each
+// member of the row is a member of its own (no null, no empty member but the window members of the
+// set without windows); a skipped frame puts the empty members in (rectangles still drawn), and the
+// drawn frame after it gets the very same record back.
+TEST_F(DrawModeFixture, EveryModeTakesOneSetOfTheTableAndFrameSkippingGivesItBack)
+{
+    for (const ModeRow &row : Rows) {
+        Set_Draw_Mode(row.mode);
+        SCOPED_TRACE(testing::Message() << "mode " << row.mode);
+        const BlitterSetId id = Draw_Mode_Blitter_Set(row.mode);
+        ASSERT_LT(id, BLITTER_SET_COUNT);
+        const BlitterSet &set = Blitter_Sets[id];
+        const bool windows = row.window_sprite != Window_Dont_Draw_Sprite;
+#define YARV_EXPECT_SET_MEMBER(type, name, empty, family, ...) \
+    EXPECT_EQ(Blitters.name, set.name) << #name; \
+    EXPECT_EQ(Real_Blitters.name, set.name) << #name; \
+    EXPECT_NE(set.name, nullptr) << #name; \
+    if (windows || std::string(#family) != "WINDOWS") { \
+        EXPECT_NE(set.name, type(empty)) << #name; \
+    }
+        BLITTER_SET_SWAPPED(YARV_EXPECT_SET_MEMBER)
+#undef YARV_EXPECT_SET_MEMBER
+        EXPECT_EQ(Blitters.Draw_Rect, set.Draw_Rect);
+        EXPECT_EQ(set.Draw_Rect, row.rect);
+
+        Skip_Draw_Entries();
+#define YARV_EXPECT_EMPTY_MEMBER(type, name, empty, ...) EXPECT_EQ(Blitters.name, type(empty)) << #name;
+        BLITTER_SET_SWAPPED(YARV_EXPECT_EMPTY_MEMBER)
+#undef YARV_EXPECT_EMPTY_MEMBER
+        EXPECT_EQ(Blitters.Draw_Rect, set.Draw_Rect);
+
+        Restore_Draw_Entries();
+#define YARV_EXPECT_RESTORED(type, name, ...) EXPECT_EQ(Blitters.name, set.name) << #name;
+        BLITTER_SET_SWAPPED(YARV_EXPECT_RESTORED)
+#undef YARV_EXPECT_RESTORED
+        EXPECT_EQ(Blitters.Draw_Rect, set.Draw_Rect);
+    }
+    for (uint32_t mode : {4u, 7u, 27u})
+        EXPECT_EQ(Draw_Mode_Blitter_Set(mode), BLITTER_SET_COUNT) << mode;
+}
+
 TEST_F(DrawModeFixture, EachPointerTakesTheMemberOfItsOwnKind)
 {
     Set_Draw_Mode(0);
-    EXPECT_EQ(Draw_Tile_Opaque, Draw_Tile_Opaque_320x240);
-    EXPECT_EQ(Draw_Sprite, Draw_Sprite_320x240);
-    EXPECT_EQ(Draw_Sprite_Upside_Down, Draw_Sprite_Upside_Down_320x240);
-    EXPECT_EQ(Draw_Sprite_Backwards_Upside_Down, Draw_Sprite_Backwards_Upside_Down_320x240);
-    EXPECT_EQ(Window_Draw_Tile_Opaque, Window_Draw_Tile_Opaque_320x240);
-    EXPECT_EQ(Window_Draw_Tile, Window_Draw_Tile_320x240);
-    EXPECT_EQ(Window_Draw_Sprite_Backwards, Window_Draw_Sprite_Backwards_320x240);
-    EXPECT_EQ(Window_Draw_Sprite_Upside_Down, Window_Draw_Sprite_Upside_Down_320x240);
-    EXPECT_EQ(Window_Draw_Sprite_Backwards_Upside_Down,
+    EXPECT_EQ(Blitters.Draw_Tile_Opaque, Draw_Tile_Opaque_320x240);
+    EXPECT_EQ(Blitters.Draw_Sprite, Draw_Sprite_320x240);
+    EXPECT_EQ(Blitters.Draw_Sprite_Upside_Down, Draw_Sprite_Upside_Down_320x240);
+    EXPECT_EQ(Blitters.Draw_Sprite_Backwards_Upside_Down, Draw_Sprite_Backwards_Upside_Down_320x240);
+    EXPECT_EQ(Blitters.Window_Draw_Tile_Opaque, Window_Draw_Tile_Opaque_320x240);
+    EXPECT_EQ(Blitters.Window_Draw_Tile, Window_Draw_Tile_320x240);
+    EXPECT_EQ(Blitters.Window_Draw_Sprite_Backwards, Window_Draw_Sprite_Backwards_320x240);
+    EXPECT_EQ(Blitters.Window_Draw_Sprite_Upside_Down, Window_Draw_Sprite_Upside_Down_320x240);
+    EXPECT_EQ(Blitters.Window_Draw_Sprite_Backwards_Upside_Down,
               Window_Draw_Sprite_Backwards_Upside_Down_320x240);
-    EXPECT_EQ(Vline, VLine_320x240);
-    EXPECT_EQ(Bline, BLine_320x240);
-    EXPECT_EQ(Draw_Layer_Horizontal_Tiled, Draw_Layer_Horizontal_Tiled_320x240);
-    EXPECT_EQ(Draw_Layer_Vertical_Tiled, Draw_Layer_Vertical_Tiled_320x240);
-    EXPECT_EQ(Draw_Layer_Relative, Draw_Layer_Relative_320x240);
-    EXPECT_EQ(Draw_Layer_Vertical_Lined, Draw_Layer_Vertical_Lined_320x240);
-    EXPECT_EQ(Draw_Layer_Horizontal_Lined, Draw_Layer_Horizontal_Lined_320x240);
-    EXPECT_EQ(Draw_Layer_Horizontal_Tiled_Opaque, Draw_Layer_Horizontal_Tiled_Opaque_320x240);
-    EXPECT_EQ(Draw_Layer_Vertical_Tiled_Opaque, Draw_Layer_Vertical_Tiled_Opaque_320x240);
-    EXPECT_EQ(Draw_Layer_Flat_Opaque, Draw_Layer_Flat_Opaque_320x240);
-    EXPECT_EQ(Draw_Layer_Relative_Opaque, Draw_Layer_Relative_Opaque_320x240);
-    EXPECT_EQ(Draw_Layer_Vertical_Lined_Opaque, Draw_Layer_Vertical_Lined_Opaque_320x240);
-    EXPECT_EQ(Draw_Layer_Horizontal_Lined_Opaque, Draw_Layer_Horizontal_Lined_Opaque_320x240);
+    EXPECT_EQ(Blitters.Vline, VLine_320x240);
+    EXPECT_EQ(Blitters.Bline, BLine_320x240);
+    EXPECT_EQ(Blitters.Draw_Layer_Horizontal_Tiled, Draw_Layer_Horizontal_Tiled_320x240);
+    EXPECT_EQ(Blitters.Draw_Layer_Vertical_Tiled, Draw_Layer_Vertical_Tiled_320x240);
+    EXPECT_EQ(Blitters.Draw_Layer_Relative, Draw_Layer_Relative_320x240);
+    EXPECT_EQ(Blitters.Draw_Layer_Vertical_Lined, Draw_Layer_Vertical_Lined_320x240);
+    EXPECT_EQ(Blitters.Draw_Layer_Horizontal_Lined, Draw_Layer_Horizontal_Lined_320x240);
+    EXPECT_EQ(Blitters.Draw_Layer_Horizontal_Tiled_Opaque, Draw_Layer_Horizontal_Tiled_Opaque_320x240);
+    EXPECT_EQ(Blitters.Draw_Layer_Vertical_Tiled_Opaque, Draw_Layer_Vertical_Tiled_Opaque_320x240);
+    EXPECT_EQ(Blitters.Draw_Layer_Flat_Opaque, Draw_Layer_Flat_Opaque_320x240);
+    EXPECT_EQ(Blitters.Draw_Layer_Relative_Opaque, Draw_Layer_Relative_Opaque_320x240);
+    EXPECT_EQ(Blitters.Draw_Layer_Vertical_Lined_Opaque, Draw_Layer_Vertical_Lined_Opaque_320x240);
+    EXPECT_EQ(Blitters.Draw_Layer_Horizontal_Lined_Opaque, Draw_Layer_Horizontal_Lined_Opaque_320x240);
     Set_Draw_Mode(20);
-    EXPECT_EQ(Window_Draw_Tile_Opaque, Window_Dont_Draw_Tile);
-    EXPECT_EQ(Window_Draw_Sprite_Backwards_Upside_Down, Window_Dont_Draw_Sprite);
+    EXPECT_EQ(Blitters.Window_Draw_Tile_Opaque, Window_Dont_Draw_Tile);
+    EXPECT_EQ(Blitters.Window_Draw_Sprite_Backwards_Upside_Down, Window_Dont_Draw_Sprite);
 }
 
 TEST_F(DrawModeFixture, TheShortModesTakeThe224RowPlaneDrawers)
@@ -139,17 +181,17 @@ TEST_F(DrawModeFixture, TheShortModesTakeThe224RowPlaneDrawers)
     // Every plane entry point with its member: the 224-row view of modes 1 and 3 gets drawers that
     // stop at its last row.
 #define YARV_LAYER_PAIRS(size) \
-    {Draw_Layer_Flat, Draw_Layer_Flat##size}, {Draw_Layer_Relative, Draw_Layer_Relative##size}, \
-        {Draw_Layer_Horizontal_Tiled, Draw_Layer_Horizontal_Tiled##size}, \
-        {Draw_Layer_Vertical_Tiled, Draw_Layer_Vertical_Tiled##size}, \
-        {Draw_Layer_Horizontal_Lined, Draw_Layer_Horizontal_Lined##size}, \
-        {Draw_Layer_Vertical_Lined, Draw_Layer_Vertical_Lined##size}, \
-        {Draw_Layer_Flat_Opaque, Draw_Layer_Flat_Opaque##size}, \
-        {Draw_Layer_Relative_Opaque, Draw_Layer_Relative_Opaque##size}, \
-        {Draw_Layer_Horizontal_Tiled_Opaque, Draw_Layer_Horizontal_Tiled_Opaque##size}, \
-        {Draw_Layer_Vertical_Tiled_Opaque, Draw_Layer_Vertical_Tiled_Opaque##size}, \
-        {Draw_Layer_Horizontal_Lined_Opaque, Draw_Layer_Horizontal_Lined_Opaque##size}, \
-        {Draw_Layer_Vertical_Lined_Opaque, Draw_Layer_Vertical_Lined_Opaque##size}
+    {Blitters.Draw_Layer_Flat, Draw_Layer_Flat##size}, {Blitters.Draw_Layer_Relative, Draw_Layer_Relative##size}, \
+        {Blitters.Draw_Layer_Horizontal_Tiled, Draw_Layer_Horizontal_Tiled##size}, \
+        {Blitters.Draw_Layer_Vertical_Tiled, Draw_Layer_Vertical_Tiled##size}, \
+        {Blitters.Draw_Layer_Horizontal_Lined, Draw_Layer_Horizontal_Lined##size}, \
+        {Blitters.Draw_Layer_Vertical_Lined, Draw_Layer_Vertical_Lined##size}, \
+        {Blitters.Draw_Layer_Flat_Opaque, Draw_Layer_Flat_Opaque##size}, \
+        {Blitters.Draw_Layer_Relative_Opaque, Draw_Layer_Relative_Opaque##size}, \
+        {Blitters.Draw_Layer_Horizontal_Tiled_Opaque, Draw_Layer_Horizontal_Tiled_Opaque##size}, \
+        {Blitters.Draw_Layer_Vertical_Tiled_Opaque, Draw_Layer_Vertical_Tiled_Opaque##size}, \
+        {Blitters.Draw_Layer_Horizontal_Lined_Opaque, Draw_Layer_Horizontal_Lined_Opaque##size}, \
+        {Blitters.Draw_Layer_Vertical_Lined_Opaque, Draw_Layer_Vertical_Lined_Opaque##size}
     for (uint32_t mode : {1u, 3u, 26u}) {
         Set_Draw_Mode(mode);
         const std::pair<LayerDrawFunc &, LayerDrawFunc> short_view[] = {YARV_LAYER_PAIRS(_320x224)};
@@ -178,7 +220,7 @@ TEST_F(DrawModeFixture, ModeFourAndUnknownModesKeepThePreviousMode)
     Set_Draw_Mode(6);
     Set_Draw_Mode(5);
     const uint32_t size = BufferSize;
-    const TileDrawFunc tile = Draw_Tile_Opaque;
+    const TileDrawFunc tile = Blitters.Draw_Tile_Opaque;
     for (uint32_t mode : {4u, 7u, 27u, 0xFFFFFFFFu}) {
         Play_Type = 9;
         Set_Draw_Mode(mode);
@@ -186,8 +228,8 @@ TEST_F(DrawModeFixture, ModeFourAndUnknownModesKeepThePreviousMode)
         EXPECT_EQ(Play_Type, mode == 4 ? 0 : 9);
         EXPECT_EQ(BufferSize, size);
         EXPECT_EQ(Registers[REG_VIEW_WIDTH], 424);
-        EXPECT_EQ(Draw_Tile_Opaque, tile);
-        EXPECT_EQ(Real_Draw_Tile_Opaque, tile);
+        EXPECT_EQ(Blitters.Draw_Tile_Opaque, tile);
+        EXPECT_EQ(Real_Blitters.Draw_Tile_Opaque, tile);
     }
     // Drawing over the whole view stays inside the block (the sanitizers watch).
     uint8_t pixels[64];
@@ -196,7 +238,7 @@ TEST_F(DrawModeFixture, ModeFourAndUnknownModesKeepThePreviousMode)
     t.current = pixels;
     for (int y = -8; y <= 240; y += 8)
         for (int x = -8; x <= 424; x += 8)
-            Draw_Tile_Opaque(&t, 0, 0, x, y);
+            Blitters.Draw_Tile_Opaque(&t, 0, 0, x, y);
     EXPECT_EQ(double_buffer[239 * 424 + 423], 9);
 }
 
@@ -206,7 +248,7 @@ TEST_F(DrawModeFixture, ModeFourAsTheFirstModeSetsUpModeZero)
     EXPECT_EQ(Registers[REG_DRAW_MODE], 4);
     EXPECT_EQ(Play_Type, 0);
     EXPECT_EQ(BufferSize, 320u * 240 * 4);
-    EXPECT_EQ(Draw_Sprite, Draw_Sprite_320x240);
+    EXPECT_EQ(Blitters.Draw_Sprite, Draw_Sprite_320x240);
     EXPECT_EQ(Registers[REG_VIEW_HEIGHT], 240);
     EXPECT_NE(BufferNormal, nullptr);
 }
@@ -222,15 +264,15 @@ TEST_F(DrawModeFixture, TheResetsFreeTheBufferAndEmptyTheEntries)
     EXPECT_EQ(ScreenRowOff, nullptr);
     EXPECT_EQ(Video_Restart_Hook, nullptr);
     EXPECT_EQ(Play_Type, 0);
-#define YARV_EXPECT_EMPTY(type, name) \
-    EXPECT_EQ(name, nullptr) << #name; \
-    EXPECT_EQ(Real_##name, nullptr) << #name;
+#define YARV_EXPECT_EMPTY(type, name, ...) \
+    EXPECT_EQ(Blitters.name, nullptr) << #name; \
+    EXPECT_EQ(Real_Blitters.name, nullptr) << #name;
     BLITTER_SET_SWAPPED(YARV_EXPECT_EMPTY)
 #undef YARV_EXPECT_EMPTY
-    EXPECT_EQ(Draw_Rect, nullptr);
+    EXPECT_EQ(Blitters.Draw_Rect, nullptr);
     // As at start-up: a mode that sizes nothing sets up mode 0's.
     Set_Draw_Mode(4);
-    EXPECT_EQ(Draw_Tile, Draw_Tile_320x240);
+    EXPECT_EQ(Blitters.Draw_Tile, Draw_Tile_320x240);
     EXPECT_EQ(BufferSize, 320u * 240 * 4);
 }
 

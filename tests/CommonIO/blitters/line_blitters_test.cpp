@@ -376,14 +376,14 @@ TEST_F(DrawModeFixture, TwoHundredTwentyFourRowModesDrawNoFurtherThanRow223)
         Set_Draw_Mode(mode);
         SCOPED_TRACE(testing::Message() << "mode " << mode);
         const size_t view = 320 * 224, block = BufferSize + 2 * size_t(double_buffer - buffalloc);
-        Draw_Rect(0, 0, 1000, 1000, 7);
+        Blitters.Draw_Rect(0, 0, 1000, 1000, 7);
         EXPECT_EQ(std::count(double_buffer, double_buffer + view, 7), ptrdiff_t(view));
         EXPECT_EQ(std::count(buffalloc, buffalloc + block, 7), ptrdiff_t(view));
 
         Set_Draw_Mode(mode);
         int32_t x1 = 100, y1 = 100, x2 = 100, y2 = 300;
-        ASSERT_EQ(Clip_Line(&x1, &y1, &x2, &y2), 1);
-        Bline(x1, y1, x2, y2, 7);
+        ASSERT_EQ(Blitters.Clip_Line(&x1, &y1, &x2, &y2), 1);
+        Blitters.Bline(x1, y1, x2, y2, 7);
         for (int y = 0; y < 224; y++)
             EXPECT_EQ(double_buffer[y * 320 + 100], y >= 100 ? 7 : 0) << y;
         EXPECT_EQ(std::count(buffalloc, buffalloc + block, 7), 124);
@@ -396,11 +396,11 @@ TEST_F(DrawModeFixture, ThirtyTwoBitModesFillWithPaletteColours)
     palette[7] = 0x00123456;
     LongPal = palette;
     Set_Draw_Mode(25);
-    Draw_Rect(-5, -5, 1000, 1000, 7);
+    Blitters.Draw_Rect(-5, -5, 1000, 1000, 7);
     const uint32_t *pixels = reinterpret_cast<const uint32_t *>(double_buffer);
     EXPECT_EQ(std::count(pixels, pixels + 424 * 240, 0x00123456u), 424 * 240);
     EXPECT_EQ(pixels[424 * 240], 0u); // the spare row after the view
-    Hline(0, 3, 5, 0);
+    Blitters.Hline(0, 3, 5, 0);
     EXPECT_EQ(pixels[3 * 424 + 4], 0u);
     LongPal = Palettes;
 }

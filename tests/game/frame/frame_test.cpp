@@ -77,7 +77,11 @@ protected:
         GameFuncData.Entries = compiler.entries;
         Freshen_Game_Func_Pointers();
     }
-    bool Drawing() const { return Draw_Sprite == Real_Draw_Sprite && Draw_Layer_Flat == Real_Draw_Layer_Flat; }
+    bool Drawing() const
+    {
+        return Blitters.Draw_Sprite == Real_Blitters.Draw_Sprite &&
+               Blitters.Draw_Layer_Flat == Real_Blitters.Draw_Layer_Flat;
+    }
 };
 
 // ---------------------------------------------------------------------------

@@ -99,7 +99,7 @@ TEST_F(HotKeys, F5ReachingZeroRestoresEveryDrawEntry)
         Frames({{F5}});
         const bool restored = skip <= 1;
         EXPECT_EQ(Registers[REG_FRAME_SKIP_PHASE], restored ? 0 : 3);
-#define YARV_CHECK_ENTRY(type, name) EXPECT_EQ(name == Real_##name, restored) << #name;
+#define YARV_CHECK_ENTRY(type, name, ...) EXPECT_EQ(Blitters.name == Real_Blitters.name, restored) << #name;
         BLITTER_SET_SWAPPED(YARV_CHECK_ENTRY)
 #undef YARV_CHECK_ENTRY
     }

@@ -67,8 +67,8 @@ struct DrawerWorld {
     DrawerWorld()
     {
         sprite_log::Install(Frame_Name, Palette_Suffix);
-        Draw_Tile = Record_Tile<TileName>;
-        Draw_Tile_Opaque = Record_Tile<OpaqueName>;
+        Blitters.Draw_Tile = Record_Tile<TileName>;
+        Blitters.Draw_Tile_Opaque = Record_Tile<OpaqueName>;
         LongPal = Palettes;
         Registers[REG_CAMERA_X] = 3000;
         Registers[REG_CAMERA_Y] = 4000;

@@ -21,6 +21,9 @@
 
 namespace {
 
+// The cube world, by the names of its parts.
+Cube_World_State &World = Cube_World;
+
 constexpr uint8_t KEY_A = 30;
 constexpr int FRAMES = 40, A_FROM = 25, A_TO = 34;
 
@@ -64,7 +67,7 @@ CubeRun Run_Cube_Game()
             run.depth.push_back(Registers[REG_CUBE_CAMERA_Z]);
             if (frame == A_FROM - 1) {
                 EXPECT_EQ(ColorMode, 0);
-                EXPECT_NE(World3D, nullptr);
+                EXPECT_NE(World.World3D, nullptr);
                 run.colours = std::set<uint8_t>(double_buffer, double_buffer + 320 * 240).size();
             }
         }

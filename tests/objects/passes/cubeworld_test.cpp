@@ -22,6 +22,9 @@
 
 namespace {
 
+// The cube world, by the names of its parts.
+Cube_World_State &World = Cube_World;
+
 // ---------------------------------------------------------------------------
 // The world through a recording filler.
 // ---------------------------------------------------------------------------
@@ -66,7 +69,7 @@ struct CubeWorld {
     {
         Seen.clear();
         CubeWorld_Init();
-        std::fill_n(World3D, size_t(World3DWidth) * World3DHeight * World3DDepth, CUBE_EMPTY);
+        std::fill_n(World.World3D, size_t(World.World3DWidth) * World.World3DHeight * World.World3DDepth, CUBE_EMPTY);
         Cube_Calls.texturedpoly = Record_Poly;
         Draw_Calls.Draw_Player = Record_Player;
         Num_Player_Types = 1;
@@ -78,7 +81,7 @@ struct CubeWorld {
 
     static void Put(int32_t x, int32_t y, int32_t z, uint16_t id = 0)
     {
-        World3D[(size_t(z) * World3DHeight + size_t(y)) * World3DWidth + size_t(x)] = id;
+        World.World3D[(size_t(z) * World.World3DHeight + size_t(y)) * World.World3DWidth + size_t(x)] = id;
     }
     // The view offset that puts cell (x, y, z)'s corner 0 at (wx, wy, wz) in front of the camera.
     static void Offset_For(int32_t x, int32_t y, int32_t z, int32_t wx, int32_t wy, int32_t wz)
@@ -91,9 +94,9 @@ struct CubeWorld {
     {
         Seen.clear();
         if (cursor_behind) {
-            CubeCursorX = (-Registers[REG_CUBE_CAMERA_X]) >> 6;
-            CubeCursorY = (-Registers[REG_CUBE_CAMERA_Y]) >> 6;
-            CubeCursorZ = ((-Registers[REG_CUBE_CAMERA_Z]) >> 6) - 2;
+            World.CubeCursorX = (-Registers[REG_CUBE_CAMERA_X]) >> 6;
+            World.CubeCursorY = (-Registers[REG_CUBE_CAMERA_Y]) >> 6;
+            World.CubeCursorZ = ((-Registers[REG_CUBE_CAMERA_Z]) >> 6) - 2;
         }
         Cubeworld_Draw();
         return Faces_Seen();
@@ -111,12 +114,12 @@ TEST(CubeWorld, AtAnglesZeroAVertexProjectsByDepth)
     for (const Case c : {Case{0, 128, 288}, Case{1, 136, 160 + 64 * 256 / 136}}) {
         CubeWorld w;
         CubeWorld::cursor_behind = false;
-        CubeCursorX = CubeCursorY = 0;
-        CubeCursorZ = 2;
-        UseReflex = c.reflex;
+        World.CubeCursorX = World.CubeCursorY = 0;
+        World.CubeCursorZ = 2;
+        World.UseReflex = c.reflex;
         CubeWorld::Offset_For(0, 0, 0, 0, 0, 0);
         CubeWorld::Draw();
-        const CubeVertex &v = Cubes[0].vertices[1];
+        const CubeVertex &v = World.Cubes[0].vertices[1];
         EXPECT_EQ(v.depth, c.depth);
         EXPECT_EQ(v.rx, 64);
         EXPECT_EQ(v.ry, 0);
@@ -131,7 +134,7 @@ TEST(CubeWorld, BuildingMakesTheFirstCubesAndARebuildStartsOver)
     CubeWorld::Put(5, 5, 5);
     CubeWorld_Init();
     const auto cell = [](int32_t x, int32_t y, int32_t z) {
-        return World3D[(size_t(z) * World3DHeight + size_t(y)) * World3DWidth + size_t(x)];
+        return World.World3D[(size_t(z) * World.World3DHeight + size_t(y)) * World.World3DWidth + size_t(x)];
     };
     EXPECT_EQ(cell(5, 5, 5), CUBE_EMPTY);
     EXPECT_EQ(cell(1, 1, 0), 0);
@@ -140,24 +143,24 @@ TEST(CubeWorld, BuildingMakesTheFirstCubesAndARebuildStartsOver)
     EXPECT_EQ(cell(12, 10, 2), 0);
     EXPECT_EQ(cell(1, 1, 2), CUBE_EMPTY);
     EXPECT_EQ(cell(1, 1, 1), CUBE_EMPTY);
-    EXPECT_EQ(NumCubes, 2);
+    EXPECT_EQ(World.NumCubes, 2);
     EXPECT_EQ(Registers[REG_LEVEL_STATE], 1);
     // Type 1's face 4 takes texel columns 64-127.
-    EXPECT_EQ(Cubes[1].faces[4].corners[0].u, 127);
-    EXPECT_EQ(Cubes[1].faces[4].corners[1].u, 64);
+    EXPECT_EQ(World.Cubes[1].faces[4].corners[0].u, 127);
+    EXPECT_EQ(World.Cubes[1].faces[4].corners[1].u, 64);
 }
 
 // A cube 200 units ahead on the view axis shows one face; in a border cell it is never drawn.
 TEST(CubeWorld, BorderCellsAreNeverDrawn)
 {
     CubeWorld w;
-    const int32_t last_x = World3DWidth - 1, last_y = World3DHeight - 1, last_z = World3DDepth - 1;
+    const int32_t last_x = World.World3DWidth - 1, last_y = World.World3DHeight - 1, last_z = World.World3DDepth - 1;
     const std::array<std::array<int32_t, 4>, 8> cells = {{
         {1, 1, 1, 1}, {5, 5, 5, 1}, {0, 5, 5, 0}, {last_x, 5, 5, 0},
         {5, 0, 5, 0}, {5, last_y, 5, 0}, {5, 5, 0, 0}, {5, 5, last_z, 0},
     }};
     for (const auto &c : cells) {
-        std::fill_n(World3D, size_t(World3DWidth) * World3DHeight * World3DDepth, CUBE_EMPTY);
+        std::fill_n(World.World3D, size_t(World.World3DWidth) * World.World3DHeight * World.World3DDepth, CUBE_EMPTY);
         CubeWorld::Put(c[0], c[1], c[2]);
         CubeWorld::Offset_For(c[0], c[1], c[2], -32, -32, 200);
         EXPECT_EQ(CubeWorld::Draw(), size_t(c[3])) << c[0] << "," << c[1] << "," << c[2];
@@ -171,7 +174,7 @@ TEST(CubeWorld, AFaceAgainstAnOpaqueNeighbourIsHiddenAndAgainstASeeThroughOneSho
     CubeWorld::Put(5, 5, 6, 0);
     CubeWorld::Offset_For(5, 5, 5, -32, -32, 200);
     EXPECT_EQ(CubeWorld::Draw(), 1u);
-    Cubes[1].see_through = 1;
+    World.Cubes[1].see_through = 1;
     EXPECT_EQ(CubeWorld::Draw(), 2u);
     // The face behind is drawn first, with type 0's texels.
     EXPECT_EQ(Seen[0].corners[2], 0);
@@ -213,8 +216,8 @@ TEST(CubeWorld, FacesAreDrawnBackToFrontWithThePlayerAtItsDepthAndEqualKeysInThe
     CubeWorld::Put(5, 5, 5);
     CubeWorld::Put(5, 5, 7);
     CubeWorld::Offset_For(5, 5, 5, -32, -32, 100);
-    CubeCursorX = CubeCursorY = CubeCursorZ = 5;
-    CubeCursorID = 1;
+    World.CubeCursorX = World.CubeCursorY = World.CubeCursorZ = 5;
+    World.CubeCursorID = 1;
     CubeWorld::Draw();
     std::string order;
     for (const Drawn &d : Seen)
@@ -251,8 +254,8 @@ TEST(CubeWorld, ViewOffsetsNearTheEndsOfTheRangeWrap)
             Registers[REG_CUBE_CAMERA_X] = x;
             Registers[REG_CUBE_CAMERA_Y] = z;
             Registers[REG_CUBE_CAMERA_Z] = z;
-            CubeCursorZ = 2;
-            UseReflex = uint8_t(x & 1);
+            World.CubeCursorZ = 2;
+            World.UseReflex = uint8_t(x & 1);
             CubeWorld::Draw();
         }
     // The world and the player's node are still in order.
@@ -269,7 +272,7 @@ TEST(CubeWorld, TheHarnessFrameDrawsTheFacesWithoutThePlayer)
     CubeWorld w;
     CubeWorld::Put(5, 5, 5);
     CubeWorld::Offset_For(5, 5, 5, -32, -32, 200);
-    CubeCursorZ = -3;
+    World.CubeCursorZ = -3;
     Total_Keys = KEY_PLANE_BYTES;
     key_table = static_cast<uint8_t *>(CheckedZalloc(Total_Keys, 1, "keys"));
     key_table[128 + 75] = 1;
@@ -280,7 +283,7 @@ TEST(CubeWorld, TheHarnessFrameDrawsTheFacesWithoutThePlayer)
     ASSERT_EQ(Seen.size(), 1u);
     EXPECT_FALSE(Seen[0].player);
     Seen.clear();
-    zoffdir = 0;
+    World.zoffdir = 0;
     testmain();
     EXPECT_TRUE(Seen.empty());
 }
@@ -302,50 +305,60 @@ TEST(CubeWorld, EachKeyDoesItsOneThing)
 {
     const auto reg = [](uint32_t n) { return Registers[n]; };
     const std::vector<KeyCase> cases = {
-        {"B", HELD + 48, [] {}, [] { EXPECT_EQ(RotX, 255); }},
-        {"N", HELD + 49, [] { RotX = 255; }, [] { EXPECT_EQ(RotX, 0); }},
-        {"S", HELD + 31, [] {}, [] { EXPECT_EQ(RotY, 255); }},
-        {"X", HELD + 45, [] {}, [] { EXPECT_EQ(RotY, 1); }},
-        {"C", HELD + 46, [] {}, [] { EXPECT_EQ(RotZ, 255); }},
-        {"V", HELD + 47, [] {}, [] { EXPECT_EQ(RotZ, 1); }},
+        {"B", HELD + 48, [] {}, [] { EXPECT_EQ(World.RotX, 255); }},
+        {"N", HELD + 49, [] { World.RotX = 255; }, [] { EXPECT_EQ(World.RotX, 0); }},
+        {"S", HELD + 31, [] {}, [] { EXPECT_EQ(World.RotY, 255); }},
+        {"X", HELD + 45, [] {}, [] { EXPECT_EQ(World.RotY, 1); }},
+        {"C", HELD + 46, [] {}, [] { EXPECT_EQ(World.RotZ, 255); }},
+        {"V", HELD + 47, [] {}, [] { EXPECT_EQ(World.RotZ, 1); }},
         // At angle 0 with speed 4: a = 0, b = 4. Register 197 follows register 19 (40).
         {"A", HELD + 30, [] {}, [&] { EXPECT_EQ(reg(199), -4); EXPECT_EQ(reg(197), -40); }},
         {"Z", HELD + 44, [] {}, [&] { EXPECT_EQ(reg(199), 4); EXPECT_EQ(reg(197), -40); }},
-        {"A at a quarter turn", HELD + 30, [] { RotX = 64; }, [&] { EXPECT_EQ(reg(199), 0); }},
+        {"A at a quarter turn", HELD + 30, [] { World.RotX = 64; }, [&] { EXPECT_EQ(reg(199), 0); }},
         {"Up", HELD + 72, [] {}, [&] { EXPECT_EQ(reg(198), 4); }},
         {"Down", HELD + 80, [] {}, [&] { EXPECT_EQ(reg(198), -4); }},
         {"Left", HELD + 75, [] {}, [&] { EXPECT_EQ(reg(197), 4 - 40); EXPECT_EQ(reg(199), 0); }},
         {"Right", HELD + 77, [] {}, [&] { EXPECT_EQ(reg(197), -40 - 4); EXPECT_EQ(reg(199), 0); }},
-        {"Left at a quarter turn", HELD + 75, [] { RotX = 64; },
+        {"Left at a quarter turn", HELD + 75, [] { World.RotX = 64; },
          [&] { EXPECT_EQ(reg(197), -40); EXPECT_EQ(reg(199), 4); }},
-        {"Right at a quarter turn", HELD + 77, [] { RotX = 64; },
+        {"Right at a quarter turn", HELD + 77, [] { World.RotX = 64; },
          [&] { EXPECT_EQ(reg(197), -40); EXPECT_EQ(reg(199), -4); }},
-        {"Q", 16, [] {}, [] { EXPECT_EQ(BlockDepth, 19); }},
-        {"Q at 0", 16, [] { BlockDepth = 0; }, [] { EXPECT_EQ(BlockDepth, 65535); }},
-        {"W", 17, [] {}, [] { EXPECT_EQ(BlockDepth, 21); }},
-        {"I", 23, [] {}, [] { EXPECT_EQ(CubeCursorY, -1); }},
-        {"K", 37, [] {}, [] { EXPECT_EQ(CubeCursorY, 1); }},
-        {"J", 36, [] {}, [] { EXPECT_EQ(CubeCursorX, -1); }},
-        {"L", 38, [] {}, [] { EXPECT_EQ(CubeCursorX, 1); }},
-        {"U", 22, [] {}, [] { EXPECT_EQ(CubeCursorZ, -1); }},
-        {"M", 50, [] {}, [] { EXPECT_EQ(CubeCursorZ, 1); }},
-        {"P", 25, [] {}, [] { EXPECT_EQ(CubeCursorID, 1); }},
-        {"P at the last type", 25, [] { CubeCursorID = 1; }, [] { EXPECT_EQ(CubeCursorID, 0); }},
-        {"O", 24, [] { CubeCursorID = 1; }, [] { EXPECT_EQ(CubeCursorID, 0); }},
-        {"O at type 0", 24, [] {}, [] { EXPECT_EQ(CubeCursorID, 1); }},
-        {"Space", 57, [] { CubeCursorX = CubeCursorY = CubeCursorZ = 5; CubeCursorID = 1; },
-         [] { EXPECT_EQ(World3D[(5 * size_t(World3DHeight) + 5) * World3DWidth + 5], 1); }},
-        {"Space on a border cell", 57, [] { CubeCursorX = 0; CubeCursorY = CubeCursorZ = 5; CubeCursorID = 1; },
-         [] { EXPECT_EQ(World3D[(5 * size_t(World3DHeight) + 5) * World3DWidth], CUBE_EMPTY); }},
-        {"Space past the far border", 57,
-         [] { CubeCursorX = CubeCursorY = 5; CubeCursorZ = World3DDepth - 1; CubeCursorID = 1; },
+        {"Q", 16, [] {}, [] { EXPECT_EQ(World.BlockDepth, 19); }},
+        {"Q at 0", 16, [] { World.BlockDepth = 0; }, [] { EXPECT_EQ(World.BlockDepth, 65535); }},
+        {"W", 17, [] {}, [] { EXPECT_EQ(World.BlockDepth, 21); }},
+        {"I", 23, [] {}, [] { EXPECT_EQ(World.CubeCursorY, -1); }},
+        {"K", 37, [] {}, [] { EXPECT_EQ(World.CubeCursorY, 1); }},
+        {"J", 36, [] {}, [] { EXPECT_EQ(World.CubeCursorX, -1); }},
+        {"L", 38, [] {}, [] { EXPECT_EQ(World.CubeCursorX, 1); }},
+        {"U", 22, [] {}, [] { EXPECT_EQ(World.CubeCursorZ, -1); }},
+        {"M", 50, [] {}, [] { EXPECT_EQ(World.CubeCursorZ, 1); }},
+        {"P", 25, [] {}, [] { EXPECT_EQ(World.CubeCursorID, 1); }},
+        {"P at the last type", 25, [] { World.CubeCursorID = 1; }, [] { EXPECT_EQ(World.CubeCursorID, 0); }},
+        {"O", 24, [] { World.CubeCursorID = 1; }, [] { EXPECT_EQ(World.CubeCursorID, 0); }},
+        {"O at type 0", 24, [] {}, [] { EXPECT_EQ(World.CubeCursorID, 1); }},
+        {"Space", 57, [] { World.CubeCursorX = World.CubeCursorY = World.CubeCursorZ = 5; World.CubeCursorID = 1; },
+         [] { EXPECT_EQ(World.World3D[(5 * size_t(World.World3DHeight) + 5) * World.World3DWidth + 5], 1); }},
+        {"Space on a border cell", 57,
          [] {
-             EXPECT_EQ(World3D[((World3DDepth - 1) * size_t(World3DHeight) + 5) * World3DWidth + 5], CUBE_EMPTY);
+             World.CubeCursorX = 0;
+             World.CubeCursorY = World.CubeCursorZ = 5;
+             World.CubeCursorID = 1;
+         },
+         [] { EXPECT_EQ(World.World3D[(5 * size_t(World.World3DHeight) + 5) * World.World3DWidth], CUBE_EMPTY); }},
+        {"Space past the far border", 57,
+         [] {
+             World.CubeCursorX = World.CubeCursorY = 5;
+             World.CubeCursorZ = World.World3DDepth - 1;
+             World.CubeCursorID = 1;
+         },
+         [] {
+             EXPECT_EQ(World.World3D[((World.World3DDepth - 1) * size_t(World.World3DHeight) + 5) * World.World3DWidth + 5],
+                       CUBE_EMPTY);
          }},
-        {"1", 2, [] {}, [] { EXPECT_EQ(zoffdir, 0); }},
-        {"2", 3, [] {}, [] { EXPECT_EQ(UseReflex, 1); }},
-        {"3", 4, [] { ScrollSpeed = 0; }, [] { EXPECT_EQ(ScrollSpeed, 255); }},
-        {"4", 5, [] { ScrollSpeed = 255; }, [] { EXPECT_EQ(ScrollSpeed, 0); }},
+        {"1", 2, [] {}, [] { EXPECT_EQ(World.zoffdir, 0); }},
+        {"2", 3, [] {}, [] { EXPECT_EQ(World.UseReflex, 1); }},
+        {"3", 4, [] { World.ScrollSpeed = 0; }, [] { EXPECT_EQ(World.ScrollSpeed, 255); }},
+        {"4", 5, [] { World.ScrollSpeed = 255; }, [] { EXPECT_EQ(World.ScrollSpeed, 0); }},
     };
     ScriptWorld world{0};
     Total_Keys = KEY_PLANE_BYTES;
@@ -353,13 +366,13 @@ TEST(CubeWorld, EachKeyDoesItsOneThing)
     CubeWorld_Init();
     for (const KeyCase &c : cases) {
         SCOPED_TRACE(c.name);
-        std::fill_n(World3D, size_t(World3DWidth) * World3DHeight * World3DDepth, CUBE_EMPTY);
-        RotX = RotY = RotZ = 0;
-        BlockDepth = 20;
-        ScrollSpeed = 4;
-        CubeCursorX = CubeCursorY = CubeCursorZ = CubeCursorID = 0;
-        zoffdir = 1;
-        UseReflex = 0;
+        std::fill_n(World.World3D, size_t(World.World3DWidth) * World.World3DHeight * World.World3DDepth, CUBE_EMPTY);
+        World.RotX = World.RotY = World.RotZ = 0;
+        World.BlockDepth = 20;
+        World.ScrollSpeed = 4;
+        World.CubeCursorX = World.CubeCursorY = World.CubeCursorZ = World.CubeCursorID = 0;
+        World.zoffdir = 1;
+        World.UseReflex = 0;
         Registers[REG_CUBE_CAMERA_X] = Registers[REG_CUBE_CAMERA_Y] = Registers[REG_CUBE_CAMERA_Z] = 0;
         Registers[REG_VIEW_X_P0] = 40;
         c.before();
@@ -373,13 +386,13 @@ TEST(CubeWorld, EachKeyDoesItsOneThing)
 TEST(CubeWorld, MovingBuildsTheWorldOnceWhenNoneExists)
 {
     ScriptWorld world{0};
-    ASSERT_EQ(World3D, nullptr);
+    ASSERT_EQ(World.World3D, nullptr);
     Cubeworld_Move();
-    ASSERT_NE(World3D, nullptr);
+    ASSERT_NE(World.World3D, nullptr);
     EXPECT_EQ(Registers[REG_LEVEL_STATE], 1);
-    World3D[0] = 1;
+    World.World3D[0] = 1;
     Cubeworld_Move();
-    EXPECT_EQ(World3D[0], 1);
+    EXPECT_EQ(World.World3D[0], 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -400,10 +413,10 @@ struct Filler {
     explicit Filler(uint32_t mode = 0)
     {
         Set_Draw_Mode(mode);
-        textureimage = static_cast<uint8_t *>(CheckedAlloc(TEXTURE_SIDE * TEXTURE_SIDE, "test texture"));
+        World.textureimage = static_cast<uint8_t *>(CheckedAlloc(TEXTURE_SIDE * TEXTURE_SIDE, "test texture"));
         for (uint32_t i = 0; i < TEXTURE_SIDE * TEXTURE_SIDE; i++) {
             const uint8_t texel = uint8_t(1 + (i * 37 + (i >> 8) * 11) % 255);
-            textureimage[i] = texel == CANARY ? 1 : texel;
+            World.textureimage[i] = texel == CANARY ? 1 : texel;
         }
         rows = Mode_View_Height;
         std::memset(double_buffer - GUARD, CANARY, size_t(Render_Buffer_End() - double_buffer) + 2 * GUARD);
@@ -412,7 +425,7 @@ struct Filler {
 
     void Poly(std::vector<int32_t> corners)
     {
-        texture_reference::Polygon(table, expected, std::min(rows, 240), textureimage, corners.data(),
+        texture_reference::Polygon(table, expected, std::min(rows, 240), World.textureimage, corners.data(),
                                    int32_t(corners.size() / 4));
         texturedpoly(corners.data(), int32_t(corners.size() / 4));
     }
@@ -432,7 +445,7 @@ struct Filler {
     {
         return std::all_of(double_buffer, Render_Buffer_End(), [](uint8_t b) { return b == CANARY; });
     }
-    uint8_t Texel(uint32_t u, uint32_t v) const { return textureimage[v * 256 + u]; }
+    uint8_t Texel(uint32_t u, uint32_t v) const { return World.textureimage[v * 256 + u]; }
 };
 
 TEST(TextureFiller, PolygonsMatchThePerPixelReference)
@@ -460,7 +473,7 @@ TEST(TextureFiller, APolygonOfHorizontalEdgesDrawsNothing)
     Filler f;
     f.Poly({10, 50, 0, 0, 200, 50, 63, 0, 300, 50, 63, 63, 20, 50, 0, 63});
     EXPECT_TRUE(f.Untouched());
-    for (const auto &row : texturepoint)
+    for (const auto &row : World.texturepoint)
         EXPECT_EQ(row[0], TEXTURE_NO_CROSSING);
 }
 
@@ -489,7 +502,7 @@ TEST(TextureFiller, SpansClippedAtEitherSideAdvanceTheirTextureCoordinates)
     };
     for (const Span &s : spans) {
         Filler f;
-        texture_reference::Span(f.expected, f.rows, textureimage, s.x1, s.u1, s.v1, s.x2, s.u2, s.v2, 7);
+        texture_reference::Span(f.expected, f.rows, World.textureimage, s.x1, s.u1, s.v1, s.x2, s.u2, s.v2, 7);
         tmaplineASM(s.x1, s.u1, s.v1, s.x2, s.u2, s.v2, 7);
         SCOPED_TRACE(s.x1);
         f.Check();
@@ -514,7 +527,7 @@ TEST(TextureFiller, RowsOutsideTheTableAreNeverStoredHoweverTallThePolygon)
     f.Poly({160, -100000, 0, 0, 250, 100000, 63, 63, 70, 100000, 0, 63});
     f.Check();
     for (int32_t y = 0; y < TEXTURE_ROWS; y++)
-        EXPECT_NE(texturepoint[y][0], TEXTURE_NO_CROSSING) << y;
+        EXPECT_NE(World.texturepoint[y][0], TEXTURE_NO_CROSSING) << y;
 }
 
 TEST(TextureFiller, A224RowModeKeepsFacesReachingRow239InsideThePicture)
@@ -537,16 +550,16 @@ TEST(TextureFiller, OnlySingleViewEightBitModesOf320ColumnsAreFilled)
         ScriptWorld world{0};
         Set_Draw_Mode(mode);
         ASSERT_TRUE(ColorMode != 0 || Play_Type != 0) << mode;
-        textureimage = static_cast<uint8_t *>(CheckedZalloc(TEXTURE_SIDE * TEXTURE_SIDE, 1, "test texture"));
-        std::fill_n(textureimage, TEXTURE_SIDE * TEXTURE_SIDE, uint8_t(7));
+        World.textureimage = static_cast<uint8_t *>(CheckedZalloc(TEXTURE_SIDE * TEXTURE_SIDE, 1, "test texture"));
+        std::fill_n(World.textureimage, TEXTURE_SIDE * TEXTURE_SIDE, uint8_t(7));
         std::vector<uint8_t> before(double_buffer, Render_Buffer_End());
         const int32_t quad[] = {0, 0, 0, 0, 319, 0, 63, 0, 319, 239, 63, 63, 0, 239, 0, 63};
         texturedpoly(quad, 4);
         tmaplineASM(0, 0, 0, 319, 0, 0, 5);
         tmapline(0, 0, 0, 319, 0, 0, 5);
         EXPECT_TRUE(std::equal(before.begin(), before.end(), double_buffer)) << mode;
-        std::free(textureimage);
-        textureimage = nullptr;
+        std::free(World.textureimage);
+        World.textureimage = nullptr;
     }
 }
 

@@ -104,16 +104,16 @@ TEST_P(DrawLevelFrame, SpawnedPlanesDrawAsTheirDrawersInPriorityOrder)
     std::memset(double_buffer, 0, BufferSize);
     Set_Up_View();
     LongPal = Palettes + PALETTE_OFFSET;
-    Draw_Layer_Horizontal_Tiled_Opaque(&Tile_Plane[1]);
+    Blitters.Draw_Layer_Horizontal_Tiled_Opaque(&Tile_Plane[1]);
     LongPal = Palettes;
-    Draw_Layer_Flat(&Tile_Plane[0]);
+    Blitters.Draw_Layer_Flat(&Tile_Plane[0]);
     const std::vector<uint8_t> direct = Picture();
     EXPECT_TRUE(drawn == direct);
     // Both planes show: the holes of plane 0 let plane 1 through.
     EXPECT_NE(std::count(direct.begin(), direct.end(), 0), long(direct.size()));
     LongPal = Palettes + PALETTE_OFFSET;
     std::memset(double_buffer, 0, BufferSize);
-    Draw_Layer_Flat(&Tile_Plane[0]);
+    Blitters.Draw_Layer_Flat(&Tile_Plane[0]);
     EXPECT_FALSE(Picture() == direct);
 }
 

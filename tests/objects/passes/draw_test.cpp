@@ -95,18 +95,18 @@ struct DrawWorld {
         const LayerDrawFunc layers[12] = {Record_Layer<0>, Record_Layer<1>, Record_Layer<2>, Record_Layer<3>,
                                           Record_Layer<4>, Record_Layer<5>, Record_Layer<6>, Record_Layer<7>,
                                           Record_Layer<8>, Record_Layer<9>, Record_Layer<10>, Record_Layer<11>};
-        Draw_Layer_Flat = layers[0];
-        Draw_Layer_Relative = layers[1];
-        Draw_Layer_Horizontal_Tiled = layers[2];
-        Draw_Layer_Vertical_Tiled = layers[3];
-        Draw_Layer_Horizontal_Lined = layers[4];
-        Draw_Layer_Vertical_Lined = layers[5];
-        Draw_Layer_Flat_Opaque = layers[6];
-        Draw_Layer_Relative_Opaque = layers[7];
-        Draw_Layer_Horizontal_Tiled_Opaque = layers[8];
-        Draw_Layer_Vertical_Tiled_Opaque = layers[9];
-        Draw_Layer_Horizontal_Lined_Opaque = layers[10];
-        Draw_Layer_Vertical_Lined_Opaque = layers[11];
+        Blitters.Draw_Layer_Flat = layers[0];
+        Blitters.Draw_Layer_Relative = layers[1];
+        Blitters.Draw_Layer_Horizontal_Tiled = layers[2];
+        Blitters.Draw_Layer_Vertical_Tiled = layers[3];
+        Blitters.Draw_Layer_Horizontal_Lined = layers[4];
+        Blitters.Draw_Layer_Vertical_Lined = layers[5];
+        Blitters.Draw_Layer_Flat_Opaque = layers[6];
+        Blitters.Draw_Layer_Relative_Opaque = layers[7];
+        Blitters.Draw_Layer_Horizontal_Tiled_Opaque = layers[8];
+        Blitters.Draw_Layer_Vertical_Tiled_Opaque = layers[9];
+        Blitters.Draw_Layer_Horizontal_Lined_Opaque = layers[10];
+        Blitters.Draw_Layer_Vertical_Lined_Opaque = layers[11];
         LongPal = Palettes;
         Registers[REG_CURRENT_PLAYER] = 0;
         Registers[REG_PALETTE_BANK] = 0;

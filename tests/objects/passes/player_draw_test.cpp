@@ -301,11 +301,11 @@ TEST_P(PlayerDrawDepth, TheDrawnPlayerMatchesADirectCallOfTheBlitter)
     const std::vector<uint8_t> drawn(double_buffer, double_buffer + BufferSize);
 
     std::memset(double_buffer, 0, BufferSize);
-    Draw_Sprite_Backwards(&frame, 480, 590, 500, 600);
+    Blitters.Draw_Sprite_Backwards(&frame, 480, 590, 500, 600);
     const std::vector<uint8_t> direct(double_buffer, double_buffer + BufferSize);
     EXPECT_TRUE(drawn == direct);
     std::memset(double_buffer, 0, BufferSize);
-    Draw_Sprite(&frame, 480, 590, 500, 600);
+    Blitters.Draw_Sprite(&frame, 480, 590, 500, 600);
     EXPECT_FALSE(std::vector<uint8_t>(double_buffer, double_buffer + BufferSize) == direct) << "the halves differ";
     EXPECT_NE(std::count(direct.begin(), direct.end(), 0), long(direct.size()));
 }

@@ -8,6 +8,7 @@
 #include "script/instructions/handlers.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
+#include "script/slots.h"
 #include "script_fixture.h"
 #include "statdef_fixture.h"
 
@@ -677,6 +678,139 @@ TEST_F(StatFrame, StatLoopOnAVariableTheObjectLacksIsAFault)
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(1), "Status Object Variable ID 2 is out of range");
 }
 
+// What a frame of a status object's scripts leaves: its items' and windows' places and rectangles,
+// its variables, the game registers, its slots, and the fault report if it faulted.
+struct Stat_Frame_State {
+    std::vector<int32_t> items, windows, variables, registers;
+    std::vector<uint16_t> functions, instructions;
+    std::string fault;
+};
+
+Stat_Frame_State Stat_State_Of(const ActiveStatObj &s)
+{
+    Stat_Frame_State f;
+    for (uint32_t i = 0; i < s.NumItems; i++) {
+        const ActiveStatItem &t = s.Items[i];
+        f.items.insert(f.items.end(), {t.Window, t.Active, t.X, t.Y, t.DestX, t.DestY, t.Value});
+    }
+    for (uint32_t i = 0; i < s.NumWindows; i++) {
+        const ActiveStatWindow &w = s.Windows[i];
+        f.windows.insert(f.windows.end(), {w.Parent, w.X, w.Y, w.DestX, w.DestY, w.Left, w.Top, w.Right, w.Bottom,
+                                           w.DestLeft, w.DestRight, w.DestTop, w.DestBottom, w.ScrollX, w.ScrollY});
+    }
+    f.variables.assign(s.Variables, s.Variables + s.NumVariables);
+    f.registers.assign(Registers + NUM_RESERVED_REGISTERS, Registers + NUM_RESERVED_REGISTERS + Num_Registers);
+    f.functions.assign(s.Scripts.SlotFunctions, s.Scripts.SlotFunctions + s.Scripts.SlotCount);
+    f.instructions.assign(s.Scripts.SlotInstructions, s.Scripts.SlotInstructions + s.Scripts.SlotCount);
+    return f;
+}
+
+struct Stat_Unwound {};
+void Stat_Throwing_Hook(int)
+{
+    throw Stat_Unwound{};
+}
+
+// The status pass runs a status object's scripts in a loop of its own: runs of item placings taken
+// whole (checked once, or kept), and record writes gone on from unchecked. The plain loop
+// (slots::Run_Slot over the state's scheduler and the status table) is its reference: a table of
+// scripts, each run frame by frame on a fresh object through either, leaves the same records,
+// variables, registers, slots and faults. Nothing glides (no speeds), so the pass's moves after the
+// scripts change nothing of what is compared.
+TEST_F(StatFrame, TheStatusPassRunsEveryScriptAsThePlainLoopDoes)
+{
+    constexpr int32_t PLACE = 2, TARGET = 3, WINDOW_PLACE = 6, WINDOW_TARGET = 7, SET_VARIABLE = 20, SIZE = 92;
+    constexpr int32_t CALL = 30, STOP_CURRENT = 346, RUN = 822, GO_TO = 847;
+    constexpr int32_t WORD4_REG = 0x1000, REG = MARK + 10;
+    struct Case {
+        const char *name;
+        std::vector<std::vector<std::vector<int32_t>>> scripts; // script 0 starts at the spawn
+    };
+    const Case cases[] = {
+        {"a run of placings of every mode, then a mark, each frame",
+         {{{PLACE, 0, 0, 0, 7}, {PLACE, 1, 1, 2, 8}, {PLACE, 2, 2, 1, -4}, {PLACE, 3, 3, 4, 2}, {PLACE, 0, 4, 0, 3, 6},
+           {PLACE, 1, 5, 3, 2, -1}, {PLACE, 2, 6, 4, 1, 5}, {PLACE, 3, 7, 2, 0, 9}, {ID_REG_EQU_CONST, MARK, 1},
+           {ID_BREAK}, {GO_TO, 0}}}},
+        {"targets, windows and sizes among variables",
+         {{{TARGET, 0, 0, 1, 20}, {WINDOW_PLACE, 0, 0, 1, 5}, {SET_VARIABLE, 0, 3}, {WINDOW_TARGET, 1, 1, 1, 9},
+           {SIZE, 0, 1, 2, 30, 20}, {PLACE, 1, 0, 1, 40}, {SET_VARIABLE, 1, 4}, {ID_BREAK}, {TARGET, 1, 1, 0, 2}}}},
+        {"placings against items placed earlier, with registers",
+         {{{ID_REG_EQU_CONST, REG, 1}, {PLACE, 0, 0, 1, 40}, {PLACE, 1, 4, 1, 0, 2},
+           {PLACE, 2 | WORD4_REG, 4, 0, REG, -3}, {PLACE, 3, 5, 2, 2, 0}, {ID_BREAK}, {ID_REG_EQU_CONST, REG, 3},
+           {GO_TO, 1}}}},
+        {"a loop in a variable that yields, and a mark after it",
+         {{{PLACE, 0, 0, 1, 1}, {ID_LOOP, 0, 1, 3}, {ID_REG_EQU_CONST, MARK, 2}}}},
+        {"calls and nested runs of the other scripts, and a stop of itself",
+         {{{CALL, 1}, {RUN, 2}, {ID_REG_EQU_CONST, MARK, 3}, {ID_BREAK}, {STOP_CURRENT}, {ID_REG_EQU_CONST, MARK, 4}},
+          {{PLACE, 1, 0, 1, 11}, {ID_BREAK}, {PLACE, 1, 0, 1, 12}},
+          {{PLACE, 2, 1, 1, 13}, {SET_VARIABLE, 0, 9}}}},
+        {"a placing whose register is past the file, after an unchecked run",
+         {{{PLACE, 0, 0, 1, 5}, {PLACE, 1, 0, 1, 6}, {PLACE, 2 | WORD4_REG, 0, 1, 5000}, {ID_REG_EQU_CONST, MARK, 5}}}},
+    };
+    const slots::SlotRunner installed = slots::Slot_Runner;
+    SetFatalHook(Stat_Throwing_Hook);
+    int faulted = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Stat_Frame_State> runs[2];
+        for (int plain = 0; plain < 2; plain++) {
+            for (int32_t r = 0; r < int32_t(Num_Registers); r++)
+                Registers[NUM_RESERVED_REGISTERS + r] = 0;
+            StatusObjectDef &def = Make_Stat_Def(
+                0, {.windows = {Stat_Window(-1, 40, 10, 0, 0, 19, 9), Stat_Window(-1, -7, 30, 2, 4, 31, 25)},
+                    .items = {Stat_Item(11, 0, 0, 0), Stat_Item(11, 0, 0, 0, 0, 0, 6, 4), Stat_Item(11, 1, 0, 0),
+                              Stat_Item(11, 0, 0, 0, 0, 0, 9, 7)},
+                    .variables = 2,
+                    .scripts = uint16_t(c.scripts.size())});
+            for (size_t k = 0; k < c.scripts.size(); k++)
+                Set_Stat_Script(def, uint16_t(k), c.scripts[k]);
+            ActiveStatObj *state = Spawn();
+            for (int frame = 0; frame < 3; frame++) {
+                testing::internal::CaptureStderr();
+                bool faulted = false;
+                try {
+                    if (plain) {
+                        // What the pass sets up before its scripts, then the plain loop.
+                        Make_Player_Current(0);
+                        SourceObject = &def;
+                        CurrObjValues = CurrObj->Values;
+                        CurrFuncStruct = &state->Scripts;
+                        slots::Slot_Runner = slots::Run_Slot<slots::Called_Steps>;
+                        Process_Funcs();
+                        slots::Slot_Runner = installed;
+                    } else {
+                        Frame();
+                    }
+                } catch (const Stat_Unwound &) {
+                    faulted = true;
+                    slots::Slot_Runner = installed;
+                }
+                const std::string report = testing::internal::GetCapturedStderr();
+                runs[plain].push_back(Stat_State_Of(*state));
+                if (faulted) {
+                    runs[plain].back().fault = report;
+                    break;
+                }
+            }
+        }
+        ASSERT_EQ(runs[1].size(), runs[0].size());
+        for (size_t f = 0; f < runs[0].size(); f++) {
+            const Stat_Frame_State &pass = runs[0][f], &plain = runs[1][f];
+            EXPECT_EQ(pass.items, plain.items) << "frame " << f;
+            EXPECT_EQ(pass.windows, plain.windows) << "frame " << f;
+            EXPECT_EQ(pass.variables, plain.variables) << "frame " << f;
+            EXPECT_EQ(pass.registers, plain.registers) << "frame " << f;
+            EXPECT_EQ(pass.functions, plain.functions) << "frame " << f;
+            EXPECT_EQ(pass.instructions, plain.instructions) << "frame " << f;
+            EXPECT_EQ(pass.fault, plain.fault) << "frame " << f;
+        }
+        faulted += !runs[0].back().fault.empty();
+    }
+    SetFatalHook(nullptr);
+    slots::Slot_Runner = installed;
+    EXPECT_EQ(faulted, 1) << "the case that ends in a fault";
+}
+
 // The temporary music of a status object: the folder entered, the file and entry, then the root.
 std::vector<std::string> MusicLog;
 
@@ -763,8 +897,8 @@ struct StatDraw : StatFrame {
     {
         StatFrame::SetUp();
         DrawLog.clear();
-        Draw_Sprite = Log_Sprite;
-        Window_Draw_Sprite = Log_Window_Sprite;
+        Blitters.Draw_Sprite = Log_Sprite;
+        Blitters.Window_Draw_Sprite = Log_Window_Sprite;
         Stat_Text = Stat_Text_Calls{Log_Text, Log_Window_Text};
         Stat_Fonts(1);
         Grow_Texts(1);

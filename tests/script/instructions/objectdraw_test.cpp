@@ -72,13 +72,13 @@ struct DrawWorld {
     DrawWorld()
     {
         Log.clear();
-        Draw_Sprite = Record_Sprite<0>;
-        Draw_Sprite_Backwards = Record_Sprite<1>;
-        Draw_Sprite_Upside_Down = Record_Sprite<2>;
-        Draw_Sprite_Backwards_Upside_Down = Record_Sprite<3>;
-        Clip_Line = Record_Clip;
-        Bline = Record_Bline;
-        Draw_Rect = Record_Rect;
+        Blitters.Draw_Sprite = Record_Sprite<0>;
+        Blitters.Draw_Sprite_Backwards = Record_Sprite<1>;
+        Blitters.Draw_Sprite_Upside_Down = Record_Sprite<2>;
+        Blitters.Draw_Sprite_Backwards_Upside_Down = Record_Sprite<3>;
+        Blitters.Clip_Line = Record_Clip;
+        Blitters.Bline = Record_Bline;
+        Blitters.Draw_Rect = Record_Rect;
         LongPal = Palettes;
         Registers[REG_CAMERA_X] = 1000;
         Registers[REG_CAMERA_Y] = 2000;
