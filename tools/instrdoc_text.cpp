@@ -366,7 +366,7 @@ const std::map<std::string, Line> &Lines()
         {"Func_Reg_GetTime", {"register", "register = the calendar time in seconds"}},
         // Network play.
         {"Func_TCP_StartServer", {"port", "waits for a client on the port (network play)"}},
-        {"Func_TCP_StartClient", {"text (a host name), port", "connects to a server (network play)"}},
+        {"Func_TCP_StartClient", {"text (a dotted IPv4 address), port", "connects to a server (network play)"}},
         {"Func_TCP_CloseServer", {"none", "closes the server side"}},
         {"Func_TCP_CloseClient", {"none", "closes the connection"}},
         {"Func_TCP_PushRegister", {"register", "puts the register's value into the packet to send"}},

@@ -21,6 +21,7 @@ constexpr uint64_t MAX_LEVEL_CELLS = MAX_PLANE_CELLS;
 struct LevelRead {
     DataReader r;
     uint64_t cells; // map entries made so far
+    bool quiet;     // no message for a tile number beyond the set (a check-only read)
 };
 
 // Sets up plane `index` (already counted, zeroed) when its size fits what the file may make. With
@@ -100,7 +101,7 @@ void Load_Level_V3(LevelRead &lr, uint8_t variant)
         p.flags = Data_Word(r);
         if (variant == 0) {
             Data_Words(r, p.map, cells);
-            for (uint64_t i = 0; i < cells && !r.failed; i++)
+            for (uint64_t i = 0; i < cells && !r.failed && !lr.quiet; i++)
                 if (p.map[i] >= Max_Tiles)
                     AddMessage("BAD TILE FOUND WHILE LOADING LAYOUT");
         } else if (!Decode_Level_Map(r, p.map, cells)) {
@@ -265,13 +266,10 @@ void Set_Level_Bounds()
     }
 }
 
-} // namespace
-
-void Load_Level_Real(uint8_t no_magic)
+// The file from its magic (or, with no_magic, from its version byte) into Tile_Plane and the
+// water line; false for a version no reader knows, which reads nothing more.
+bool Read_Level_File(LevelRead &lr, uint8_t no_magic)
 {
-    Registers[REG_CAMERA_X] = Registers[REG_CAMERA_Y] = 0;
-    Free_Tile_Planes();
-    LevelRead lr{};
     Data_Start(lr.r);
     bool has_version = true;
     if (!no_magic) {
@@ -299,15 +297,48 @@ void Load_Level_Real(uint8_t no_magic)
         Load_Level_V2_Plus(lr);
         break;
     default:
-        break;
+        Data_Finish(lr.r);
+        return false;
     }
     Data_Finish(lr.r);
+    return true;
+}
+
+} // namespace
+
+void Load_Level_Real(uint8_t no_magic)
+{
+    Registers[REG_CAMERA_X] = Registers[REG_CAMERA_Y] = 0;
+    Free_Tile_Planes();
+    LevelRead lr{};
+    Read_Level_File(lr, no_magic);
     if (lr.r.failed) {
         Blankify_Level();
         AddMessagef("Bad level file %s", levfile);
         return;
     }
     Set_Level_Bounds();
+}
+
+bool Check_Level_Real(uint8_t no_magic, uint8_t *planes)
+{
+    // The same reading into planes of its own, freed again: the level in use and its water line
+    // stay as they are.
+    TilePlane *const level = Tile_Plane;
+    const uint8_t count = Num_Tile_Planes;
+    const int32_t water = Registers[REG_WATER_LINE];
+    Tile_Plane = nullptr;
+    Num_Tile_Planes = 0;
+    LevelRead lr{};
+    lr.quiet = true;
+    const bool known = Read_Level_File(lr, no_magic);
+    *planes = Num_Tile_Planes;
+    const bool good = known && !lr.r.failed;
+    Free_Tile_Planes();
+    Tile_Plane = level;
+    Num_Tile_Planes = count;
+    Registers[REG_WATER_LINE] = water;
+    return good;
 }
 
 void Load_Level(const char *name)
