@@ -293,7 +293,9 @@ TEST_F(CapsTables, ChangesAreSeenAndUnchangedTablesProbeOnce)
 
 TEST_F(CapsTables, WithoutAWindowSystemThereAreNoRecords)
 {
-    // No application: the displays cannot be listed.
+    // The displays cannot be listed, as without an X server (an earlier test of the process may
+    // have connected to one, and the connection lasts to the process's end).
+    StandIn_Fail_Display_List();
     getCurrentCaps();
     EXPECT_EQ(gDisplayCaps, nullptr);
     EXPECT_EQ(gNumDisplays, 0u);

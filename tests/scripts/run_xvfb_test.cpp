@@ -201,7 +201,7 @@ TEST(RunScript, YARVShowsTheDemoUntilItsWindowCloses)
     Expect_Moving_Pictures(display, window);
     Close_Window(display, window);
     EXPECT_EQ(run.Wait(60s), 0);
-    EXPECT_EQ(run.Errors(), "");
+    EXPECT_EQ(run.Errors(), TITLE_MESSAGES) << "the title's on-screen messages, also on standard error";
     XCloseDisplay(display);
 }
 
