@@ -30,8 +30,25 @@ bool Headless_Start(const char *game_folder)
 
 uint64_t Render_Buffer_Hash()
 {
-    uint64_t hash = 14695981039346656037ull;
-    for (uint32_t i = 0; double_buffer && i < BufferSize; i++)
-        hash = (hash ^ double_buffer[i]) * 1099511628211ull;
-    return hash;
+    // Four independent lanes over 8-byte words, so that their multiplies overlap: a headless run
+    // hashes every frame, and a byte at a time cost most of the frame. Each step is one-to-one in
+    // the lane and in the word, and the lanes and the tail fold in one-to-one too, so two buffers
+    // that differ in one word (or one tail byte) never hash alike.
+    constexpr uint64_t PRIME = 1099511628211ull;
+    uint64_t lane[4] = {14695981039346656037ull, 0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull};
+    const uint8_t *bytes = double_buffer;
+    const size_t size = double_buffer ? BufferSize : 0;
+    size_t at = 0;
+    for (; size - at >= sizeof lane; at += sizeof lane)
+        for (int k = 0; k < 4; k++) {
+            uint64_t word;
+            memcpy(&word, bytes + at + 8 * k, 8);
+            lane[k] = (lane[k] ^ word) * PRIME;
+        }
+    uint64_t hash = lane[0];
+    for (int k = 1; k < 4; k++)
+        hash = (hash ^ lane[k]) * PRIME;
+    for (; at < size; at++)
+        hash = (hash ^ bytes[at]) * PRIME;
+    return hash ^ (hash >> 29);
 }

@@ -1,3 +1,4 @@
+#include "CommonIO/CommonIO.h"
 #include "base/base.h"
 #include "game/flow/flow.h"
 #include "game/frame/frame.h"
@@ -111,6 +112,33 @@ TEST(Headless, FolderThatCannotBeStarted)
     const std::string long_name = dir.path + "/" + std::string(60, 'n');
     std::filesystem::create_directories(long_name);
     EXPECT_FALSE(Headless_Start(long_name.c_str())) << "longer than a \"-game\" name";
+}
+
+// The frame hash tells apart buffers that differ in one byte wherever it lies: in each of the
+// hash's word lanes, in a word's high byte, in the bytes past the last whole group.
+TEST(Headless, TheFrameHashSeesAChangeInAnyByte)
+{
+    std::vector<uint8_t> buffer(32 * 5 + 7);
+    for (size_t i = 0; i < buffer.size(); i++)
+        buffer[i] = uint8_t(i * 37 + 11);
+    uint8_t *const kept = double_buffer;
+    const uint32_t kept_size = BufferSize;
+    double_buffer = buffer.data();
+    BufferSize = uint32_t(buffer.size());
+    const uint64_t plain = Render_Buffer_Hash();
+    EXPECT_EQ(Render_Buffer_Hash(), plain);
+    for (size_t at : {size_t(0), size_t(7), size_t(8), size_t(23), size_t(31), size_t(32 * 4 + 17), size_t(32 * 5),
+                      buffer.size() - 1}) {
+        SCOPED_TRACE(at);
+        buffer[at] ^= 0x80;
+        EXPECT_NE(Render_Buffer_Hash(), plain);
+        buffer[at] ^= 0x80;
+    }
+    // Two words trading places between lanes change it too.
+    std::swap_ranges(buffer.begin(), buffer.begin() + 8, buffer.begin() + 8);
+    EXPECT_NE(Render_Buffer_Hash(), plain);
+    double_buffer = kept;
+    BufferSize = kept_size;
 }
 
 } // namespace
