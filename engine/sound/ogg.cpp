@@ -74,27 +74,6 @@ private:
     std::unique_ptr<char[]> memory_; // everything the decoder allocates is taken from here
 };
 
-// The Ogg pages' checksum: CRC-32 with the polynomial 0x04C11DB7, most significant bit first, from
-// 0, over the page with its checksum field as zeros.
-uint32_t Page_Crc(const uint8_t *page, uint32_t size)
-{
-    static const auto table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; i++) {
-            uint32_t r = i << 24;
-            for (int k = 0; k < 8; k++)
-                r = r & 0x80000000u ? (r << 1) ^ 0x04C11DB7u : r << 1;
-            t[i] = r;
-        }
-        return t;
-    }();
-    uint32_t crc = 0;
-    for (uint32_t i = 0; i < size; i++) {
-        const uint8_t byte = i >= 22 && i < 26 ? 0 : page[i];
-        crc = (crc << 8) ^ table[(crc >> 24) ^ byte];
-    }
-    return crc;
-}
 
 // The image is Ogg pages to its last byte, each whole and with its checksum right: the decoder
 // reads the pages it is given without checking them, and a damaged setup can make it write
@@ -120,7 +99,7 @@ int Check_Ogg_Pages(const uint8_t *data, uint32_t size)
             return VORBIS_unexpected_eof;
         const uint32_t stored = uint32_t(page[22]) | uint32_t(page[23]) << 8 | uint32_t(page[24]) << 16 |
                                 uint32_t(page[25]) << 24;
-        if (Page_Crc(page, header + body) != stored)
+        if (Ogg_Page_Crc(page, header + body) != stored)
             return VORBIS_invalid_stream;
         at += header + body;
     } while (at < size);
@@ -293,6 +272,28 @@ OggStream *Open_File(BFile *file, const char *code_text, const char *none_text, 
 }
 
 } // namespace
+
+// The Ogg pages' checksum: CRC-32 with the polynomial 0x04C11DB7, most significant bit first, from
+// 0, over the page with its checksum field as zeros.
+uint32_t Ogg_Page_Crc(const uint8_t *page, uint32_t size)
+{
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; i++) {
+            uint32_t r = i << 24;
+            for (int k = 0; k < 8; k++)
+                r = r & 0x80000000u ? (r << 1) ^ 0x04C11DB7u : r << 1;
+            t[i] = r;
+        }
+        return t;
+    }();
+    uint32_t crc = 0;
+    for (uint32_t i = 0; i < size; i++) {
+        const uint8_t byte = i >= 22 && i < 26 ? 0 : page[i];
+        crc = (crc << 8) ^ table[(crc >> 24) ^ byte];
+    }
+    return crc;
+}
 
 OggStream *Open_Ogg_Stream(const uint8_t *data, uint32_t size, int &error)
 {

@@ -86,6 +86,9 @@ public:
 // of its own, grown and the open retried while the decoder reports too little memory. Null with
 // the decoder's error code in `error` (0 when it reported none).
 OggStream *Open_Ogg_Stream(const uint8_t *data, uint32_t size, int &error);
+// The checksum of an Ogg page of `size` bytes (CRC-32, polynomial 0x04C11DB7, most significant bit
+// first, from 0), its checksum field (bytes 22-25) counted as zeros.
+uint32_t Ogg_Page_Crc(const uint8_t *page, uint32_t size);
 
 struct MusicEntry {
     uint8_t type = 0; // 0-2 wave, 3 tracker, 4-6 Ogg Vorbis, above 6 silence

@@ -234,16 +234,6 @@ TEST(OggMusic, ImagesTheDecoderCannotTrustAreRefused)
 // parse ends the walk.
 void Fix_Page_Checksums(std::string &bytes)
 {
-    static const auto table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; i++) {
-            uint32_t r = i << 24;
-            for (int k = 0; k < 8; k++)
-                r = r & 0x80000000u ? (r << 1) ^ 0x04C11DB7u : r << 1;
-            t[i] = r;
-        }
-        return t;
-    }();
     for (size_t at = 0; at + 27 <= bytes.size() && bytes.compare(at, 4, "OggS") == 0;) {
         const size_t header = 27 + uint8_t(bytes[at + 26]);
         if (at + header > bytes.size())
@@ -253,11 +243,8 @@ void Fix_Page_Checksums(std::string &bytes)
             body += uint8_t(bytes[at + i]);
         if (at + header + body > bytes.size())
             return;
-        uint32_t crc = 0;
-        for (size_t i = 0; i < header + body; i++) {
-            const uint8_t byte = i >= 22 && i < 26 ? 0 : uint8_t(bytes[at + i]);
-            crc = (crc << 8) ^ table[(crc >> 24) ^ byte];
-        }
+        const uint32_t crc =
+            Ogg_Page_Crc(reinterpret_cast<const uint8_t *>(bytes.data()) + at, uint32_t(header + body));
         for (int k = 0; k < 4; k++)
             bytes[at + 22 + k] = char(crc >> (8 * k));
         at += header + body;
