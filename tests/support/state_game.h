@@ -6,6 +6,7 @@
 // not to) a "ptrs.def" naming a register and a player variable of each kind.
 #pragma once
 
+#include "box_objects.h"
 #include "deffile_fixture.h"
 #include "demoart.h"
 #include "test_game.h"
@@ -31,24 +32,12 @@ enum StateGameRegister : int {
 constexpr int SG_TARGET = 39; // listed: an object handle
 constexpr int SG_BUDDY = 40;  // listed: a player handle
 // The box type's colour, and the colours of the planes' tiles (tile t has colour t).
-constexpr uint8_t SG_BOX_INK = 7;
+constexpr uint8_t SG_BOX_INK = BOX_INK;
 constexpr int SG_TILE_COLOURS = 6;
 // The level runs from this frame on (the 16-frame sound wait, then the act's initial function).
 constexpr int SG_LEVEL_FRAME = 17;
 
 namespace state_game {
-
-inline std::string Box_Sprite()
-{
-    SpriteArt art;
-    art.width = 4;
-    art.height = 3;
-    art.pixels.assign(size_t(art.width * art.height), SG_BOX_INK);
-    std::string bytes;
-    if (!Pack_Sprite_File({art}, bytes).empty())
-        abort();
-    return bytes;
-}
 
 inline std::string Hero_Sprite()
 {
@@ -129,17 +118,8 @@ inline std::string Write_State_Game(const std::string &folder, int boxes = 40, b
     files.Write("hero.spr", Hero_Sprite());
     files.Write("hero.def", DefValues({"hero.spr", "f0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "1", "f1"}) +
                                 "Functions: 2\n@Wait\n#79\n#847: @Wait\n# End\n@Still\n#79\n#847: @Still\n# End\n");
-    // The box: priority, no spawn strings, always active, no flags, a mover script stepping it, a
-    // drawer script drawing it, one sprite set.
-    files.Write("objects/box.spr", Box_Sprite());
-    files.Write("objects/sprites.lst", DefPairs({{"BoxArt", "box.spr"}}));
-    files.Write("objects/walk.txt", ".Alias PosX O 1\n@Top\n#139: 6\n~Eval PosX += 1\n#79\n#847: @Top\n");
-    files.Write("objects/paint.txt", "@Top\n#1408: 0: 0: 0: 0: 0\n#79\n#847: @Top\n");
-    files.Write("objects/funcmove.lst", DefPairs({{"Walk", "walk.txt"}}));
-    files.Write("objects/funcdraw.lst", DefPairs({{"Paint", "paint.txt"}}));
-    files.Write("objects/box.def", DefValues({"5", "0", "1", "none", "0", "Walk", "0", "Paint", "0", "65535", "0",
-                                              "65535", "0", "65535", "0", "65535", "1", "BoxArt", "0", "0", "0", "0"}));
-    files.Write("objects/types.lst", DefPairs({{"Unused", "box.def"}, {"Box", "box.def"}}));
+    // The box, stepping a pixel a frame.
+    Write_Box_Objects(files, 1);
     files.path.clear();
     if (!Use_Objects_Folder(game))
         abort();

@@ -2,6 +2,7 @@
 // moves it and whose drawer script draws its sprite.
 #include "base/base.h"
 #include "CommonIO/CommonIO.h"
+#include "box_objects.h"
 #include "deffile_fixture.h"
 #include "demoart.h"
 #include "game/frame/frame.h"
@@ -21,20 +22,8 @@
 
 namespace {
 
-constexpr uint8_t INK = 7;
-constexpr int32_t START_X = 100, START_Y = 60, STEP = 2, WIDTH = 4, HEIGHT = 3;
-
-// The box sprite: one frame of WIDTH x HEIGHT pixels of INK.
-std::string Box_Sprite()
-{
-    SpriteArt art;
-    art.width = WIDTH;
-    art.height = HEIGHT;
-    art.pixels.assign(size_t(WIDTH * HEIGHT), INK);
-    std::string bytes;
-    EXPECT_EQ(Pack_Sprite_File({art}, bytes), "");
-    return bytes;
-}
+constexpr uint8_t INK = BOX_INK;
+constexpr int32_t START_X = 100, START_Y = 60, STEP = 2, WIDTH = BOX_WIDTH, HEIGHT = BOX_HEIGHT;
 
 // The pixels of INK in the render buffer, as their smallest and largest x and y.
 struct Box {
@@ -65,19 +54,7 @@ TEST(SpawnedObject, MovesByItsMoverScriptAndIsDrawnByItsDrawerScript)
                                                  std::to_string(START_Y) + ": 5: 0: 0: 0\n");
     TempDir files;
     files.path = game;
-    files.Write("objects/box.spr", Box_Sprite());
-    files.Write("objects/sprites.lst", DefPairs({{"BoxArt", "box.spr"}}));
-    // Each a loop of one step a frame (#79 ends the frame, #847 jumps back).
-    files.Write("objects/walk.txt",
-                ".Alias PosX O 1\n@Top\n#139: 6\n~Eval PosX += " + std::to_string(STEP) + "\n#79\n#847: @Top\n");
-    files.Write("objects/paint.txt", "@Top\n#1408: 0: 0: 0: 0: 0\n#79\n#847: @Top\n");
-    files.Write("objects/funcmove.lst", DefPairs({{"Walk", "walk.txt"}}));
-    files.Write("objects/funcdraw.lst", DefPairs({{"Paint", "paint.txt"}}));
-    // Priority, no spawn strings, always active, no flags; mover and drawer scripts; one set.
-    files.Write("objects/box.def", DefValues({"5", "0", "1", "none", "0", "Walk", "0", "Paint", "0", "65535", "0",
-                                              "65535", "0", "65535", "0", "65535", "1", "BoxArt", "0", "0", "0", "0"}));
-    // Type 0 is no live object's: the box is type 1.
-    files.Write("objects/types.lst", DefPairs({{"Unused", "box.def"}, {"Box", "box.def"}}));
+    Write_Box_Objects(files, STEP);
     files.path.clear();
     ASSERT_TRUE(Use_Objects_Folder(game));
 
