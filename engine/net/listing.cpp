@@ -84,17 +84,6 @@ int Open_Sub_Folder(int fd, const std::string &name)
     return openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-// A name the deletion may take: one component of the main folder that is no engine folder.
-bool Deletable_Game_Name(const std::string &name)
-{
-    if (Is_Hidden(name) || name.find_first_of("/\\") != std::string::npos || name.find('\0') != std::string::npos)
-        return false;
-    for (const char *engine : {"data", "gdf", "repo", "update"})
-        if (name == engine)
-            return false;
-    return true;
-}
-
 } // namespace
 
 void Get_Directory_Listing(const char *path, const char *pattern)
@@ -166,7 +155,7 @@ void del_readfiles(int folder)
 bool DoGameDelete(const std::string &name)
 {
     int top = -1, game = -1;
-    if (Deletable_Game_Name(name) && MainFolder[0]) {
+    if (Game_Folder_Name(name) && MainFolder[0]) {
         top = open(MainFolder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (top >= 0)
             game = Open_Sub_Folder(top, name);

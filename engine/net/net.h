@@ -20,6 +20,9 @@
 // check no version (only the installed-games list, tab 0, does).
 extern int16_t DBTabSelection;
 extern int16_t DBMenuSelection;
+// The state whose entry action ran last (-3 at start): a state entered while this equals it skips
+// its entry action.
+extern int16_t DBTabSelectOld;
 
 // ---------------------------------------------------------------------------
 // Network settings: "net.def" in the data folder, the user's own file (no download and no game
@@ -227,9 +230,13 @@ constexpr int DELETE_LEVELS = 256;
 // The level of the deletion's walk: 0 in the game folder.
 extern uint8_t depth;
 
-// Deletes the installed game folder `name` in MainFolder: one path component (not empty, ".",
-// "..", no "/" or "\\", not beginning with "."), not one of the engine's folders "data", "gdf",
-// "repo" or "update", and a real folder (not a link). Otherwise nothing is deleted, "Game not
+// A name an installed game's folder may have in MainFolder: one path component (not empty, no
+// "/" or "\\", not beginning with ".", so neither "." nor ".."), not one of the engine's folders
+// "data", "gdf", "repo" or "update".
+bool Game_Folder_Name(const std::string &name);
+
+// Deletes the installed game folder `name` in MainFolder: a name Game_Folder_Name takes, and a
+// real folder (not a link). Otherwise nothing is deleted, "Game not
 // deleted: <name>" is added and the result is false. Entries beginning with "." and folders whose
 // names hold a "." are kept, and so are the folders above them; a link is removed, never entered;
 // the working folder is never changed. DirectoryListing is left empty.
@@ -240,6 +247,32 @@ void del_recurse(int folder);
 // Deletes every entry of the open folder not beginning with "." that may be read (an empty
 // sub-folder too), and every link.
 void del_readfiles(int folder);
+
+// ---------------------------------------------------------------------------
+// The local paths of a download list. A server's list names the files it writes, creates and
+// deletes: every such path is relative and stays beneath its folder, and nothing on the way is a
+// link.
+// ---------------------------------------------------------------------------
+
+// The longest local path of a download list.
+constexpr size_t DOWNLOAD_PATH_MOST = 511;
+// The folder of MainFolder where engine updates land, for the user to install by hand.
+constexpr const char *UPDATE_FOLDER = "update";
+
+// A local path of a download list: "\\" read as "/", not empty, at most DOWNLOAD_PATH_MOST
+// characters, no control byte, no drive prefix ("C:"), no empty, "." or ".." component (so none
+// absolute). True with the "/"-separated path in *normal.
+bool Download_Path_Check(const std::string &path, std::string *normal);
+// Creates the folders of the checked path `relative` beneath the folder `root`, one component at a
+// time with mode 0755, each entered without following a link; a folder that exists is kept. False
+// when one cannot be made or is not a real folder.
+bool Download_Make_Folders(const std::string &root, const std::string &relative);
+// Removes the checked path `relative` beneath `root` when it is a regular file or a link (the link
+// itself); a folder, a missing name or a link on the way removes nothing (false).
+bool Download_Delete_File(const std::string &root, const std::string &relative);
+// Takes the execute bits off the regular file `relative` beneath `root` (no link followed): no
+// downloaded file becomes a program.
+bool Download_Not_Executable(const std::string &root, const std::string &relative);
 
 // ---------------------------------------------------------------------------
 // The listing arrays: one list at a time (the installed games, the repositories, a remote game

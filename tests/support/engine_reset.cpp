@@ -16,6 +16,7 @@
 #include "game/game.h"
 #include "game/savestate/savestate.h"
 #include "net/net.h"
+#include "net/screen/screen.h"
 #include "objects/behaviours/behaviours.h"
 #include "objects/objects.h"
 #include "objects/passes/passes.h"
@@ -31,6 +32,7 @@ void Reset_Engine_State()
     // objects release their schedulers through the interpreter.
     Reset_SaveState();
     Reset_Frame();
+    Reset_Net_Screen();
     Reset_Start();
     Reset_GameLoad();
     Reset_Flow();

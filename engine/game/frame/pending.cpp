@@ -1,4 +1,4 @@
-// Stand-ins for the selection and download screens until they are merged.
+// Stand-in for the selection screen until it is merged.
 #include "CommonIO/CommonIO.h"
 #include "brask/brask.h"
 #include "files/files.h"
@@ -10,9 +10,4 @@
 void Game_Selection()
 {
     QuitError("Game_Selection is not available in this build");
-}
-
-void DownloadMode()
-{
-    QuitError("DownloadMode is not available in this build");
 }

@@ -9,6 +9,5 @@
 #include "game/load/gameload.h"
 #include "objects/passes/passes.h"
 
-// Selection screen and downloads.
+// Selection screen.
 void Game_Selection();
-void DownloadMode();

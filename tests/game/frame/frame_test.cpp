@@ -10,6 +10,7 @@
 #include "game/frame/frame.h"
 #include "game/frame/pending.h"
 #include "game/start/start.h"
+#include "net/net.h"
 #include "objects/objects.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
@@ -547,12 +548,26 @@ TEST_F(FrameLoop, APauseStatusObjectShowsUntilItsScriptUnpauses)
 // Modes and volumes.
 // ---------------------------------------------------------------------------
 
-TEST_F(FrameLoop, SelectionAndDownloadModesStopInThisBuild)
+TEST_F(FrameLoop, SelectionModeStopsInThisBuild)
 {
     Game_Mode = 128;
     EXPECT_EXIT(MainLoop(), testing::ExitedWithCode(1), FatalMessage("Game_Selection is not available in this build"));
+}
+
+// Mode 129 runs the downloader on a cleared buffer: a list with nothing left to do ends in the
+// frame, back to the installed games.
+TEST_F(FrameLoop, DownloadModeRunsTheDownloaderAndReturnsToTheSelection)
+{
+    Net_Repository_Host = NET_NO_HOST;
+    memset(double_buffer, 7, BufferSize);
     Game_Mode = 129;
-    EXPECT_EXIT(MainLoop(), testing::ExitedWithCode(1), FatalMessage("DownloadMode is not available in this build"));
+    MainLoop();
+    EXPECT_EQ(Game_Mode, 128);
+    EXPECT_EQ(DBTabSelection, 0);
+    EXPECT_EQ(DBTabSelectOld, -1);
+    const std::vector<std::string> posted = Posted_Messages();
+    EXPECT_NE(std::find(posted.begin(), posted.end(), "Download Complete!"), posted.end());
+    EXPECT_EQ(std::count(double_buffer, double_buffer + BufferSize, 7), 0);
 }
 
 TEST_F(FrameLoop, VolumesSlideOnOddFrames)
