@@ -24,6 +24,7 @@ TEST(NetReset, EndsTheTransferAndPutsEverythingBack)
     HTTPGot.size = 4;
     DBTabSelection = 3;
     DBMenuSelection = 2;
+    DBTabSelectOld = 5;
     LoopbackPeer peer;
     ASSERT_TRUE(PrepareClient(peer.Listen(), "127.0.0.1"));
     SendFunc = 2;
@@ -66,6 +67,7 @@ TEST(NetReset, EndsTheTransferAndPutsEverythingBack)
     EXPECT_EQ(Sock_Percent, 0);
     EXPECT_EQ(DBTabSelection, -2);
     EXPECT_EQ(DBMenuSelection, 0);
+    EXPECT_EQ(DBTabSelectOld, -3);
     EXPECT_EQ(Net_Repository_Host, "NONE");
     EXPECT_EQ(Net_Listen_Address, "127.0.0.1");
     EXPECT_EQ(Net_Peer_Addresses, std::vector<std::string>{"127.0.0.1"});

@@ -387,4 +387,20 @@ TEST_F(Downloader, AGameListThatCannotBeFetchedLeavesTheScreen)
     EXPECT_EQ(DBTabSelection, 3);
 }
 
+TEST_F(Downloader, TheResetEndsADownloadAndFreesTheArt)
+{
+    Site(GAME_LIST, {{"Games/My Game/level 1.bin", LEVEL}, {"Games/My Game/b.bin", SUB_B}, {"Games/My Game/c.txt", TEXT}});
+    ASSERT_TRUE(DownloadGame(server.Host(), "Games/My Game/Files.txt"));
+    DownloadMode();
+    ASSERT_TRUE(Sock_working);
+    Reset_Net_Screen();
+    Reset_Net();
+    EXPECT_EQ(GameSelectSprite.Pixels, nullptr);
+    EXPECT_EQ(DownloadSprite.Pixels, nullptr);
+    EXPECT_EQ(DLCnt, 0);
+    EXPECT_EQ(DLAccum + DLIgnore + DLErrCnt, 0u);
+    EXPECT_EQ(hostcpy + urlcpy + DLString, "");
+    EXPECT_TRUE(SaveLeftovers(main.Sub("mygame")).empty());
+}
+
 } // namespace
