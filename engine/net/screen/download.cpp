@@ -36,9 +36,12 @@ constexpr uint8_t BAR_COLOUR = 104;
 constexpr int BAR_ROW = 125;
 constexpr int BAR_X = 110;
 
-// The list's lines: split at "\n", a "\r" before it dropped; false when there are too many.
+// The list's lines: split at "\n", a "\r" before it dropped; false when there are too many. A zero
+// byte ends the list (a list the server cut short reads as zeros after its end).
 bool Split_Lines(const uint8_t *data, size_t size, std::vector<std::string> &lines)
 {
+    if (const void *zero = memchr(data, 0, size))
+        size = size_t((const uint8_t *)zero - data);
     for (size_t from = 0; from < size;) {
         const uint8_t *end = (const uint8_t *)memchr(data + from, '\n', size - from);
         size_t stop = end ? size_t(end - data) : size;
