@@ -450,7 +450,9 @@ protected:
     ~NSWindow() override;
 
 private:
-    void Apply_Geometry();
+    // The window system's size limits and steps from the frame, and its size unless `resize` is
+    // false (the window system gave that size already).
+    void Apply_Geometry(bool resize = true);
     // The window system's position of the window: its frame's top-left corner on a screen whose y
     // grows downward.
     void Apply_Position();

@@ -268,10 +268,10 @@ bool NSWindow::User_Resized(int width, int height)
     frame_.origin.y += frame_.size.height - size.height;
     frame_.size = size;
     const NSSize answer = Content_Size();
-    if (Pixels(answer.width) == width && Pixels(answer.height) == height)
-        return false;
-    gtk_window_resize(GTK_WINDOW(platform_->window), Pixels(answer.width), Pixels(answer.height));
-    return true;
+    const bool taken = Pixels(answer.width) == width && Pixels(answer.height) == height;
+    // The hints' steps from the new size; the answer's size asked for when it is not the one given.
+    Apply_Geometry(!taken);
+    return !taken;
 }
 
 NSSize NSWindow::Content_Size() const
@@ -282,7 +282,7 @@ NSSize NSWindow::Content_Size() const
 
 // The window system's size limits and size: the user's limits, widened to take in the frame a
 // program set (the platform never shrinks a frame set in code to its limits).
-void NSWindow::Apply_Geometry()
+void NSWindow::Apply_Geometry(bool resize)
 {
     const double title = (style_ & NSTitledWindowMask) ? NS_TITLE_BAR_HEIGHT : 0;
     const NSSize content = Content_Size();
@@ -293,14 +293,19 @@ void NSWindow::Apply_Geometry()
     hints.max_width = std::max(int(std::min(max_size_.width, 1e6)), Pixels(content.width));
     hints.max_height =
         std::max(int(std::min(max_size_.height - title, 1e6)), Pixels(content.height));
-    hints.base_width = hints.min_width;
-    hints.base_height = hints.min_height;
     hints.width_inc = std::max(1, int(increments_.width));
     hints.height_inc = std::max(1, int(increments_.height));
+    // The steps count from a base the content's own size lies on: GTK keeps the size it asks for
+    // on them too.
+    hints.base_width = hints.min_width + (Pixels(content.width) - hints.min_width) % hints.width_inc;
+    hints.base_height =
+        hints.min_height + (Pixels(content.height) - hints.min_height) % hints.height_inc;
     gtk_window_set_geometry_hints(GTK_WINDOW(platform_->window), nullptr, &hints,
                                   GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE |
                                                  GDK_HINT_BASE_SIZE | GDK_HINT_RESIZE_INC));
-    gtk_window_resize(GTK_WINDOW(platform_->window), Pixels(content.width), Pixels(content.height));
+    if (resize)
+        gtk_window_resize(GTK_WINDOW(platform_->window), Pixels(content.width),
+                          Pixels(content.height));
 }
 
 void NSWindow::setFrame_display(NSRect frame, bool display)
