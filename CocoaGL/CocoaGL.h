@@ -62,7 +62,8 @@ std::string Program_Folder(const char *program_path);
 // a folder "data" stands there. A folder that cannot be entered is stayed in.
 bool Enter_Installation_Folder(const char *program_path);
 // Once: the installation folder, else Data_Missing_Text and the current folder's path on standard
-// error and status 1; then the command line and the engine's start-up (before any window).
+// error and status 1; then the command line, the engine's start-up (before any window) and the
+// audio output (StartAudioDevice).
 void E02Init(int argc, char **argv);
 
 // The application's delegate: the application ends when its last window closes.
@@ -582,8 +583,8 @@ void Reset_CocoaGL_Audio();
 // State reset
 // ---------------------------------------------------------------------------
 
-// Not started, no main view or window, no key or button, pointer at (0, 0), sizes single, no
-// menus, and the stand-in put back (StandIn_Reset).
+// Not started, no audio unit, no tool window, no main view or window, no key or button, pointer at
+// (0, 0), sizes single, no menus, and the stand-in put back (StandIn_Reset).
 void Reset_CocoaGL();
 
 } // namespace CocoaGL

@@ -56,6 +56,23 @@ TEST_F(CocoaEngine, ScreenPropertiesAreTheEntrysLimits)
     }
 }
 
+// A table of 65535 entries (indices up to 0xFFFE, below the main window's identifier) takes no
+// more, and a picture without pixels is no window: -1, and nothing opens.
+TEST_F(CocoaEngine, AFullTableOrAnEmptyPictureOpensNothing)
+{
+    ScreenEntry held;
+    Screens.assign(MAX_SCREENS, &held);
+    NumScreens = uint16_t(MAX_SCREENS);
+    EXPECT_EQ(AddScreen("Too many", 32, 32, nullptr, nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(Screens.size(), size_t(MAX_SCREENS));
+    Screens.clear();
+    NumScreens = 0;
+    for (const auto &[width, height] : {std::pair{0, 10}, {10, 0}, {-5, 10}}) {
+        EXPECT_EQ(AddScreen("Empty", width, height, nullptr, nullptr, nullptr, nullptr), -1);
+        EXPECT_TRUE(Screens.empty());
+    }
+}
+
 // While the user drags, a tool window keeps within its entry's limits, the heights with the
 // title bar; the main window takes what it is offered.
 TEST_F(CocoaEngine, AToolWindowsResizeKeepsWithinItsEntrysLimits)
