@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CocoaGL/standin/app.h"
+#include "CocoaGL/standin/audio.h"
 #include "CocoaGL/standin/event.h"
 #include "CocoaGL/standin/display.h"
 #include "CocoaGL/standin/draw.h"
@@ -61,7 +62,8 @@ std::string Program_Folder(const char *program_path);
 // a folder "data" stands there. A folder that cannot be entered is stayed in.
 bool Enter_Installation_Folder(const char *program_path);
 // Once: the installation folder, else Data_Missing_Text and the current folder's path on standard
-// error and status 1; then the command line and the engine's start-up (before any window).
+// error and status 1; then the command line, the engine's start-up (before any window) and the
+// audio output (StartAudioDevice).
 void E02Init(int argc, char **argv);
 
 // The application's delegate: the application ends when its last window closes.
@@ -203,8 +205,18 @@ public:
     void update() override;
     // One tick of the view's frame timer: the frame, then the next one-shot timer.
     void animationTimer(NSTimer *fired);
+    // The main window's close ends the process with 0; a tool window's closes its entry
+    // (DoCloseWindow) and ends the view's frame timer at its next tick.
     void windowWillClose(NSNotification *notification) override;
     void windowDidExpose(NSNotification *notification) override;
+    // A tool window's user resize kept within its entry's limits (the heights with the title bar);
+    // the main window's as proposed.
+    NSSize windowWillResize_toSize(NSWindow *sender, NSSize proposed) override;
+    // A tool window is active while it is the key or the main window (ActivateWindow).
+    void windowDidBecomeKey(NSNotification *notification) override;
+    void windowDidResignKey(NSNotification *notification) override;
+    void windowDidBecomeMain(NSNotification *notification) override;
+    void windowDidResignMain(NSNotification *notification) override;
 
     // ScreenBuffer, ScreenPitch and ScreenBufferSize for the frame this view serves: the main
     // view's converted picture lies centred in its picture (grown first when the converters now
@@ -452,8 +464,8 @@ extern int mouse_x, mouse_y;
 
 // The scan code of a key's character (US layout; F11 and F12 are 69 and 70), 0 for none.
 int Character_Scan_Code(unichar character);
-// The pointer's position in a window: the main window's into main_mouse_x and main_mouse_y; a
-// closed window's nowhere.
+// The pointer's position in a window: the main window's into main_mouse_x and main_mouse_y, a tool
+// window's into its entry's MouseX and MouseY; a closed window's, or one without an entry, nowhere.
 void SetMouseLocation(uint32_t id, int x, int y);
 
 // Folds raw_keys and the scroll flags (slots 126, 127) into the key table's four planes, then
@@ -467,11 +479,112 @@ void Mouse_Init();
 void Mouse_Set();
 
 // ---------------------------------------------------------------------------
+// Tool windows.
+// ---------------------------------------------------------------------------
+
+struct ScreenEntry;
+// A tool window's callback, given its entry.
+using ScreenCallback = void (*)(ScreenEntry *entry);
+
+// One tool window: its picture, drawn by its callbacks with its palette, and its limits.
+struct ScreenEntry {
+    uint32_t *Pixels = nullptr;        // ScreenWidth x ScreenHeight pixels the callbacks draw into
+    uint32_t *SparePixels = nullptr;   // of the size at creation; nothing draws into it
+    int MouseX = 0, MouseY = 0;        // the last pointer position, top-down view pixels
+    int Index = 0;                     // its own slot in Screens
+    uint32_t ScreenWidth = 0, ScreenHeight = 0;
+    int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
+    uint32_t *Pal = nullptr;           // LongPal while the callbacks draw
+    uint8_t *GetPal = nullptr;         // GetPalette while the callbacks draw
+    uint8_t Active = 0;                // 1 while the window is the key or main window
+    ScreenCallback OnClose = nullptr;
+    ScreenCallback OnDraw = nullptr;
+    ScreenCallback OnDrawActive = nullptr;
+    // Closed while DoWindow ran its callback: freed when DoWindow lets go of it.
+    bool Closed = false;
+};
+
+// The entries by index; an empty slot is null and is taken again by the next AddScreen.
+extern std::vector<ScreenEntry *> Screens;
+extern uint16_t NumScreens;
+// The tool windows and their views by the same index.
+extern std::vector<NSWindow *> window;
+extern std::vector<BasicOpenGLView *> newview;
+extern uint32_t NumWins;
+// The palette every tool window draws with; the callbacks set the colours they use.
+extern uint32_t EditorPal[512];
+extern uint8_t EditorGetPal[2048];
+// The frame buffer the tool window being drawn converts into.
+extern uint8_t *Curr_BB;
+
+// The most entries: indices up to 0xFFFE, below the main window's identifier.
+constexpr uint32_t MAX_SCREENS = 0xFFFF;
+// A tool window's limits while the user resizes it, and its view's own.
+constexpr int SCREEN_MIN_SIZE = 16, SCREEN_MAX_SIZE = 65535, VIEW_MIN_SIZE = 32;
+
+// A tool window: a new entry in the first empty slot (else a new one at the end) with the
+// callbacks, EditorPal, the size and the limits 16, 16, 65535, 65535, the initialisation callback
+// (when given) called with it, then its window opened. The index; -1 when the table is full or
+// the size is not positive, and nothing opens.
+int AddScreen(const char *title, int width, int height, ScreenCallback OnClose,
+              ScreenCallback OnDraw, ScreenCallback OnDrawActive, ScreenCallback Init);
+// The entry's window (style 15, blue) with its own view, whose frame timer runs DoWindow.
+void OpenNewWindow(const char *title, int index, int width, int height);
+// One frame of a tool window: the entry's palette and clamped mouse for its callback (the active
+// one while it has the focus) into its cleared picture, which is converted into the view's buffer
+// unless the callback closed the window or the picture does not fit it.
+void DoWindow(int index);
+// The same now, with OnDraw, the conversion not tested.
+void DrawWindow(int index);
+// A new picture size and buffer, then DrawWindow.
+void ResizeWindow(int index, int width, int height);
+// Active = the value's low 8 bits.
+void ActivateWindow(int index, int value);
+// By type's low 8 bits: 0 MinWidth, 1 MinHeight, 2 MaxWidth, 3 MaxHeight, others 0; 0 for no entry.
+int GetScreenProperty(int index, int type);
+// The window closed: OnClose, then the slot emptied and the entry let go of.
+void DoCloseWindow(int index);
+// Asks the window system to close the tool window.
+void CloseWindow(int index);
+void E02TextEditLoop();
+// No entries or windows.
+void Reset_Tool_Windows();
+
+// ---------------------------------------------------------------------------
+// The audio output unit.
+// ---------------------------------------------------------------------------
+
+// The unit (null before opening and after closing), and 1 while it is open and started.
+extern AudioComponentInstance audioDeviceUnit;
+extern uint8_t audioDeviceCreated;
+// The default output (auou, "def ", appl), and the engine's stream format: 44100 Hz linear PCM,
+// signed packed 16-bit (flags 0x0C), 4 bytes a packet and a frame, 1 frame a packet, two channels.
+extern const AudioComponentDescription Output_Unit_Description;
+extern const AudioStreamBasicDescription Output_Stream_Format;
+
+// The unit's render callback: inNumberFrames frames (at most what the first buffer holds) of the
+// mixer into the first buffer, silence while the mixer is not handed to the output; always noErr.
+OSStatus RenderAudio(void *inRefCon, AudioUnitRenderActionFlags *ioActionFlags,
+                     const AudioTimeStamp *inTimeStamp, UInt32 inBusNumber, UInt32 inNumberFrames,
+                     AudioBufferList *ioData);
+// Closes an open unit first, then finds, makes, sets up, initialises and starts the default
+// output with RenderAudio; audioDeviceCreated = 1 whatever the statuses. A unit that does not
+// start leaves the program silent, with one line "Audio output unavailable: <why>" on standard
+// error. The first call registers an exit step that stops the unit before the process ends.
+void StartAudioDevice();
+// When open: stopped, uninitialised and disposed of; audioDeviceUnit null, audioDeviceCreated 0.
+void StopAudioDevice();
+// Finds and makes the unit and sets its callback and format, without starting it.
+void InitAudioDevice();
+// The unit closed and forgotten.
+void Reset_CocoaGL_Audio();
+
+// ---------------------------------------------------------------------------
 // State reset
 // ---------------------------------------------------------------------------
 
-// Not started, no main view or window, no key or button, pointer at (0, 0), sizes single, no
-// menus, and the stand-in put back (StandIn_Reset).
+// Not started, no audio unit, no tool window, no main view or window, no key or button, pointer at
+// (0, 0), sizes single, no menus, and the stand-in put back (StandIn_Reset).
 void Reset_CocoaGL();
 
 } // namespace CocoaGL

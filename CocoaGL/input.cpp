@@ -1,7 +1,6 @@
 // The raw keyboard and mouse state the events record, folded into the engine's once per frame.
 #include "CocoaGL/CocoaGL.h"
 
-#include "files/quit.h"
 #include "game/start/start.h"
 #include "script/script.h"
 
@@ -82,10 +81,10 @@ void SetMouseLocation(uint32_t id, int x, int y)
         return;
     }
     // A closed window has no entry to keep it in.
-    if (id == CLOSED_WINDOW)
+    if (id > 0xFFFE || id >= NumScreens || !Screens[id])
         return;
-    // Tool windows and their mouse positions come with their own work.
-    QuitErrorf("%s is not available in this build", "SetMouseLocation for a tool window");
+    Screens[id]->MouseX = x;
+    Screens[id]->MouseY = y;
 }
 
 void BasicOpenGLView::keyDown(NSEvent *event)

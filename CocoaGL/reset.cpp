@@ -8,6 +8,8 @@ namespace CocoaGL {
 void Reset_CocoaGL()
 {
     // The stand-in lets the windows, the views their timers hold and the menus go.
+    Reset_CocoaGL_Audio();
+    Reset_Tool_Windows();
     mainview = nullptr;
     mainwindow = nullptr;
     Reset_Caps();

@@ -101,6 +101,8 @@ void E02Init(int argc, char **argv)
     Echo_Messages(true);
     Parse_Command_Line(argc, argv);
     Initialize_Everything();
+    // Without sound the program runs on, silent.
+    StartAudioDevice();
     initted = 1;
 }
 

@@ -5,7 +5,6 @@
 #include "CommonIO/CommonIO.h"
 #include "CommonIO/buffer/buffer.h"
 #include "base/base.h"
-#include "files/quit.h"
 #include "game/start/start.h"
 #include "script/script.h"
 
@@ -28,12 +27,6 @@ NSPoint mainwinpos;
 uint32_t mainstylemask;
 
 namespace {
-
-// What tool windows need comes with them: no tool window can be opened yet.
-[[noreturn]] void Tool_Windows_Pending(const char *what)
-{
-    QuitErrorf("%s is not available in this build", what);
-}
 
 // The texture matrix counts texture coordinates in texels; the projection puts (0, 0) at the
 // view's top-left corner and (width, height) at its bottom-right.
@@ -111,7 +104,7 @@ void BasicOpenGLView::animationTimer(NSTimer *fired)
     if (ID == MAIN_WINDOW)
         E02MainLoop();
     else
-        Tool_Windows_Pending("DoWindow");
+        DoWindow(int(ID));
     setNeedsDisplay(true);
     fired->invalidate();
     const bool locked = !Registers || Registers[REG_FRAME_LOCK] != 0;
@@ -346,14 +339,62 @@ void BasicOpenGLView::update()
         Aim_Screen_Buffer();
         return;
     }
-    Tool_Windows_Pending("ResizeWindow");
+    // A tool window's picture takes the view's size; the buffer changes with the powers of two.
+    if (Power_Of_Two(Width) != OldTexWidth || Power_Of_Two(Height) != OldTexHeight || !fb) {
+        Replace_Buffer(Width, Height);
+    } else {
+        DrawWidth = Width;
+        DrawHeight = Height;
+    }
+    Aim_Screen_Buffer();
+    ResizeWindow(int(ID), int(Width), int(Height));
 }
 
 void BasicOpenGLView::windowWillClose(NSNotification *)
 {
     if (ID == MAIN_WINDOW)
         exit(0);
-    Tool_Windows_Pending("DoCloseWindow");
+    if (ID > 0xFFFE)
+        return;
+    DoCloseWindow(int(ID));
+    // The next tick ends the timer chain.
+    ID = CLOSED_WINDOW;
+}
+
+NSSize BasicOpenGLView::windowWillResize_toSize(NSWindow *, NSSize proposed)
+{
+    if (ID > 0xFFFE)
+        return proposed;
+    const int id = int(ID);
+    double width = std::max(double(GetScreenProperty(id, 0)), proposed.width);
+    double height = std::max(double(GetScreenProperty(id, 1) + TitleHeight), proposed.height);
+    width = std::min(double(GetScreenProperty(id, 2)), width);
+    height = std::min(double(GetScreenProperty(id, 3) + TitleHeight), height);
+    return NSMakeSize(width, height);
+}
+
+void BasicOpenGLView::windowDidBecomeKey(NSNotification *)
+{
+    if (ID <= 0xFFFE)
+        ActivateWindow(int(ID), 1);
+}
+
+void BasicOpenGLView::windowDidResignKey(NSNotification *)
+{
+    if (ID <= 0xFFFE)
+        ActivateWindow(int(ID), 0);
+}
+
+void BasicOpenGLView::windowDidBecomeMain(NSNotification *)
+{
+    if (ID <= 0xFFFE)
+        ActivateWindow(int(ID), 1);
+}
+
+void BasicOpenGLView::windowDidResignMain(NSNotification *)
+{
+    if (ID <= 0xFFFE)
+        ActivateWindow(int(ID), 0);
 }
 
 void BasicOpenGLView::windowDidExpose(NSNotification *)

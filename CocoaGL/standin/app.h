@@ -364,6 +364,7 @@ enum : int {
 };
 
 struct NSWindowPlatform;
+class NSColor;
 
 class NSWindow : public NSResponder {
 public:
@@ -378,6 +379,9 @@ public:
 
     void setTitle(const char *utf8);
     const std::string &title() const { return title_; }
+    // The colour the window shows where its content view draws nothing (retained).
+    void setBackgroundColor(NSColor *color);
+    NSColor *backgroundColor() const { return background_; }
 
     // The frame: the content and, when titled, the title bar above it (NS_TITLE_BAR_HEIGHT).
     NSRect frame() const { return frame_; }
@@ -436,12 +440,19 @@ public:
     void Show_For_Application();
     // Whether the window manager may maximise the window (the zoom button shows).
     void Apply_Functions();
+    // The window system gave the content this size (the user, or a window manager, resized it):
+    // the delegate's answer to the frame it proposes, kept within the window's own minimum and
+    // maximum (no window manager may be there to keep them), becomes the frame; false when that
+    // answer is the size given, true when the window is asked for the answer's size instead.
+    bool User_Resized(int width, int height);
 
 protected:
     ~NSWindow() override;
 
 private:
-    void Apply_Geometry();
+    // The window system's size limits and steps from the frame, and its size unless `resize` is
+    // false (the window system gave that size already).
+    void Apply_Geometry(bool resize = true);
     // The window system's position of the window: its frame's top-left corner on a screen whose y
     // grows downward.
     void Apply_Position();
@@ -457,6 +468,7 @@ private:
     NSWindowDelegate *delegate_ = nullptr;   // not retained, as on the platform
     NSResponder *first_responder_ = nullptr;
     NSButton *zoom_button_ = nullptr;
+    NSColor *background_ = nullptr;
     NSWindowPlatform *platform_ = nullptr;
     bool visible_ = false;
     bool hidden_for_application_ = false;
@@ -655,6 +667,6 @@ void StandIn_Advance_Clock(NSTimeInterval seconds);
 size_t StandIn_Timer_Count();
 size_t StandIn_Autoreleased_Count();
 
-// Invalidates every timer, closes and lets go of every window, releases what was autoreleased and
-// goes back to the real clock; NSApp and its connection stay (a process connects once).
+// Disposes of every audio unit, invalidates every timer, closes and lets go of every window,
+// releases what was autoreleased and goes back to the real clock; NSApp and its connection stay (a process connects once).
 void StandIn_Reset();

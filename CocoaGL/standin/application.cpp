@@ -269,6 +269,7 @@ NSProcessInfo *NSProcessInfo::processInfo()
 
 void StandIn_Reset()
 {
+    StandIn_Reset_Audio();
     standin::Invalidate_All_Timers();
     if (NSApp) {
         NSApp->unhide(nullptr);

@@ -16,6 +16,8 @@ public:
     // Autoreleased; components are clamped to 0-1.
     static NSColor *colorWithDeviceRed_green_blue_alpha(double red, double green, double blue,
                                                         double alpha);
+    // Opaque blue; autoreleased.
+    static NSColor *blueColor() { return colorWithDeviceRed_green_blue_alpha(0, 0, 1, 1); }
     double redComponent() const { return r_; }
     double greenComponent() const { return g_; }
     double blueComponent() const { return b_; }

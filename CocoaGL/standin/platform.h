@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CocoaGL/standin/app.h"
+#include "CocoaGL/standin/audio.h"
 #include "CocoaGL/standin/event.h"
 #include "CocoaGL/standin/draw.h"
 #include "CocoaGL/standin/gl.h"

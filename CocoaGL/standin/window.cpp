@@ -50,6 +50,13 @@ gboolean Window_Focus(GtkWidget *, GdkEventFocus *event, gpointer window)
     return FALSE;
 }
 
+// The window system's own size for the window: a resize the window did not ask for is the user's.
+gboolean Window_Configured(GtkWidget *, GdkEventConfigure *event, gpointer window)
+{
+    // An answer other than the size given: GTK does not take that size in, the answer's comes.
+    return static_cast<NSWindow *>(window)->User_Resized(event->width, event->height);
+}
+
 // The window manager's functions follow the zoom button once the window exists.
 void Window_Realized(GtkWidget *, gpointer window)
 {
@@ -178,6 +185,7 @@ NSWindow *NSWindow::initWithContentRect_styleMask_backing_defer(NSRect content, 
     g_signal_connect(w, "focus-in-event", G_CALLBACK(Window_Focus), this);
     g_signal_connect(w, "focus-out-event", G_CALLBACK(Window_Focus), this);
     g_signal_connect(w, "realize", G_CALLBACK(Window_Realized), this);
+    g_signal_connect(w, "configure-event", G_CALLBACK(Window_Configured), this);
     standin::Connect_Window_Input(this, w);
     if (NSApp->applicationIconImage())
         gtk_window_set_icon(GTK_WINDOW(w), NSApp->applicationIconImage()->Platform()->pixbuf);
@@ -195,6 +203,8 @@ NSWindow::~NSWindow()
     }
     if (zoom_button_)
         zoom_button_->release();
+    if (background_)
+        background_->release();
     if (platform_) {
         g_signal_handlers_disconnect_matched(platform_->window, G_SIGNAL_MATCH_DATA, 0, 0, nullptr,
                                              nullptr, this);
@@ -231,6 +241,39 @@ void NSWindow::setTitle(const char *utf8)
     gtk_window_set_title(GTK_WINDOW(platform_->window), title_.c_str());
 }
 
+void NSWindow::setBackgroundColor(NSColor *color)
+{
+    if (!Keep_Retained(background_, color) || !color)
+        return;
+    GdkColor c;
+    c.pixel = 0;
+    c.red = guint16(color->redComponent() * 65535);
+    c.green = guint16(color->greenComponent() * 65535);
+    c.blue = guint16(color->blueComponent() * 65535);
+    gtk_widget_modify_bg(platform_->window, GTK_STATE_NORMAL, &c);
+}
+
+bool NSWindow::User_Resized(int width, int height)
+{
+    const NSSize content = Content_Size();
+    if (width == Pixels(content.width) && height == Pixels(content.height))
+        return false;
+    const double title = (style_ & NSTitledWindowMask) ? NS_TITLE_BAR_HEIGHT : 0;
+    NSSize size{double(width), double(height) + title};
+    if (delegate_)
+        size = delegate_->windowWillResize_toSize(this, size);
+    size.width = std::min(std::max(size.width, min_size_.width), max_size_.width);
+    size.height = std::min(std::max(size.height, min_size_.height), max_size_.height);
+    // The top stays where it is: the origin is the bottom-left corner.
+    frame_.origin.y += frame_.size.height - size.height;
+    frame_.size = size;
+    const NSSize answer = Content_Size();
+    const bool taken = Pixels(answer.width) == width && Pixels(answer.height) == height;
+    // The hints' steps from the new size; the answer's size asked for when it is not the one given.
+    Apply_Geometry(!taken);
+    return !taken;
+}
+
 NSSize NSWindow::Content_Size() const
 {
     const double title = (style_ & NSTitledWindowMask) ? NS_TITLE_BAR_HEIGHT : 0;
@@ -239,7 +282,7 @@ NSSize NSWindow::Content_Size() const
 
 // The window system's size limits and size: the user's limits, widened to take in the frame a
 // program set (the platform never shrinks a frame set in code to its limits).
-void NSWindow::Apply_Geometry()
+void NSWindow::Apply_Geometry(bool resize)
 {
     const double title = (style_ & NSTitledWindowMask) ? NS_TITLE_BAR_HEIGHT : 0;
     const NSSize content = Content_Size();
@@ -250,14 +293,19 @@ void NSWindow::Apply_Geometry()
     hints.max_width = std::max(int(std::min(max_size_.width, 1e6)), Pixels(content.width));
     hints.max_height =
         std::max(int(std::min(max_size_.height - title, 1e6)), Pixels(content.height));
-    hints.base_width = hints.min_width;
-    hints.base_height = hints.min_height;
     hints.width_inc = std::max(1, int(increments_.width));
     hints.height_inc = std::max(1, int(increments_.height));
+    // The steps count from a base the content's own size lies on: GTK keeps the size it asks for
+    // on them too.
+    hints.base_width = hints.min_width + (Pixels(content.width) - hints.min_width) % hints.width_inc;
+    hints.base_height =
+        hints.min_height + (Pixels(content.height) - hints.min_height) % hints.height_inc;
     gtk_window_set_geometry_hints(GTK_WINDOW(platform_->window), nullptr, &hints,
                                   GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE |
                                                  GDK_HINT_BASE_SIZE | GDK_HINT_RESIZE_INC));
-    gtk_window_resize(GTK_WINDOW(platform_->window), Pixels(content.width), Pixels(content.height));
+    if (resize)
+        gtk_window_resize(GTK_WINDOW(platform_->window), Pixels(content.width),
+                          Pixels(content.height));
 }
 
 void NSWindow::setFrame_display(NSRect frame, bool display)

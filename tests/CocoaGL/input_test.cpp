@@ -255,14 +255,19 @@ TEST_F(CocoaEngine, ThePointersRowsComeBackTopDown)
     view->release();
 }
 
-// The main window's position is kept, a closed window's nowhere; tool windows are not built.
-TEST_F(CocoaEngine, OnlyTheMainWindowKeepsAPointerPosition)
+// The main window's position is kept in its own place, a tool window's in its entry, a closed
+// window's or one without an entry nowhere.
+TEST_F(CocoaEngine, EachWindowKeepsItsOwnPointerPosition)
 {
+    Screens = {nullptr, new ScreenEntry};
+    NumScreens = 2;
     SetMouseLocation(MAIN_WINDOW, 12, 34);
     SetMouseLocation(CLOSED_WINDOW, 56, 78);
+    SetMouseLocation(0, 1, 2);
+    SetMouseLocation(1, -3, 500);
+    SetMouseLocation(7, 9, 9);
     EXPECT_EQ(std::make_pair(main_mouse_x, main_mouse_y), std::make_pair(12, 34));
-    EXPECT_EXIT(SetMouseLocation(3, 1, 2), testing::ExitedWithCode(1),
-                FatalMessage("SetMouseLocation for a tool window is not available in this build"));
+    EXPECT_EQ(std::make_pair(Screens[1]->MouseX, Screens[1]->MouseY), std::make_pair(-3, 500));
 }
 
 // ---------------------------------------------------------------------------

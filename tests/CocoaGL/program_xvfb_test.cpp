@@ -2,6 +2,7 @@
 // out as its application package beside a copy of the build's data folder and a small game, and
 // started from another folder.
 #include "program_runner.h"
+#include "soundart.h"
 #include "testsupport.h"
 #include "x_keys.h"
 #include "x_readback.h"
@@ -16,6 +17,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <functional>
@@ -37,14 +40,18 @@ public:
 
     std::string Program() const { return run.Sub("YARV.app/Contents/MacOS/YARV"); }
 
-    // The program started in "elsewhere" on the game with this frame function ("-game game").
-    std::unique_ptr<ProgramProcess> Start_Game(const std::string &frame_function)
+    // The program started in "elsewhere" on the game with this frame function ("-game game"),
+    // with the environment's additions.
+    std::unique_ptr<ProgramProcess> Start_Game(
+        const std::string &frame_function,
+        std::vector<std::pair<std::string, std::string>> env = {})
     {
         if (!std::filesystem::exists(run.Sub("data")))
             Copy_Data_Folder(YARV_RUN_FOLDER "/data", run);
         Write_Still_Game(run, frame_function);
         return std::make_unique<ProgramProcess>(Program(), run.Sub("elsewhere"), server.Display(),
-                                                std::vector<std::string>{"-game", "game"});
+                                                std::vector<std::string>{"-game", "game"},
+                                                std::move(env));
     }
 
     // The main window once it shows; 0 when the program ends first.
@@ -236,6 +243,45 @@ TEST_F(YarvProgramTest, F4TogglesFullScreenAndSuperQQuits)
     Type_Keys(display, {XK_Super_L, XK_q});
     EXPECT_EQ(program->Wait(), 0);
     EXPECT_EQ(program->Errors(), "");
+}
+
+// A game that plays an effect every frame while SDL's audio thread mixes them, then ends itself
+// after 300 frames: status 0 and nothing on standard error (the sanitizers' reports go there),
+// the unit stopped by the exit step before the engine's state goes.
+TEST_F(YarvProgramTest, TheGamesSoundPlaysUntilTheScriptEndsIt)
+{
+    Copy_Data_Folder(YARV_RUN_FOLDER "/data", run);
+    Write_Still_Game(run, "@Top\n#40: Beep: 0\n#1030: 1: R1\n#75: R1: 300\n#1554\n~EndIf\n" +
+                              std::string(Still_Picture).substr(5));
+    // A short tone, named for the script in a listing, which takes the definition's place.
+    std::vector<int32_t> tone;
+    for (int i = 0; i < 2205; i++)
+        tone.push_back(128 + ((i / 25) % 2 ? 60 : -60));
+    run.Write("game/beep.wav", Wave_File_Bytes(WaveFormat{1, 8, 22050}, tone));
+    run.Write("game/sfx.lst", "Names: Beep\nFiles: 0\nFile: beep.wav\n");
+    std::string def = ReadFileText(run.Sub("game/game.def"));
+    const std::string none = "Effects: NONE\n";
+    ASSERT_NE(def.find(none), std::string::npos);
+    run.Write("game/game.def", def.erase(def.find(none), none.size()));
+    ProgramProcess program(Program(), run.Sub("elsewhere"), server.Display(), {"-game", "game"});
+    EXPECT_EQ(program.Wait(), 0) << program.Errors();
+    EXPECT_EQ(program.Errors(), "");
+}
+
+// Audio output that cannot be opened: the game runs silent in its window, one line on standard
+// error says why, and the window's close ends it with 0.
+TEST_F(YarvProgramTest, WithoutAudioTheGameRunsSilent)
+{
+    const std::unique_ptr<ProgramProcess> program =
+        Start_Game(Still_Picture, {{"SDL_AUDIODRIVER", "nosuch"}});
+    const Window window = Running_Window(*program);
+    ASSERT_NE(window, 0u) << program->Errors();
+    const std::string errors = program->Errors();
+    EXPECT_EQ(errors.rfind("Audio output unavailable: ", 0), 0u) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    Close_Window(display, window);
+    EXPECT_EQ(program->Wait(), 0);
+    EXPECT_EQ(program->Errors(), errors);
 }
 
 // The application package declares the engine's version, which the about panel shows.
