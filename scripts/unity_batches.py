@@ -10,8 +10,10 @@ for a shared one), and both open the same namespaces with `using namespace`. Nam
 linkage are one entity in every source and may be shared. Each batch then compiles to what its
 sources compile to alone.
 
-Usage: unity_batches.py MAX_BATCH SOURCE... ; prints one line per source: the batch number, then the
-source.
+Usage: unity_batches.py MAX_BATCH LIST ; LIST holds one line per source: its target, then the source.
+Prints one line per source: the target, the batch number, then the source. Every target of the
+build is split in one call, since starting Python once per target cost several seconds of each
+configuration.
 """
 import re
 import sys
@@ -142,21 +144,32 @@ def apart(a, b):
             and usings_a == usings_b)
 
 
-def main():
-    limit = int(sys.argv[1])
-    sources = sorted(sys.argv[2:])
+def batch(limit, sources):
+    """[[source]]: the sources in batches whose file-local names stay apart."""
     batches = []  # each: list of (source, scan)
-    for source in sources:
+    for source in sorted(sources):
         info = scan(source)
-        for batch in batches:
-            if len(batch) < limit and all(apart(info, other) for _, other in batch):
-                batch.append((source, info))
+        for group in batches:
+            if len(group) < limit and all(apart(info, other) for _, other in group):
+                group.append((source, info))
                 break
         else:
             batches.append([(source, info)])
-    for number, batch in enumerate(batches):
-        for source, _ in batch:
-            print(number, source)
+    return [[source for source, _ in group] for group in batches]
+
+
+def main():
+    limit = int(sys.argv[1])
+    targets = {}  # target: its sources, in the order given
+    with open(sys.argv[2], encoding='utf-8') as listing:
+        for line in listing:
+            if line.strip():
+                target, source = line.rstrip('\n').split(' ', 1)
+                targets.setdefault(target, []).append(source)
+    for target, sources in targets.items():
+        for number, group in enumerate(batch(limit, sources)):
+            for source in group:
+                print(target, number, source)
 
 
 if __name__ == '__main__':
