@@ -215,10 +215,44 @@ const DataFile LevelOfLiteralStretches{"literal.lev", "literal.lev", &Game::lite
 const DataFile TileFile{"tiles.til", "tiles.til", &Game::tiles, Load_Tiles, Save_Tiles};
 const DataFile PackedTileFile{"packed/tiles.til", "tiles.til", &Game::tiles, Load_Tiles, Save_Tiles};
 
+void Report_Floor(benchmark::State &state, const Times &engine, const Times &system, const Times &floor)
+{
+    state.counters["floor_ratio"] = floor.wall / system.wall;
+    state.counters["over_floor"] = engine.wall / floor.wall;
+    state.counters["cpu_over_floor"] = engine.cpu / floor.cpu;
+}
+
+// The least a level save can cost: every map entry read once, in order, and the file's bytes put
+// in place as the save puts them: written to a new file beside it, synced, renamed over the old
+// name and the folder synced.
+void Save_Floor(const std::string &bytes)
+{
+    uint64_t sum = 0;
+    for (int i = 0; i < Num_Tile_Planes; i++) {
+        const TilePlane &p = Tile_Plane[i];
+        const size_t cells = (size_t)p.width * p.height;
+        for (size_t k = 0; k < cells; k++)
+            sum += p.map[k];
+    }
+    benchmark::DoNotOptimize(sum);
+    const int fd = open("floor.tmp", O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()) || fsync(fd) != 0)
+        abort();
+    close(fd);
+    if (rename("floor.tmp", "floor.bin") != 0)
+        abort();
+    const int dir = open(".", O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+}
+
 // For a level, the least a load can cost is also timed: read() of the file and the maps the load
 // made written over once in order, in their own memory (nothing else is brought into the caches).
 // `floor_ratio` is that against read() alone, the part of `ratio` that no decoder can remove: a map
-// of short runs is several times the size of its file. `wide` and `wider`: the map decoder's steps
+// of short runs is several times the size of its file; `over_floor` (and `cpu_over_floor`) the
+// load against that floor, which is what the decoder does cost (the line is 1.5). `wide` and `wider`: the map decoder's steps
 // the load may take, where the processor has them.
 void BM_Load(benchmark::State &state, const DataFile *file, bool wide = true, bool wider = true)
 {
@@ -250,12 +284,13 @@ void BM_Load(benchmark::State &state, const DataFile *file, bool wide = true, bo
         state.SkipWithError(MessageStrings[MESSAGE_LINES - 1]);
     Report(state, engine, system, bytes.size());
     if (level)
-        state.counters["floor_ratio"] = floor.wall / system.wall;
+        Report_Floor(state, engine, system, floor);
 }
 
 // Saves what was loaded from the file: the same bytes come back. Both sides write a fresh file
 // (the one before is removed untimed): overwriting a large file costs the file system more than
-// the write itself, which would hide the coder. With `wider` false the map coder that compresses
+// the write itself, which would hide the coder. A level's save is also set against its floor
+// (Save_Floor), as a load is. With `wider` false the map coder that compresses
 // 16-bit lanes stays off for the timed saves: what a processor with AVX2 but without it runs; with
 // `wide` false the plain coder alone.
 void BM_Save(benchmark::State &state, const DataFile *file, bool wider = true, bool wide = true)
@@ -265,16 +300,23 @@ void BM_Save(benchmark::State &state, const DataFile *file, bool wider = true, b
     const bool had_wider = Level_Map_Wider_Coding, had_wide = Level_Map_Wide_Steps;
     Level_Map_Wider_Coding = had_wider && wider;
     Level_Map_Wide_Steps = had_wide && wide;
-    Times engine, system;
+    const bool level = file->load == Load_Level;
+    Times engine, system, floor;
     for (auto _ : state) {
         unlink("saved.bin");
         engine.Add([&] { file->save("saved.bin"); });
         unlink("written.bin");
         system.Add([&] { Write_File("written.bin", bytes); });
+        if (level) {
+            unlink("floor.bin");
+            floor.Add([&] { Save_Floor(bytes); });
+        }
     }
     if (ReadFileText(TheGame().root.Sub("game/saved.bin")) != bytes)
         state.SkipWithError("the saved file differs from the one loaded");
     Report(state, engine, system, bytes.size());
+    if (level)
+        Report_Floor(state, engine, system, floor);
     Level_Map_Wider_Coding = had_wider;
     Level_Map_Wide_Steps = had_wide;
 }

@@ -1,11 +1,12 @@
 // Loading a game's music and sound-effect listings (200 one-second mono effects, ten wave tunes
 // and a 1 MB tracker module), against reading the same files' bytes with the DataReader alone:
-// the listings should cost at most twice the plain read.
+// the listings should cost at most twice the plain read. The comparison row times the two in turn.
 #include "base/base.h"
 #include "base/sys.h"
 #include "files/datareader.h"
 #include "files/files.h"
 #include "soundart.h"
+#include "timing.h"
 #include "sound/sound.h"
 
 #include <benchmark/benchmark.h>
@@ -87,18 +88,42 @@ ListingsOnDisk &Listings()
     return listings;
 }
 
+void Load_Listings()
+{
+    PreRead_Music_File(0);
+    PreRead_SFX_File(0);
+    Read_Music_File_New(0);
+    Read_SFX_File_New(0);
+    benchmark::DoNotOptimize(Sound_Effects[Effects - 1].data[Rate - 1]);
+}
+
+void Free_Listings()
+{
+    Free_Sound_Listings();
+    Clear_All_Aliases();
+}
+
+void Read_Same_Bytes(std::vector<uint8_t> &bytes)
+{
+    for (const std::string &name : Listings().files) {
+        if (!packopen(name.c_str()))
+            abort();
+        DataReader r;
+        Data_Start(r);
+        bytes.resize(size_t(r.size - r.pos));
+        Data_Bytes(r, bytes.data(), bytes.size());
+        packclose();
+        benchmark::DoNotOptimize(bytes.back());
+    }
+}
+
 void BM_LoadListings(benchmark::State &state)
 {
     Listings();
     for (auto _ : state) {
-        PreRead_Music_File(0);
-        PreRead_SFX_File(0);
-        Read_Music_File_New(0);
-        Read_SFX_File_New(0);
-        benchmark::DoNotOptimize(Sound_Effects[Effects - 1].data[Rate - 1]);
+        Load_Listings();
         state.PauseTiming();
-        Free_Sound_Listings();
-        Clear_All_Aliases();
+        Free_Listings();
         state.ResumeTiming();
     }
 }
@@ -106,21 +131,28 @@ BENCHMARK(BM_LoadListings)->Unit(benchmark::kMillisecond);
 
 void BM_ReadSameBytes(benchmark::State &state)
 {
-    const ListingsOnDisk &l = Listings();
+    Listings();
     std::vector<uint8_t> bytes;
-    for (auto _ : state) {
-        for (const std::string &name : l.files) {
-            if (!packopen(name.c_str()))
-                abort();
-            DataReader r;
-            Data_Start(r);
-            bytes.resize(size_t(r.size - r.pos));
-            Data_Bytes(r, bytes.data(), bytes.size());
-            packclose();
-            benchmark::DoNotOptimize(bytes.back());
-        }
-    }
+    for (auto _ : state)
+        Read_Same_Bytes(bytes);
 }
 BENCHMARK(BM_ReadSameBytes)->Unit(benchmark::kMillisecond);
+
+// The two in turn, in one run: the load's thread time over the read's (the line is 2).
+void BM_LoadListingsBesideRead(benchmark::State &state)
+{
+    Listings();
+    std::vector<uint8_t> bytes;
+    Times load, read;
+    for (auto _ : state) {
+        load.Add(Load_Listings);
+        Free_Listings();
+        read.Add([&] { Read_Same_Bytes(bytes); });
+    }
+    state.counters["load_ms"] = benchmark::Counter(load.cpu * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["read_ms"] = benchmark::Counter(read.cpu * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = load.cpu / read.cpu;
+}
+BENCHMARK(BM_LoadListingsBesideRead)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "assembly/assembly.h"
 
 #include "base/base.h"
+#include "base/sys.h"
 #include "files/files.h"
 #include "game/flow/flow.h"
 #include "game/load/gameload.h"
@@ -50,6 +51,9 @@ const Behaviour_Entry Behaviours[] = {
 
 void Install_Engine()
 {
+    // Freed memory is reused by the next load rather than given back and faulted in again.
+    SysKeepFreedMemory();
+
     // base <- files: a failed allocation reports through QuitError, which names the file being read.
     ReportOutOfMemory = QuitError;
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <mutex>
 #include <string>
 #include <sys/file.h>
@@ -720,5 +721,15 @@ bool SysCpuHasAvx512Bytes()
            __builtin_cpu_supports("avx512vbmi");
 #else
     return false;
+#endif
+}
+
+void SysKeepFreedMemory()
+{
+#if defined(__GLIBC__)
+    // A block this large or more is still mapped on its own and given back when freed; the free
+    // memory at the top of the heap is given back only past the trim line.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 #endif
 }

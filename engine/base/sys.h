@@ -137,5 +137,11 @@ bool SysReadAll(int fd, void *buffer, size_t bytes, size_t *got);
 // anything else. For files the engine names itself, not confined to a folder.
 FILE *SysOpenRegularFile(const char *path);
 
+// Memory the program frees stays with it for its next allocations, not handed back to the system
+// at once: loading a level, a zone's sounds or a saved game again reuses the pages the last load
+// freed instead of faulting fresh ones in page by page (which costs more than the loading itself).
+// Blocks up to 32 MB come from that kept memory. Install_Engine calls it once.
+void SysKeepFreedMemory();
+
 // The kept root descriptor and the kept working folder let go (Reset_Base calls it).
 void Reset_Base_Sys();

@@ -264,6 +264,24 @@ PlayerTileFrame Player_Tile_Frame(uint32_t p, uint32_t plane);
 // the movers and the tile queries goes through here.
 TileSample Player_Tile_At(const PlayerTileFrame &frame, int64_t x, int64_t y);
 
+// What a line of tile tests found: any point solid, and the first and last point's solidity and
+// angle. `block` counts only solidity 2 and more as solid; `stop` ends the line at its first solid
+// point (the last point is then the one tested last only when the line got to its end).
+struct LineHits {
+    bool any = false;
+    bool first_solid = false, last_solid = false;
+    uint8_t first_angle = 0, last_angle = 0;
+};
+// The points (fixed, from) .. (fixed, to), in increasing order along the other axis (x fixed when
+// `fixed_x`), each through Player_Tile_At: testcoordx, testcoordy and testplane are left at the
+// point tested last.
+LineHits Scan_Tile_Line_Plain(const PlayerTileFrame &frame, bool fixed_x, int64_t fixed, int64_t from, int64_t to,
+                              bool block, bool stop);
+// The same, straight from the map for a line that lies inside the plane and its wrap area (no
+// point folds): what the movers call every frame. Any other line goes the plain way.
+LineHits Scan_Tile_Line(const PlayerTileFrame &frame, bool fixed_x, int64_t fixed, int64_t from, int64_t to,
+                        bool block, bool stop);
+
 // The ground movers of modes 0-3 (feet down, right, up, left) on the current player: one mover
 // turned by the mode. Running along the surface, slopes, steps, handovers to the neighbouring
 // modes (through Move_Player), flight and falls through the air with landings, and the contact

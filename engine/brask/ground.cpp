@@ -86,6 +86,28 @@ TileSample Player_Tile_At(const PlayerTileFrame &frame, int64_t x, int64_t y)
     return TileSample{t.solidity[(x & 7) * 8 + (y & 7)], t.angle, t.tile_flags, tile};
 }
 
+LineHits Scan_Tile_Line_Plain(const PlayerTileFrame &frame, bool fixed_x, int64_t fixed, int64_t from, int64_t to,
+                              bool block, bool stop)
+{
+    LineHits hits;
+    for (int64_t along = from; along <= to; along++) {
+        const TileSample t = fixed_x ? Player_Tile_At(frame, fixed, along) : Player_Tile_At(frame, along, fixed);
+        const bool solid = block ? t.solidity >= 2 : t.solidity != 0;
+        if (along == from) {
+            hits.first_solid = solid;
+            hits.first_angle = t.angle;
+        }
+        if (along == to) {
+            hits.last_solid = solid;
+            hits.last_angle = t.angle;
+        }
+        hits.any |= solid;
+        if (solid && stop)
+            break;
+    }
+    return hits;
+}
+
 namespace {
 
 // World sides, in the order the direction map turns them: a mode's feet side is the floor's feet
@@ -164,12 +186,6 @@ constexpr int32_t MAX_LANDINGS = 256;
 
 // The first and last point of a scanned line (each with whether it was solid), and whether any
 // point was.
-struct LineHits {
-    bool any = false;
-    bool first_solid = false, last_solid = false;
-    uint8_t first_angle = 0, last_angle = 0;
-};
-
 // One call of the ground mover on the current player in one orientation.
 class GroundMover {
 public:
@@ -261,28 +277,12 @@ private:
     // bounds costs at most that many tests. The contact pass keeps the length it scanned.
     LineHits Scan(bool fixed_x, int64_t fixed, int64_t from, int64_t to, bool block, bool stop, bool keep_length)
     {
-        LineHits hits;
         const int64_t length = to - from + 1;
         if (keep_length)
             Player_Collision_Length = int16_t(length > INT16_MAX ? INT16_MAX : length < INT16_MIN ? INT16_MIN : length);
         if (length > MAX_LINE_POINTS)
             to = from + MAX_LINE_POINTS - 1;
-        for (int64_t along = from; along <= to; along++) {
-            const TileSample t = At(fixed_x, fixed, along);
-            const bool solid = Solid(t, block);
-            if (along == from) {
-                hits.first_solid = solid;
-                hits.first_angle = t.angle;
-            }
-            if (along == to) {
-                hits.last_solid = solid;
-                hits.last_angle = t.angle;
-            }
-            hits.any |= solid;
-            if (solid && stop)
-                break;
-        }
-        return hits;
+        return Scan_Tile_Line(frame_, fixed_x, fixed, from, to, block, stop);
     }
 
     // The line across the stepped axis on side s (the feet or head side), at its edge or inner row.

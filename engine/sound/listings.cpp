@@ -124,9 +124,9 @@ public:
             sample = found->second;
             return;
         }
-        const int loaded = kind == 'w' ? Load_Wave(paths[0], sample)
+        const int loaded = kind == 'w' ? Load_Wave(paths[0], sample, nullptr, &buffer_)
                                        : Load_Wave_Mono(paths[0], count > 1 ? paths[1] : nullptr,
-                                                        count > 2 ? paths[2] : nullptr, sample);
+                                                        count > 2 ? paths[2] : nullptr, sample, &buffer_);
         if (loaded && !key.empty())
             samples_.emplace(key, sample);
     }
@@ -160,6 +160,8 @@ public:
     }
 
 private:
+    // The pass's wave files are read one after another through one buffer.
+    WaveBuffer buffer_;
     std::map<std::string, SoundSample> samples_;
     std::map<std::string, XMSong *> songs_;
     std::map<std::string, BFile *> images_;

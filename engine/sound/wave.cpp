@@ -75,7 +75,7 @@ int Parse_Default_Sound(WaveHeader &h)
 
 } // namespace
 
-bool Read_Whole(const char *path, FileBytes &out, size_t &size)
+bool Read_Whole(const char *path, FileBytes &out, size_t &size, WaveBuffer *buffer)
 {
     DataReader r;
     Data_Start(r);
@@ -85,10 +85,16 @@ bool Read_Whole(const char *path, FileBytes &out, size_t &size)
         QuitErrorf("File \"%s\" is larger than %u bytes", path, PACK_MAX_ENTRY_SIZE);
     }
     size = (size_t)n;
-    out.reset(static_cast<uint8_t *>(CheckedAlloc(size, "a sound file")));
-    size_t got = Data_Take_Held(r, out.get(), size);
+    uint8_t *to;
+    if (buffer) {
+        to = Wave_Buffer_Room(*buffer, size);
+    } else {
+        out.reset(static_cast<uint8_t *>(CheckedAlloc(size, "a sound file")));
+        to = out.get();
+    }
+    size_t got = Data_Take_Held(r, to, size);
     if (got < size)
-        got += Data_Read_Direct(r, out.get() + got, size - got, size - got);
+        got += Data_Read_Direct(r, to + got, size - got, size - got);
     return got == size && !r.failed;
 }
 
@@ -134,17 +140,17 @@ int Parse_Wave(const char *name, const uint8_t *bytes, size_t size, WaveHeader &
     return 1;
 }
 
-int OpenWave(const char *path, WaveHeader &h)
+int OpenWave(const char *path, WaveHeader &h, WaveBuffer *buffer)
 {
     if (packopen(path)) {
         FileBytes file;
         size_t size = 0;
-        const bool read = Read_Whole(path, file, size);
+        const bool read = Read_Whole(path, file, size, buffer);
         packclose();
         if (!read)
             return Not_A_Wave(path);
         WaveHeader found;
-        if (!Parse_Wave(path, file.get(), size, found))
+        if (!Parse_Wave(path, buffer ? buffer->bytes.get() : file.get(), size, found))
             return 0;
         found.file = std::move(file);
         h = std::move(found);
@@ -227,10 +233,10 @@ void ReadWave_Mono(const uint8_t *in, uint32_t count, const SoundSample &f, int8
     }
 }
 
-int Load_Wave(const char *path, SoundSample &sample, int8_t **end)
+int Load_Wave(const char *path, SoundSample &sample, int8_t **end, WaveBuffer *buffer)
 {
     WaveHeader h;
-    if (!OpenWave(path, h))
+    if (!OpenWave(path, h, buffer))
         return 0;
     Stereo_Sample(h, sample, end);
     return 1;
@@ -241,8 +247,10 @@ void Stereo_Sample(const WaveHeader &h, SoundSample &sample, int8_t **end)
     SoundSample s = Format_Of(h);
     s.length = h.size;
     SetWaveLen(s);
-    s.data = (int8_t *)CheckedZalloc(2 * (size_t)s.length + 1, 1, "a wave sample");
+    // Every byte is written: the frames, then the zero after them.
+    s.data = (int8_t *)CheckedAlloc(2 * (size_t)s.length + 1, "a wave sample");
     ReadWave(h.data, s.length, s, s.data);
+    s.data[2 * (size_t)s.length] = 0;
     s.loop_start = s.data;
     s.end = s.data + 2 * (size_t)s.length;
     sample = s;
@@ -250,16 +258,19 @@ void Stereo_Sample(const WaveHeader &h, SoundSample &sample, int8_t **end)
         *end = sample.end;
 }
 
-int Load_Wave_Mono(const char *path1, const char *path2, const char *path3, SoundSample &sample)
+int Load_Wave_Mono(const char *path1, const char *path2, const char *path3, SoundSample &sample,
+                   WaveBuffer *buffer)
 {
     WaveHeader h;
-    if (!OpenWave(path1, h))
+    if (!OpenWave(path1, h, buffer))
         return 0;
     SoundSample s = Format_Of(h);
     uint32_t s1 = h.size;
     SetWaveLen_Mono(s1, s);
-    s.data = (int8_t *)CheckedZalloc((size_t)s1 + 1, 1, "a sound effect");
+    // Every byte is written: the samples, then the zero after them.
+    s.data = (int8_t *)CheckedAlloc((size_t)s1 + 1, "a sound effect");
     ReadWave_Mono(h.data, s1, s, s.data);
+    s.data[s1] = 0;
     s.loop_start = s.data;
     s.end = s.data + s1;
     s.length = s1;
@@ -270,12 +281,13 @@ int Load_Wave_Mono(const char *path1, const char *path2, const char *path3, Soun
     const char *more[2] = {path2, path3};
     for (int part = 0; part < 2 && more[part]; part++) {
         WaveHeader m;
-        if (!OpenWave(more[part], m))
+        if (!OpenWave(more[part], m, buffer))
             return 0;
         uint32_t n = m.size;
         SetWaveLen_Mono(n, sample);
         int8_t *grown = (int8_t *)CheckedRealloc(sample.data, have + n + 1, "a sound effect");
         ReadWave_Mono(m.data, n, sample, grown + have);
+        grown[have + n] = 0;
         sample.data = grown;
         if (part == 0)
             loop_at = have;

@@ -30,8 +30,18 @@ struct Free_File_Bytes {
 };
 using FileBytes = std::unique_ptr<uint8_t[], Free_File_Bytes>;
 
+// One file buffer for a pass that loads many wave files (the listings): each file is read into it
+// in turn, over the last, so the pass does not take and touch fresh memory for every file. It grows
+// to the largest file read and is freed with the pass.
+struct WaveBuffer {
+    FileBytes bytes;
+    size_t capacity = 0;
+};
+// Room for `size` bytes in the buffer (what it held is gone).
+uint8_t *Wave_Buffer_Room(WaveBuffer &buffer, size_t size);
+
 // A wave file's format and where its samples are. `data` points into `file`, or into the default
-// sound's bytes for a file that was missing.
+// sound's bytes for a file that was missing, or into the pass's WaveBuffer (`file` empty then).
 struct WaveHeader {
     uint16_t channels = 0;
     uint16_t bits = 0;
@@ -44,12 +54,14 @@ struct WaveHeader {
 // Reads the open pack-layer file whole (through the DataReader): false when a read fails. A file
 // larger than an archive entry can be (PACK_MAX_ENTRY_SIZE) ends the game as a definition file that
 // large does, with "File \"<path>\" is larger than 16777215 bytes", before anything is allocated.
-bool Read_Whole(const char *path, FileBytes &out, size_t &size);
+// With a `buffer` the bytes go there and `out` is left alone.
+bool Read_Whole(const char *path, FileBytes &out, size_t &size, WaveBuffer *buffer = nullptr);
 
 // Opens a wave file through the pack layer and reads it whole. 1 with the header filled; 0 for a
 // file that is not a wave file ("%s isn't a wave file\n" on standard output). A file that cannot
 // be opened shows "Can't open %s" and gives the default sound instead (0 when there is none).
-int OpenWave(const char *path, WaveHeader &header);
+// With a `buffer` the file is read into it: the header's data is good until the next file.
+int OpenWave(const char *path, WaveHeader &header, WaveBuffer *buffer = nullptr);
 // The format and data of wave file bytes held in memory; `name` is for the message.
 int Parse_Wave(const char *name, const uint8_t *bytes, size_t size, WaveHeader &header);
 
@@ -68,11 +80,13 @@ void ReadWave_Mono(const uint8_t *in, uint32_t count, const SoundSample &format,
 
 // Loads a stereo sample (music, the default sound). When `end` is given it receives the address
 // just after the data. 1, or 0 with the sample untouched. The sample's previous data is not freed
-// here: the mixer may still be playing it (see Retire_Sound_Memory).
-int Load_Wave(const char *path, SoundSample &sample, int8_t **end = nullptr);
+// here: the mixer may still be playing it (see Retire_Sound_Memory). A pass loading many files
+// gives them one `buffer` to be read through.
+int Load_Wave(const char *path, SoundSample &sample, int8_t **end = nullptr, WaveBuffer *buffer = nullptr);
 // Loads a sound effect from one to three files (a start, a part that loops, a tail); path2 and
 // path3 may be null. The later files are read in the first's format and play at its rate.
-int Load_Wave_Mono(const char *path1, const char *path2, const char *path3, SoundSample &sample);
+int Load_Wave_Mono(const char *path1, const char *path2, const char *path3, SoundSample &sample,
+                   WaveBuffer *buffer = nullptr);
 // A stereo sample from a wave file's header and data.
 void Stereo_Sample(const WaveHeader &header, SoundSample &sample, int8_t **end);
 // Frees a sample's data and empties it; only for a sample the mixer cannot be playing.

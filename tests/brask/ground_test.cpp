@@ -227,6 +227,65 @@ TEST(GroundTiles, EachAxisFoldsOnceAndWhatStaysOutsideIsEmpty)
     EXPECT_EQ(testplane, 1);
 }
 
+// The movers' lines read straight from the map where no point folds: over slopes, steps of value 1
+// and 3, angles, a tile beyond the set, with and without a wrap area inside the plane, lines along
+// both axes inside, across every edge, outside and empty, they find what the plain tests find and
+// leave the same point tested last.
+TEST(GroundTiles, LinesFromTheMapFindWhatSingleTestsFind)
+{
+    GroundWorld w({.ground = {LEVEL, Slope(40, 140, 90, -1, 3, 20), Ground(150, 170, 60, 1), Ground(200, 230, 70, 3),
+                              Ground(0, 7, 0), Angle(200, 230, 200)}});
+    Tile_Plane[1].map[3 + Tile_Plane[1].row_offsets[20]] = uint16_t(Max_Tiles);
+    struct Wrap {
+        bool x, y;
+        int32_t left, right, top, bottom;
+    } wraps[] = {{false, false, 0, PLANE_W, 0, PLANE_H}, {true, true, 16, 300, 8, 200}, {true, false, -40, 600, 0, PLANE_H}};
+    const int64_t starts[] = {-PLANE_W - 9, -20, -1, 0, 5, 17, 24, 88, 95, 101, 155, 199, 250, 290, 299, 505, 511, 512, 530};
+    const int64_t lengths[] = {-1, 0, 1, 7, 14, 32, 600};
+    int compared = 0;
+    for (const Wrap &wrap : wraps) {
+        Registers[REG_WRAP_X_ON_P0] = wrap.x;
+        Registers[REG_WRAP_Y_ON_P0] = wrap.y;
+        Registers[REG_LEFT_BOUND_P0] = wrap.left;
+        Registers[REG_RIGHT_BOUND_P0] = wrap.right;
+        Registers[REG_WRAP_WIDTH_P0] = wrap.right - wrap.left;
+        Registers[REG_TOP_BOUND_P0] = wrap.top;
+        Registers[REG_BOTTOM_BOUND_P0] = wrap.bottom;
+        Registers[REG_WRAP_HEIGHT_P0] = wrap.bottom - wrap.top;
+        const PlayerTileFrame frame = Player_Tile_Frame(0, 1);
+        for (bool fixed_x : {false, true})
+            for (int64_t fixed : starts)
+                for (int64_t from : starts)
+                    for (int64_t length : lengths)
+                        for (int mode = 0; mode < 4; mode++) {
+                            const bool block = mode & 1, stop = mode & 2;
+                            testcoordx = testcoordy = -77;
+                            testplane = 9;
+                            const LineHits plain =
+                                Scan_Tile_Line_Plain(frame, fixed_x, fixed, from, from + length - 1, block, stop);
+                            const int32_t px = testcoordx, py = testcoordy, pp = testplane;
+                            testcoordx = testcoordy = -77;
+                            testplane = 9;
+                            const LineHits read =
+                                Scan_Tile_Line(frame, fixed_x, fixed, from, from + length - 1, block, stop);
+                            SCOPED_TRACE(testing::Message() << "wrap " << wrap.x << wrap.y << " fixed_x " << fixed_x
+                                                            << " at " << fixed << " from " << from << " length "
+                                                            << length << " block " << block << " stop " << stop);
+                            ASSERT_EQ(read.any, plain.any);
+                            ASSERT_EQ(read.first_solid, plain.first_solid);
+                            ASSERT_EQ(read.last_solid, plain.last_solid);
+                            ASSERT_EQ(read.first_angle, plain.first_angle);
+                            ASSERT_EQ(read.last_angle, plain.last_angle);
+                            ASSERT_EQ(testcoordx, px);
+                            ASSERT_EQ(testcoordy, py);
+                            ASSERT_EQ(testplane, pp);
+                            compared += plain.any;
+                        }
+    }
+    // The table reaches solid ground, not only air.
+    EXPECT_GT(compared, 1000);
+}
+
 TEST(FloorMover, StandsStillOnLevelGround)
 {
     for (int32_t on_path : {1, 0}) {

@@ -222,4 +222,46 @@ TEST_F(WaveLoading, LayoutsAndBadFiles)
     }
 }
 
+// The listings read their files through one buffer that each file overwrites: every fixture above,
+// loaded in turn through one buffer, gives what the plain load gives, sizes and loop points included,
+// and a larger file after smaller ones (and a smaller one after it) reads right.
+TEST_F(WaveLoading, ABufferReadLoadsWhatThePlainReadLoads)
+{
+    Put("a.wav", {1, 8, 11025}, {129, 130, 131});
+    Put("b.wav", {1, 8, 22050}, {140, 141});
+    Put("c.wav", {1, 8, 8000}, {150, 151, 152, 153});
+    Put("s16.wav", {2, 16, 8000}, {0x1234, (int32_t)0xFF80, 0x7F00, (int32_t)0x80FF, 0x1000, 0x0300});
+    Put("s8.wav", {2, 8, 8000}, {0, 128, 255, 129});
+    Put("m16.wav", {1, 16, 8000}, {0x0500, (int32_t)0xFB00, 0x0700, (int32_t)0x8000});
+    fx.Write("list.wav", Riff(Chunk("fmt ", FmtBody(2, 8000, 16)) + Chunk("LIST", "dddd odd") +
+                              Chunk("data", std::string("\x00\x11\x00\x22\x00\x33\x00\x44", 8))));
+    struct Case {
+        const char *paths[3];
+    } cases[] = {
+        {{"s16.wav"}}, {{"a.wav"}}, {{"s8.wav"}}, {{"m16.wav", "b.wav"}}, {{"list.wav"}},
+        {{"a.wav", "b.wav", "c.wav"}}, {{"a.wav", "s16.wav"}}, {{"c.wav", "list.wav", "a.wav"}},
+    };
+    WaveBuffer buffer;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.paths[0]);
+        SoundSample plain[2], read[2];
+        ASSERT_EQ(Load_Wave(c.paths[0], plain[0]), 1);
+        ASSERT_EQ(Load_Wave(c.paths[0], read[0], nullptr, &buffer), 1);
+        ASSERT_EQ(Load_Wave_Mono(c.paths[0], c.paths[1], c.paths[2], plain[1]), 1);
+        ASSERT_EQ(Load_Wave_Mono(c.paths[0], c.paths[1], c.paths[2], read[1], &buffer), 1);
+        for (int k = 0; k < 2; k++) {
+            const SoundSample &p = plain[k], &r = read[k];
+            const size_t bytes = k == 0 ? 2 * size_t(p.length) + 1 : size_t((p.tail_end ? p.tail_end : p.end) - p.data) + 1;
+            EXPECT_EQ(Bytes(r.data, r.data + bytes), Bytes(p.data, p.data + bytes));
+            EXPECT_EQ(r.length, p.length);
+            EXPECT_EQ(r.rate, p.rate);
+            EXPECT_EQ(r.loop_start - r.data, p.loop_start - p.data);
+            EXPECT_EQ(r.end - r.data, p.end - p.data);
+            EXPECT_EQ(r.tail_end ? r.tail_end - r.data : -1, p.tail_end ? p.tail_end - p.data : -1);
+            loaded.push_back(p);
+            loaded.push_back(r);
+        }
+    }
+}
+
 } // namespace
