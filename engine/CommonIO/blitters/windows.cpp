@@ -65,13 +65,12 @@ uint8_t Window_Sprite(SpriteFrame *frame, int32_t camx, int32_t camy, int32_t x,
     uint8_t name(SpriteFrame *frame, int32_t camx, int32_t camy, int32_t x, int32_t y, \
                  int32_t x1, int32_t x2, int32_t y1, int32_t y2) \
     { \
-        return Window_Sprite<View_Size<w, h>, pixel, mirrored, flipped>(frame, camx, camy, x, y, \
-                                                                         x1, x2, y1, y2); \
+        return Window_Sprite<View_Size<w, h>, pixel, mirrored, flipped>( \
+            frame, camx, camy, x, y, x1, x2, y1, y2); \
     }
-WINDOW_BLITTERS(YARV_DEFINE_WINDOW_BLITTER)
-#undef YARV_DEFINE_WINDOW_BLITTER
 
-// Windows draw no tiles.
+WINDOW_BLITTERS(YARV_DEFINE_WINDOW_BLITTER)
+
 #define YARV_DEFINE_WINDOW_TILE(name) \
     void name(LevelTile *, int32_t, int32_t, int32_t, int32_t) {}
 WINDOW_TILES(YARV_DEFINE_WINDOW_TILE)

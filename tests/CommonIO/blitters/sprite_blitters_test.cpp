@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -19,8 +20,14 @@ TEST_F(SpriteFixture, RandomFramesMatchThePlainDrawingInEveryMember)
     const auto pick = [&](int lo, int hi) {
         return std::uniform_int_distribution<int>(lo, hi)(random);
     };
-    for (const SpriteMember &m : All_Sprite_Members)
-        for (int round = 0; m.bytes == 1 && round < Test_Rounds(300); round++) {
+    for (const SpriteMember &m : All_Sprite_Members) {
+        if (m.bytes != 1)
+            continue;
+        // Painted once per member and copied per call: painting the large views is slow.
+        CanaryView got(m.width, m.height, 1), want(m.width, m.height, 1);
+        got.Paint(uint32_t(&m - All_Sprite_Members));
+        const std::vector<uint8_t> painted = got.block;
+        for (int round = 0; round < Test_Rounds(300); round++) {
             const int w = pick(0, 3) == 0 ? pick(0, 3) : pick(1, 60);
             const int h = pick(0, 3) == 0 ? pick(0, 3) : pick(1, 300);
             Frame(w, h, int16_t(pick(-40, 40)), int16_t(pick(-40, 40)), int16_t(pick(-40, 40)),
@@ -39,9 +46,8 @@ TEST_F(SpriteFixture, RandomFramesMatchThePlainDrawingInEveryMember)
             int32_t want_values[64];
             std::copy(values, values + 64, want_values);
 
-            CanaryView got(m.width, m.height, 1), want(m.width, m.height, 1);
-            got.Paint(round);
-            want.Paint(round);
+            got.block = painted;
+            want.block = painted;
             got.Install();
             const uint8_t result = m.draw(&frame, camx, camy, x, y);
             const uint8_t want_result = Reference_Sprite(want, frame, camx, camy, x, y, m.mirrored,
@@ -50,6 +56,7 @@ TEST_F(SpriteFixture, RandomFramesMatchThePlainDrawingInEveryMember)
             ASSERT_EQ(values[6], want_values[6]) << m.name << " round " << round;
             ASSERT_TRUE(got.block == want.block) << m.name << " round " << round;
         }
+    }
 }
 
 // Drawn at left edge `left` and top 10 (upright, hot spots 0) in 320x240 view 0 or 1 with the

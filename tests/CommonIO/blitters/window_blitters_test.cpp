@@ -17,10 +17,10 @@ struct WindowMember {
     bool mirrored, flipped;
 };
 
-#define YARV_WINDOW_ROW(name, w, h, pixel, mirrored, flipped) \
-    {#name, name, w, h, int(sizeof(pixel)), mirrored, flipped},
-const WindowMember Members[] = {WINDOW_BLITTERS(YARV_WINDOW_ROW)};
-#undef YARV_WINDOW_ROW
+#define YARV_CUSTOM_TEST_ROW(k, name, w, h, pixel, mirrored, flipped) \
+    {#name, name, Test_Size(w, k, 0), Test_Size(h, k, 1), int(sizeof(pixel)), mirrored, flipped},
+const WindowMember Members[] = {YARV_CUSTOM_TEST_ROWS(WINDOW_BLITTERS, WINDOW_BLITTERS_CUSTOM)};
+#undef YARV_CUSTOM_TEST_ROW
 
 // A palette whose entries differ in every byte.
 struct WindowFixture : testing::Test, Owned_Frame {
@@ -148,7 +148,8 @@ TEST_F(WindowFixture, TransparentFrameInsideCountsAsDrawn)
         view.Paint(2);
         const std::vector<uint8_t> before = view.block;
         view.Install();
-        EXPECT_EQ(m.draw(&frame, 0, 0, 10, 10, 0, 100, 0, 100), 1) << m.name;
+        const int at = std::min(10, m.width - 5); // inside the 8 x 8 custom view too
+        EXPECT_EQ(m.draw(&frame, 0, 0, at, at, 0, 100, 0, 100), 1) << m.name;
         EXPECT_TRUE(view.block == before) << m.name;
     }
 }
