@@ -2,7 +2,8 @@
 // instantiated under each member's name. The pixel type and the object's ink decide what a
 // drawn pixel stores; the geometry is the same at every depth. Each group of SPRITE_BLITTERS is
 // defined in a source of its own, which names it YARV_MEMBER_GROUP: the unity batches keep such
-// sources apart, so the groups compile in parallel.
+// sources apart, so the groups compile in parallel. The templates are file-local in each of
+// those sources, as they were in one: the fixed members compile to the same code.
 #pragma once
 
 #include "CommonIO/blitters/blitters.h"
@@ -15,7 +16,7 @@
 
 #include <algorithm>
 
-namespace sprite_blit {
+namespace {
 
 constexpr int32_t ROTATED_FLAG = 0x2000;
 constexpr int32_t DRAWN_FLAG = 0x4000;
@@ -194,12 +195,12 @@ template <typename View, typename Pixel, bool Mirrored, bool Flipped>
     return Plain_Sprite<Pixel, Mirrored, Flipped>(view, frame, camx, camy, x, y);
 }
 
-} // namespace sprite_blit
+} // namespace
 
 #define YARV_DEFINE_SPRITE_BLITTER(name, w, h, pixel, mirrored, flipped) \
     YARV_BLITTER_CLONES uint8_t name(SpriteFrame *frame, int32_t camx, int32_t camy, int32_t x, \
                                      int32_t y) \
     { \
-        return sprite_blit::Sprite_Blitter<View_Size<w, h>, pixel, mirrored, flipped>( \
+        return Sprite_Blitter<View_Size<w, h>, pixel, mirrored, flipped>( \
             frame, camx, camy, x, y); \
     }
