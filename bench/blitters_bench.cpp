@@ -1,7 +1,9 @@
 // Tile and sprite blitters against a memcpy of the bytes they write and against plain per-pixel
 // drawing: a 320x240 view of tiles (41 x 31 calls, the edge tiles clipped) at 8 and 32 bits,
 // 100 round 32x32 frames per orientation at 8 bits and under each ink at 32 bits, the same
-// frames turned and scaled, and the water effect over the whole view at 8 and 32 bits.
+// frames turned and scaled, and the water effect over the whole view at 8 and 32 bits. The same
+// tiles over a 640x480 view (81 x 61 calls) and the same frames spread over it, through the
+// 640x480 members and through the custom members set to 640x480.
 #include "CommonIO/blitters/blitters.h"
 #include "objects/objects.h"
 #include "script/script.h"
@@ -65,14 +67,15 @@ World &The_World()
     return world;
 }
 
-void Tiles(benchmark::State &state, TileDrawFunc draw, int bytes)
+// A view of w x h (the custom size too, which Install sets) covered with tiles.
+void Tiles(benchmark::State &state, TileDrawFunc draw, int bytes, int w = W, int h = H)
 {
     World &world = The_World();
-    CanaryView view(W, H, bytes);
+    CanaryView view(w, h, bytes);
     view.Install();
     for (auto _ : state) {
-        for (int ty = 0; ty < 31; ty++)
-            for (int tx = 0; tx < 41; tx++)
+        for (int ty = 0; ty <= h / 8; ty++)
+            for (int tx = 0; tx <= w / 8; tx++)
                 draw(&world.tiles[(tx + ty) & 15], CAMX, CAMY, tx * 8, ty * 8);
         benchmark::ClobberMemory();
     }
@@ -101,13 +104,19 @@ void Memcpy(benchmark::State &state, size_t bytes)
     }
 }
 
-void Sprites(benchmark::State &state, SpriteDrawFunc draw)
+// The 100 frames over a view of w x h, spread over it as over the 320x240 one.
+void Sprites(benchmark::State &state, SpriteDrawFunc draw, int w = W, int h = H)
 {
     World &world = The_World();
-    CanaryView view(W, H, 1);
+    CanaryView view(w, h, 1);
     view.Install();
+    int positions[100][2];
+    for (int i = 0; i < 100; i++) {
+        positions[i][0] = world.positions[i][0] * w / W;
+        positions[i][1] = world.positions[i][1] * h / H;
+    }
     for (auto _ : state) {
-        for (auto &p : world.positions)
+        for (auto &p : positions)
             draw(&world.frame, 0, 0, p[0], p[1]);
         benchmark::ClobberMemory();
     }
@@ -211,18 +220,38 @@ BENCHMARK_CAPTURE(Tiles, Opaque_8, Draw_Tile_Opaque_320x240, 1);
 BENCHMARK_CAPTURE(Tiles, Transparent_8, Draw_Tile_320x240, 1);
 BENCHMARK_CAPTURE(Tiles, Opaque_32, Draw_Tile_Opaque_320x240_32, 4);
 BENCHMARK_CAPTURE(Tiles, Transparent_32, Draw_Tile_320x240_32, 4);
+BENCHMARK_CAPTURE(Tiles, Opaque_8_640x480, Draw_Tile_Opaque_640x480, 1, 640, 480);
+BENCHMARK_CAPTURE(Tiles, Opaque_8_Custom, Draw_Tile_Opaque_Custom, 1, 640, 480);
+BENCHMARK_CAPTURE(Tiles, Transparent_8_640x480, Draw_Tile_640x480, 1, 640, 480);
+BENCHMARK_CAPTURE(Tiles, Transparent_8_Custom, Draw_Tile_Custom, 1, 640, 480);
+BENCHMARK_CAPTURE(Tiles, Opaque_32_640x480, Draw_Tile_Opaque_640x480_32, 4, 640, 480);
+BENCHMARK_CAPTURE(Tiles, Opaque_32_Custom, Draw_Tile_Opaque_Custom_32, 4, 640, 480);
+BENCHMARK_CAPTURE(Tiles, Transparent_32_640x480, Draw_Tile_640x480_32, 4, 640, 480);
+BENCHMARK_CAPTURE(Tiles, Transparent_32_Custom, Draw_Tile_Custom_32, 4, 640, 480);
 BENCHMARK_CAPTURE(Tiles_Reference, Opaque_8, 1, true);
 BENCHMARK_CAPTURE(Tiles_Reference, Transparent_8, 1, false);
 BENCHMARK_CAPTURE(Tiles_Reference, Opaque_32, 4, true);
 BENCHMARK_CAPTURE(Tiles_Reference, Transparent_32, 4, false);
 BENCHMARK_CAPTURE(Memcpy, View_8, size_t(W) * H);
 BENCHMARK_CAPTURE(Memcpy, View_32, size_t(W) * H * 4);
+BENCHMARK_CAPTURE(Memcpy, View_8_640x480, size_t(640) * 480);
+BENCHMARK_CAPTURE(Memcpy, View_32_640x480, size_t(640) * 480 * 4);
 BENCHMARK_CAPTURE(Water, View_8, 0);
 BENCHMARK_CAPTURE(Water, View_32, 1);
 BENCHMARK_CAPTURE(Sprites, Upright, Draw_Sprite_320x240);
 BENCHMARK_CAPTURE(Sprites, Backwards, Draw_Sprite_Backwards_320x240);
 BENCHMARK_CAPTURE(Sprites, Upside_Down, Draw_Sprite_Upside_Down_320x240);
 BENCHMARK_CAPTURE(Sprites, Backwards_Upside_Down, Draw_Sprite_Backwards_Upside_Down_320x240);
+BENCHMARK_CAPTURE(Sprites, Upright_640x480, Draw_Sprite_640x480, 640, 480);
+BENCHMARK_CAPTURE(Sprites, Upright_Custom, Draw_Sprite_Custom, 640, 480);
+BENCHMARK_CAPTURE(Sprites, Backwards_640x480, Draw_Sprite_Backwards_640x480, 640, 480);
+BENCHMARK_CAPTURE(Sprites, Backwards_Custom, Draw_Sprite_Backwards_Custom, 640, 480);
+BENCHMARK_CAPTURE(Sprites, Upside_Down_640x480, Draw_Sprite_Upside_Down_640x480, 640, 480);
+BENCHMARK_CAPTURE(Sprites, Upside_Down_Custom, Draw_Sprite_Upside_Down_Custom, 640, 480);
+BENCHMARK_CAPTURE(Sprites, Backwards_Upside_Down_640x480,
+                  Draw_Sprite_Backwards_Upside_Down_640x480, 640, 480);
+BENCHMARK_CAPTURE(Sprites, Backwards_Upside_Down_Custom, Draw_Sprite_Backwards_Upside_Down_Custom,
+                  640, 480);
 BENCHMARK_CAPTURE(Sprites_Reference, Upright, false, false);
 BENCHMARK_CAPTURE(Sprites_Reference, Backwards_Upside_Down, true, true);
 // 100 frames of 32 x 32 bytes.

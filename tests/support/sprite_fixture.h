@@ -44,7 +44,8 @@ struct SpriteFixture : testing::Test, Owned_Frame {
     }
 };
 
-// Every sprite member with its view size, pixel size and orientation.
+// Every sprite member with its view size, pixel size and orientation; the custom members once
+// per custom test size (CUSTOM_TEST_SIZES), which CanaryView::Install sets.
 struct SpriteMember {
     const char *name;
     SpriteDrawFunc draw;
@@ -52,7 +53,9 @@ struct SpriteMember {
     bool mirrored, flipped;
 };
 
-#define YARV_SPRITE_MEMBER(name, w, h, pixel, mirrored, flipped) \
-    SpriteMember{#name, name, w, h, int(sizeof(pixel)), mirrored, flipped},
-inline const SpriteMember All_Sprite_Members[] = {SPRITE_BLITTERS(YARV_SPRITE_MEMBER)};
-#undef YARV_SPRITE_MEMBER
+#define YARV_CUSTOM_TEST_ROW(k, name, w, h, pixel, mirrored, flipped) \
+    SpriteMember{#name, name, Test_Size(w, k, 0), Test_Size(h, k, 1), int(sizeof(pixel)), \
+                 mirrored, flipped},
+inline const SpriteMember All_Sprite_Members[] = {
+    YARV_CUSTOM_TEST_ROWS(SPRITE_BLITTERS, SPRITE_BLITTERS_CUSTOM)};
+#undef YARV_CUSTOM_TEST_ROW

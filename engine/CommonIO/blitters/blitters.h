@@ -72,7 +72,11 @@ void Draw_Water();
 // Members of the draw entry points.
 // ---------------------------------------------------------------------------
 
-// Tile blitters: X(name, width, height, pixel type, opaque).
+// The sprite, tile and window lists below give each member its view size: width and height, or
+// 0 x 0 for the custom size (CustomWidth x CustomHeight, see CommonIO/view_size.h).
+
+// Tile blitters: X(name, width, height, pixel type, opaque). 640x440 is the view of the 640-wide
+// plane drawers.
 #define TILE_BLITTERS_SIZE(X, size, w, h) \
     X(Draw_Tile_Opaque_##size, w, h, uint8_t, true) \
     X(Draw_Tile_##size, w, h, uint8_t, false) \
@@ -80,14 +84,20 @@ void Draw_Water();
     X(Draw_Tile_##size##_16, w, h, uint16_t, false) \
     X(Draw_Tile_Opaque_##size##_32, w, h, uint32_t, true) \
     X(Draw_Tile_##size##_32, w, h, uint32_t, false)
+#define TILE_BLITTERS_CUSTOM(X) TILE_BLITTERS_SIZE(X, Custom, 0, 0)
 #define TILE_BLITTERS(X) \
     TILE_BLITTERS_SIZE(X, 320x224, 320, 224) \
     TILE_BLITTERS_SIZE(X, 320x240, 320, 240) \
-    TILE_BLITTERS_SIZE(X, 424x240, 424, 240)
+    TILE_BLITTERS_SIZE(X, 424x240, 424, 240) \
+    TILE_BLITTERS_SIZE(X, 640x480, 640, 480) \
+    TILE_BLITTERS_SIZE(X, 640x440, 640, 440) \
+    TILE_BLITTERS_CUSTOM(X)
 
 // Sprite blitters: X(name, width, height, pixel type, mirrored left to right, flipped top to
 // bottom). At each size the 8-bit members come first, then the 16- and the 32-bit ones, each in
-// the order as stored, mirrored, flipped, both.
+// the order as stored, mirrored, flipped, both. The sizes come in three groups, each defined in
+// a source of its own (sprites.cpp, sprites_640x480.cpp, sprites_custom.cpp) so that they compile
+// in parallel.
 #define SPRITE_BLITTERS_DEPTH(X, size, w, h, depth, pixel) \
     X(Draw_Sprite_##size##depth, w, h, pixel, false, false) \
     X(Draw_Sprite_Backwards_##size##depth, w, h, pixel, true, false) \
@@ -97,10 +107,14 @@ void Draw_Water();
     SPRITE_BLITTERS_DEPTH(X, size, w, h, , uint8_t) \
     SPRITE_BLITTERS_DEPTH(X, size, w, h, _16, uint16_t) \
     SPRITE_BLITTERS_DEPTH(X, size, w, h, _32, uint32_t)
-#define SPRITE_BLITTERS(X) \
+#define SPRITE_BLITTERS_LIVE(X) \
     SPRITE_BLITTERS_SIZE(X, 320x224, 320, 224) \
     SPRITE_BLITTERS_SIZE(X, 320x240, 320, 240) \
     SPRITE_BLITTERS_SIZE(X, 424x240, 424, 240)
+#define SPRITE_BLITTERS_640x480(X) SPRITE_BLITTERS_SIZE(X, 640x480, 640, 480)
+#define SPRITE_BLITTERS_CUSTOM(X) SPRITE_BLITTERS_SIZE(X, Custom, 0, 0)
+#define SPRITE_BLITTERS(X) \
+    SPRITE_BLITTERS_LIVE(X) SPRITE_BLITTERS_640x480(X) SPRITE_BLITTERS_CUSTOM(X)
 
 // Window blitters, sprites cut to a rectangle: X(name, width, height, pixel type, mirrored,
 // flipped); and their tile entries, which draw nothing: X(name).
@@ -113,16 +127,20 @@ void Draw_Water();
     WINDOW_BLITTERS_DEPTH(X, size, w, h, uint8_t) \
     WINDOW_BLITTERS_DEPTH(X, size##_16, w, h, uint16_t) \
     WINDOW_BLITTERS_DEPTH(X, size##_32, w, h, uint32_t)
+#define WINDOW_BLITTERS_CUSTOM(X) WINDOW_BLITTERS_SIZE(X, Custom, 0, 0)
 #define WINDOW_BLITTERS(X) \
     WINDOW_BLITTERS_SIZE(X, 320x224, 320, 224) \
     WINDOW_BLITTERS_SIZE(X, 320x240, 320, 240) \
-    WINDOW_BLITTERS_SIZE(X, 424x240, 424, 240)
+    WINDOW_BLITTERS_SIZE(X, 424x240, 424, 240) \
+    WINDOW_BLITTERS_SIZE(X, 640x480, 640, 480) \
+    WINDOW_BLITTERS_CUSTOM(X)
 #define WINDOW_TILES_SIZE(X, size) \
     X(Window_Draw_Tile_##size) X(Window_Draw_Tile_Opaque_##size) \
     X(Window_Draw_Tile_##size##_16) X(Window_Draw_Tile_Opaque_##size##_16) \
     X(Window_Draw_Tile_##size##_32) X(Window_Draw_Tile_Opaque_##size##_32)
 #define WINDOW_TILES(X) \
-    WINDOW_TILES_SIZE(X, 320x224) WINDOW_TILES_SIZE(X, 320x240) WINDOW_TILES_SIZE(X, 424x240)
+    WINDOW_TILES_SIZE(X, 320x224) WINDOW_TILES_SIZE(X, 320x240) WINDOW_TILES_SIZE(X, 424x240) \
+    WINDOW_TILES_SIZE(X, 640x480) WINDOW_TILES_SIZE(X, Custom)
 
 // Line clippers (no depth): X(name, width, height).
 #define LINE_CLIPPERS(X) \

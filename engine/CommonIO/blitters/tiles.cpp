@@ -1,8 +1,10 @@
 // The tile blitters: one template over the view size and the pixel type, instantiated under each
-// member's name, so that the pitch, the bounds and the pixel written are constants of the member.
+// member's name, so that the pitch, the bounds and the pixel written are constants of the member
+// (the custom size's are read once per call).
 
 #include "CommonIO/blitters/blitters.h"
 #include "CommonIO/blitters/rows.h"
+#include "CommonIO/view_size.h"
 
 #include "game/game.h"
 
@@ -41,10 +43,14 @@ template <typename Pixel, bool Opaque>
     }
 }
 
-template <int W, int H, typename Pixel, bool Opaque>
+template <typename View, typename Pixel, bool Opaque>
 [[gnu::always_inline]] inline void Tile_Blitter(LevelTile *tile, int32_t camx, int32_t camy,
                                                 int32_t x, int32_t y)
 {
+    const View view;
+    if (!view.Drawable())
+        return;
+    const int64_t W = view.width, H = view.height;
     // Far-off script positions would overflow 32 bits.
     const int64_t sx = int64_t(x) - camx;
     const int64_t sy = int64_t(y) - camy;
@@ -93,10 +99,9 @@ template <int W, int H, typename Pixel, bool Opaque>
 #define YARV_DEFINE_TILE_BLITTER(name, w, h, pixel, opaque) \
     void name(LevelTile *tile, int32_t camx, int32_t camy, int32_t x, int32_t y) \
     { \
-        Tile_Blitter<w, h, pixel, opaque>(tile, camx, camy, x, y); \
+        Tile_Blitter<View_Size<w, h>, pixel, opaque>(tile, camx, camy, x, y); \
     }
 TILE_BLITTERS(YARV_DEFINE_TILE_BLITTER)
-#undef YARV_DEFINE_TILE_BLITTER
 
 void Fatenize_Sprite() {}
 void Fatenize_Tile() {}

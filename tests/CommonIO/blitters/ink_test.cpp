@@ -173,10 +173,12 @@ TEST_F(SpriteFixture, EveryMemberWritesTheSamePixelsUnderEveryInk)
                 canaries.Install();
                 values[6] = flags;
                 m.draw(&frame, camx, camy, x, y);
-                for (size_t i = 0; i < twin.block.size(); i++)
-                    ASSERT_EQ(canaries.block[4 * i + 3] != CanaryView::CANARY,
-                              twin.block[i] != CanaryView::CANARY)
-                        << "ink " << ink << " at pixel " << i;
+                // The first pixel where they differ, if any (one assertion: the views are large).
+                size_t i = 0;
+                while (i < twin.block.size() && (canaries.block[4 * i + 3] != CanaryView::CANARY) ==
+                                                    (twin.block[i] != CanaryView::CANARY))
+                    i++;
+                ASSERT_EQ(i, twin.block.size()) << "ink " << ink << " at pixel " << i;
             }
         }
     }

@@ -33,6 +33,8 @@ TEST_F(RotatedFixture, AngleZeroAtNaturalSizeDrawsThePlainPixels)
         pixels[i] = i % 3 == 0 ? 0 : uint8_t(i + 1);
     for (const SpriteMember &m : All_Sprite_Members)
         for (const int32_t angle : {0, 256, -256}) {
+            if (m.width < 64)
+                continue; // the frame lies outside the 8 x 8 custom view
             SCOPED_TRACE(testing::Message() << m.name << " angle " << angle);
             CanaryView plain(m.width, m.height, m.bytes), turned(m.width, m.height, m.bytes);
             plain.Install();
@@ -110,8 +112,8 @@ TEST_F(RotatedFixture, ABoxCutAtTheLeftAndTopShowsTheSamePixels)
     Frame(23, 17, -11, -8, -5, -6);
     Numbered();
     for (const SpriteMember &m : All_Sprite_Members) {
-        if (m.bytes != 1)
-            continue;
+        if (m.bytes != 1 || m.width < 100)
+            continue; // the 8 x 8 custom view holds no such box
         SCOPED_TRACE(m.name);
         // Drawn whole at (60, 50), then 45 columns and 40 rows further up and left.
         CanaryView whole(m.width, m.height, 1), cut(m.width, m.height, 1);

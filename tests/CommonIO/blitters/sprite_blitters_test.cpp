@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -19,8 +20,14 @@ TEST_F(SpriteFixture, RandomFramesMatchThePlainDrawingInEveryMember)
     const auto pick = [&](int lo, int hi) {
         return std::uniform_int_distribution<int>(lo, hi)(random);
     };
-    for (const SpriteMember &m : All_Sprite_Members)
-        for (int round = 0; m.bytes == 1 && round < Test_Rounds(300); round++) {
+    for (const SpriteMember &m : All_Sprite_Members) {
+        if (m.bytes != 1)
+            continue;
+        // Painted once per member and copied per call: painting the large views is slow.
+        CanaryView got(m.width, m.height, 1), want(m.width, m.height, 1);
+        got.Paint(uint32_t(&m - All_Sprite_Members));
+        const std::vector<uint8_t> painted = got.block;
+        for (int round = 0; round < Test_Rounds(300); round++) {
             const int w = pick(0, 3) == 0 ? pick(0, 3) : pick(1, 60);
             const int h = pick(0, 3) == 0 ? pick(0, 3) : pick(1, 300);
             Frame(w, h, int16_t(pick(-40, 40)), int16_t(pick(-40, 40)), int16_t(pick(-40, 40)),
@@ -39,9 +46,8 @@ TEST_F(SpriteFixture, RandomFramesMatchThePlainDrawingInEveryMember)
             int32_t want_values[64];
             std::copy(values, values + 64, want_values);
 
-            CanaryView got(m.width, m.height, 1), want(m.width, m.height, 1);
-            got.Paint(round);
-            want.Paint(round);
+            got.block = painted;
+            want.block = painted;
             got.Install();
             const uint8_t result = m.draw(&frame, camx, camy, x, y);
             const uint8_t want_result = Reference_Sprite(want, frame, camx, camy, x, y, m.mirrored,
@@ -50,6 +56,7 @@ TEST_F(SpriteFixture, RandomFramesMatchThePlainDrawingInEveryMember)
             ASSERT_EQ(values[6], want_values[6]) << m.name << " round " << round;
             ASSERT_TRUE(got.block == want.block) << m.name << " round " << round;
         }
+    }
 }
 
 // Drawn at left edge `left` and top 10 (upright, hot spots 0) in 320x240 view 0 or 1 with the
@@ -180,6 +187,79 @@ TEST_F(SpriteFixture, FramesTallerThanTheViewStartAtTheFirstVisibleRow)
     EXPECT_EQ(view.View()[5], pixels[99 * 2]);
     EXPECT_EQ(view.View()[99 * 320 + 5], pixels[0]);
     EXPECT_EQ(view.View()[100 * 320 + 5], CanaryView::CANARY);
+}
+
+// A 16 x 16 frame (hot spots 0) drawn at (x, y) in a 640 x 480 view: the result and where its
+// top-left pixel lands (it may hang off the view), wrap spans 0 for no wrap.
+struct PlaceCase {
+    int x, y;
+    int32_t wrap_width, wrap_height;
+    uint8_t result;
+    int left, top;
+};
+
+TEST_F(SpriteFixture, FramesAtThe640x480EdgesAndWrapsLandWhereTheyShould)
+{
+    const PlaceCase cases[] = {
+        {-16, 10, 0, 0, 0, 0, 0},       {-15, 10, 0, 0, 1, -15, 10},  {639, 10, 0, 0, 1, 639, 10},
+        {640, 10, 0, 0, 0, 0, 0},       {10, -16, 0, 0, 0, 0, 0},     {10, -15, 0, 0, 1, 10, -15},
+        {10, 479, 0, 0, 1, 10, 479},    {10, 480, 0, 0, 0, 0, 0},     {-690, 10, 700, 0, 1, 10, 10},
+        {1200, 10, 700, 0, 1, 500, 10}, {10, 1000, 0, 700, 1, 10, 300}, {10, 480, 700, 0, 0, 0, 0},
+        {2000, 10, 700, 0, 0, 0, 0},
+    };
+    Frame(16, 16);
+    Numbered();
+    const SpriteDrawFunc members[] = {Draw_Sprite_640x480, Draw_Sprite_Custom};
+    for (const PlaceCase &c : cases)
+        for (const SpriteDrawFunc draw : members) {
+            SCOPED_TRACE(testing::Message() << c.x << ", " << c.y
+                                            << (draw == Draw_Sprite_Custom ? " custom" : ""));
+            Wrap(0, c.wrap_width != 0, c.wrap_width, c.wrap_height != 0, c.wrap_height);
+            CanaryView got(640, 480, 1), want(640, 480, 1);
+            got.Install();
+            values[6] = 0x10;
+            EXPECT_EQ(draw(&frame, 0, 0, c.x, c.y), c.result);
+            EXPECT_EQ(values[6], c.result ? 0x4010 : 0x10);
+            for (int r = 0; c.result && r < 16; r++)
+                for (int col = 0; col < 16; col++)
+                    if (c.left + col >= 0 && c.left + col < 640 && c.top + r >= 0 && c.top + r < 480)
+                        want.Put(c.left + col, c.top + r, pixels[r * 16 + col]);
+            EXPECT_TRUE(got.block == want.block);
+        }
+}
+
+TEST_F(SpriteFixture, InksOutOfRangeAt640x480LeaveBufferAndBitAlone)
+{
+    Frame(8, 8);
+    Numbered();
+    for (const SpriteMember &m : All_Sprite_Members) {
+        if (m.width != 640)
+            continue;
+        for (const int32_t ink : {4, 5, -1})
+            for (const int32_t flags : {0x10, 0x2010}) {
+                CanaryView view(m.width, m.height, m.bytes);
+                view.Install();
+                values[6] = flags;
+                values[7] = ink;
+                values[11] = values[12] = 512;
+                EXPECT_EQ(m.draw(&frame, 0, 0, 100, 100), 1) << m.name << " ink " << ink;
+                EXPECT_EQ(values[6], flags) << m.name << " ink " << ink;
+                EXPECT_TRUE(view.Untouched()) << m.name << " ink " << ink;
+            }
+    }
+}
+
+TEST_F(SpriteFixture, ACustomViewCutsAFrameAtItsLeftEdgeRatherThanWrappingIt)
+{
+    Frame(16, 4);
+    Numbered();
+    Wrap(0, true, 1000, false, 0);
+    CanaryView view(400, 300, 1);
+    view.Install();
+    EXPECT_EQ(Draw_Sprite_Custom(&frame, 0, 0, -3, 20), 1);
+    for (int c = 0; c < 13; c++)
+        EXPECT_EQ(view.Get(c, 20), pixels[3 + c]) << c;
+    EXPECT_EQ(view.Get(13, 20), CanaryView::CANARY);
 }
 
 } // namespace

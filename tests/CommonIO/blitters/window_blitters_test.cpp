@@ -17,10 +17,10 @@ struct WindowMember {
     bool mirrored, flipped;
 };
 
-#define YARV_WINDOW_ROW(name, w, h, pixel, mirrored, flipped) \
-    {#name, name, w, h, int(sizeof(pixel)), mirrored, flipped},
-const WindowMember Members[] = {WINDOW_BLITTERS(YARV_WINDOW_ROW)};
-#undef YARV_WINDOW_ROW
+#define YARV_CUSTOM_TEST_ROW(k, name, w, h, pixel, mirrored, flipped) \
+    {#name, name, Test_Size(w, k, 0), Test_Size(h, k, 1), int(sizeof(pixel)), mirrored, flipped},
+const WindowMember Members[] = {YARV_CUSTOM_TEST_ROWS(WINDOW_BLITTERS, WINDOW_BLITTERS_CUSTOM)};
+#undef YARV_CUSTOM_TEST_ROW
 
 // A palette whose entries differ in every byte.
 struct WindowFixture : testing::Test, Owned_Frame {
@@ -118,26 +118,36 @@ TEST_F(WindowFixture, RectangleEdgesAreInclusive)
         {"first column at x2", 40, 20, 0, 40, 0, 100, 1, 4},
         {"first row at y2", 10, 40, 0, 100, 0, 40, 1, 4},
         {"one-pixel rectangle", 10, 20, 12, 12, 21, 21, 1, 1},
+        {"last column at x1", 11, 20, 14, 40, 0, 100, 1, 4},
+        {"first row at y2 + 1", 10, 41, 0, 100, 0, 40, 0, 0},
+        {"x2 left of x1", 10, 20, 12, 11, 0, 100, 0, 0},
+        {"y2 above y1", 10, 20, 0, 100, 22, 21, 0, 0},
         {"rectangle wholly left of the view", 10, 20, -50, -1, 0, 100, 0, 0},
         {"rectangle wholly below the view", 10, 20, 0, 319, 240, 400, 0, 0},
     };
     Frame(4, 4);
     Numbered();
-    for (const EdgeCase &c : cases)
-        for (const WindowMember &m : Members) {
-            if (m.width != 320 || m.height != 240)
-                continue;
-            CanaryView view(m.width, m.height, m.bytes);
-            view.Paint(1);
-            const std::vector<uint8_t> before = view.block;
+    for (const WindowMember &m : Members) {
+        if ((m.width != 320 || m.height != 240) && (m.width != 640 || m.height != 480))
+            continue; // 640 x 480: the fixed members and the custom ones set to that size
+        CanaryView view(m.width, m.height, m.bytes);
+        view.Paint(1);
+        const std::vector<uint8_t> before = view.block;
+        // Pixels are counted in the rows the cases reach; the rest must stay as they were.
+        const size_t counted = size_t(view.margin + 64) * m.width * m.bytes;
+        for (const EdgeCase &c : cases) {
+            view.block = before;
             view.Install();
             EXPECT_EQ(m.draw(&frame, 0, 0, c.x, c.y, c.x1, c.x2, c.y1, c.y2), c.result)
                 << c.what << " " << m.name;
             int written = 0;
-            for (size_t i = 0; i < before.size(); i += m.bytes)
+            for (size_t i = 0; i < counted; i += m.bytes)
                 written += memcmp(&before[i], &view.block[i], m.bytes) != 0;
             EXPECT_EQ(written, c.written) << c.what << " " << m.name;
+            EXPECT_EQ(memcmp(&before[counted], &view.block[counted], before.size() - counted), 0)
+                << c.what << " " << m.name;
         }
+    }
 }
 
 TEST_F(WindowFixture, TransparentFrameInsideCountsAsDrawn)
@@ -148,7 +158,8 @@ TEST_F(WindowFixture, TransparentFrameInsideCountsAsDrawn)
         view.Paint(2);
         const std::vector<uint8_t> before = view.block;
         view.Install();
-        EXPECT_EQ(m.draw(&frame, 0, 0, 10, 10, 0, 100, 0, 100), 1) << m.name;
+        const int at = std::min(10, m.width - 5); // inside the 8 x 8 custom view too
+        EXPECT_EQ(m.draw(&frame, 0, 0, at, at, 0, 100, 0, 100), 1) << m.name;
         EXPECT_TRUE(view.block == before) << m.name;
     }
 }
@@ -177,6 +188,23 @@ TEST_F(WindowFixture, ClippingIsInScreenSpaceWhateverTheOrientation)
         const uint8_t *row = view.View() + c.drawn_row * 320;
         EXPECT_EQ(std::vector<uint8_t>(row + 10, row + 12), c.row);
         EXPECT_EQ(row[8] | row[9] | row[12], 0);
+    }
+}
+
+TEST_F(WindowFixture, MirroredMembersPutTheRightmostColumnAtTheMirroredHotSpot)
+{
+    Frame(4, 2, 0, 0, -3, 0);
+    Numbered();
+    for (const WindowMember &m : Members) {
+        if (!m.mirrored || m.flipped || m.bytes != 1 || m.width != 640)
+            continue;
+        CanaryView view(m.width, m.height, 1);
+        view.Install();
+        EXPECT_EQ(m.draw(&frame, 0, 0, 50, 20, 0, 639, 0, 479), 1) << m.name;
+        for (int c = 0; c < 4; c++)
+            EXPECT_EQ(view.Get(47 + c, 20), pixels[3 - c]) << m.name << " column " << c;
+        EXPECT_EQ(view.Get(46, 20), CanaryView::CANARY) << m.name;
+        EXPECT_EQ(view.Get(51, 20), CanaryView::CANARY) << m.name;
     }
 }
 
