@@ -107,30 +107,32 @@ int64_t Points_Of(const Ends &lines)
 }
 
 // Counters: nanoseconds per line point of each side, and the first side's time over the
-// second's. Both draw into one 640x480 view, which also sets the custom size to it.
+// second's, by wall clock and by thread CPU time. Both draw into one 640x480 view, which also
+// sets the custom size to it.
 void Lines_Beside(benchmark::State &state, BlineFunc draw, const Ends &lines, BlineFunc other,
                   const Ends &other_lines)
 {
     The_World();
     CanaryView view(WIDE_W, WIDE_H, 1);
     view.Install();
-    double first = 0, second = 0;
+    Times first, second;
     for (auto _ : state) {
-        first += Timed([&] {
+        first.Add([&] {
             for (const auto &e : lines)
                 draw(e[0], e[1], e[2], e[3], 7);
             benchmark::ClobberMemory();
         });
-        second += Timed([&] {
+        second.Add([&] {
             for (const auto &e : other_lines)
                 other(e[0], e[1], e[2], e[3], 7);
             benchmark::ClobberMemory();
         });
     }
     const double n = double(state.iterations());
-    state.counters["ns_per_point"] = first / n / double(Points_Of(lines)) * 1e9;
-    state.counters["other_ns_per_point"] = second / n / double(Points_Of(other_lines)) * 1e9;
-    state.counters["over_other"] = first / second;
+    state.counters["ns_per_point"] = first.wall / n / double(Points_Of(lines)) * 1e9;
+    state.counters["other_ns_per_point"] = second.wall / n / double(Points_Of(other_lines)) * 1e9;
+    state.counters["over_other"] = first.wall / second.wall;
+    state.counters["over_other_cpu"] = first.cpu / second.cpu;
 }
 
 // A hundred lines between random points of the 640x480 view.

@@ -75,9 +75,10 @@ template <typename View, typename Pixel>
 
 // The points of a line, from its first on: plots the pen, then moves it one step along the
 // longer axis (Major) per point, and one along the other (Minor) whenever the error passes
-// the threshold. Stops early where the pen says no later point can be drawn.
+// the threshold. Stops early where the pen says no later point can be drawn. Kept out of line:
+// one walk per pen serves every view size, and its loop gets the registers to itself.
 template <typename Pen>
-[[gnu::always_inline]] inline void Walk(Pen &pen, int32_t run, int32_t rise, int32_t threshold)
+[[gnu::noinline]] void Walk(Pen pen, int32_t run, int32_t rise, int32_t threshold)
 {
     if (!pen.Plot())
         return;
