@@ -61,7 +61,10 @@ struct CanaryView {
     // True when every byte, margins and view, still holds the canary.
     bool Untouched() const
     {
-        return std::all_of(block.begin(), block.end(), [](uint8_t b) { return b == CANARY; });
+        // Every byte equals the next and the first is the canary: one memcmp, as the large views
+        // are checked after every case.
+        return !block.empty() && block[0] == CANARY &&
+               memcmp(block.data(), block.data() + 1, block.size() - 1) == 0;
     }
     void Put(int x, int y, uint32_t value)
     {

@@ -142,16 +142,20 @@ void Draw_Water();
     WINDOW_TILES_SIZE(X, 320x224) WINDOW_TILES_SIZE(X, 320x240) WINDOW_TILES_SIZE(X, 424x240) \
     WINDOW_TILES_SIZE(X, 640x480) WINDOW_TILES_SIZE(X, Custom)
 
-// Line clippers (no depth): X(name, width, height).
+// Line clippers (no depth): X(name, width, height), 0 x 0 the custom size as above.
 #define LINE_CLIPPERS(X) \
     X(Clip_Line_320x224, 320, 224) \
     X(Clip_Line_320x240, 320, 240) \
-    X(Clip_Line_424x240, 424, 240)
+    X(Clip_Line_424x240, 424, 240) \
+    X(Clip_Line_640x480, 640, 480) \
+    LINE_CLIPPERS_CUSTOM(X)
+#define LINE_CLIPPERS_CUSTOM(X) X(Clip_Line_Custom, 0, 0)
 
 // Lines and rectangles: X(size, width, height, pixel type, late row step), the size with its
-// depth suffix naming the four members HLine_, VLine_, BLine_ and Draw_Rect_. Lines running
-// mainly across step a row when their error passes 0, or at the 224-row size only when it passes
-// the run (those end a row short of their end point); no draw mode selects the 224-row lines.
+// depth suffix naming the four members HLine_, VLine_, BLine_ and Draw_Rect_; 0 x 0 is the
+// custom size as above. Lines running mainly across step a row when their error passes 0, or,
+// where the row says late, only when it passes the run (those end a row short of their end
+// point). No draw mode selects the late lines.
 #define LINE_BLITTERS_SIZE(X, size, w, h, late) \
     X(size, w, h, uint8_t, late) \
     X(size##_16, w, h, uint16_t, late) \
@@ -159,7 +163,10 @@ void Draw_Water();
 #define LINE_BLITTERS(X) \
     LINE_BLITTERS_SIZE(X, 320x224, 320, 224, true) \
     LINE_BLITTERS_SIZE(X, 320x240, 320, 240, false) \
-    LINE_BLITTERS_SIZE(X, 424x240, 424, 240, false)
+    LINE_BLITTERS_SIZE(X, 424x240, 424, 240, false) \
+    LINE_BLITTERS_SIZE(X, 640x480, 640, 480, true) \
+    LINE_BLITTERS_CUSTOM(X)
+#define LINE_BLITTERS_CUSTOM(X) LINE_BLITTERS_SIZE(X, Custom, 0, 0, true)
 
 #define YARV_DECLARE_TILE_BLITTER(name, w, h, pixel, opaque) \
     void name(LevelTile *tile, int32_t camx, int32_t camy, int32_t x, int32_t y);
@@ -185,8 +192,9 @@ LINE_CLIPPERS(YARV_DECLARE_LINE_CLIPPER)
 #undef YARV_DECLARE_LINE_CLIPPER
 
 // Runs, lines and rectangles take the low 16 bits of each coordinate, signed, and the low 8 bits
-// of the colour. Runs and lines draw what they are given (their callers clip); rectangles cut
-// themselves to the view.
+// of the colour. Whatever their points, they draw only inside their view: runs and rectangles
+// are cut to it, and lines step as they would and skip the points outside. Bline's callers
+// still pass only lines that Clip_Line accepted, whose points all lie in the view.
 #define YARV_DECLARE_LINE_BLITTERS(size, w, h, pixel, late) \
     void HLine_##size(int32_t x1, int32_t y, int32_t x2, int32_t colour); \
     void VLine_##size(int32_t x, int32_t y1, int32_t y2, int32_t colour); \

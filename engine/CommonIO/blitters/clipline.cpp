@@ -1,7 +1,9 @@
 // Line clipping: moves the end points of a line that leave the view onto its edges, along the
-// line, before a line member draws it. One template over the view size.
+// line, before a line member draws it. One template over the view size; a custom size that
+// draws nothing accepts no line and moves no point.
 
 #include "CommonIO/blitters/blitters.h"
+#include "CommonIO/view_size.h"
 
 #include <climits>
 #include <cstdint>
@@ -24,8 +26,7 @@ int32_t Cross(int64_t base, int64_t delta, int64_t num, int64_t den)
 
 // Cuts end point (ex, ey) against base point (bx, by): first at the column edge it lies beyond,
 // then at the row edge, the row crossing replacing the column one where both fall on the view.
-template <int W, int H>
-void Cut(int32_t &ex, int32_t &ey, int64_t bx, int64_t by)
+void Cut(int32_t &ex, int32_t &ey, int64_t bx, int64_t by, int64_t W, int64_t H)
 {
     const int64_t dx = int64_t(ex) - bx, dy = int64_t(ey) - by;
     int32_t nx = ex, ny = ey;
@@ -49,10 +50,14 @@ void Cut(int32_t &ex, int32_t &ey, int64_t bx, int64_t by)
     ey = ny;
 }
 
-template <int W, int H>
+template <typename View>
 int Clip_To_View(int32_t *x1, int32_t *y1, int32_t *x2, int32_t *y2)
 {
-    const auto inside = [](int32_t x, int32_t y) {
+    const View view;
+    if (!view.Drawable())
+        return 0;
+    const int32_t W = view.width, H = view.height;
+    const auto inside = [&](int32_t x, int32_t y) {
         return x >= 0 && x <= W - 1 && y >= 0 && y <= H - 1;
     };
     const bool first_in = inside(*x1, *y1), second_in = inside(*x2, *y2);
@@ -63,9 +68,9 @@ int Clip_To_View(int32_t *x1, int32_t *y1, int32_t *x2, int32_t *y2)
          (*y1 > H - 1 && *y2 > H - 1)))
         return 0;
     if (!second_in)
-        Cut<W, H>(*x2, *y2, *x1, *y1);
+        Cut(*x2, *y2, *x1, *y1, W, H);
     if (!first_in)
-        Cut<W, H>(*x1, *y1, *x2, *y2);
+        Cut(*x1, *y1, *x2, *y2, W, H);
     return inside(*x1, *y1) && inside(*x2, *y2) ? 1 : 0;
 }
 
@@ -74,7 +79,7 @@ int Clip_To_View(int32_t *x1, int32_t *y1, int32_t *x2, int32_t *y2)
 #define YARV_DEFINE_LINE_CLIPPER(name, w, h) \
     int name(int32_t *x1, int32_t *y1, int32_t *x2, int32_t *y2) \
     { \
-        return Clip_To_View<w, h>(x1, y1, x2, y2); \
+        return Clip_To_View<View_Size<w, h>>(x1, y1, x2, y2); \
     }
 LINE_CLIPPERS(YARV_DEFINE_LINE_CLIPPER)
 #undef YARV_DEFINE_LINE_CLIPPER

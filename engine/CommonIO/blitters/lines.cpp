@@ -1,9 +1,11 @@
 // Runs, lines and filled rectangles in one colour: one template over the view size and the pixel
 // type, instantiated under each member's name, the object's ink deciding what a pixel stores.
+// Whatever their points, they draw only inside their view.
 
 #include "CommonIO/blitters/blitters.h"
 #include "CommonIO/blitters/ink.h"
 #include "CommonIO/blitters/rows.h"
+#include "CommonIO/view_size.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -37,73 +39,166 @@ template <typename Pixel, ink::Mode M>
     }
 }
 
-// Columns x1 to x2 - 1 of row y.
-template <int W, int H, typename Pixel>
+// Columns x1 to x2 - 1 of row y, those in the view.
+template <typename View, typename Pixel>
 [[gnu::always_inline]] inline void Horizontal_Run(int32_t x1, int32_t y, int32_t x2,
                                                   int32_t colour)
 {
-    const int32_t left = Low16(x1), row = Low16(y), end = Low16(x2);
+    const View view;
+    const int32_t row = Low16(y);
+    const int32_t left = std::max(Low16(x1), 0), end = std::min(Low16(x2), view.width);
+    if (!view.Drawable() || row < 0 || row >= view.height || end <= left)
+        return;
     ink::With_Ink<Pixel>([&](auto mix) {
-        if (end > left)
-            Fill(Pixel_At<Pixel>(left, row), end - left, ink::Colour<Pixel>(uint8_t(colour)), mix);
+        Fill(Pixel_At<Pixel>(left, row), end - left, ink::Colour<Pixel>(uint8_t(colour)), mix);
     });
 }
 
-// Rows y1 to y2 - 1 of column x.
-template <int W, int H, typename Pixel>
+// Rows y1 to y2 - 1 of column x, those in the view.
+template <typename View, typename Pixel>
 [[gnu::always_inline]] inline void Vertical_Run(int32_t x, int32_t y1, int32_t y2,
                                                 int32_t colour)
 {
-    const int32_t column = Low16(x), top = Low16(y1), end = Low16(y2);
+    const View view;
+    const int32_t column = Low16(x);
+    const int32_t top = std::max(Low16(y1), 0), end = std::min(Low16(y2), view.height);
+    if (!view.Drawable() || column < 0 || column >= view.width || end <= top)
+        return;
+    const ptrdiff_t row_step = view.width;
     ink::With_Ink<Pixel>([&](auto mix) {
-        if (end <= top)
-            return;
         const Pixel s = ink::Colour<Pixel>(uint8_t(colour));
         Pixel *p = Pixel_At<Pixel>(column, top);
-        for (int32_t y = top; y < end; y++, p += W)
+        for (int32_t y = top; y < end; y++, p += row_step)
             *p = mix(*p, s);
     });
 }
 
+// The points of a line, from its first on: plots the pen, then moves it one step along the
+// longer axis (Major) per point, and one along the other (Minor) whenever the error passes
+// the threshold. Stops early where the pen says no later point can be drawn. Kept out of line:
+// one walk per pen serves every view size, and its loop gets the registers to itself.
+template <typename Pen>
+[[gnu::noinline]] void Walk(Pen pen, int32_t run, int32_t rise, int32_t threshold)
+{
+    if (!pen.Plot())
+        return;
+    int32_t error = 0;
+    for (int32_t i = 0; i < run; i++) {
+        error += rise;
+        if (error > threshold) {
+            error -= run;
+            pen.Minor();
+        }
+        pen.Major();
+        if (!pen.Plot())
+            return;
+    }
+}
+
+// The pen of a line with both ends in the view, where every point between them is too: a
+// pixel pointer.
+template <typename Pixel, typename Mix>
+struct Pixel_Pen {
+    Pixel *p;
+    ptrdiff_t major, minor;
+    Pixel s;
+    Mix mix;
+    void Major() { p += major; }
+    void Minor() { p += minor; }
+    bool Plot()
+    {
+        *p = mix(*p, s);
+        return true;
+    }
+};
+
+// The pen of any other line: a point, drawn only in the view. Columns and rows each change one
+// way along a line, so its points in the view follow each other: once the pen has been in the
+// view and left it, no later point comes back.
+template <typename Pixel, typename Mix>
+struct View_Pen {
+    int32_t x, y;
+    int32_t major_x, major_y, minor_x, minor_y;
+    int32_t width, height;
+    Pixel s;
+    Mix mix;
+    bool entered = false;
+    void Major()
+    {
+        x += major_x;
+        y += major_y;
+    }
+    void Minor()
+    {
+        x += minor_x;
+        y += minor_y;
+    }
+    bool Plot()
+    {
+        if (uint32_t(x) >= uint32_t(width) || uint32_t(y) >= uint32_t(height))
+            return !entered;
+        entered = true;
+        Pixel *p = Pixel_At<Pixel>(x, y);
+        *p = mix(*p, s);
+        return true;
+    }
+};
+
 // Both end points included, integer error terms only. The pen moves along the longer axis every
 // pixel and along the other when the error passes a threshold: 0, which ends the line exactly on
-// its second point, or, for Late_Step lines running mainly across, the run itself.
-template <int W, int H, typename Pixel, bool Late_Step>
+// its second point, or, for Late_Step lines running mainly across, the run itself. Points off the
+// view are stepped over, not drawn.
+template <typename View, typename Pixel, bool Late_Step>
 [[gnu::always_inline]] inline void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                                         int32_t colour)
 {
-    const int32_t x = Low16(x1), y = Low16(y1);
-    const int32_t dx = Low16(x2) - x, dy = Low16(y2) - y;
+    const View view;
+    if (!view.Drawable())
+        return;
+    const int32_t x = Low16(x1), y = Low16(y1), end_x = Low16(x2), end_y = Low16(y2);
+    const int32_t dx = end_x - x, dy = end_y - y;
     const int32_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    const ptrdiff_t column_step = dx < 0 ? -1 : 1, row_step = dy < 0 ? -W : W;
-    // The pen steps `major` each pixel and `minor` whenever the error passes the threshold.
+    const int32_t column_step = dx < 0 ? -1 : 1, row_step = dy < 0 ? -1 : 1;
     const bool across = adx > ady;
     const int32_t run = across ? adx : ady, rise = across ? ady : adx;
-    const ptrdiff_t major = across ? column_step : row_step;
-    const ptrdiff_t minor = across ? row_step : column_step;
     const int32_t threshold = Late_Step && across ? adx : 0;
+    // The pen steps `major` each pixel and `minor` whenever the error passes the threshold.
+    const int32_t major_x = across ? column_step : 0, major_y = across ? 0 : row_step;
+    const int32_t minor_x = across ? 0 : column_step, minor_y = across ? row_step : 0;
+    const int32_t W = view.width, H = view.height;
+    const auto inside = [&](int32_t px, int32_t py) {
+        return uint32_t(px) < uint32_t(W) && uint32_t(py) < uint32_t(H);
+    };
+    const bool whole = inside(x, y) && inside(end_x, end_y);
+    // Every point lies between the two ends on both axes: with both beyond the same edge, none
+    // is in the view.
+    if ((x < 0 && end_x < 0) || (x >= W && end_x >= W) || (y < 0 && end_y < 0) ||
+        (y >= H && end_y >= H))
+        return;
     ink::With_Ink<Pixel>([&](auto mix) {
+        using Mix = decltype(mix);
         const Pixel s = ink::Colour<Pixel>(uint8_t(colour));
-        Pixel *pen = Pixel_At<Pixel>(x, y);
-        *pen = mix(*pen, s);
-        int32_t error = 0;
-        for (int32_t i = 0; i < run; i++) {
-            error += rise;
-            if (error > threshold) {
-                error -= run;
-                pen += minor;
-            }
-            pen += major;
-            *pen = mix(*pen, s);
+        if (whole) {
+            const ptrdiff_t row = W;
+            Pixel_Pen<Pixel, Mix> pen{Pixel_At<Pixel>(x, y), major_x + major_y * row,
+                                      minor_x + minor_y * row, s, mix};
+            Walk(pen, run, rise, threshold);
+        } else {
+            View_Pen<Pixel, Mix> pen{x, y, major_x, major_y, minor_x, minor_y, W, H, s, mix};
+            Walk(pen, run, rise, threshold);
         }
     });
 }
 
 // Both corners included, in any order, cut to the view.
-template <int W, int H, typename Pixel>
+template <typename View, typename Pixel>
 [[gnu::always_inline]] inline void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                                              int32_t colour)
 {
+    const View view;
+    if (!view.Drawable())
+        return;
+    const int32_t W = view.width, H = view.height;
     int32_t left = Low16(x1), top = Low16(y1), right = Low16(x2), bottom = Low16(y2);
     if (left > right)
         std::swap(left, right);
@@ -117,14 +212,14 @@ template <int W, int H, typename Pixel>
     bottom = std::min(bottom, H - 1);
     ink::With_Ink<Pixel>([&](auto mix) {
         const Pixel s = ink::Colour<Pixel>(uint8_t(colour));
-        const ptrdiff_t columns = right - left + 1, rows = bottom - top + 1;
+        const ptrdiff_t columns = right - left + 1, rows = bottom - top + 1, row_step = W;
         Pixel *p = Pixel_At<Pixel>(left, top);
         // Whole rows lie end to end: one span then, rather than a fill per row.
         if (columns == W) {
             Fill(p, columns * rows, s, mix);
             return;
         }
-        for (ptrdiff_t r = 0; r < rows; r++, p += W)
+        for (ptrdiff_t r = 0; r < rows; r++, p += row_step)
             Fill(p, columns, s, mix);
     });
 }
@@ -134,20 +229,20 @@ template <int W, int H, typename Pixel>
 #define YARV_DEFINE_LINE_BLITTERS(size, w, h, pixel, late) \
     YARV_BLITTER_CLONES void HLine_##size(int32_t x1, int32_t y, int32_t x2, int32_t colour) \
     { \
-        Horizontal_Run<w, h, pixel>(x1, y, x2, colour); \
+        Horizontal_Run<View_Size<w, h>, pixel>(x1, y, x2, colour); \
     } \
     void VLine_##size(int32_t x, int32_t y1, int32_t y2, int32_t colour) \
     { \
-        Vertical_Run<w, h, pixel>(x, y1, y2, colour); \
+        Vertical_Run<View_Size<w, h>, pixel>(x, y1, y2, colour); \
     } \
     void BLine_##size(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour) \
     { \
-        Line<w, h, pixel, late>(x1, y1, x2, y2, colour); \
+        Line<View_Size<w, h>, pixel, late>(x1, y1, x2, y2, colour); \
     } \
     YARV_BLITTER_CLONES void Draw_Rect_##size(int32_t x1, int32_t y1, int32_t x2, int32_t y2, \
                                               int32_t colour) \
     { \
-        Rectangle<w, h, pixel>(x1, y1, x2, y2, colour); \
+        Rectangle<View_Size<w, h>, pixel>(x1, y1, x2, y2, colour); \
     }
 LINE_BLITTERS(YARV_DEFINE_LINE_BLITTERS)
 #undef YARV_DEFINE_LINE_BLITTERS

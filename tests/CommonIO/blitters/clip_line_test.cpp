@@ -1,4 +1,6 @@
 #include "CommonIO/blitters/blitters.h"
+
+#include "blit_reference.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
@@ -14,16 +16,24 @@ struct Clipper {
     int width, height;
 };
 
-const Clipper Clippers[] = {
-    {"Clip_Line_320x224", Clip_Line_320x224, 320, 224},
-    {"Clip_Line_320x240", Clip_Line_320x240, 320, 240},
-    {"Clip_Line_424x240", Clip_Line_424x240, 424, 240},
-};
+// Every clipper, the custom one at each of its test sizes (set in CustomWidth and CustomHeight
+// before it is called).
+#define YARV_CUSTOM_TEST_ROW(k, name, w, h) {#name, name, Test_Size(w, k, 0), Test_Size(h, k, 1)},
+const Clipper Clippers[] = {YARV_CUSTOM_TEST_ROWS(LINE_CLIPPERS, LINE_CLIPPERS_CUSTOM)};
+#undef YARV_CUSTOM_TEST_ROW
+
+int Clip(const Clipper &c, int32_t *x1, int32_t *y1, int32_t *x2, int32_t *y2)
+{
+    CustomWidth = c.width;
+    CustomHeight = c.height;
+    return c.clip(x1, y1, x2, y2);
+}
 
 using Line = std::array<int32_t, 4>; // x1, y1, x2, y2
 
+// A case of one view size, run by every clipper of that size.
 struct ClipCase {
-    ClipLineFunc clip;
+    int width, height;
     Line in;
     int result;
     Line out;
@@ -33,28 +43,51 @@ TEST(ClipLine, CutsEndPointsAsTheTableGives)
 {
     const ClipCase cases[] = {
         // Both points beyond, cut in turn; the rounding of the crossings shows.
-        {Clip_Line_320x240, {-100, 300, 400, -60}, 1, {0, 228, 317, 0}},
-        {Clip_Line_320x240, {-1, 0, 320, 239}, 1, {0, 1, 319, 238}},
-        {Clip_Line_320x240, {10, 10, 400, 10}, 1, {10, 10, 319, 10}},
-        {Clip_Line_320x240, {-10, -10, 10, 10}, 1, {0, 0, 10, 10}},
-        {Clip_Line_424x240, {10, 10, 1000, 10}, 1, {10, 10, 423, 10}},
-        {Clip_Line_424x240, {100, 100, 100, 300}, 1, {100, 100, 100, 239}},
-        {Clip_Line_320x224, {100, 100, 100, 300}, 1, {100, 100, 100, 223}},
-        {Clip_Line_320x224, {-50, 100, 400, 100}, 1, {0, 100, 319, 100}},
-        {Clip_Line_320x224, {0, 0, 319, 223}, 1, {0, 0, 319, 223}},
+        {320, 240, {-100, 300, 400, -60}, 1, {0, 228, 317, 0}},
+        {320, 240, {-1, 0, 320, 239}, 1, {0, 1, 319, 238}},
+        {320, 240, {10, 10, 400, 10}, 1, {10, 10, 319, 10}},
+        {320, 240, {-10, -10, 10, 10}, 1, {0, 0, 10, 10}},
+        {424, 240, {10, 10, 1000, 10}, 1, {10, 10, 423, 10}},
+        {424, 240, {100, 100, 100, 300}, 1, {100, 100, 100, 239}},
+        {320, 224, {100, 100, 100, 300}, 1, {100, 100, 100, 223}},
+        {320, 224, {-50, 100, 400, 100}, 1, {0, 100, 319, 100}},
+        {320, 224, {0, 0, 319, 223}, 1, {0, 0, 319, 223}},
+        {640, 480, {100, 100, 700, 400}, 1, {100, 100, 639, 370}},
+        {640, 480, {-100, 240, 100, 240}, 1, {0, 240, 100, 240}},
+        {640, 480, {600, 400, 700, 500}, 1, {600, 400, 639, 439}},
+        {640, 480, {-50, -50, 700, 530}, 1, {15, 0, 634, 479}},
+        {640, 480, {-1, 0, 639, 479}, 1, {0, 1, 639, 479}},
+        {640, 480, {0, 0, 639, 479}, 1, {0, 0, 639, 479}},
+        {400, 300, {-1, 0, 399, 299}, 1, {0, 1, 399, 299}},
+        {400, 300, {10, 10, 500, 10}, 1, {10, 10, 399, 10}},
+        {400, 300, {100, 100, 100, 400}, 1, {100, 100, 100, 299}},
+        {8, 8, {-5, 3, 20, 3}, 1, {0, 3, 7, 3}},
+        {8, 8, {3, -5, 3, 9}, 1, {3, 0, 3, 7}},
         // Both beyond the same side: rejected untouched.
-        {Clip_Line_320x240, {-10, 5, -1, 200}, 0, {-10, 5, -1, 200}},
-        {Clip_Line_320x224, {5, 224, 300, 400}, 0, {5, 224, 300, 400}},
-        {Clip_Line_424x240, {424, 0, 500, 10}, 0, {424, 0, 500, 10}},
+        {320, 240, {-10, 5, -1, 200}, 0, {-10, 5, -1, 200}},
+        {320, 224, {5, 224, 300, 400}, 0, {5, 224, 300, 400}},
+        {424, 240, {424, 0, 500, 10}, 0, {424, 0, 500, 10}},
+        {640, 480, {700, 10, 700, 400}, 0, {700, 10, 700, 400}},
+        {400, 300, {400, 10, 700, 200}, 0, {400, 10, 700, 200}},
+        {8, 8, {0, 8, 7, 100}, 0, {0, 8, 7, 100}},
         // Passes outside the top-left corner: no crossing lies on the view, nothing moves.
-        {Clip_Line_320x240, {-10, 5, 5, -10}, 0, {-10, 5, 5, -10}},
-        {Clip_Line_320x224, {-10, 5, 5, -10}, 0, {-10, 5, 5, -10}},
+        {320, 240, {-10, 5, 5, -10}, 0, {-10, 5, 5, -10}},
+        {320, 224, {-10, 5, 5, -10}, 0, {-10, 5, 5, -10}},
+        {640, 480, {-10, 5, 5, -10}, 0, {-10, 5, 5, -10}},
     };
     for (const ClipCase &c : cases) {
-        Line l = c.in;
-        EXPECT_EQ(c.clip(&l[0], &l[1], &l[2], &l[3]), c.result)
-            << c.in[0] << "," << c.in[1] << " " << c.in[2] << "," << c.in[3];
-        EXPECT_EQ(l, c.out) << c.in[0] << "," << c.in[1] << " " << c.in[2] << "," << c.in[3];
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ": " << c.in[0] << ","
+                                        << c.in[1] << " " << c.in[2] << "," << c.in[3]);
+        int clippers = 0;
+        for (const Clipper &clipper : Clippers) {
+            if (c.width != clipper.width || c.height != clipper.height)
+                continue;
+            clippers++;
+            Line l = c.in;
+            EXPECT_EQ(Clip(clipper, &l[0], &l[1], &l[2], &l[3]), c.result) << clipper.name;
+            EXPECT_EQ(l, c.out) << clipper.name;
+        }
+        EXPECT_GT(clippers, 0) << "no clipper of this size";
     }
 }
 
@@ -74,7 +107,7 @@ TEST(ClipLine, AcceptedLinesLieInTheViewWhateverTheEndPoints)
             const Line in = {coordinate(c.width), coordinate(c.height), coordinate(c.width),
                              coordinate(c.height)};
             Line l = in;
-            const int result = c.clip(&l[0], &l[1], &l[2], &l[3]);
+            const int result = Clip(c, &l[0], &l[1], &l[2], &l[3]);
             const auto inside = [&](int32_t x, int32_t y) {
                 return x >= 0 && x < c.width && y >= 0 && y < c.height;
             };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <random>
 #include <utility>
@@ -22,14 +23,15 @@ struct LineMember {
     BlineFunc bline;
     RectDrawFunc rect;
     int width, height, bytes;
-    bool late; // lines running mainly across step a row only past their run
+    bool late;   // lines running mainly across step a row only past their run
+    bool custom; // the view is CustomWidth x CustomHeight, which CanaryView::Install sets
 };
 
-#define YARV_LINE_ROW(size, w, h, pixel, late) \
+#define YARV_CUSTOM_TEST_ROW(k, size, w, h, pixel, late) \
     {#size, HLine_##size, VLine_##size, BLine_##size, Draw_Rect_##size, \
-     w, h, int(sizeof(pixel)), late},
-const LineMember Members[] = {LINE_BLITTERS(YARV_LINE_ROW)};
-#undef YARV_LINE_ROW
+     Test_Size(w, k, 0), Test_Size(h, k, 1), int(sizeof(pixel)), late, w == 0},
+const LineMember Members[] = {YARV_CUSTOM_TEST_ROWS(LINE_BLITTERS, LINE_BLITTERS_CUSTOM)};
+#undef YARV_CUSTOM_TEST_ROW
 
 using Point = std::pair<int, int>;
 using Points = std::vector<Point>;
@@ -88,12 +90,22 @@ uint32_t Stored(int bytes, int32_t colour)
 
 constexpr uint32_t CANARY_PIXEL = CanaryView::CANARY * 0x01010101u;
 
-// The view holds `value` on `points` and its canaries everywhere else, margins included; puts
-// the canaries back for the next case.
+// Those of the points that lie in the view.
+Points In_View(const CanaryView &view, const Points &points)
+{
+    Points seen;
+    for (const auto &[x, y] : points)
+        if (x >= 0 && x < view.width && y >= 0 && y < view.height)
+            seen.push_back({x, y});
+    return seen;
+}
+
+// The view holds `value` on those of `points` that lie in it and its canaries everywhere else,
+// margins included; puts the canaries back for the next case.
 void Expect_Only(CanaryView &view, const Points &points, uint32_t value)
 {
     int wrong = 0;
-    for (const auto &[x, y] : points) {
+    for (const auto &[x, y] : In_View(view, points)) {
         if (view.Get(x, y) != value && wrong++ == 0)
             ADD_FAILURE() << "pixel " << x << "," << y << " holds " << std::hex << view.Get(x, y)
                           << ", not " << value;
@@ -134,6 +146,12 @@ TEST_F(LineFixture, LinesPlotThePointsOfTheirStepRule)
          {{4, 1}, {3, 1}, {2, 1}, {1, 1}, {0, 1}}},
         {3, 9, 1, 2, {{3, 9}, {2, 8}, {2, 7}, {2, 6}, {1, 5}, {1, 4}, {1, 3}, {1, 2}},
          {{3, 9}, {2, 8}, {2, 7}, {2, 6}, {1, 5}, {1, 4}, {1, 3}, {1, 2}}},
+        {0, 0, 10, 5,
+         {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {6, 3}, {7, 4}, {8, 4}, {9, 5}, {10, 5}},
+         {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}, {5, 2}, {6, 2}, {7, 3}, {8, 3}, {9, 4}, {10, 4}}},
+        {0, 0, 5, 10,
+         {{0, 0}, {1, 1}, {1, 2}, {2, 3}, {2, 4}, {3, 5}, {3, 6}, {4, 7}, {4, 8}, {5, 9}, {5, 10}},
+         {{0, 0}, {1, 1}, {1, 2}, {2, 3}, {2, 4}, {3, 5}, {3, 6}, {4, 7}, {4, 8}, {5, 9}, {5, 10}}},
     };
     for (const LineMember &m : Members) {
         CanaryView view(m.width, m.height, m.bytes);
@@ -233,6 +251,18 @@ TEST_F(LineFixture, RectanglesFillBothCornersCutToTheView)
         {320, 224, 0, 223, 0, 1000, {0, 223, 0, 223}},
         {320, 224, -5, 0, -1, 10, NOTHING},
         {320, 224, 0, 224, 10, 300, NOTHING},
+        {640, 480, -10, 5, 100, 20, {0, 5, 100, 20}},
+        {640, 480, 100, 20, -10, 5, {0, 5, 100, 20}},
+        {640, 480, 700, 10, 900, 20, NOTHING},
+        {640, 480, -10, -10, 700, 500, {0, 0, 639, 479}},
+        {640, 480, 639, 479, 639, 479, {639, 479, 639, 479}},
+        {640, 480, 0, 480, 10, 500, NOTHING},
+        {400, 300, -10, 5, 100, 20, {0, 5, 100, 20}},
+        {400, 300, 350, 250, 1000, 1000, {350, 250, 399, 299}},
+        {400, 300, 400, 0, 410, 10, NOTHING},
+        {400, 300, 0, 300, 10, 310, NOTHING},
+        {8, 8, -3, -3, 3, 100, {0, 0, 3, 7}},
+        {8, 8, 8, 0, 9, 7, NOTHING},
     };
     for (const LineMember &m : Members) {
         CanaryView view(m.width, m.height, m.bytes);
@@ -273,6 +303,16 @@ TEST_F(LineFixture, RunsFillUpToTheirEnd)
         {424, 240, true, 423, 0, 240, {423, 0, 423, 239}},
         {424, 240, true, 0, 7, 8, {0, 7, 0, 7}},
         {320, 224, true, 319, 0, 224, {319, 0, 319, 223}},
+        {640, 480, false, 7, 5, 12, {5, 7, 11, 7}},
+        {640, 480, false, 7, 12, 5, NOTHING},
+        {640, 480, true, 5, 7, 12, {5, 7, 5, 11}},
+        {640, 480, false, 479, 0, 640, {0, 479, 639, 479}},
+        {640, 480, true, 639, 0, 480, {639, 0, 639, 479}},
+        {400, 300, false, 299, 0, 400, {0, 299, 399, 299}},
+        {400, 300, true, 399, 0, 300, {399, 0, 399, 299}},
+        {400, 300, false, 7, 5, 12, {5, 7, 11, 7}},
+        {8, 8, false, 7, 0, 8, {0, 7, 7, 7}},
+        {8, 8, true, 7, 0, 8, {7, 0, 7, 7}},
         // The low 16 bits of each value count.
         {320, 240, false, 10 - 65536, 5 + 65536, 8 + 131072, {5, 10, 7, 10}},
         {320, 240, true, 5 + 65536, 10 - 65536, 13 + 65536, {5, 10, 5, 12}},
@@ -332,7 +372,7 @@ TEST_F(LineFixture, InksMixTheColourIntoEachPixelOncePerCall)
                 const int32_t colour = 9;
                 const uint32_t s = Stored(m.bytes, colour);
                 const auto mix = [&](const Points &points) {
-                    for (const auto &[x, y] : points)
+                    for (const auto &[x, y] : In_View(want, points))
                         want.Put(x, y, Reference_Ink(m.bytes, ink, alpha, want.Get(x, y), s));
                 };
                 for (int pass = 0; pass < 2; pass++) {
@@ -363,6 +403,130 @@ TEST_F(LineFixture, InksAboveThreeDrawNothing)
             m.vline(5, 0, 100, 7);
             m.bline(0, 0, 100, 30, 7);
             EXPECT_TRUE(view.Untouched()) << m.size << " ink " << ink;
+        }
+    }
+}
+
+// Points beyond the view, near and far: runs are cut to it, lines step as ever and draw only
+// their points in it.
+TEST_F(LineFixture, RunsAndLinesDrawOnlyTheirPointsInTheView)
+{
+    std::mt19937 random(109);
+    for (const LineMember &m : Members) {
+        const int W = m.width, H = m.height;
+        CanaryView view(W, H, m.bytes);
+        view.Install();
+        const uint32_t value = Stored(m.bytes, 7);
+        SCOPED_TRACE(testing::Message() << m.size << " in " << W << " x " << H);
+        const RunCase runs[] = {
+            {W, H, false, 5, -10, W + 60, {0, 5, W - 1, 5}},
+            {W, H, false, -1, 0, W, NOTHING},
+            {W, H, false, H, 0, W, NOTHING},
+            {W, H, false, 2, -30000, -1, NOTHING},
+            {W, H, false, 2, W, 30000, NOTHING},
+            {W, H, false, 2, -32768, 32767, {0, 2, W - 1, 2}},
+            {W, H, true, 3, -20, H + 20, {3, 0, 3, H - 1}},
+            {W, H, true, -1, 0, H, NOTHING},
+            {W, H, true, W, 0, H, NOTHING},
+            {W, H, true, 2, H, 30000, NOTHING},
+            {W, H, true, W - 1, -32768, 2, {W - 1, 0, W - 1, 1}},
+        };
+        for (const RunCase &c : runs) {
+            SCOPED_TRACE(testing::Message() << (c.vertical ? "VLine" : "HLine") << " at " << c.at
+                                            << " " << c.from << "-" << c.to);
+            if (c.vertical)
+                m.vline(c.at, c.from, c.to, 7);
+            else
+                m.hline(c.from, c.at, c.to, 7);
+            Expect_Only(view, Box_Points(c.filled), value);
+        }
+        std::vector<std::array<int, 4>> lines = {
+            {-50, -50, 700, 530},        {-30000, -30000, 30000, 30000},
+            {30000, -30000, -30000, 30000}, {-30000, 2, 30000, 5},
+            {2, 30000, 5, -30000},       {-30000, -30000, -30000, 30000},
+            {3, 3, W + 100, H / 2},      {W / 2, H + 40, 1, 1},
+            {-1, 0, W - 1, H - 1},       {-32768, -32768, 32767, 32767},
+        };
+        // Random ends about the view, and a few far off.
+        std::uniform_int_distribution<int> across(-W, 2 * W), down(-H, 2 * H), far(-32768, 32767);
+        for (int i = 0; i < Test_Rounds(40); i++)
+            lines.push_back({across(random), down(random), i % 4 == 0 ? far(random) : across(random),
+                             down(random)});
+        for (const auto &[x1, y1, x2, y2] : lines) {
+            SCOPED_TRACE(testing::Message() << "BLine " << x1 << "," << y1 << " " << x2 << "," << y2);
+            m.bline(x1, y1, x2, y2, 7);
+            Expect_Only(view, Reference_Line(x1, y1, x2, y2, m.late), value);
+            if (testing::Test::HasFailure())
+                return;
+        }
+    }
+}
+
+// A custom member at 640 x 480 writes what the 640x480 member of its depth writes, under every
+// ink, on runs, lines and rectangles in and about the view.
+TEST_F(LineFixture, CustomMembersAt640x480DrawAsThe640x480Members)
+{
+    std::mt19937 random(640);
+    std::uniform_int_distribution<int> across(-100, 740), down(-100, 580), ink(0, 4),
+        alpha(-20, 280), colour(0, 255), kind(0, 3);
+    for (const LineMember &custom : Members) {
+        if (!custom.custom || custom.width != 640 || custom.height != 480)
+            continue;
+        const LineMember *fixed = nullptr;
+        for (const LineMember &m : Members)
+            if (!m.custom && m.width == 640 && m.height == 480 && m.bytes == custom.bytes)
+                fixed = &m;
+        ASSERT_NE(fixed, nullptr) << custom.size;
+        SCOPED_TRACE(custom.size);
+        CanaryView got(640, 480, custom.bytes), want(640, 480, custom.bytes);
+        got.Paint(3);
+        want.block = got.block;
+        for (int i = 0; i < Test_Rounds(300); i++) {
+            values[7] = ink(random);
+            values[8] = alpha(random);
+            const int x1 = across(random), y1 = down(random), x2 = across(random),
+                      y2 = down(random), c = colour(random), k = kind(random);
+            for (const auto &[view, m] : {std::pair{&got, &custom}, std::pair{&want, fixed}}) {
+                view->Install();
+                switch (k) {
+                case 0: m->hline(x1, y1, x2, c); break;
+                case 1: m->vline(x1, y1, y2, c); break;
+                case 2: m->bline(x1, y1, x2, y2, c); break;
+                default: m->rect(x1, y1, x2, y2, c); break;
+                }
+            }
+        }
+        EXPECT_TRUE(got.block == want.block);
+    }
+}
+
+// Custom sizes no custom member draws in: nothing drawn, no line accepted or moved.
+TEST_F(LineFixture, CustomMembersRefuseSizesOutsideEightTo2048)
+{
+    const int refused[][2] = {{0, 0}, {7, 480}, {640, 7}, {2049, 480}, {640, 2056}, {-640, 480}};
+    for (const auto &size : refused) {
+        for (const LineMember &m : Members) {
+            if (!m.custom || m.width != 640)
+                continue;
+            CanaryView view(640, 480, m.bytes);
+            view.Install();
+            CustomWidth = size[0];
+            CustomHeight = size[1];
+            m.rect(-10, -10, 1000, 1000, 7);
+            m.hline(0, 5, 100, 7);
+            m.vline(5, 0, 100, 7);
+            m.bline(0, 0, 100, 30, 7);
+            m.bline(-50, -50, 700, 530, 7);
+            EXPECT_TRUE(view.Untouched()) << m.size << " at " << size[0] << " x " << size[1];
+        }
+        CustomWidth = size[0];
+        CustomHeight = size[1];
+        for (const std::array<int32_t, 4> &in : {std::array<int32_t, 4>{1, 1, 5, 5},
+                                                 std::array<int32_t, 4>{-10, 5, 700, 6}}) {
+            std::array<int32_t, 4> l = in;
+            EXPECT_EQ(Clip_Line_Custom(&l[0], &l[1], &l[2], &l[3]), 0)
+                << size[0] << " x " << size[1];
+            EXPECT_EQ(l, in);
         }
     }
 }
