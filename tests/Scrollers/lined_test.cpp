@@ -19,8 +19,10 @@ TEST_F(PlaneDrawers, LinedMembersMatchTheReference)
 
 TEST_F(PlaneDrawers, LinedOffsetsWrapByWholePeriods)
 {
-    for (uint8_t kind : {4, 5})
-        Expect_Whole_Periods_Change_Nothing(kind);
+    for (uint8_t kind : {4, 5}) {
+        Expect_Whole_Periods_Change_Nothing(Find(kind, 424, 240, 4));
+        Expect_Whole_Periods_Change_Nothing(Find(kind, 320, 224, 2));
+    }
 }
 
 // A lined plane of empty cells, every line at offset 0 with its whole reach, repeating after
@@ -51,7 +53,7 @@ TEST_F(PlaneDrawers, PixelRowsStartAtTheirOwnOffsets)
             p.map[0 * 40 + c] = 1;
         }
         p.plane_offset = -3;
-        Use(Find(4, 320, bytes));
+        Use(Find(4, 320, 240, bytes));
         const std::vector<uint8_t> ground = block;
         member->draw(&p);
         const plane_reference::Picture at_minus_3 = View();
@@ -73,7 +75,7 @@ TEST_F(PlaneDrawers, PixelRowsStartAtTheirOwnOffsets)
         p.map[1] = 2;
         p.line_offsets[0] = -20;
         p.line_wrap[0] = 6;
-        Use(Find(4, 320, bytes));
+        Use(Find(4, 320, 240, bytes));
         const plane_reference::Picture before = View();
         member->draw(&p);
         const auto cut = [&](int x, int tile, int index) {
@@ -100,7 +102,7 @@ TEST_F(PlaneDrawers, PixelColumnsStartAtTheirOwnOffsets)
         p.map[0] = 4;
         p.map[30 * 5] = 1;
         p.line_offsets[0] = 5;
-        Use(Find(5, 320, bytes, true));
+        Use(Find(5, 320, 240, bytes, true));
         member->draw(&p);
         for (int y = 0; y < 3; y++)
             EXPECT_EQ(Pixel(0, y), Shown(4, (5 + y) * 8)) << y;
@@ -113,7 +115,7 @@ TEST_F(PlaneDrawers, PixelColumnsStartAtTheirOwnOffsets)
         for (uint32_t r = 0; r < 40; r++)
             p.map[r * 5 + 4] = 4;
         p.plane_offset = -3;
-        Use(Find(5, 320, bytes, true));
+        Use(Find(5, 320, 240, bytes, true));
         member->draw(&p);
         for (int y : {0, 9, 239})
             EXPECT_EQ(Pixel(0, y), Shown(4, (y % 8) * 8 + 5)) << y;
@@ -144,7 +146,7 @@ TEST_F(PlaneDrawers, OpaqueLinedPlanesWriteEveryPixel)
 
 TEST_F(PlaneDrawers, PixelRowsTakeTheirLengthFromRegisterEleven)
 {
-    for (int bytes : {1, 4}) {
+    for (int bytes : {1, 2, 4}) {
         SCOPED_TRACE(bytes);
         TilePlane &p = Random_Lines_Plane(4);
         for (uint32_t i = 0; i < 8 * p.height; i++)
@@ -152,7 +154,7 @@ TEST_F(PlaneDrawers, PixelRowsTakeTheirLengthFromRegisterEleven)
         // With 41 tiles a row, the 424-pixel member writes what the 320-pixel one does, row after
         // row in memory order, and nothing past the first 320 x 240 pixels.
         const auto draw = [&](int width, int32_t tiles) {
-            Use(Find(4, width, bytes));
+            Use(Find(4, width, 240, bytes));
             std::fill(block.begin(), block.end(), 0x5A);
             Registers[REG_DRAW_SIZE_X] = tiles;
             member->draw(&p);
