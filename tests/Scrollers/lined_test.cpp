@@ -195,4 +195,23 @@ TEST_F(PlaneDrawers, LinedPlanesOutsideTheirLimitsDrawNothing)
     });
 }
 
+TEST_F(PlaneDrawers, PixelColumnCutsItsFirstAndLastTile)
+{
+    // At 320 x 224, a pixel column at offset 13 repeating after 40 tiles: tile row 1's pixel rows
+    // 5-7 on view rows 0-2, tile rows 2..28 whole on 3-218, tile row 29's rows 0-4 on 219-223.
+    TilePlane &p = Empty_Lines(Random_Plane(5, 5, 40), 5);
+    Fill_In_Set(p);
+    p.line_offsets[0] = 13;
+    p.line_wrap[0] = 40;
+    Use(Find(5, 320, 224, 2, true));
+    member->draw(&p);
+    const auto shown = [&](int tile_row, int row) { return Shown(p.map[tile_row * 5], row * 8); };
+    for (int y = 0; y < 3; y++)
+        EXPECT_EQ(Pixel(0, y), shown(1, 5 + y)) << y;
+    for (int y = 3; y < 219; y++)
+        EXPECT_EQ(Pixel(0, y), shown(2 + (y - 3) / 8, (y - 3) % 8)) << y;
+    for (int y = 219; y < 224; y++)
+        EXPECT_EQ(Pixel(0, y), shown(29, y - 219)) << y;
+}
+
 } // namespace

@@ -144,4 +144,34 @@ TEST_F(PlaneDrawers, TiledPlanesOutsideTheirLimitsDrawNothing)
     });
 }
 
+TEST_F(PlaneDrawers, NegativeCrossOffsetStartsWithTheLastRow)
+{
+    // Cross offset -1 with a wrap count of 4: map row 3 at view y -7, row 0 at y 1. Row r holds
+    // tile r + 1 throughout; the blitters get the rows at the view's edge.
+    for (const Member &m : Members) {
+        if (m.kind != 2 || m.opaque)
+            continue;
+        SCOPED_TRACE(m.name);
+        TilePlane &p = Empty_Rows(Random_Plane(2, 40, 8));
+        for (uint32_t r = 0; r < 4; r++)
+            for (uint32_t c = 0; c < 40; c++)
+                p.map[r * 40 + c] = uint16_t(r + 1);
+        p.plane_offset = -1;
+        Use(m);
+        m.draw(&p);
+        int top = 0, second = 0;
+        for (const Edge_Call &c : Edge_Calls) {
+            EXPECT_EQ(c.tile, c.y == -7 ? 4 : c.y == 1 ? 1 : c.tile) << c.x << ", " << c.y;
+            top += c.y == -7;
+            second += c.y == 1;
+        }
+        EXPECT_EQ(top, m.width / 8 + 1);
+        EXPECT_EQ(second, 2);
+        for (int x : {0, 8, m.width - 1}) {
+            EXPECT_EQ(Pixel(x, 0), Shown(4, 7 * 8 + x % 8)) << x;
+            EXPECT_EQ(Pixel(x, 1), Shown(1, x % 8)) << x;
+        }
+    }
+}
+
 } // namespace

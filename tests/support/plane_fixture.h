@@ -262,6 +262,13 @@ protected:
         return p;
     }
 
+    // Every cell of the plane a tile of the set (0 to 5) at random.
+    void Fill_In_Set(TilePlane &p)
+    {
+        for (uint32_t i = 0; i < p.width * p.height; i++)
+            p.map[i] = uint16_t(Any(0, TILES - 1));
+    }
+
     // An offset anywhere, the ends of the 32-bit range now and then.
     int32_t Any_Offset()
     {
