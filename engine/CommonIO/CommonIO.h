@@ -209,6 +209,16 @@ extern uint8_t ColorMode;
 // 0 one view, 2 two views side by side in the buffer (split screen).
 extern uint8_t Play_Type;
 
+// The custom screen size, in pixels: the view of the _Custom blitter members (see view_size.h).
+// Both start at 0, where those members draw nothing.
+extern int32_t CustomWidth;
+extern int32_t CustomHeight;
+// The largest custom width or height.
+constexpr int32_t CUSTOM_SIZE_MAX = 2048;
+// Sets both to a size whose width and height are positive multiples of 8 up to CUSTOM_SIZE_MAX;
+// false, changing neither, for any other size.
+bool Set_Custom_Size(int32_t width, int32_t height);
+
 // ---------------------------------------------------------------------------
 // Sprite frames, images, screenshots and small display routines.
 // ---------------------------------------------------------------------------
@@ -416,5 +426,6 @@ void Clear_Act_Fonts();
 
 // Puts all state of the renderer back to its start-up values: both palette banks, fade targets and
 // water tints black, bank 0 current, no fade requested, the blend tables empty, no render buffer, the scratch image
-// freed and empty, no fonts, no sprite size, no frame buffer and no scaling, filter or full screen.
+// freed and empty, no fonts, no sprite size, no custom size, no frame buffer and no scaling, filter
+// or full screen.
 void Reset_CommonIO();

@@ -34,6 +34,8 @@ void Reset_CommonIO()
     ScreenRowOff = nullptr;
     ColorMode = 0;
     Play_Type = 0;
+    CustomWidth = 0;
+    CustomHeight = 0;
     Blitters = Real_Blitters = BlitterSet{};
 
     Clear_All_Fonts();

@@ -12,7 +12,8 @@
 #include <vector>
 
 // A view of width x height pixels of `bytes` each, with `margin` rows of canary bytes before and
-// after it; Install makes it the render buffer and its row table.
+// after it; Install makes it the render buffer, its row table and the custom size (which only the
+// custom members read).
 struct CanaryView {
     static constexpr uint8_t CANARY = 0xA5;
     int width, height, bytes, margin;
@@ -33,6 +34,7 @@ struct CanaryView {
         if (double_buffer == View()) {
             double_buffer = nullptr;
             ScreenRowOff = nullptr;
+            CustomWidth = CustomHeight = 0;
         }
     }
     uint8_t *View() { return block.data() + size_t(margin) * width * bytes; }
@@ -40,6 +42,8 @@ struct CanaryView {
     {
         double_buffer = View();
         ScreenRowOff = rows.data();
+        CustomWidth = width;
+        CustomHeight = height;
     }
     // Fills the view (not the margins) with a pattern of its own.
     void Paint(uint32_t seed)
@@ -65,6 +69,24 @@ struct CanaryView {
         memcpy(p, &value, bytes); // little-endian: the low bytes
     }
 };
+
+// The views the custom members (0 x 0 in the member lists) are tested in: the smallest they
+// draw, one that is no multiple of 8, and a large one. A member table lists each custom member
+// once per size, all members of a size together: YARV_CUSTOM_TEST_ROWS(list, custom rows of the
+// list) gives the list's rows, its custom ones at the first size, then the custom rows at the
+// others, each through YARV_CUSTOM_TEST_ROW(k, row...), which the table defines; k is the size
+// index of a custom row, from which Test_Size gives its width (axis 0) or height (axis 1).
+inline constexpr int CUSTOM_TEST_SIZES[3][2] = {{8, 8}, {400, 300}, {640, 480}};
+constexpr int Test_Size(int fixed, int k, int axis)
+{
+    return fixed != 0 ? fixed : CUSTOM_TEST_SIZES[k][axis];
+}
+#define YARV_CUSTOM_TEST_ROW_0(...) YARV_CUSTOM_TEST_ROW(0, __VA_ARGS__)
+#define YARV_CUSTOM_TEST_ROW_1(...) YARV_CUSTOM_TEST_ROW(1, __VA_ARGS__)
+#define YARV_CUSTOM_TEST_ROW_2(...) YARV_CUSTOM_TEST_ROW(2, __VA_ARGS__)
+#define YARV_CUSTOM_TEST_ROWS(list, custom_list) \
+    list(YARV_CUSTOM_TEST_ROW_0) custom_list(YARV_CUSTOM_TEST_ROW_1) \
+        custom_list(YARV_CUSTOM_TEST_ROW_2)
 
 // A sprite frame with pixels of its own (one spare byte after them); fixtures derive from it.
 struct Owned_Frame {

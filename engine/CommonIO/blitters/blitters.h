@@ -72,7 +72,13 @@ void Draw_Water();
 // Members of the draw entry points.
 // ---------------------------------------------------------------------------
 
-// Tile blitters: X(name, width, height, pixel type, opaque).
+// The sprite, tile and window lists below give each member its view size: width and height, or
+// 0 x 0 for the custom size (CustomWidth x CustomHeight, see CommonIO/view_size.h). Their rows
+// come in groups compiled apart (the live sizes, 640 wide, the custom size), so that the members
+// of one list build in parallel.
+
+// Tile blitters: X(name, width, height, pixel type, opaque). 640x440 is the view of the 640-wide
+// plane drawers.
 #define TILE_BLITTERS_SIZE(X, size, w, h) \
     X(Draw_Tile_Opaque_##size, w, h, uint8_t, true) \
     X(Draw_Tile_##size, w, h, uint8_t, false) \
@@ -80,10 +86,15 @@ void Draw_Water();
     X(Draw_Tile_##size##_16, w, h, uint16_t, false) \
     X(Draw_Tile_Opaque_##size##_32, w, h, uint32_t, true) \
     X(Draw_Tile_##size##_32, w, h, uint32_t, false)
-#define TILE_BLITTERS(X) \
+#define TILE_BLITTERS_LIVE(X) \
     TILE_BLITTERS_SIZE(X, 320x224, 320, 224) \
     TILE_BLITTERS_SIZE(X, 320x240, 320, 240) \
     TILE_BLITTERS_SIZE(X, 424x240, 424, 240)
+#define TILE_BLITTERS_640(X) \
+    TILE_BLITTERS_SIZE(X, 640x480, 640, 480) \
+    TILE_BLITTERS_SIZE(X, 640x440, 640, 440)
+#define TILE_BLITTERS_CUSTOM(X) TILE_BLITTERS_SIZE(X, Custom, 0, 0)
+#define TILE_BLITTERS(X) TILE_BLITTERS_LIVE(X) TILE_BLITTERS_640(X) TILE_BLITTERS_CUSTOM(X)
 
 // Sprite blitters: X(name, width, height, pixel type, mirrored left to right, flipped top to
 // bottom). At each size the 8-bit members come first, then the 16- and the 32-bit ones, each in

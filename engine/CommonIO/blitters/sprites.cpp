@@ -5,6 +5,7 @@
 #include "CommonIO/blitters/blitters.h"
 #include "CommonIO/blitters/ink.h"
 #include "CommonIO/blitters/rows.h"
+#include "CommonIO/view_size.h"
 
 #include "objects/objects.h"
 #include "script/script.h"
@@ -37,15 +38,17 @@ inline bool Place_Edge(int64_t &edge, int64_t size, int64_t limit, int32_t wraps
 
 // A box of size columns x rows at (left, top) against the view and the level wrap of the view
 // being drawn.
-template <int W, int H>
-inline bool Place_Box(int64_t &left, int64_t &top, int64_t columns, int64_t rows)
+template <typename View>
+inline bool Place_Box(const View &view, int64_t &left, int64_t &top, int64_t columns, int64_t rows)
 {
     // The drawing pass sets the view to 0 or 1; any other value reads as one of them, so that
     // the wrap registers stay those of a view.
     const uint32_t v = Registers[REG_CURRENT_PLAYER] & 1;
     const int32_t *wrap = Registers;
-    return Place_Edge(left, columns, W, wrap[REG_WRAP_X_ON_P0 + v], wrap[REG_WRAP_WIDTH_P0 + v]) &&
-           Place_Edge(top, rows, H, wrap[REG_WRAP_Y_ON_P0 + v], wrap[REG_WRAP_HEIGHT_P0 + v]);
+    return Place_Edge(left, columns, view.width, wrap[REG_WRAP_X_ON_P0 + v],
+                      wrap[REG_WRAP_WIDTH_P0 + v]) &&
+           Place_Edge(top, rows, view.height, wrap[REG_WRAP_Y_ON_P0 + v],
+                      wrap[REG_WRAP_HEIGHT_P0 + v]);
 }
 
 // Runs draw(ink) under the current object's ink and marks the object drawn, unless its ink
@@ -67,14 +70,16 @@ template <typename Pixel, typename Ink>
 }
 
 // The frame as stored, mirrored or flipped, copied with its index 0 left out.
-template <int W, int H, typename Pixel, bool Mirrored, bool Flipped>
-[[gnu::always_inline]] inline uint8_t Plain_Sprite(SpriteFrame *frame, int32_t camx,
-                                                   int32_t camy, int32_t x, int32_t y)
+template <typename Pixel, bool Mirrored, bool Flipped, typename View>
+[[gnu::always_inline]] inline uint8_t Plain_Sprite(const View &view, SpriteFrame *frame,
+                                                   int32_t camx, int32_t camy, int32_t x,
+                                                   int32_t y)
 {
+    const int32_t W = view.width, H = view.height;
     const int64_t w = frame->Width, h = frame->Height;
     int64_t left = int64_t(x) - camx + (Mirrored ? frame->Draw_X_Mirrored : frame->Draw_X);
     int64_t top = int64_t(y) - camy + (Flipped ? frame->Draw_Y_Flipped : frame->Draw_Y);
-    if (!Place_Box<W, H>(left, top, w, h))
+    if (!Place_Box(view, left, top, w, h))
         return 0;
     const int first_column = int(std::max<int64_t>(left, 0));
     const int columns = int(std::min<int64_t>(left + w, W)) - first_column;
@@ -109,10 +114,12 @@ template <int W, int H, typename Pixel, bool Mirrored, bool Flipped>
 // frame is placed like a frame, and each of its pixels in the view is mapped back into the
 // frame. Products are 64-bit, so that no size or scale overflows them; where 32 bits do not
 // overflow the results are the same.
-template <int W, int H, typename Pixel, bool Mirrored, bool Flipped>
-[[gnu::always_inline]] inline uint8_t Rotated_Sprite(SpriteFrame *frame, int32_t camx,
-                                                     int32_t camy, int32_t x, int32_t y)
+template <typename Pixel, bool Mirrored, bool Flipped, typename View>
+[[gnu::always_inline]] inline uint8_t Rotated_Sprite(const View &view, SpriteFrame *frame,
+                                                     int32_t camx, int32_t camy, int32_t x,
+                                                     int32_t y)
 {
+    const int32_t W = view.width, H = view.height;
     const int64_t xs = CurrObjValues[11], ys = CurrObjValues[12];
     if (xs < 1 || xs > 65535 || ys < 1 || ys > 65535)
         return 0;
@@ -137,7 +144,7 @@ template <int W, int H, typename Pixel, bool Mirrored, bool Flipped>
     if (box_w <= 0 || box_h <= 0)
         return 1;
     int64_t left = int64_t(x) - camx + min_x, top = int64_t(y) - camy + min_y;
-    if (!Place_Box<W, H>(left, top, box_w, box_h))
+    if (!Place_Box(view, left, top, box_w, box_h))
         return 0;
     return Draw_Inked<Pixel>([&](auto mix) {
         // Inverse factors step through the frame in 1/256 pixels per box column (ax, ay) and
@@ -172,13 +179,16 @@ template <int W, int H, typename Pixel, bool Mirrored, bool Flipped>
     });
 }
 
-template <int W, int H, typename Pixel, bool Mirrored, bool Flipped>
+template <typename View, typename Pixel, bool Mirrored, bool Flipped>
 [[gnu::always_inline]] inline uint8_t Sprite_Blitter(SpriteFrame *frame, int32_t camx,
                                                      int32_t camy, int32_t x, int32_t y)
 {
+    const View view;
+    if (!view.Drawable())
+        return 0;
     if (CurrObjValues[6] & ROTATED_FLAG)
-        return Rotated_Sprite<W, H, Pixel, Mirrored, Flipped>(frame, camx, camy, x, y);
-    return Plain_Sprite<W, H, Pixel, Mirrored, Flipped>(frame, camx, camy, x, y);
+        return Rotated_Sprite<Pixel, Mirrored, Flipped>(view, frame, camx, camy, x, y);
+    return Plain_Sprite<Pixel, Mirrored, Flipped>(view, frame, camx, camy, x, y);
 }
 
 } // namespace
@@ -187,7 +197,8 @@ template <int W, int H, typename Pixel, bool Mirrored, bool Flipped>
     YARV_BLITTER_CLONES uint8_t name(SpriteFrame *frame, int32_t camx, int32_t camy, int32_t x, \
                                      int32_t y) \
     { \
-        return Sprite_Blitter<w, h, pixel, mirrored, flipped>(frame, camx, camy, x, y); \
+        return Sprite_Blitter<View_Size<w, h>, pixel, mirrored, flipped>(frame, camx, camy, x, \
+                                                                          y); \
     }
 SPRITE_BLITTERS(YARV_DEFINE_SPRITE_BLITTER)
 #undef YARV_DEFINE_SPRITE_BLITTER

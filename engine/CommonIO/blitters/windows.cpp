@@ -4,6 +4,7 @@
 
 #include "CommonIO/blitters/blitters.h"
 #include "CommonIO/blitters/rows.h"
+#include "CommonIO/view_size.h"
 
 #include "game/game.h"
 
@@ -11,10 +12,14 @@
 
 namespace {
 
-template <int W, int H, typename Pixel, bool Mirrored, bool Flipped>
+template <typename View, typename Pixel, bool Mirrored, bool Flipped>
 uint8_t Window_Sprite(SpriteFrame *frame, int32_t camx, int32_t camy, int32_t x, int32_t y,
                       int32_t x1, int32_t x2, int32_t y1, int32_t y2)
 {
+    const View view;
+    if (!view.Drawable())
+        return 0;
+    const int64_t W = view.width, H = view.height;
     // The rectangle comes from game data: cut it to the view, so that no window writes outside
     // the picture.
     const int64_t left_edge = std::max<int64_t>(x1, 0), right_edge = std::min<int64_t>(x2, W - 1);
@@ -60,8 +65,8 @@ uint8_t Window_Sprite(SpriteFrame *frame, int32_t camx, int32_t camy, int32_t x,
     uint8_t name(SpriteFrame *frame, int32_t camx, int32_t camy, int32_t x, int32_t y, \
                  int32_t x1, int32_t x2, int32_t y1, int32_t y2) \
     { \
-        return Window_Sprite<w, h, pixel, mirrored, flipped>(frame, camx, camy, x, y, x1, x2, \
-                                                             y1, y2); \
+        return Window_Sprite<View_Size<w, h>, pixel, mirrored, flipped>(frame, camx, camy, x, y, \
+                                                                         x1, x2, y1, y2); \
     }
 WINDOW_BLITTERS(YARV_DEFINE_WINDOW_BLITTER)
 #undef YARV_DEFINE_WINDOW_BLITTER

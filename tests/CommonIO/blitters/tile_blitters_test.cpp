@@ -17,26 +17,10 @@ struct TileMember {
     bool opaque;
 };
 
-const TileMember Members[] = {
-    {"Draw_Tile_Opaque_320x224", Draw_Tile_Opaque_320x224, 320, 224, 1, true},
-    {"Draw_Tile_320x224", Draw_Tile_320x224, 320, 224, 1, false},
-    {"Draw_Tile_Opaque_320x224_16", Draw_Tile_Opaque_320x224_16, 320, 224, 2, true},
-    {"Draw_Tile_320x224_16", Draw_Tile_320x224_16, 320, 224, 2, false},
-    {"Draw_Tile_Opaque_320x224_32", Draw_Tile_Opaque_320x224_32, 320, 224, 4, true},
-    {"Draw_Tile_320x224_32", Draw_Tile_320x224_32, 320, 224, 4, false},
-    {"Draw_Tile_Opaque_320x240", Draw_Tile_Opaque_320x240, 320, 240, 1, true},
-    {"Draw_Tile_320x240", Draw_Tile_320x240, 320, 240, 1, false},
-    {"Draw_Tile_Opaque_320x240_16", Draw_Tile_Opaque_320x240_16, 320, 240, 2, true},
-    {"Draw_Tile_320x240_16", Draw_Tile_320x240_16, 320, 240, 2, false},
-    {"Draw_Tile_Opaque_320x240_32", Draw_Tile_Opaque_320x240_32, 320, 240, 4, true},
-    {"Draw_Tile_320x240_32", Draw_Tile_320x240_32, 320, 240, 4, false},
-    {"Draw_Tile_Opaque_424x240", Draw_Tile_Opaque_424x240, 424, 240, 1, true},
-    {"Draw_Tile_424x240", Draw_Tile_424x240, 424, 240, 1, false},
-    {"Draw_Tile_Opaque_424x240_16", Draw_Tile_Opaque_424x240_16, 424, 240, 2, true},
-    {"Draw_Tile_424x240_16", Draw_Tile_424x240_16, 424, 240, 2, false},
-    {"Draw_Tile_Opaque_424x240_32", Draw_Tile_Opaque_424x240_32, 424, 240, 4, true},
-    {"Draw_Tile_424x240_32", Draw_Tile_424x240_32, 424, 240, 4, false},
-};
+#define YARV_CUSTOM_TEST_ROW(k, name, w, h, pixel, opaque) \
+    {#name, name, Test_Size(w, k, 0), Test_Size(h, k, 1), int(sizeof(pixel)), opaque},
+const TileMember Members[] = {YARV_CUSTOM_TEST_ROWS(TILE_BLITTERS, TILE_BLITTERS_CUSTOM)};
+#undef YARV_CUSTOM_TEST_ROW
 
 // A palette whose entries differ in every byte, with index 0 black (0): black must still be
 // drawn by the opaque members.
@@ -67,11 +51,14 @@ TEST_F(TileFixture, EveryMemberMatchesThePlainDrawingAtEveryEdge)
     for (const TileMember &m : Members) {
         const int xs[] = {-8, -7, -1, 0, 5, m.width - 8, m.width - 1, m.width};
         const int ys[] = {-8, -7, -1, 0, 3, m.height - 8, m.height - 1, m.height};
+        // Painted once per member and copied per call: painting the large views is slow.
+        CanaryView got(m.width, m.height, m.bytes), want(m.width, m.height, m.bytes);
+        got.Paint(7);
+        const std::vector<uint8_t> painted = got.block;
         for (int sx : xs)
             for (int sy : ys) {
-                CanaryView got(m.width, m.height, m.bytes), want(m.width, m.height, m.bytes);
-                got.Paint(7);
-                want.Paint(7);
+                got.block = painted;
+                want.block = painted;
                 got.Install();
                 // The camera is subtracted: world position 1000 + s seen from 1000.
                 m.draw(&tile, 1000, -2000, 1000 + sx, -2000 + sy);
@@ -88,16 +75,20 @@ TEST_F(TileFixture, CutTilesReadOnlyTheirOwnPixels)
     Pattern();
     std::vector<uint8_t> own(pixels, pixels + 64);
     tile.current = own.data();
-    for (const TileMember &m : Members)
+    for (const TileMember &m : Members) {
+        CanaryView got(m.width, m.height, m.bytes), want(m.width, m.height, m.bytes);
+        got.Paint(7);
+        const std::vector<uint8_t> painted = got.block;
         for (int sx = -7; sx < 0; sx++) {
-            CanaryView got(m.width, m.height, m.bytes), want(m.width, m.height, m.bytes);
-            got.Paint(7);
-            want.Paint(7);
+            got.block = painted;
+            want.block = painted;
             got.Install();
-            m.draw(&tile, 0, 0, sx, 10);
-            Reference_Tile(want, pixels, sx, 10, m.opaque);
+            const int sy = std::min(10, m.height - 8);
+            m.draw(&tile, 0, 0, sx, sy);
+            Reference_Tile(want, pixels, sx, sy, m.opaque);
             ASSERT_TRUE(got.block == want.block) << m.name << " at " << sx;
         }
+    }
     tile.current = pixels;
 }
 
@@ -125,6 +116,39 @@ TEST_F(TileFixture, TheEdgesDrawSingleColumnsAndRows)
         EXPECT_EQ(at(80 + c, 223), pixels[c]);
 }
 
+// A tile at (sx, sy) on the custom 400 x 300 view: the block of tile columns and rows that shows,
+// and where its top-left lands.
+struct CustomCutCase {
+    int sx, sy;
+    int first_column, columns, first_row, rows;
+    int left, top;
+};
+
+TEST_F(TileFixture, CustomViewsCutTilesAtTheirOwnEdges)
+{
+    for (int i = 0; i < 64; i++)
+        pixels[i] = uint8_t(i + 1);
+    const CustomCutCase cases[] = {
+        {-3, 5, 3, 5, 0, 8, 0, 5},    {5, -3, 0, 8, 3, 5, 5, 0},  {396, 296, 0, 4, 0, 4, 396, 296},
+        {400, 5, 0, 0, 0, 0, 0, 0},   {5, 300, 0, 0, 0, 0, 0, 0}, {-8, 5, 0, 0, 0, 0, 0, 0},
+        {5, -8, 0, 0, 0, 0, 0, 0},    {392, 292, 0, 8, 0, 8, 392, 292},
+    };
+    for (const CustomCutCase &c : cases) {
+        CanaryView view(400, 300, 1);
+        view.Install();
+        Draw_Tile_Opaque_Custom(&tile, 0, 0, c.sx, c.sy);
+        size_t written = 0;
+        for (uint8_t b : view.block)
+            written += b != CanaryView::CANARY;
+        EXPECT_EQ(written, size_t(c.columns * c.rows)) << c.sx << "," << c.sy;
+        for (int r = 0; r < c.rows; r++)
+            for (int col = 0; col < c.columns; col++)
+                ASSERT_EQ(view.Get(c.left + col, c.top + r),
+                          pixels[(c.first_row + r) * 8 + c.first_column + col])
+                    << c.sx << "," << c.sy;
+    }
+}
+
 TEST_F(TileFixture, IndexZeroIsSkippedOrDrawnAsPaletteEntryZero)
 {
     memset(pixels, 0, sizeof pixels);
@@ -133,14 +157,16 @@ TEST_F(TileFixture, IndexZeroIsSkippedOrDrawnAsPaletteEntryZero)
         view.Paint(3);
         const std::vector<uint8_t> before = view.block;
         view.Install();
-        m.draw(&tile, 0, 0, 16, 16);
+        // Wholly inside, in the 8 x 8 custom view too.
+        const int at = std::min(16, m.width - 8);
+        m.draw(&tile, 0, 0, at, at);
         if (!m.opaque) {
             EXPECT_TRUE(view.block == before) << m.name;
             continue;
         }
         for (int r = 0; r < 8; r++)
             for (int c = 0; c < 8 * m.bytes; c++)
-                ASSERT_EQ(view.View()[((16 + r) * m.width + 16) * m.bytes + c], 0) << m.name;
+                ASSERT_EQ(view.View()[((at + r) * m.width + at) * m.bytes + c], 0) << m.name;
     }
 }
 
