@@ -65,7 +65,13 @@ enum class Inner_Rule : uint8_t { Index, Colour };
     X(320x224_16, 320, 224, uint16_t, Colour) \
     X(320x224_32, 320, 224, uint32_t, Colour) \
     X(320x240_16, 320, 240, uint16_t, Colour) \
-    X(424x240_16, 424, 240, uint16_t, Colour)
+    X(424x240_16, 424, 240, uint16_t, Colour) \
+    X(640x480, 640, 480, uint8_t, Index) \
+    X(640x480_16, 640, 480, uint16_t, Colour) \
+    X(640x480_32, 640, 480, uint32_t, Colour) \
+    X(640x440, 640, 440, uint8_t, Index) \
+    X(640x440_16, 640, 440, uint16_t, Colour) \
+    X(640x440_32, 640, 440, uint32_t, Colour)
 
 // The six scroll kinds: X(arguments..., kind, name part of its drawers).
 #define SCROLLER_KINDS(X, ...) \

@@ -21,7 +21,7 @@ TEST_F(PlaneDrawers, LinedOffsetsWrapByWholePeriods)
 {
     for (uint8_t kind : {4, 5}) {
         Expect_Whole_Periods_Change_Nothing(Find(kind, 424, 240, 4));
-        Expect_Whole_Periods_Change_Nothing(Find(kind, 320, 224, 2));
+        Expect_Whole_Periods_Change_Nothing(Find(kind, 640, 480, 2));
     }
 }
 
@@ -212,6 +212,26 @@ TEST_F(PlaneDrawers, PixelColumnCutsItsFirstAndLastTile)
         EXPECT_EQ(Pixel(0, y), shown(2 + (y - 3) / 8, (y - 3) % 8)) << y;
     for (int y = 219; y < 224; y++)
         EXPECT_EQ(Pixel(0, y), shown(29, y - 219)) << y;
+}
+
+TEST_F(PlaneDrawers, PixelRowCutsItsFirstAndLastTile)
+{
+    // At 640 x 480 with 81 tiles a row, a pixel row at offset 13 repeating after 40 tiles: tile
+    // column 1's pixels 5-7 on view columns 0-2, 79 whole tiles (columns 2..39, 0..39, 0), then
+    // column 1's pixels 0-4 on 635-639.
+    TilePlane &p = Empty_Lines(Random_Plane(4, 40, 6), 4);
+    Fill_In_Set(p);
+    p.line_offsets[0] = 13;
+    p.line_wrap[0] = 40;
+    Use(Find(4, 640, 480, 1, true));
+    Registers[REG_DRAW_SIZE_X] = 81;
+    member->draw(&p);
+    for (int x = 0; x < 3; x++)
+        EXPECT_EQ(Pixel(x, 0), Shown(p.map[1], 5 + x)) << x;
+    for (int x = 3; x < 635; x++)
+        EXPECT_EQ(Pixel(x, 0), Shown(p.map[(2 + (x - 3) / 8) % 40], (x - 3) % 8)) << x;
+    for (int x = 635; x < 640; x++)
+        EXPECT_EQ(Pixel(x, 0), Shown(p.map[1], x - 635)) << x;
 }
 
 } // namespace

@@ -80,7 +80,7 @@ TEST_F(PlaneDrawers, InnerTilesKeepPixelsByTheRuleOfTheirMember)
     const struct {
         int width, height, bytes;
         bool variant;
-    } sizes[] = {{320, 224, 2, true}, {320, 240, 4, false}};
+    } sizes[] = {{320, 224, 2, true}, {640, 480, 4, true}, {320, 240, 4, false}};
     for (const auto &size : sizes) {
         // Index 9's value is 0 (at 16 bits its low half) and index 0's is not.
         LongPal[0] = 0x00123456;

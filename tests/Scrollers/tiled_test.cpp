@@ -122,7 +122,7 @@ TEST_F(PlaneDrawers, TiledOffsetsWrapByWholePeriods)
 {
     for (uint8_t kind : {2, 3}) {
         Expect_Whole_Periods_Change_Nothing(Find(kind, 424, 240, 4));
-        Expect_Whole_Periods_Change_Nothing(Find(kind, 320, 224, 2));
+        Expect_Whole_Periods_Change_Nothing(Find(kind, 640, 480, 2));
     }
 }
 

@@ -189,9 +189,25 @@ protected:
     {
         plane_reference::Picture view{member->width, member->height, member->bytes, {}};
         view.pixels.resize(size_t(member->width) * member->height);
-        for (size_t i = 0; i < view.pixels.size(); i++)
-            view.pixels[i] = Read(double_buffer + i * member->bytes, member->bytes);
+        if (member->bytes == 4)
+            memcpy(view.pixels.data(), double_buffer, view.pixels.size() * 4);
+        else
+            for (size_t i = 0; i < view.pixels.size(); i++)
+                view.pixels[i] = Read(double_buffer + i * member->bytes, member->bytes);
         return view;
+    }
+
+    // Where the view first differs from the picture, as a pixel index; the pixel count where it
+    // does not.
+    size_t First_Difference(const plane_reference::Picture &picture) const
+    {
+        const size_t count = picture.pixels.size();
+        if (member->bytes == 4 && memcmp(picture.pixels.data(), double_buffer, count * 4) == 0)
+            return count;
+        for (size_t i = 0; i < count; i++)
+            if (picture.pixels[i] != Read(double_buffer + i * member->bytes, member->bytes))
+                return i;
+        return count;
     }
 
     // The reference's picture of the plane for the current member over the view as it stands.
@@ -229,13 +245,11 @@ protected:
         const std::vector<uint8_t> before = block;
         const plane_reference::Picture expected = Expected(p);
         member->draw(&p);
-        const plane_reference::Picture drawn = View();
-        const auto [first, wrong] = std::mismatch(drawn.pixels.begin(), drawn.pixels.end(),
-                                                  expected.pixels.begin());
-        if (first != drawn.pixels.end()) {
-            const size_t at = size_t(first - drawn.pixels.begin());
-            FAIL() << "at " << at % member->width << ", " << at / member->width << ": drawn "
-                   << *first << ", expected " << *wrong;
+        const size_t at = First_Difference(expected);
+        if (at != expected.pixels.size()) {
+            const int x = int(at % member->width), y = int(at / member->width);
+            FAIL() << "at " << x << ", " << y << ": drawn " << Pixel(x, y) << ", expected "
+                   << expected.pixels[at];
         }
         const size_t margin = size_t(member->width) * member->bytes * MARGIN;
         EXPECT_TRUE(std::equal(block.begin(), block.begin() + margin, before.begin()));
