@@ -111,6 +111,26 @@ inline void Copy_Eight(Pixel *target, const uint8_t *source)
             pixels |= view & keep;
         }
         memcpy(target, &pixels, 8);
+    } else if constexpr (sizeof(Pixel) == 2 && TargetStep == 1) {
+        // Four pixels to a word: the compiler's own packing of 16-bit stores costs more than
+        // the lookups.
+        const uint32_t *palette = LongPal;
+        uint64_t words[2] = {0, 0}, keep[2] = {0, 0};
+        for (int i = 0; i < 8; i++) {
+            const uint8_t index = source[i * SourceStep];
+            const uint64_t value = uint16_t(palette[index]);
+            const int shift = 16 * (i % 4);
+            words[i / 4] |= value << shift;
+            if (!Whole && (Rule == Inner_Rule::Colour ? value == 0 : index == 0))
+                keep[i / 4] |= uint64_t(0xFFFF) << shift;
+        }
+        if constexpr (!Whole) {
+            uint64_t view[2];
+            memcpy(view, target, 16);
+            for (int k = 0; k < 2; k++)
+                words[k] = (words[k] & ~keep[k]) | (view[k] & keep[k]);
+        }
+        memcpy(target, words, 16);
     } else {
         Copy_Pixels<Pixel, Whole, Rule, TargetStep, SourceStep>(target, source, 8);
     }
