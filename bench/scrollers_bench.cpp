@@ -1,7 +1,7 @@
 // Plane drawers: a full frame of each member of the six kinds, ordinary and drawn whole, at every
-// size and depth the draw modes select, on a plane of random tiles (a fifth of them with
-// transparent pixels), the tiled planes' lines at offsets of their own and the lined planes' in a
-// wave, beside memcpy of the frame's bytes.
+// size and depth, those the draw modes select and the others, on a plane of random tiles (a fifth
+// of them with transparent pixels), the tiled planes' lines at offsets of their own and the lined
+// planes' in a wave, beside memcpy of the frame's bytes.
 #include "CommonIO/CommonIO.h"
 #include "CommonIO/blitters/blitters.h"
 #include "Scrollers/Scrollers.h"
@@ -10,8 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
-
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -22,12 +22,22 @@ namespace {
 
 constexpr int TILES = 64;
 
+// The largest view of all the sizes.
+#define YARV_VIEW_BYTES(size, w, h, pixel, rule) size_t(w) * h * sizeof(pixel),
+#define YARV_VIEW_HEIGHT(size, w, h, pixel, rule) h,
+constexpr size_t MOST_BYTES =
+    std::max({SCROLLER_SIZES(YARV_VIEW_BYTES) SCROLLER_VARIANT_SIZES(YARV_VIEW_BYTES)});
+constexpr int MOST_ROWS =
+    std::max({SCROLLER_SIZES(YARV_VIEW_HEIGHT) SCROLLER_VARIANT_SIZES(YARV_VIEW_HEIGHT)});
+#undef YARV_VIEW_BYTES
+#undef YARV_VIEW_HEIGHT
+
 struct World {
     std::vector<int32_t> registers = std::vector<int32_t>(512, 0);
     std::vector<LevelTile> tiles = std::vector<LevelTile>(TILES);
     std::vector<uint8_t> pixels = std::vector<uint8_t>(TILES * 64);
-    std::vector<uint8_t> block = std::vector<uint8_t>(size_t(424) * 240 * 4 + 64);
-    std::vector<int> rows = std::vector<int>(240);
+    std::vector<uint8_t> block = std::vector<uint8_t>(MOST_BYTES + 64);
+    std::vector<int> rows = std::vector<int>(MOST_ROWS);
 
     World()
     {
@@ -74,7 +84,7 @@ World &The_World()
 void Use_Size(int width, TileDrawFunc tile, TileDrawFunc tile_opaque)
 {
     World &world = The_World();
-    for (int y = 0; y < 240; y++)
+    for (int y = 0; y < MOST_ROWS; y++)
         world.rows[y] = y * width;
     ScreenRowOff = world.rows.data();
     Registers[REG_DRAW_SIZE_X] = width / 8 + 1;
@@ -112,10 +122,11 @@ void Copy_Frame(benchmark::State &state, int width, int height, int bytes)
     BENCHMARK_CAPTURE(Draw_Plane, Draw_Layer_##name##_Opaque_##size, \
                       Draw_Layer_##name##_Opaque_##size, kind, w, h, int(sizeof(pixel)), \
                       Draw_Tile_##size, Draw_Tile_Opaque_##size);
-#define YARV_BENCH_SIZE(size, w, h, pixel) \
+#define YARV_BENCH_SIZE(size, w, h, pixel, rule) \
     BENCHMARK_CAPTURE(Copy_Frame, memcpy_##size, w, h, int(sizeof(pixel))); \
     SCROLLER_KINDS(YARV_BENCH_KIND, size, w, h, pixel)
 SCROLLER_SIZES(YARV_BENCH_SIZE)
+SCROLLER_VARIANT_SIZES(YARV_BENCH_SIZE)
 #undef YARV_BENCH_KIND
 #undef YARV_BENCH_SIZE
 

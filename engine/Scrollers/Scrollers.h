@@ -42,14 +42,36 @@ void Get_Plane_Offsets();
 // Plane drawers.
 // ---------------------------------------------------------------------------
 
+// How a plain tiled or vertically lined drawer writes the tiles wholly inside the view whose
+// opaque byte is 0: leaving the pixels of index 0 as they were (Index), or those whose value would
+// be 0 (Colour: the low half of the LongPal entry at 16 bits, the whole entry at 32), so that an
+// index-0 pixel shows LongPal[0] where that is not 0. The tiles the view's edge cuts, every tile of
+// the other kinds and every tile of a drawer drawn whole keep the blitters' index rule; at 8 bits
+// the two rules are one.
+enum class Inner_Rule : uint8_t { Index, Colour };
+
 // The screen sizes and depths the draw modes select plane drawers of: X(size, width, height,
-// pixel type). Modes 1 and 3 take the 224-row members, so that nothing lands below their view.
+// pixel type, inner rule). Modes 1 and 3 take the 224-row members, so that nothing lands below
+// their view.
 #define SCROLLER_SIZES(X) \
-    X(320x224, 320, 224, uint8_t) \
-    X(320x240, 320, 240, uint8_t) \
-    X(424x240, 424, 240, uint8_t) \
-    X(320x240_32, 320, 240, uint32_t) \
-    X(424x240_32, 424, 240, uint32_t)
+    X(320x224, 320, 224, uint8_t, Index) \
+    X(320x240, 320, 240, uint8_t, Index) \
+    X(424x240, 424, 240, uint8_t, Index) \
+    X(320x240_32, 320, 240, uint32_t, Index) \
+    X(424x240_32, 424, 240, uint32_t, Index)
+
+// The sizes and depths that no draw mode selects, ready for a mode of their own, in the same rows.
+#define SCROLLER_VARIANT_SIZES(X) \
+    X(320x224_16, 320, 224, uint16_t, Colour) \
+    X(320x224_32, 320, 224, uint32_t, Colour) \
+    X(320x240_16, 320, 240, uint16_t, Colour) \
+    X(424x240_16, 424, 240, uint16_t, Colour) \
+    X(640x480, 640, 480, uint8_t, Index) \
+    X(640x480_16, 640, 480, uint16_t, Colour) \
+    X(640x480_32, 640, 480, uint32_t, Colour) \
+    X(640x440, 640, 440, uint8_t, Index) \
+    X(640x440_16, 640, 440, uint16_t, Colour) \
+    X(640x440_32, 640, 440, uint32_t, Colour)
 
 // The six scroll kinds: X(arguments..., kind, name part of its drawers).
 #define SCROLLER_KINDS(X, ...) \
@@ -72,8 +94,10 @@ void Get_Plane_Offsets();
 #define YARV_DECLARE_KIND(size, w, h, pixel, kind, name) \
     void Draw_Layer_##name##_##size(TilePlane *plane); \
     void Draw_Layer_##name##_Opaque_##size(TilePlane *plane);
-#define YARV_DECLARE_SIZE(size, w, h, pixel) SCROLLER_KINDS(YARV_DECLARE_KIND, size, w, h, pixel)
+#define YARV_DECLARE_SIZE(size, w, h, pixel, rule) \
+    SCROLLER_KINDS(YARV_DECLARE_KIND, size, w, h, pixel)
 SCROLLER_SIZES(YARV_DECLARE_SIZE)
+SCROLLER_VARIANT_SIZES(YARV_DECLARE_SIZE)
 #undef YARV_DECLARE_SIZE
 #undef YARV_DECLARE_KIND
 

@@ -71,23 +71,32 @@ inline Pixel Colour(const uint32_t *palette, uint8_t index)
         return Pixel(palette[index]);
 }
 
+// The rule a drawer's inner writers use: the given one where it can differ from the index rule,
+// which is only where index-0 pixels are kept at 16 or 32 bits.
+template <typename Pixel, bool Whole, Inner_Rule Rule>
+constexpr Inner_Rule Inner_Rule_Of = Whole || sizeof(Pixel) == 1 ? Inner_Rule::Index : Rule;
+
 // count pixels of a tile, SourceStep apart (1 along a pixel row, 8 down a pixel column), to target
-// elements TargetStep apart: all of them (Whole), or leaving those of index 0 untouched.
-template <typename Pixel, bool Whole, int TargetStep = 1, int SourceStep = 1>
+// elements TargetStep apart: all of them (Whole), or leaving untouched those of index 0 (Index) or
+// those whose value is 0 (Colour).
+template <typename Pixel, bool Whole, Inner_Rule Rule = Inner_Rule::Index, int TargetStep = 1,
+          int SourceStep = 1>
 inline void Copy_Pixels(Pixel *target, const uint8_t *source, int count)
 {
     const uint32_t *palette = LongPal;
     for (int i = 0; i < count; i++, target += TargetStep, source += SourceStep) {
         const uint8_t index = *source;
         const Pixel value = Colour<Pixel>(palette, index);
-        *target = Whole || index != 0 ? value : *target;
+        const bool keep = Rule == Inner_Rule::Colour ? value == 0 : index == 0;
+        *target = Whole || !keep ? value : *target;
     }
 }
 
 // Eight pixels: a whole pixel row (or column) of a tile. Eight bytes in a row go as one word; where
 // index 0 is kept, a mask of the non-zero bytes (bit 7 of each set from its low seven bits or
 // itself, then spread over the byte) blends them with what the view holds.
-template <typename Pixel, bool Whole, int TargetStep = 1, int SourceStep = 1>
+template <typename Pixel, bool Whole, Inner_Rule Rule = Inner_Rule::Index, int TargetStep = 1,
+          int SourceStep = 1>
 inline void Copy_Eight(Pixel *target, const uint8_t *source)
 {
     if constexpr (sizeof(Pixel) == 1 && TargetStep == 1 && SourceStep == 1) {
@@ -102,18 +111,38 @@ inline void Copy_Eight(Pixel *target, const uint8_t *source)
             pixels |= view & keep;
         }
         memcpy(target, &pixels, 8);
+    } else if constexpr (sizeof(Pixel) == 2 && TargetStep == 1) {
+        // Four pixels to a word: the compiler's own packing of 16-bit stores costs more than
+        // the lookups.
+        const uint32_t *palette = LongPal;
+        uint64_t words[2] = {0, 0}, keep[2] = {0, 0};
+        for (int i = 0; i < 8; i++) {
+            const uint8_t index = source[i * SourceStep];
+            const uint64_t value = uint16_t(palette[index]);
+            const int shift = 16 * (i % 4);
+            words[i / 4] |= value << shift;
+            if (!Whole && (Rule == Inner_Rule::Colour ? value == 0 : index == 0))
+                keep[i / 4] |= uint64_t(0xFFFF) << shift;
+        }
+        if constexpr (!Whole) {
+            uint64_t view[2];
+            memcpy(view, target, 16);
+            for (int k = 0; k < 2; k++)
+                words[k] = (words[k] & ~keep[k]) | (view[k] & keep[k]);
+        }
+        memcpy(target, words, 16);
     } else {
-        Copy_Pixels<Pixel, Whole, TargetStep, SourceStep>(target, source, 8);
+        Copy_Pixels<Pixel, Whole, Rule, TargetStep, SourceStep>(target, source, 8);
     }
 }
 
 // One tile wholly inside the view at element `target`, copied without clipping: whole, or leaving
-// the pixels of index 0 untouched.
-template <int W, typename Pixel, bool Whole>
+// the pixels the rule keeps untouched.
+template <int W, typename Pixel, bool Whole, Inner_Rule Rule = Inner_Rule::Index>
 inline void Copy_Tile(Pixel *target, const uint8_t *source)
 {
     for (int r = 0; r < 8; r++, source += 8, target += W)
-        Copy_Eight<Pixel, Whole>(target, source);
+        Copy_Eight<Pixel, Whole, Rule>(target, source);
 }
 
 // The level's tile records, held in locals while a plane is drawn: the 8-bit pixel writes could
@@ -135,8 +164,9 @@ struct Tile_Set {
 
 // Draws the plane as placed. The edge tiles go to the blitters with positions counted from the
 // grid's corner rather than from the scroll positions themselves, so that no position overflows
-// near the 32-bit limits; where they land is the same.
-template <int W, int H, typename Pixel, bool OpaquePlane, Lines Way>
+// near the 32-bit limits; where they land is the same. The inner tiles that are not opaque keep
+// their pixels by the rule.
+template <int W, int H, typename Pixel, bool OpaquePlane, Inner_Rule Rule, Lines Way>
 void Draw(const TilePlane &p, const Placement<W, H, Way> &at)
 {
     using Grid = Placement<W, H, Way>;
@@ -178,7 +208,7 @@ void Draw(const TilePlane &p, const Placement<W, H, Way> &at)
         if (OpaquePlane || tile->opaque)
             Copy_Tile<W, Pixel, true>(target, tile->current);
         else
-            Copy_Tile<W, Pixel, false>(target, tile->current);
+            Copy_Tile<W, Pixel, false, Rule>(target, tile->current);
     };
     // The inner tiles in the order the view lies in memory, a row of tiles at a time, whichever
     // way the lines run.
@@ -188,13 +218,13 @@ void Draw(const TilePlane &p, const Placement<W, H, Way> &at)
 }
 
 // A drawer of the frame: places the plane and, unless the placement refuses it, draws it.
-template <int W, int H, typename Pixel, bool OpaquePlane, Lines Way,
+template <int W, int H, typename Pixel, bool OpaquePlane, Inner_Rule Rule, Lines Way,
           bool (*Place)(const TilePlane &, Placement<W, H, Way> &)>
 void Draw_Layer(TilePlane *plane)
 {
     Placement<W, H, Way> at;
     if (Place(*plane, at))
-        Draw<W, H, Pixel, OpaquePlane>(*plane, at);
+        Draw<W, H, Pixel, OpaquePlane, Inner_Rule_Of<Pixel, OpaquePlane, Rule>>(*plane, at);
 }
 
 } // namespace scroller_frame

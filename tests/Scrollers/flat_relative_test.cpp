@@ -147,4 +147,64 @@ TEST_F(PlaneDrawers, PlanesThatCannotBeDrawnDrawNothing)
     });
 }
 
+
+TEST_F(PlaneDrawers, FlatViewPastTheBottomBoundShowsTheTopRowsAgain)
+{
+    // At 320 x 224 with the bounds at (0, 0)-(320, 200): view rows 200-223 show map rows 0-2.
+    TilePlane &p = Random_Plane(0, 40, 25);
+    Fill_In_Set(p);
+    Registers[REG_RIGHT_BOUND_P0] = 320;
+    Registers[REG_BOTTOM_BOUND_P0] = 200;
+    Use(Find(0, 320, 224, 1, true));
+    member->draw(&p);
+    for (int y = 200; y < 224; y++)
+        for (int x = 0; x < 320; x++)
+            ASSERT_EQ(Pixel(x, y), Shown(p.map[(y - 200) / 8 * 40 + x / 8], y % 8 * 8 + x % 8))
+                << x << ", " << y;
+}
+
+TEST_F(PlaneDrawers, RelativeBlockRepeatsByItsWrapSizes)
+{
+    // A 64 x 30 plane repeating after 40 columns and 30 rows, at offsets (13, 20): every tile row
+    // shows columns 1..39, 0, 1 from view x -5 on, and the tile rows are 2..29 then 0 from view
+    // y -4 on, the last at 220.
+    TilePlane &p = Random_Plane(1, 64, 30);
+    Fill_In_Set(p);
+    p.line_wrap[0] = 40;
+    p.wrap_count = 30;
+    p.line_offsets[0] = 13;
+    p.plane_offset = 20;
+    std::vector<int> columns, rows;
+    for (int c = 1; c < 40; c++)
+        columns.push_back(c);
+    columns.insert(columns.end(), {0, 1});
+    for (int r = 2; r < 30; r++)
+        rows.push_back(r);
+    rows.push_back(0);
+    Use(Find(1, 320, 224, 2, true));
+    const std::vector<uint8_t> ground = block;
+    member->draw(&p);
+    for (int y = 0; y < 224; y++)
+        for (int x = 0; x < 320; x++) {
+            const int cell = rows[(y + 4) / 8] * 64 + columns[(x + 5) / 8];
+            ASSERT_EQ(Pixel(x, y), Shown(p.map[cell], (y + 4) % 8 * 8 + (x + 5) % 8))
+                << x << ", " << y;
+        }
+    // Whole blocks further on: the same picture.
+    const plane_reference::Picture near = View();
+    p.line_offsets[0] += 8 * 40 * 3;
+    p.plane_offset += 8 * 30 * 5;
+    block = ground;
+    member->draw(&p);
+    EXPECT_EQ(View().pixels, near.pixels);
+    // Line offset -3: column 39 from view x -5.
+    p.line_offsets[0] = -3;
+    member->draw(&p);
+    for (int y : {0, 100, 223})
+        for (int x = 0; x < 3; x++)
+            EXPECT_EQ(Pixel(x, y),
+                      Shown(p.map[rows[(y + 4) / 8] * 64 + 39], (y + 4) % 8 * 8 + 5 + x))
+                << x << ", " << y;
+}
+
 } // namespace

@@ -19,8 +19,10 @@ TEST_F(PlaneDrawers, LinedMembersMatchTheReference)
 
 TEST_F(PlaneDrawers, LinedOffsetsWrapByWholePeriods)
 {
-    for (uint8_t kind : {4, 5})
-        Expect_Whole_Periods_Change_Nothing(kind);
+    for (uint8_t kind : {4, 5}) {
+        Expect_Whole_Periods_Change_Nothing(Find(kind, 424, 240, 4));
+        Expect_Whole_Periods_Change_Nothing(Find(kind, 640, 480, 2));
+    }
 }
 
 // A lined plane of empty cells, every line at offset 0 with its whole reach, repeating after
@@ -51,7 +53,7 @@ TEST_F(PlaneDrawers, PixelRowsStartAtTheirOwnOffsets)
             p.map[0 * 40 + c] = 1;
         }
         p.plane_offset = -3;
-        Use(Find(4, 320, bytes));
+        Use(Find(4, 320, 240, bytes));
         const std::vector<uint8_t> ground = block;
         member->draw(&p);
         const plane_reference::Picture at_minus_3 = View();
@@ -73,7 +75,7 @@ TEST_F(PlaneDrawers, PixelRowsStartAtTheirOwnOffsets)
         p.map[1] = 2;
         p.line_offsets[0] = -20;
         p.line_wrap[0] = 6;
-        Use(Find(4, 320, bytes));
+        Use(Find(4, 320, 240, bytes));
         const plane_reference::Picture before = View();
         member->draw(&p);
         const auto cut = [&](int x, int tile, int index) {
@@ -100,7 +102,7 @@ TEST_F(PlaneDrawers, PixelColumnsStartAtTheirOwnOffsets)
         p.map[0] = 4;
         p.map[30 * 5] = 1;
         p.line_offsets[0] = 5;
-        Use(Find(5, 320, bytes, true));
+        Use(Find(5, 320, 240, bytes, true));
         member->draw(&p);
         for (int y = 0; y < 3; y++)
             EXPECT_EQ(Pixel(0, y), Shown(4, (5 + y) * 8)) << y;
@@ -113,7 +115,7 @@ TEST_F(PlaneDrawers, PixelColumnsStartAtTheirOwnOffsets)
         for (uint32_t r = 0; r < 40; r++)
             p.map[r * 5 + 4] = 4;
         p.plane_offset = -3;
-        Use(Find(5, 320, bytes, true));
+        Use(Find(5, 320, 240, bytes, true));
         member->draw(&p);
         for (int y : {0, 9, 239})
             EXPECT_EQ(Pixel(0, y), Shown(4, (y % 8) * 8 + 5)) << y;
@@ -144,7 +146,7 @@ TEST_F(PlaneDrawers, OpaqueLinedPlanesWriteEveryPixel)
 
 TEST_F(PlaneDrawers, PixelRowsTakeTheirLengthFromRegisterEleven)
 {
-    for (int bytes : {1, 4}) {
+    for (int bytes : {1, 2, 4}) {
         SCOPED_TRACE(bytes);
         TilePlane &p = Random_Lines_Plane(4);
         for (uint32_t i = 0; i < 8 * p.height; i++)
@@ -152,7 +154,7 @@ TEST_F(PlaneDrawers, PixelRowsTakeTheirLengthFromRegisterEleven)
         // With 41 tiles a row, the 424-pixel member writes what the 320-pixel one does, row after
         // row in memory order, and nothing past the first 320 x 240 pixels.
         const auto draw = [&](int width, int32_t tiles) {
-            Use(Find(4, width, bytes));
+            Use(Find(4, width, 240, bytes));
             std::fill(block.begin(), block.end(), 0x5A);
             Registers[REG_DRAW_SIZE_X] = tiles;
             member->draw(&p);
@@ -191,6 +193,45 @@ TEST_F(PlaneDrawers, LinedPlanesOutsideTheirLimitsDrawNothing)
                  p.line_wrap[c] = 21;
          }},
     });
+}
+
+TEST_F(PlaneDrawers, PixelColumnCutsItsFirstAndLastTile)
+{
+    // At 320 x 224, a pixel column at offset 13 repeating after 40 tiles: tile row 1's pixel rows
+    // 5-7 on view rows 0-2, tile rows 2..28 whole on 3-218, tile row 29's rows 0-4 on 219-223.
+    TilePlane &p = Empty_Lines(Random_Plane(5, 5, 40), 5);
+    Fill_In_Set(p);
+    p.line_offsets[0] = 13;
+    p.line_wrap[0] = 40;
+    Use(Find(5, 320, 224, 2, true));
+    member->draw(&p);
+    const auto shown = [&](int tile_row, int row) { return Shown(p.map[tile_row * 5], row * 8); };
+    for (int y = 0; y < 3; y++)
+        EXPECT_EQ(Pixel(0, y), shown(1, 5 + y)) << y;
+    for (int y = 3; y < 219; y++)
+        EXPECT_EQ(Pixel(0, y), shown(2 + (y - 3) / 8, (y - 3) % 8)) << y;
+    for (int y = 219; y < 224; y++)
+        EXPECT_EQ(Pixel(0, y), shown(29, y - 219)) << y;
+}
+
+TEST_F(PlaneDrawers, PixelRowCutsItsFirstAndLastTile)
+{
+    // At 640 x 480 with 81 tiles a row, a pixel row at offset 13 repeating after 40 tiles: tile
+    // column 1's pixels 5-7 on view columns 0-2, 79 whole tiles (columns 2..39, 0..39, 0), then
+    // column 1's pixels 0-4 on 635-639.
+    TilePlane &p = Empty_Lines(Random_Plane(4, 40, 6), 4);
+    Fill_In_Set(p);
+    p.line_offsets[0] = 13;
+    p.line_wrap[0] = 40;
+    Use(Find(4, 640, 480, 1, true));
+    Registers[REG_DRAW_SIZE_X] = 81;
+    member->draw(&p);
+    for (int x = 0; x < 3; x++)
+        EXPECT_EQ(Pixel(x, 0), Shown(p.map[1], 5 + x)) << x;
+    for (int x = 3; x < 635; x++)
+        EXPECT_EQ(Pixel(x, 0), Shown(p.map[(2 + (x - 3) / 8) % 40], (x - 3) % 8)) << x;
+    for (int x = 635; x < 640; x++)
+        EXPECT_EQ(Pixel(x, 0), Shown(p.map[1], x - 635)) << x;
 }
 
 } // namespace

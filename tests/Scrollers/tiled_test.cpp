@@ -38,7 +38,7 @@ TEST_F(PlaneDrawers, RowsStartAtTheirOwnOffsets)
             p.map[3 * 40 + c] = 1;
         }
         p.plane_offset = 13;
-        Use(Find(2, 320, bytes));
+        Use(Find(2, 320, 240, bytes));
         const plane_reference::Picture background = View();
         member->draw(&p);
         for (int x : {0, 7, 319}) {
@@ -51,7 +51,7 @@ TEST_F(PlaneDrawers, RowsStartAtTheirOwnOffsets)
         // Cross offset -3 shows what 29 shows: row 3 from view row -5.
         const plane_reference::Picture at_13 = View();
         p.plane_offset = 29;
-        Use(Find(2, 320, bytes));
+        Use(Find(2, 320, 240, bytes));
         const std::vector<uint8_t> ground = block;
         member->draw(&p);
         const plane_reference::Picture at_29 = View();
@@ -70,7 +70,7 @@ TEST_F(PlaneDrawers, RowsStartAtTheirOwnOffsets)
         p.line_offsets[0] = -20;
         p.line_wrap[0] = 6;
         p.line_offsets[1] = 3;
-        Use(Find(2, 320, bytes));
+        Use(Find(2, 320, 240, bytes));
         const plane_reference::Picture before = View();
         member->draw(&p);
         for (int y = 0; y < 8; y++) {
@@ -104,7 +104,7 @@ TEST_F(PlaneDrawers, ColumnsRepeatAcrossAfterTheWrapCount)
         p.map[0 * 30 + 12] = 4;
         p.map[1 * 30 + 12] = 1;
         p.map[2 * 30 + 12] = 1;
-        Use(Find(3, 320, bytes));
+        Use(Find(3, 320, 240, bytes));
         const plane_reference::Picture before = View();
         member->draw(&p);
         for (int left : {-4, 156, 316})
@@ -120,8 +120,10 @@ TEST_F(PlaneDrawers, ColumnsRepeatAcrossAfterTheWrapCount)
 
 TEST_F(PlaneDrawers, TiledOffsetsWrapByWholePeriods)
 {
-    for (uint8_t kind : {2, 3})
-        Expect_Whole_Periods_Change_Nothing(kind);
+    for (uint8_t kind : {2, 3}) {
+        Expect_Whole_Periods_Change_Nothing(Find(kind, 424, 240, 4));
+        Expect_Whole_Periods_Change_Nothing(Find(kind, 640, 480, 2));
+    }
 }
 
 TEST_F(PlaneDrawers, TiledPlanesOutsideTheirLimitsDrawNothing)
@@ -140,6 +142,36 @@ TEST_F(PlaneDrawers, TiledPlanesOutsideTheirLimitsDrawNothing)
                  p.line_wrap[c] = 21;
          }},
     });
+}
+
+TEST_F(PlaneDrawers, NegativeCrossOffsetStartsWithTheLastRow)
+{
+    // Cross offset -1 with a wrap count of 4: map row 3 at view y -7, row 0 at y 1. Row r holds
+    // tile r + 1 throughout; the blitters get the rows at the view's edge.
+    for (const Member &m : Members) {
+        if (m.kind != 2 || m.opaque)
+            continue;
+        SCOPED_TRACE(m.name);
+        TilePlane &p = Empty_Rows(Random_Plane(2, 40, 8));
+        for (uint32_t r = 0; r < 4; r++)
+            for (uint32_t c = 0; c < 40; c++)
+                p.map[r * 40 + c] = uint16_t(r + 1);
+        p.plane_offset = -1;
+        Use(m);
+        m.draw(&p);
+        int top = 0, second = 0;
+        for (const Edge_Call &c : Edge_Calls) {
+            EXPECT_EQ(c.tile, c.y == -7 ? 4 : c.y == 1 ? 1 : c.tile) << c.x << ", " << c.y;
+            top += c.y == -7;
+            second += c.y == 1;
+        }
+        EXPECT_EQ(top, m.width / 8 + 1);
+        EXPECT_EQ(second, 2);
+        for (int x : {0, 8, m.width - 1}) {
+            EXPECT_EQ(Pixel(x, 0), Shown(4, 7 * 8 + x % 8)) << x;
+            EXPECT_EQ(Pixel(x, 1), Shown(1, x % 8)) << x;
+        }
+    }
 }
 
 } // namespace

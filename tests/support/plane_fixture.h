@@ -22,7 +22,8 @@
 
 namespace plane_fixture {
 
-// One plane drawer, with the tile blitters of its size and depth.
+// One plane drawer, with the tile blitters of its size and depth, and the rule by which it keeps
+// the pixels of its inner tiles that are not opaque.
 struct Member {
     const char *name;
     LayerDrawFunc draw;
@@ -30,41 +31,64 @@ struct Member {
     int width, height, bytes;
     bool opaque;
     uint8_t kind;
+    Inner_Rule rule;
 };
 
-#define YARV_PLANE_MEMBER(size, w, h, pixel, kind, name) \
+// The size's rule reaches the plain tiled and vertically lined drawers only.
+constexpr Inner_Rule Member_Rule(uint8_t kind, bool opaque, Inner_Rule size_rule)
+{
+    return !opaque && (kind == 2 || kind == 3 || kind == 5) ? size_rule : Inner_Rule::Index;
+}
+
+#define YARV_PLANE_MEMBER(size, w, h, pixel, rule, kind, name) \
     {"Draw_Layer_" #name "_" #size, Draw_Layer_##name##_##size, Draw_Tile_##size, \
-     Draw_Tile_Opaque_##size, w, h, sizeof(pixel), false, kind}, \
+     Draw_Tile_Opaque_##size, w, h, sizeof(pixel), false, kind, \
+     Member_Rule(kind, false, Inner_Rule::rule)}, \
     {"Draw_Layer_" #name "_Opaque_" #size, Draw_Layer_##name##_Opaque_##size, Draw_Tile_##size, \
-     Draw_Tile_Opaque_##size, w, h, sizeof(pixel), true, kind},
-#define YARV_PLANE_MEMBERS_OF_SIZE(size, w, h, pixel) \
-    SCROLLER_KINDS(YARV_PLANE_MEMBER, size, w, h, pixel)
-inline const Member Members[] = {SCROLLER_SIZES(YARV_PLANE_MEMBERS_OF_SIZE)};
+     Draw_Tile_Opaque_##size, w, h, sizeof(pixel), true, kind, Inner_Rule::Index},
+#define YARV_PLANE_MEMBERS_OF_SIZE(size, w, h, pixel, rule) \
+    SCROLLER_KINDS(YARV_PLANE_MEMBER, size, w, h, pixel, rule)
+inline const Member Members[] = {SCROLLER_SIZES(YARV_PLANE_MEMBERS_OF_SIZE)
+                                     SCROLLER_VARIANT_SIZES(YARV_PLANE_MEMBERS_OF_SIZE)};
 #undef YARV_PLANE_MEMBERS_OF_SIZE
 #undef YARV_PLANE_MEMBER
 
+// A tile blitter call a member made: the tile's number and where in the view it lands.
+struct Edge_Call {
+    int tile;
+    int64_t x, y;
+    bool opaque;
+    bool operator==(const Edge_Call &) const = default;
+};
+
 // The tile blitter calls a member makes, passed on to the real blitters.
 inline int Blitter_Calls;
+inline std::vector<Edge_Call> Edge_Calls;
 inline TileDrawFunc Forward_Tile, Forward_Tile_Opaque;
-inline void Counted_Tile(LevelTile *t, int32_t cx, int32_t cy, int32_t x, int32_t y)
+inline void Record_Call(LevelTile *t, int32_t cx, int32_t cy, int32_t x, int32_t y, bool opaque)
 {
     Blitter_Calls++;
+    Edge_Calls.push_back({int(t - LevelTiles), int64_t(x) - cx, int64_t(y) - cy, opaque});
+}
+inline void Counted_Tile(LevelTile *t, int32_t cx, int32_t cy, int32_t x, int32_t y)
+{
+    Record_Call(t, cx, cy, x, y, false);
     Forward_Tile(t, cx, cy, x, y);
 }
 inline void Counted_Tile_Opaque(LevelTile *t, int32_t cx, int32_t cy, int32_t x, int32_t y)
 {
-    Blitter_Calls++;
+    Record_Call(t, cx, cy, x, y, true);
     Forward_Tile_Opaque(t, cx, cy, x, y);
 }
 
-// The member of a kind at the given width, 240 rows, depth and form.
-inline const Member &Find(uint8_t kind, int width, int bytes, bool opaque = false)
+// The member of a kind at the given size, depth and form.
+inline const Member &Find(uint8_t kind, int width, int height, int bytes, bool opaque = false)
 {
     for (const Member &m : Members)
-        if (m.kind == kind && m.width == width && m.height == 240 && m.bytes == bytes &&
+        if (m.kind == kind && m.width == width && m.height == height && m.bytes == bytes &&
             m.opaque == opaque)
             return m;
-    ADD_FAILURE() << "no member of kind " << int(kind);
+    ADD_FAILURE() << "no member of kind " << int(kind) << " at " << width << "x" << height;
     return Members[0];
 }
 
@@ -113,6 +137,7 @@ protected:
         double_buffer = nullptr;
         ScreenRowOff = nullptr;
         Blitters.Draw_Tile = Blitters.Draw_Tile_Opaque = nullptr;
+        Edge_Calls.clear();
     }
 
     // Points the engine at a fresh buffer for the member, filled with random background, and sets
@@ -122,8 +147,10 @@ protected:
         member = &m;
         const size_t row = size_t(m.width) * m.bytes;
         block.resize(row * (m.height + 2 * MARGIN));
-        for (uint8_t &b : block)
-            b = uint8_t(random());
+        for (size_t i = 0; i < block.size(); i += 4) { // rows of whole words
+            const uint32_t bytes = random();
+            memcpy(&block[i], &bytes, 4);
+        }
         double_buffer = block.data() + row * MARGIN;
         rows.resize(m.height);
         for (int y = 0; y < m.height; y++)
@@ -134,34 +161,53 @@ protected:
         Blitters.Draw_Tile = Counted_Tile;
         Blitters.Draw_Tile_Opaque = Counted_Tile_Opaque;
         Blitter_Calls = 0;
+        Edge_Calls.clear();
         Registers[REG_DRAW_SIZE_X] = m.width / 8 + 1;
+    }
+
+    // The pixel value of 1, 2 or 4 bytes at p.
+    static uint32_t Read(const uint8_t *p, int bytes)
+    {
+        uint32_t v = 0;
+        memcpy(&v, p, bytes); // little-endian, as the engine's buffers are
+        return v;
     }
 
     uint32_t Pixel(int x, int y) const
     {
-        const uint8_t *p = double_buffer + (size_t(y) * member->width + x) * member->bytes;
-        if (member->bytes == 1)
-            return *p;
-        uint32_t v;
-        memcpy(&v, p, 4);
-        return v;
+        return Read(double_buffer + (size_t(y) * member->width + x) * member->bytes, member->bytes);
     }
 
     // What tile pixel `index` of `tile` looks like in the member's buffer.
     uint32_t Shown(int tile, int index) const
     {
-        const uint8_t value = pixels[tile * 64 + index];
-        return member->bytes == 1 ? value : LongPal[value];
+        return plane_reference::Value(member->bytes, pixels[tile * 64 + index]);
     }
 
     // The view as it stands now.
     plane_reference::Picture View() const
     {
-        plane_reference::Picture view{member->width, member->height, member->bytes == 4, {}};
-        for (int y = 0; y < member->height; y++)
-            for (int x = 0; x < member->width; x++)
-                view.pixels.push_back(Pixel(x, y));
+        plane_reference::Picture view{member->width, member->height, member->bytes, {}};
+        view.pixels.resize(size_t(member->width) * member->height);
+        if (member->bytes == 4)
+            memcpy(view.pixels.data(), double_buffer, view.pixels.size() * 4);
+        else
+            for (size_t i = 0; i < view.pixels.size(); i++)
+                view.pixels[i] = Read(double_buffer + i * member->bytes, member->bytes);
         return view;
+    }
+
+    // Where the view first differs from the picture, as a pixel index; the pixel count where it
+    // does not.
+    size_t First_Difference(const plane_reference::Picture &picture) const
+    {
+        const size_t count = picture.pixels.size();
+        if (member->bytes == 4 && memcmp(picture.pixels.data(), double_buffer, count * 4) == 0)
+            return count;
+        for (size_t i = 0; i < count; i++)
+            if (picture.pixels[i] != Read(double_buffer + i * member->bytes, member->bytes))
+                return i;
+        return count;
     }
 
     // The reference's picture of the plane for the current member over the view as it stands.
@@ -181,13 +227,13 @@ protected:
             break;
         case 2:
         case 3:
-            plane_reference::Tiled(expected, p, opaque, member->kind == 3);
+            plane_reference::Tiled(expected, p, opaque, member->kind == 3, member->rule);
             break;
         case 4:
             plane_reference::Horizontal_Lined(expected, p, opaque, Registers[REG_DRAW_SIZE_X]);
             break;
         default:
-            plane_reference::Vertical_Lined(expected, p, opaque);
+            plane_reference::Vertical_Lined(expected, p, opaque, member->rule);
         }
         return expected;
     }
@@ -199,12 +245,12 @@ protected:
         const std::vector<uint8_t> before = block;
         const plane_reference::Picture expected = Expected(p);
         member->draw(&p);
-        const plane_reference::Picture drawn = View();
-        for (int y = 0; y < member->height; y++)
-            for (int x = 0; x < member->width; x++)
-                ASSERT_EQ(drawn.pixels[size_t(y) * member->width + x],
-                          expected.pixels[size_t(y) * member->width + x])
-                    << "at " << x << ", " << y;
+        const size_t at = First_Difference(expected);
+        if (at != expected.pixels.size()) {
+            const int x = int(at % member->width), y = int(at / member->width);
+            FAIL() << "at " << x << ", " << y << ": drawn " << Pixel(x, y) << ", expected "
+                   << expected.pixels[at];
+        }
         const size_t margin = size_t(member->width) * member->bytes * MARGIN;
         EXPECT_TRUE(std::equal(block.begin(), block.begin() + margin, before.begin()));
         EXPECT_TRUE(std::equal(block.end() - margin, block.end(), before.end() - margin));
@@ -228,6 +274,13 @@ protected:
         for (uint32_t i = 0; i < width * height; i++)
             p.map[i] = uint16_t(Any(0, TILES + 1));
         return p;
+    }
+
+    // Every cell of the plane a tile of the set (0 to 5) at random.
+    void Fill_In_Set(TilePlane &p)
+    {
+        for (uint32_t i = 0; i < p.width * p.height; i++)
+            p.map[i] = uint16_t(Any(0, TILES - 1));
     }
 
     // An offset anywhere, the ends of the 32-bit range now and then.
@@ -265,9 +318,10 @@ protected:
     // A line offset plus a multiple of 8 x its wrap size, and a cross offset plus a multiple of
     // 8 x the wrap count, show the same picture in a tiled or lined plane, near the ends of the
     // 32-bit range too.
-    void Expect_Whole_Periods_Change_Nothing(uint8_t kind)
+    void Expect_Whole_Periods_Change_Nothing(const Member &m)
     {
-        SCOPED_TRACE(int(kind));
+        SCOPED_TRACE(m.name);
+        const uint8_t kind = m.kind;
         TilePlane &p = Random_Lines_Plane(kind);
         const bool columns = kind == 3 || kind == 5;
         const uint32_t lines = Plane_Scroll_Lines(kind, p.width, p.height);
@@ -276,7 +330,7 @@ protected:
             p.line_offsets[i] = Any(-100, 100);
         }
         p.plane_offset = Any(-100, 100);
-        Use(Find(kind, 424, 4));
+        Use(m);
         const std::vector<uint8_t> background = block;
         member->draw(&p);
         const plane_reference::Picture near = View();

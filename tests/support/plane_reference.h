@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CommonIO/CommonIO.h"
+#include "Scrollers/Scrollers.h"
 #include "game/game.h"
 
 #include <cstdint>
@@ -16,19 +17,28 @@ inline int64_t Floor_Mod(int64_t value, int64_t n)
     return r < 0 ? r + n : r;
 }
 
-// The view as drawn: one value per pixel, the palette index at 8 bits, the colour at 32 bits.
+// The value a view of 1, 2 or 4 bytes a pixel holds for a palette index: the index, the low half
+// of its LongPal entry, or the entry.
+inline uint32_t Value(int bytes, uint8_t index)
+{
+    return bytes == 1 ? index : bytes == 2 ? LongPal[index] & 0xFFFF : LongPal[index];
+}
+
+// The view as drawn: one value per pixel.
 struct Picture {
     int width, height;
-    bool colours; // 32-bit: LongPal[index]
+    int bytes;
     std::vector<uint32_t> pixels;
 };
 
 // Cell (column, row) of the plane, or -1 for none; the pixel at (X & 7, Y & 7) of its tile is drawn
 // by the rules: a cell past the tile set draws nothing, cell 0 only in a plane drawn whole, and a
 // tile drawn whole (plane or tile flag, the flag only away from a lined plane's cut edge tiles)
-// writes its index-0 pixels too.
+// writes every pixel. Any other tile leaves its pixels of index 0, or under the colour rule those
+// whose value is 0, as they were; a cut edge tile keeps the index rule.
 inline void Put(Picture &view, const TilePlane &p, bool opaque_plane, int sx, int sy, int64_t column,
-                int64_t row, int64_t X, int64_t Y, bool cut_edge = false)
+                int64_t row, int64_t X, int64_t Y, bool cut_edge = false,
+                Inner_Rule rule = Inner_Rule::Index)
 {
     if (column < 0 || row < 0 || column >= int64_t(p.width) || row >= int64_t(p.height))
         return;
@@ -37,9 +47,11 @@ inline void Put(Picture &view, const TilePlane &p, bool opaque_plane, int sx, in
         return;
     const LevelTile &tile = LevelTiles[cell];
     const uint8_t index = tile.current[Floor_Mod(Y, 8) * 8 + Floor_Mod(X, 8)];
-    if (index == 0 && !opaque_plane && (cut_edge || !tile.opaque))
+    const uint32_t value = Value(view.bytes, index);
+    const bool by_colour = rule == Inner_Rule::Colour && !cut_edge;
+    if (!opaque_plane && (cut_edge || !tile.opaque) && (by_colour ? value == 0 : index == 0))
         return;
-    view.pixels[size_t(sy) * view.width + sx] = view.colours ? LongPal[index] : index;
+    view.pixels[size_t(sy) * view.width + sx] = value;
 }
 
 // Flat: world pixel (px + x, py + y), its tile column and row each brought into the wrap bounds
@@ -95,11 +107,16 @@ inline int64_t Line_Wrap(const TilePlane &p, int64_t line, uint32_t reach)
 // Tiled: view pixel (x, y) of a horizontally tiled plane lies on plane pixel row
 // Y = cross offset + y, in tile row r = (Y >> 3) mod wrap count, whose own offset o and wrap size
 // n give its pixel column X = o + x and tile column (X >> 3) mod n. A vertically tiled plane
-// (columns) is the same with rows and columns exchanged.
-inline void Tiled(Picture &view, const TilePlane &p, bool opaque_plane, bool columns)
+// (columns) is the same with rows and columns exchanged. The tiles are those of a grid one larger
+// than the view each way, from the tile the view's first pixel lies in; a tile in neither the
+// first nor the last line of it, nor first or last on its line, is inner and takes the rule.
+inline void Tiled(Picture &view, const TilePlane &p, bool opaque_plane, bool columns,
+                  Inner_Rule rule = Inner_Rule::Index)
 {
     if (!Plane_Fits(p, columns))
         return;
+    const int64_t lines = (columns ? view.width : view.height) / 8 + 1;
+    const int64_t tiles = (columns ? view.height : view.width) / 8 + 1;
     for (int sy = 0; sy < view.height; sy++)
         for (int sx = 0; sx < view.width; sx++) {
             const int64_t across = int64_t(p.plane_offset) + (columns ? sx : sy);
@@ -109,10 +126,14 @@ inline void Tiled(Picture &view, const TilePlane &p, bool opaque_plane, bool col
                 continue;
             const int64_t along = int64_t(p.line_offsets[line]) + (columns ? sy : sx);
             const int64_t tile = Floor_Mod(along >> 3, n);
+            const int64_t k = (across >> 3) - (int64_t(p.plane_offset) >> 3);
+            const int64_t j = (along >> 3) - (int64_t(p.line_offsets[line]) >> 3);
+            const Inner_Rule here =
+                k > 0 && k < lines - 1 && j > 0 && j < tiles - 1 ? rule : Inner_Rule::Index;
             if (columns)
-                Put(view, p, opaque_plane, sx, sy, line, tile, across, along);
+                Put(view, p, opaque_plane, sx, sy, line, tile, across, along, false, here);
             else
-                Put(view, p, opaque_plane, sx, sy, tile, line, along, across);
+                Put(view, p, opaque_plane, sx, sy, tile, line, along, across, false, here);
         }
 }
 
@@ -142,8 +163,10 @@ inline void Horizontal_Lined(Picture &view, const TilePlane &p, bool opaque_plan
 
 // Vertically lined: view column x shows plane pixel column C = (cross offset + x) mod
 // 8 x wrap count, pixel v = o + y of it at view row y, in tile row (v >> 3) mod n of tile column
-// C >> 3; the first 8 - (o & 7) and the last o & 7 rows are its cut edge tiles.
-inline void Vertical_Lined(Picture &view, const TilePlane &p, bool opaque_plane)
+// C >> 3; the first 8 - (o & 7) and the last o & 7 rows are its cut edge tiles, the whole tiles
+// between them take the rule.
+inline void Vertical_Lined(Picture &view, const TilePlane &p, bool opaque_plane,
+                           Inner_Rule rule = Inner_Rule::Index)
 {
     if (!Plane_Fits(p, true))
         return;
@@ -153,7 +176,7 @@ inline void Vertical_Lined(Picture &view, const TilePlane &p, bool opaque_plane)
         for (int sy = 0; n && sy < view.height; sy++) {
             const int64_t v = o + sy;
             const bool cut = sy < 8 - Floor_Mod(o, 8) || sy >= view.height - Floor_Mod(o, 8);
-            Put(view, p, opaque_plane, sx, sy, C >> 3, Floor_Mod(v >> 3, n), C, v, cut);
+            Put(view, p, opaque_plane, sx, sy, C >> 3, Floor_Mod(v >> 3, n), C, v, cut, rule);
         }
     }
 }
