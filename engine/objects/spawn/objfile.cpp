@@ -328,7 +328,7 @@ bool Plain_Load_Objects_Real(uint8_t state, ObjectRecord **table, int32_t *count
     return good;
 }
 
-bool Check_Objects_Real(int32_t *count, BlockNeeds &room)
+bool Plain_Check_Objects_Real(int32_t *count, BlockNeeds &room)
 {
     DataReader r;
     Data_Start(r);

@@ -55,6 +55,8 @@ bool Plain_Load_Objects_Real(uint8_t state, ObjectRecord **table, int32_t *count
 // objects) is measured against `room`, what the tables will hold once emptied and given the
 // blocks checked before, and added to it. The pack layer's position ends after the block.
 bool Check_Objects_Real(int32_t *count, ObjectRoom &room);
+// The same check by the plain reader (the fast walk hands it every block it does not pass).
+bool Plain_Check_Objects_Real(int32_t *count, ObjectRoom &room);
 // Versions 2-5 from the byte after the version (subversion 0, 1, 3, 4 for versions 2, 3, 4, 5);
 // `level` for a file with its tag, not a state block.
 bool Load_Objects_V2(DataReader &r, uint8_t subversion, ObjectRecord **table, int32_t *count, bool level);

@@ -295,41 +295,62 @@ void Fill_Entry(Cursor &c, const Banks &banks, ObjectRecord **table, uint32_t fi
     }
 }
 
-// The block at the cursor (its count first) into the table, when the walk passes it and the
-// tables have the room: true, the cursor after the block. Otherwise false and nothing changed.
-bool Read_Block(Cursor &c, bool level, ObjectRecord **table, int32_t *count)
+// A walked block: its object count, what it needs beyond the table and where it ends.
+struct Walked {
+    uint32_t objects = 0;
+    ObjectRoom needs;
+    const uint8_t *after = nullptr;
+};
+
+// Walks the block at the cursor (its count first) for a table whose used part is `first` long:
+// true when every entry passes and fits.
+bool Walk_Block(Cursor &c, bool level, uint32_t first, const Banks &banks, Walked &w)
 {
     if (!c.Has(4))
         return false;
-    const uint32_t objects = c.Le32();
-    const uint32_t first = Table_Bound(*count);
-    if (objects > NUM_OBJECTS - first)
+    w.objects = c.Le32();
+    if (w.objects > NUM_OBJECTS - first)
         return false;
-    const Banks banks{AnimationFuncsData.Game_Count, AnimationFuncsData.Zone_Count, MoverFuncsData.Game_Count,
-                      MoverFuncsData.Zone_Count,     DrawerFuncsData.Game_Count,    DrawerFuncsData.Zone_Count};
-    const uint8_t *const start = c.at;
-    ObjectRoom needs;
-    for (uint32_t i = 0; i < objects; i++)
-        if (!Walk_Entry(c, objects, level, banks, needs))
+    for (uint32_t i = 0; i < w.objects; i++)
+        if (!Walk_Entry(c, w.objects, level, banks, w.needs))
             return false;
-    if (needs.reset_copies > NUM_OBJECTS - Table_Bound(Num_Of_Reset_Objects))
-        return false;
-    const uint8_t *const after = c.at;
-    c.at = start;
-    FuncStruct *const scripts = CurrFuncStruct;
-    AniFuncStruct *const animation = Curr_Animation;
-    for (uint32_t i = 0; i < objects; i++)
-        Fill_Entry(c, banks, table, first, i);
-    CurrFuncStruct = scripts;
-    Curr_Animation = animation;
-    c.at = after;
-    *count = int32_t(first + objects);
+    w.after = c.at;
     return true;
 }
 
-} // namespace
+Banks Current_Banks()
+{
+    return {AnimationFuncsData.Game_Count, AnimationFuncsData.Zone_Count, MoverFuncsData.Game_Count,
+            MoverFuncsData.Zone_Count,     DrawerFuncsData.Game_Count,    DrawerFuncsData.Zone_Count};
+}
 
-bool Load_Objects_Real(uint8_t state, ObjectRecord **table, int32_t *count)
+// The block at the cursor into the table, when the walk passes it and the tables have the room:
+// true, the cursor after the block. Otherwise false and nothing changed.
+bool Read_Block(Cursor &c, bool level, ObjectRecord **table, int32_t *count)
+{
+    const uint32_t first = Table_Bound(*count);
+    const Banks banks = Current_Banks();
+    const uint8_t *const count_at = c.at;
+    Walked w;
+    if (!Walk_Block(c, level, first, banks, w) ||
+        w.needs.reset_copies > NUM_OBJECTS - Table_Bound(Num_Of_Reset_Objects))
+        return false;
+    c.at = count_at + 4;
+    FuncStruct *const scripts = CurrFuncStruct;
+    AniFuncStruct *const animation = Curr_Animation;
+    for (uint32_t i = 0; i < w.objects; i++)
+        Fill_Entry(c, banks, table, first, i);
+    CurrFuncStruct = scripts;
+    Curr_Animation = animation;
+    c.at = w.after;
+    *count = int32_t(first + w.objects);
+    return true;
+}
+
+// Holds the rest of the open file and gives it to `read` (a cursor over it; false when the block
+// is not one it takes). True: the file's position is after what the cursor used; false: the
+// position is back where it was.
+template <typename Read> bool Read_Held(Read read)
 {
     const long here = packtell();
     long end = -1;
@@ -337,25 +358,50 @@ bool Load_Objects_Real(uint8_t state, ObjectRecord **table, int32_t *count)
         end = packtell();
         packseek(here, SEEK_SET);
     }
-    if (here >= 0 && end >= here && uint64_t(end - here) <= MOST_HELD) {
-        const size_t size = size_t(end - here);
-        uint8_t *bytes = Hold(size);
-        if (packreadblock(bytes, size) == size) {
-            Cursor c{bytes, bytes + size};
-            const bool level = state == 0;
-            bool ours = !level || (c.Has(4) && std::memcmp(c.at, "BOBJ", 4) == 0);
-            if (ours && level)
-                c.at += 4;
-            ours = ours && c.Has(1) && c.Byte() == OBJFILE_VERSION;
-            if (ours && Read_Block(c, level, table, count)) {
-                Refusal().clear();
-                packseek(here + long(c.at - bytes), SEEK_SET);
-                return true;
-            }
+    if (here < 0 || end < here || uint64_t(end - here) > MOST_HELD)
+        return false;
+    const size_t size = size_t(end - here);
+    uint8_t *bytes = Hold(size);
+    Cursor c{bytes, bytes + size};
+    const bool taken = packreadblock(bytes, size) == size && read(c);
+    packseek(taken ? here + long(c.at - bytes) : here, SEEK_SET);
+    return taken;
+}
+
+} // namespace
+
+bool Load_Objects_Real(uint8_t state, ObjectRecord **table, int32_t *count)
+{
+    const bool level = state == 0;
+    const bool read = Read_Held([&](Cursor &c) {
+        if (level) {
+            if (!c.Has(4) || std::memcmp(c.at, "BOBJ", 4) != 0)
+                return false;
+            c.at += 4;
         }
-        packseek(here, SEEK_SET);
-    }
-    return Plain_Load_Objects_Real(state, table, count);
+        return c.Has(1) && c.Byte() == OBJFILE_VERSION && Read_Block(c, level, table, count);
+    });
+    if (!read)
+        return Plain_Load_Objects_Real(state, table, count);
+    Refusal().clear();
+    return true;
+}
+
+bool Check_Objects_Real(int32_t *count, ObjectRoom &room)
+{
+    const bool read = Read_Held([&](Cursor &c) {
+        Walked w;
+        if (!c.Has(1) || c.Byte() != OBJFILE_VERSION || !Walk_Block(c, false, Table_Bound(*count), Current_Banks(), w))
+            return false;
+        if (w.needs.reset_copies > NUM_OBJECTS - room.reset_copies ||
+            w.needs.status_objects > NUM_OBJECTS - room.status_objects)
+            return false;
+        room.reset_copies += w.needs.reset_copies;
+        room.status_objects += w.needs.status_objects;
+        *count = int32_t(Table_Bound(*count) + w.objects);
+        return true;
+    });
+    return read || Plain_Check_Objects_Real(count, room);
 }
 
 void objfile_io::Release_Held_File()

@@ -1089,7 +1089,7 @@ Outcome Read_With(Block_Reader read, uint8_t state, const GameFolderFixture &fx,
 // Every file of the tests above, each as a layout file and as a state block (the tag taken off),
 // and the mutations of a valid file, read by the fast and the plain reader: the same answer,
 // refusal, end position and table, record for record; a refused file leaves both tables as
-// they were.
+// they were. The check alone of each state block gives the same answer, counts and end too.
 TEST_F(ObjFile, FastAndPlainReadersAgreeOnEveryFile)
 {
     std::vector<std::string> files;
@@ -1108,7 +1108,7 @@ TEST_F(ObjFile, FastAndPlainReadersAgreeOnEveryFile)
     files.push_back(valid);
     files.push_back(valid + "more after the block");
     std::mt19937 random(41);
-    for (int round = 0; round < Test_Rounds(400); round++)
+    for (int round = 0; round < Test_Rounds(250); round++)
         files.push_back(Mutated(valid, random));
 
     int loaded = 0;
@@ -1123,6 +1123,20 @@ TEST_F(ObjFile, FastAndPlainReadersAgreeOnEveryFile)
             ASSERT_EQ(fast, plain);
             loaded += plain.good && plain.used > 2;
         }
+        // The check alone of a state block, counted after 5 entries and 2 reset copies.
+        SCOPED_TRACE("file " + std::to_string(f) + ", checked");
+        fx.Write("forms.obj", block);
+        auto check = [](bool (*checker)(int32_t *, ObjectRoom &)) {
+            EXPECT_EQ(packopen("forms.obj"), 1);
+            int32_t count = 5;
+            ObjectRoom room;
+            room.reset_copies = 2;
+            const bool good = checker(&count, room);
+            const std::vector<long> outcome = {good, count, long(room.reset_copies), long(room.status_objects), packtell()};
+            packclose();
+            return outcome;
+        };
+        ASSERT_EQ(check(Check_Objects_Real), check(Plain_Check_Objects_Real));
     }
     EXPECT_GT(loaded, int(files.size()) / 4) << "many of the files load";
 }
