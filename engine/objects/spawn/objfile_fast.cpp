@@ -4,7 +4,7 @@
 //
 // The walk accepts only blocks the plain reader (objfile.cpp) loads, and the fill does what the
 // plain reader's keeping pass does. Whatever the walk does not pass (a refusal, a short file, a
-// block too large to hold, another version, status objects) is handed to the plain reader from the
+// block too large to hold, another version) is handed to the plain reader from the
 // same place, so refusals and their messages are the plain reader's own.
 
 #include "objects/spawn/objfile.h"
@@ -18,6 +18,8 @@
 #include "files/pack.h"
 #include "objects/objects.h"
 #include "objects/spawn/objfile_io.h"
+#include "objects/spawn/spawn.h"
+#include "objects/spawn/statrecord_fields.h"
 #include "script/script.h"
 
 namespace {
@@ -130,6 +132,65 @@ inline bool Walk_Scheduler(Cursor &c, size_t stride, uint16_t game, uint16_t zon
     return true;
 }
 
+// A status object's record (after the entry's values): room for every part, a loaded definition,
+// windows and items that exist, item kinds that keep their side of 10, script codes the plain
+// reader keeps.
+bool Walk_Stat_Record(Cursor &c)
+{
+    using namespace stat_record;
+    if (!c.Has(1))
+        return false;
+    const uint8_t definition = c.Byte();
+    if (!Status_Objects || definition >= NumStatusObjects)
+        return false;
+    const StatusObjectDef &def = Status_Objects[definition];
+    const uint32_t windows = Live_Windows(def);
+    if (!c.Has(uint64_t(def.NumVariables) * 4 + 2))
+        return false;
+    c.at += def.NumVariables * 4;
+    if (c.Byte() >= windows)
+        return false;
+    c.at++; // the selections flag
+    if (!Walk_Scheduler(c, SLOT_BYTES, STAT_BANK_COUNT, STAT_BANK_COUNT))
+        return false;
+    for (uint32_t j = 0; j < def.NumItems; j++) {
+        if (!c.Has(ITEM_BYTES))
+            return false;
+        const uint8_t window = c.at[0];
+        const uint8_t kind = c.at[10];
+        c.at += ITEM_BYTES;
+        if (window >= windows || Animated(kind) != Animated(def.Items[j].Kind))
+            return false;
+        if (!Animated(kind))
+            continue;
+        if (!Walk_Scheduler(c, ANI_SLOT_BYTES, STAT_BANK_COUNT, STAT_BANK_COUNT) || !c.Has(1))
+            return false;
+        const uint32_t counters = c.Byte();
+        if (!c.Has(uint64_t(counters) * 2))
+            return false;
+        c.at += counters * 2;
+    }
+    for (uint32_t k = 0; k < def.NumWindows; k++) {
+        if (!c.Has(WINDOW_HEAD_BYTES + 1) || c.at[0] >= windows)
+            return false;
+        c.at += WINDOW_HEAD_BYTES;
+        for (const uint32_t bound : {uint32_t(def.NumItems), windows}) {
+            if (!c.Has(1))
+                return false;
+            const uint32_t n = c.Byte();
+            if (!c.Has(n))
+                return false;
+            for (uint32_t e = 0; e < n; e++)
+                if (c.Byte() >= bound)
+                    return false;
+        }
+        if (!c.Has(WINDOW_TAIL_BYTES))
+            return false;
+        c.at += WINDOW_TAIL_BYTES;
+    }
+    return true;
+}
+
 // One entry's checks, as the plain reader makes them, plus that every byte is in the block; false
 // for anything the plain reader should handle.
 bool Walk_Entry(Cursor &c, uint32_t objects, bool level, const Banks &banks, ObjectRoom &needs)
@@ -146,13 +207,17 @@ bool Walk_Entry(Cursor &c, uint32_t objects, bool level, const Banks &banks, Obj
     if (g > WRITTEN_BASE_COUNT || g > n)
         return false;
     const uint32_t num_values = n - g + NUM_OBJECT_BASE_VALUES;
-    // A status object's record is the plain reader's.
-    if (num_values > 0xFFFF || Is_Status_Type(type))
+    const bool status = Is_Status_Type(type);
+    if (num_values > 0xFFFF || (status && num_values < Stat_Values_Needed(type)))
         return false;
     const uint64_t stored = uint64_t((g > 1 ? g - 1 : 0) + (num_values - NUM_OBJECT_BASE_VALUES)) * 4;
     if (!c.Has(stored))
         return false;
     c.at += stored;
+    if (status) {
+        needs.status_objects++;
+        return Walk_Stat_Record(c);
+    }
     if (!Has_Scripts(type))
         return true;
     if (!Walk_Scheduler(c, ANI_SLOT_BYTES, banks.ani_game, banks.ani_zone) || !c.Has(1))
@@ -239,6 +304,61 @@ void Fill_Animation(Cursor &c, AniFuncStruct &a, uint16_t game, uint16_t zone)
         a.LoopCounters[k] = c.Le16();
 }
 
+// A child list the walk passed into the live window's list (kept when it has the length read).
+void Fill_List(Cursor &c, uint8_t *&list, uint8_t &count)
+{
+    const uint8_t n = c.Byte();
+    if (n != count || !list) {
+        delete[] list;
+        list = n ? new uint8_t[n] : nullptr;
+        count = n;
+    }
+    if (n)
+        std::memcpy(list, c.at, n);
+    c.at += n;
+}
+
+// A status record the walk passed into a new live state of the record.
+void Fill_Stat_Record(Cursor &c, ObjectRecord &o)
+{
+    using namespace stat_record;
+    o.Values[STAT_STATE_VALUE] = New_Stat_Object(o, 0);
+    ActiveStatObj &state = *Stat_Object_Of(&o);
+    const uint8_t definition = c.Byte();
+    const StatusObjectDef &def = Status_Objects[definition];
+    state.Definition = definition;
+    // Every animated item's slots are read below.
+    Init_Stat_Object_Of(o, Stat_Slots::Left_Empty);
+    for (uint32_t v = 0; v < def.NumVariables; v++, c.at += 4)
+        state.Variables[v] = int32_t(Be_In{c.at}.Take(4));
+    state.CurrentWindow = c.Byte();
+    state.SelectionsActive = c.Byte();
+    FuncStruct &scripts = state.Scripts;
+    scripts.HandlerTable = Default_Stat_Handlers;
+    scripts.FunctionList = def.Scripts.Entries;
+    scripts.FunctionCount = def.Scripts.Total_Count;
+    Fill_Scheduler(c, scripts, STAT_BANK_COUNT, STAT_BANK_COUNT);
+    for (uint32_t j = 0; j < def.NumItems; j++) {
+        ActiveStatItem &item = state.Items[j];
+        Be_In in{c.at};
+        Item_Fields(in, item);
+        c.at = in.at;
+        if (Animated(item.Kind))
+            Fill_Animation(c, item.Animation, STAT_BANK_COUNT, STAT_BANK_COUNT);
+    }
+    for (uint32_t k = 0; k < def.NumWindows; k++) {
+        ActiveStatWindow &window = state.Windows[k];
+        Be_In head{c.at};
+        Window_Head(head, window);
+        c.at = head.at;
+        Fill_List(c, window.ChildItems, window.NumChildItems);
+        Fill_List(c, window.ChildWindows, window.NumChildWindows);
+        Be_In tail{c.at};
+        Window_Tail(tail, window);
+        c.at = tail.at;
+    }
+}
+
 // An entry the walk passed, into its record.
 void Fill_Entry(Cursor &c, const Banks &banks, ObjectRecord **table, uint32_t first, uint32_t index)
 {
@@ -253,6 +373,8 @@ void Fill_Entry(Cursor &c, const Banks &banks, ObjectRecord **table, uint32_t fi
         v[i] = i < g ? int32_t(c.Le32()) : 0;
     for (uint32_t i = NUM_OBJECT_BASE_VALUES; i < num_values; i++)
         v[i] = int32_t(c.Le32());
+    if (Is_Status_Type(type))
+        return Fill_Stat_Record(c, o);
     if (!Has_Scripts(type))
         return;
     Fill_Animation(c, o.Ani_Scripts, banks.ani_game, banks.ani_zone);
@@ -332,8 +454,11 @@ bool Read_Block(Cursor &c, bool level, ObjectRecord **table, int32_t *count)
     const Banks banks = Current_Banks();
     const uint8_t *const count_at = c.at;
     Walked w;
+    // Records being filled may give back live states of their own; counting them as kept makes
+    // the status check the stricter one, as in the plain reader.
     if (!Walk_Block(c, level, first, banks, w) ||
-        w.needs.reset_copies > NUM_OBJECTS - Table_Bound(Num_Of_Reset_Objects))
+        w.needs.reset_copies > NUM_OBJECTS - Table_Bound(Num_Of_Reset_Objects) ||
+        w.needs.status_objects > NUM_OBJECTS - Num_Live_Stat_Objects())
         return false;
     c.at = count_at + 4;
     FuncStruct *const scripts = CurrFuncStruct;

@@ -5,6 +5,7 @@
 #include "objects/spawn/objfile_io.h"
 
 #include "base/base.h"
+#include "block_read.h"
 #include "databytes.h"
 #include "fatal_pattern.h"
 #include "files/files.h"
@@ -1041,15 +1042,11 @@ TEST_F(ObjFile, MutatedFilesThatLoadRoundTrip)
 // The fast reader beside the plain one.
 // ---------------------------------------------------------------------------
 
-using Block_Reader = bool (*)(uint8_t, ObjectRecord **, int32_t *);
-
 // What a reader leaves: its answer and refusal, where the file is read to, the counts, every used
 // object (in state mode's terms, and the level mode's reset copies), and the values of the next
 // free records.
 struct Outcome {
-    bool good;
-    std::string refusal;
-    long position;
+    Block_Read read;
     int32_t used, resets;
     std::vector<Snapshot> state, level;
     std::vector<std::vector<int32_t>> free_values;
@@ -1058,7 +1055,7 @@ struct Outcome {
 
 void PrintTo(const Outcome &o, std::ostream *out)
 {
-    *out << (o.good ? "loaded " : "refused ") << o.refusal << " at " << o.position << ", " << o.used << " used, "
+    *out << (o.read.good ? "loaded " : "refused ") << o.read.refusal << " at " << o.read.position << ", " << o.used << " used, "
          << o.resets << " reset copies";
 }
 
@@ -1070,13 +1067,8 @@ Outcome Read_With(Block_Reader read, uint8_t state, const GameFolderFixture &fx,
     Num_Of_Reset_Objects = 0;
     SpawnObject(6, 1, 1, 1, 0, 0, nullptr, 0);
     SpawnObject(1, 2, 2, 2, 0, 0, nullptr, 0);
-    fx.Write("forms.obj", file);
-    EXPECT_EQ(packopen("forms.obj"), 1);
     Outcome o;
-    o.good = read(state, Object, &Registers[REG_OBJECTS_IN_USE]);
-    o.refusal = objfile_io::Refusal();
-    o.position = packtell();
-    packclose();
+    o.read = Read_Block_File(read, state, fx, file);
     o.used = Registers[REG_OBJECTS_IN_USE];
     o.resets = Num_Of_Reset_Objects;
     o.state = Table_Snapshot(false);
@@ -1121,7 +1113,7 @@ TEST_F(ObjFile, FastAndPlainReadersAgreeOnEveryFile)
             const Outcome plain = Read_With(Plain_Load_Objects_Real, state, fx, bytes);
             const Outcome fast = Read_With(Load_Objects_Real, state, fx, bytes);
             ASSERT_EQ(fast, plain);
-            loaded += plain.good && plain.used > 2;
+            loaded += plain.read.good && plain.used > 2;
         }
         // The check alone of a state block, counted after 5 entries and 2 reset copies.
         SCOPED_TRACE("file " + std::to_string(f) + ", checked");
