@@ -19,14 +19,15 @@ constexpr uint8_t FIRST_UNANIMATED_KIND = 10;
 struct Be_In {
     const uint8_t *at;
     void operator()(uint8_t &v) { v = *at++; }
-    void operator()(uint16_t &v) { v = Take(2); }
+    void operator()(uint16_t &v) { v = uint16_t(Take(2)); }
     void operator()(int16_t &v) { v = int16_t(Take(2)); }
     void operator()(int32_t &v) { v = int32_t(Take(4)); }
+    // The next 2 or 4 bytes as a big-endian number.
     uint32_t Take(int bytes)
     {
-        uint32_t value = 0;
-        for (int b = 0; b < bytes; b++)
-            value = value << 8 | *at++;
+        const uint32_t value = bytes == 2 ? uint32_t(at[0] << 8 | at[1])
+                                          : uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3];
+        at += bytes;
         return value;
     }
 };
@@ -36,7 +37,7 @@ constexpr size_t WINDOW_HEAD_BYTES = 74;
 constexpr size_t WINDOW_TAIL_BYTES = 26;
 
 // The 59 bytes of an item, in file order.
-template <typename Io, typename Item> void Item_Fields(Io &&io, Item &i)
+template <typename Io, typename Item> inline void Item_Fields(Io &&io, Item &i)
 {
     io(i.Window), io(i.Active), io(i.X), io(i.Y), io(i.Kind), io(i.Source), io(i.Number), io(i.Font_Anim);
     io(i.Width), io(i.HalfWidth), io(i.Height), io(i.HalfHeight), io(i.Frame), io(i.Value);
@@ -45,7 +46,7 @@ template <typename Io, typename Item> void Item_Fields(Io &&io, Item &i)
 }
 
 // A window's 74 bytes before its child lists; the destination rectangle left, top, right, bottom.
-template <typename Io, typename Window> void Window_Head(Io &&io, Window &w)
+template <typename Io, typename Window> inline void Window_Head(Io &&io, Window &w)
 {
     io(w.Parent), io(w.Active), io(w.X), io(w.Y), io(w.OriginX), io(w.OriginY);
     io(w.Left), io(w.Top), io(w.Right), io(w.Bottom);
@@ -56,7 +57,7 @@ template <typename Io, typename Window> void Window_Head(Io &&io, Window &w)
 }
 
 // The 26 bytes after the child lists.
-template <typename Io, typename Window> void Window_Tail(Io &&io, Window &w)
+template <typename Io, typename Window> inline void Window_Tail(Io &&io, Window &w)
 {
     io(w.DestX), io(w.DestY), io(w.Reserved2[0]), io(w.Reserved2[1]), io(w.SpeedX), io(w.SpeedY);
     io(w.Counter), io(w.Selection);
