@@ -1,7 +1,8 @@
 // An object layout file of 4,000 objects with scheduler records, loaded and saved by the engine
-// next to read() of the same bytes and a crash-safe write() of them in the same run. Each repetition does the engine's
-// load (or save) and the plain system calls once; the counters give both times and the ratio
-// (engine / system call) by wall clock and by thread CPU time, the aggregates their median.
+// next to read() of the same bytes and a crash-safe write() of them (the floor of a save that syncs
+// and renames) in the same run. Each repetition does the engine's load (or save) and the plain
+// system calls once; the counters give both times and the ratio (engine / system calls) by wall
+// clock and by thread CPU time, the aggregates their median.
 #include "base/base.h"
 #include "base/sys.h"
 #include "files/files.h"
