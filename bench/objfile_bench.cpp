@@ -1,7 +1,8 @@
 // An object layout file of 4,000 objects with scheduler records, loaded and saved by the engine
-// next to read() and write() of the same bytes in the same run. Each repetition does the engine's
-// load (or save) and the plain system call once; the counters give both times and the ratio
-// (engine / system call) by wall clock and by thread CPU time, the aggregates their median.
+// next to read() of the same bytes and a crash-safe write() of them (the floor of a save that syncs
+// and renames) in the same run. Each repetition does the engine's load (or save) and the plain
+// system calls once; the counters give both times and the ratio (engine / system calls) by wall
+// clock and by thread CPU time, the aggregates their median.
 #include "base/base.h"
 #include "base/sys.h"
 #include "files/files.h"
@@ -119,7 +120,8 @@ void BM_LoadObjects(benchmark::State &state)
     Report(state, engine, system, bytes.size());
 }
 
-// Saves what was loaded: the same bytes come back. Both sides write a fresh file.
+// Saves what was loaded: the same bytes come back. The save writes a temporary file, syncs it,
+// renames it over the name and syncs the folder; the reference does the same with write().
 void BM_SaveObjects(benchmark::State &state)
 {
     const std::string &bytes = TheGame().bytes;
@@ -130,7 +132,7 @@ void BM_SaveObjects(benchmark::State &state)
         unlink("saved.obj");
         engine.Add([] { Save_Objects("saved.obj"); });
         unlink("written.obj");
-        system.Add([&] { Write_File("written.obj", bytes); });
+        system.Add([&] { Write_File_Durably("written.obj", bytes); });
     }
     if (ReadFileText(TheGame().root.Sub("game/saved.obj")) != bytes)
         state.SkipWithError("the saved file differs from the one loaded");

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
@@ -26,6 +27,24 @@ inline void Write_File(const char *name, const std::string &bytes)
     if (fd < 0 || write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
         abort();
     close(fd);
+}
+
+// What a crash-safe save costs at the least: write() of the bytes to a temporary file, fsync of it,
+// rename over the name and fsync of the folder, as the engine's saves do.
+inline void Write_File_Durably(const char *name, const std::string &bytes)
+{
+    const std::string temp = std::string(name) + ".tmp";
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()) || fsync(fd) != 0)
+        abort();
+    close(fd);
+    if (rename(temp.c_str(), name) != 0)
+        abort();
+    const int folder = open(".", O_RDONLY | O_DIRECTORY);
+    if (folder < 0)
+        abort();
+    fsync(folder);
+    close(folder);
 }
 
 // The ratios by wall clock and by thread CPU time (the steadier one while other work loads the

@@ -4,6 +4,7 @@
 #include "objects/reset.h"
 
 #include <cstdlib>
+#include <malloc.h>
 #include <new>
 
 #include "files/files.h"
@@ -52,6 +53,25 @@ void Release_Scripts(ObjectRecord &record)
     Curr_Animation = animation;
 }
 
+// Blocks given up by record resets, kept for the records' next objects.
+constexpr uint32_t MOST_SPARE_BLOCKS = 2 * NUM_OBJECTS;
+void *Spare_Blocks[MOST_SPARE_BLOCKS];
+uint32_t Num_Spare_Blocks;
+
+// The same, but the slot arrays stay with the record for its next object, which then fills them
+// without allocating (a layout file loaded after a clear reuses every block). No slot is left:
+// a pass running one of these schedulers reads the count anew and ends.
+void Empty_Scripts(ObjectRecord &record)
+{
+    record.Mover_Scripts.SlotCount = 0;
+    record.Drawer_Scripts.SlotCount = 0;
+    AniFuncStruct &a = record.Ani_Scripts;
+    a.SlotCount = 0;
+    Give_Record_Block(a.LoopCounters);
+    a.LoopCounters = nullptr;
+    a.LoopCounterCount = 0;
+}
+
 } // namespace
 
 void Resize_Object_Values(ObjectRecord &record, uint16_t count)
@@ -61,8 +81,12 @@ void Resize_Object_Values(ObjectRecord &record, uint16_t count)
     if (record.Values && record.Num_Values == count)
         return;
     const uint16_t kept = record.Values ? record.Num_Values : 0;
-    void *values = CheckedRealloc(record.Values, count * sizeof(int32_t), "object values");
-    record.Values = static_cast<int32_t *>(values);
+    // A record keeps the room its values had: shrinking moves nothing, and growing back within
+    // the block (the next object of the same type after a clear) allocates nothing.
+    if (!record.Values || malloc_usable_size(record.Values) < count * sizeof(int32_t)) {
+        void *values = CheckedRealloc(record.Values, count * sizeof(int32_t), "object values");
+        record.Values = static_cast<int32_t *>(values);
+    }
     for (uint16_t i = kept; i < count; i++)
         record.Values[i] = 0;
     record.Num_Values = count;
@@ -104,11 +128,28 @@ void Reset_Object_Record(ObjectRecord &record)
     record.CollisionArea = 255;
     record.Offscreen_Done = 1;
     record.Mover_Callback = Obj_DoNothing;
-    Release_Scripts(record);
+    Empty_Scripts(record);
     record.Parent = nullptr;
-    std::free(record.Children);
+    Give_Record_Block(record.Children);
     record.Children = nullptr;
     record.Num_Children = 0;
+}
+
+void *Take_Record_Block(size_t bytes, const char *what)
+{
+    if (Num_Spare_Blocks && malloc_usable_size(Spare_Blocks[Num_Spare_Blocks - 1]) >= bytes)
+        return Spare_Blocks[--Num_Spare_Blocks];
+    return CheckedAlloc(bytes, what);
+}
+
+void Give_Record_Block(void *block)
+{
+    if (!block)
+        return;
+    if (Num_Spare_Blocks < MOST_SPARE_BLOCKS)
+        Spare_Blocks[Num_Spare_Blocks++] = block;
+    else
+        std::free(block);
 }
 
 namespace {
@@ -278,6 +319,8 @@ void Reset_Objects()
     Reset_Objects_StatusDefs();
     Free_Table(Object);
     Free_Table(ResetObject);
+    while (Num_Spare_Blocks)
+        std::free(Spare_Blocks[--Num_Spare_Blocks]);
     for (ObjectRecord *&record : ObjectRecords)
         record = nullptr;
     Free_Record_Contents(ObjectNone);

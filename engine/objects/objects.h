@@ -216,9 +216,17 @@ bool Object_Tiled_Block(const ObjectRecord &record, TiledObjectBlock &block);
 void Unlink_Children(ObjectRecord *object, bool kill);
 
 // Puts a record back for reuse: 13 values with type, position, priority, sprite set and flags 0,
-// no scripts, no links, no reset copy. Its allocations other than the values are released, and
-// the live status state it owns is freed whatever its values say.
+// no scripts, no links, no reset copy. The loop counters and child slots are released; the value
+// array and the scheduler slot arrays keep their room for the record's next object. The live
+// status state it owns is freed whatever its values say.
 void Reset_Object_Record(ObjectRecord &record);
+// Small blocks a record's reset gives up (its animation loop counters and child slots) are kept
+// for the next objects: Take_Record_Block gives a kept block of at least `bytes` bytes when there
+// is one, else a new one from the checked allocator; Give_Record_Block keeps a block (or frees
+// it once enough are kept; null is nothing). A load after a clear then allocates nothing for
+// them. Reset_Objects frees what is kept.
+void *Take_Record_Block(size_t bytes, const char *what);
+void Give_Record_Block(void *block);
 // Empties both tables: every record of Object and ResetObject reset (the live status state of each
 // status object freed first), no used, dead, spawned or reset objects, empty collision lists.
 // Pending priority requests stay; their objects are dead.

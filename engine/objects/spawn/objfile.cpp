@@ -27,18 +27,6 @@ namespace {
 
 using namespace objfile_io;
 
-constexpr uint8_t OBJFILE_VERSION = 5;
-constexpr uint8_t WRITTEN_BASE_COUNT = 13;
-constexpr uint8_t RESET_NONE = 0;
-constexpr uint8_t RESET_COPY = 1;
-constexpr uint8_t RESET_STATE = 2;
-
-// Ordinary types carry scheduler records, links and a reset block.
-bool Has_Scripts(int32_t type)
-{
-    return type <= OBJ_CUBE_WORLD - 1;
-}
-
 // The link block's ids name entries of the same block; 0xFFFF none.
 ObjectRecord *Link(ObjectRecord **table, uint32_t first, uint16_t id)
 {
@@ -178,15 +166,6 @@ bool Read_Entry(DataReader &r, const Entry_Layout &layout, uint32_t objects, Obj
     return Read_Script_Tail(r, layout, objects, table, first, index, o, needs);
 }
 
-// The id a slot's code names; false when the engine could not write it back as a code that names
-// it again (the bank coding would change it at each save and load).
-bool Decode_Function(uint16_t code, uint16_t game, uint16_t zone, uint16_t &id)
-{
-    const uint32_t decoded = Decode_Id(code, game, zone);
-    id = uint16_t(decoded);
-    return code == 0xFFFF || (decoded != 0xFFFF && Function_Writable(decoded, game, zone));
-}
-
 // The code a slot's id is written as: an id the coding cannot keep (never one a loaded record gave)
 // is written as a free slot.
 uint16_t Encode_Function(uint16_t id, uint16_t game, uint16_t zone)
@@ -303,7 +282,7 @@ void objfile_io::End_Trailing_Count(DataReader &r, uint64_t whole)
     Data_Seek(r, after);
 }
 
-bool Load_Objects_Real(uint8_t state, ObjectRecord **table, int32_t *count)
+bool Plain_Load_Objects_Real(uint8_t state, ObjectRecord **table, int32_t *count)
 {
     Refusal().clear();
     const bool level = state == 0;
@@ -349,7 +328,7 @@ bool Load_Objects_Real(uint8_t state, ObjectRecord **table, int32_t *count)
     return good;
 }
 
-bool Check_Objects_Real(int32_t *count, BlockNeeds &room)
+bool Plain_Check_Objects_Real(int32_t *count, BlockNeeds &room)
 {
     DataReader r;
     Data_Start(r);
@@ -552,4 +531,5 @@ void HardObjPtrToID()
 void Reset_Objects_Spawn()
 {
     memset(objfile, 0, sizeof objfile);
+    Release_Held_File();
 }

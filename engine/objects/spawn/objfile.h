@@ -39,7 +39,15 @@ void Load_Objects(const char *path);
 // holds: the level-mode writer leaves such objects out), a script code whose id the bank coding
 // would change, a reset kind above 2 (or 2 in a file with its tag: it names another object's reset
 // copy). The reason is kept for Load_Objects's message.
+//
+// A version 5 block is read from one buffer holding the rest of the file, checked in one walk and
+// then filled in without allocating where the records already have room; anything else, and any
+// block the walk does not pass, goes through the plain reader below from the same place, so that
+// every refusal and its message are the plain reader's.
 bool Load_Objects_Real(uint8_t state, ObjectRecord **table, int32_t *count);
+// The plain reader: the same contract, every version read through the pack layer's reader field
+// by field, the whole block walked once to check it and once more to keep it.
+bool Plain_Load_Objects_Real(uint8_t state, ObjectRecord **table, int32_t *count);
 // The checks of Load_Objects_Real(1, ...) alone, for a block of the version this engine writes
 // (5): the block is read from the open pack-layer file and nothing of it is kept. False where the
 // load would refuse it, or for another version. *count holds the entries the block's table would
@@ -47,6 +55,8 @@ bool Load_Objects_Real(uint8_t state, ObjectRecord **table, int32_t *count);
 // objects) is measured against `room`, what the tables will hold once emptied and given the
 // blocks checked before, and added to it. The pack layer's position ends after the block.
 bool Check_Objects_Real(int32_t *count, ObjectRoom &room);
+// The same check by the plain reader (the fast walk hands it every block it does not pass).
+bool Plain_Check_Objects_Real(int32_t *count, ObjectRoom &room);
 // Versions 2-5 from the byte after the version (subversion 0, 1, 3, 4 for versions 2, 3, 4, 5);
 // `level` for a file with its tag, not a state block.
 bool Load_Objects_V2(DataReader &r, uint8_t subversion, ObjectRecord **table, int32_t *count, bool level);

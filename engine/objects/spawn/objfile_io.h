@@ -24,6 +24,19 @@ constexpr uint32_t ACT_CODE = 0x8000;
 constexpr uint32_t ZONE_DECODE_FIRST = 0x3FDC;
 // Older layouts store the type and common values 1 to 6.
 constexpr uint32_t OLD_BASE_COUNT = 7;
+// The version written, and the base values it stores (the type and values 1 to 12).
+constexpr uint8_t OBJFILE_VERSION = 5;
+constexpr uint8_t WRITTEN_BASE_COUNT = 13;
+// An entry's reset kinds: none, a reset copy made at load, the three fields of a state record.
+constexpr uint8_t RESET_NONE = 0;
+constexpr uint8_t RESET_COPY = 1;
+constexpr uint8_t RESET_STATE = 2;
+
+// Ordinary types carry scheduler records, links and a reset block.
+inline bool Has_Scripts(int32_t type)
+{
+    return type <= OBJ_CUBE_WORLD - 1;
+}
 
 inline uint16_t Le16(DataReader &r)
 {
@@ -109,6 +122,15 @@ inline bool Function_Writable(uint32_t id, uint32_t game, uint32_t zone)
     if (id == 0xFFFF)
         return true;
     return id < 0xFFFF && Decode_Id(uint16_t(Encode_Id(id, game, zone)), game, zone) == id;
+}
+
+// The id a slot's code names; false when the engine could not write it back as a code that names
+// it again (the bank coding would change it at each save and load).
+inline bool Decode_Function(uint16_t code, uint16_t game, uint16_t zone, uint16_t &id)
+{
+    const uint32_t decoded = Decode_Id(code, game, zone);
+    id = uint16_t(decoded);
+    return code == 0xFFFF || (decoded != 0xFFFF && Function_Writable(decoded, game, zone));
 }
 
 // The first reason a block being read was refused, naming the entry and the field (empty when it
@@ -207,6 +229,9 @@ using BlockNeeds = ObjectRoom;
 // tables': what earlier blocks of the same read take from tables that will have been emptied. Null
 // otherwise.
 extern BlockNeeds *Check_Room;
+
+// The fast reader's buffer freed (it is kept between loads).
+void Release_Held_File();
 
 // The object count of a layout that keeps it in the file's last four bytes, its entries starting
 // at `entries`: the reader then ends before the count. False when there is no room for it.

@@ -2,11 +2,14 @@
 // and a load, the older versions and layouts, the legacy writer, and the files refused before
 // anything of them is kept.
 #include "objects/spawn/objfile.h"
+#include "objects/spawn/objfile_io.h"
 
 #include "base/base.h"
+#include "block_read.h"
 #include "databytes.h"
 #include "fatal_pattern.h"
 #include "files/files.h"
+#include "files/pack.h"
 #include "game/datafile.h"
 #include "game_fixture.h"
 #include "objects/objects.h"
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -323,6 +327,31 @@ TEST_F(ObjFile, LinksToUnsavedObjectsAreWrittenAsNone)
     EXPECT_EQ(s->Children[2], nullptr);
 }
 
+// One object of type 3 at priority 30 in the layout of `version` (2-5), its reserved byte
+// `reserved` in version 5: values 1 to the base count times ten, -1 and 0x0201, mover 2.
+std::string Older_Version_File(uint8_t version, uint8_t reserved)
+{
+    DataBytes d;
+    d.raw("BOBJ").b(version);
+    if (version >= 4)
+        L32(d, 1);
+    const uint32_t base = version == 5 ? 13 : 7;
+    L32(d, 3);
+    if (version == 2)
+        d.b(base + 2);
+    else
+        d.w(base + 2);
+    if (version == 5)
+        d.b(reserved).b(13);
+    for (uint32_t v = 1; v < base; v++)
+        L32(d, v * 10);
+    L32(L32(d, 0xFFFFFFFF), 0x0201);
+    d.b(0).b(0).b(0).b(0).lw(0xFFFF).b(0).b(2).b(0);
+    if (version < 4)
+        L32(d, 1);
+    return d.s;
+}
+
 // Versions 2 to 4 store seven base values (7-12 load as 0), version 2 a one-byte value count and
 // versions 2 and 3 the count at the end; version 5 ignores its reserved byte. Objects append after
 // those already used and the table is sorted.
@@ -336,25 +365,8 @@ TEST_F(ObjFile, OlderVersionsAndTheReservedByteRead)
         SCOPED_TRACE(int(c.version));
         Clear_Objects();
         Spawn(0, 1, 1, 1);
-        DataBytes d;
-        d.raw("BOBJ").b(c.version);
-        if (c.version >= 4)
-            L32(d, 1);
         const uint32_t base = c.version == 5 ? 13 : 7;
-        L32(d, 3);
-        if (c.version == 2)
-            d.b(base + 2);
-        else
-            d.w(base + 2);
-        if (c.version == 5)
-            d.b(c.reserved).b(13);
-        for (uint32_t v = 1; v < base; v++)
-            L32(d, v * 10);
-        L32(L32(d, 0xFFFFFFFF), 0x0201);
-        d.b(0).b(0).b(0).b(0).lw(0xFFFF).b(0).b(2).b(0);
-        if (c.version < 4)
-            L32(d, 1);
-        Load(d.s);
+        Load(Older_Version_File(c.version, c.reserved));
         ASSERT_EQ(Registers[REG_OBJECTS_IN_USE], 2);
         const ObjectRecord *o = Object[0]; // priority 30 sorts first
         std::vector<int32_t> expected = {3};
@@ -384,49 +396,68 @@ TEST_F(ObjFile, UnknownVersionAndCountZeroOnlySort)
     }
 }
 
-// A file that breaks a check is refused whole: both tables, their counts and every record stay as
-// they were, unsorted, and the load says so.
-TEST_F(ObjFile, BadFilesAreRefusedWithTheTablesUnchanged)
+// A version-5 entry of type 1 with n values, g of them base values (all 0), and `tail` after
+// them.
+std::string Damaged_Entry(uint32_t n, uint32_t g, const std::string &tail)
 {
-    // One good version-5 entry of type 1 with `tail` after its values (default: a plain trailer).
-    auto entry = [](uint32_t n, uint32_t g, const std::string &tail) {
-        DataBytes d;
-        L32(d, 1).w(n).b(0).b(g);
-        d.fill(4 * (n - 1), 0);
-        return d.s + tail;
-    };
+    DataBytes d;
+    L32(d, 1).w(n).b(0).b(g);
+    d.fill(4 * (n - 1), 0);
+    return d.s + tail;
+}
+
+// The script tail of an entry with no slots, the links given, the mover and the reset kind.
+std::string Links_Tail(uint16_t parent, uint16_t child, uint8_t mover, uint8_t kind)
+{
+    DataBytes d;
+    d.b(0).b(0).b(0).b(0).lw(parent).b(1).lw(child).b(mover).b(kind);
+    return d.s;
+}
+
+// One entry that keeps a reset copy.
+std::string Reset_Copy_File()
+{
+    return Header(1) + Damaged_Entry(13, 13, Links_Tail(0xFFFF, 0xFFFF, 0, 1));
+}
+
+struct Damaged_File {
+    const char *name;
+    std::string file;
+};
+
+// Files that break a check of the reader (with the tables of the ObjFile fixture).
+std::vector<Damaged_File> Damaged_Files()
+{
+    // A plain trailer.
     const std::string plain = std::string("\0\0\0\0\xFF\xFF\0\0\0", 9);
-    auto with_links = [](uint16_t parent, uint16_t child, uint8_t mover, uint8_t kind) {
-        DataBytes d;
-        d.b(0).b(0).b(0).b(0).lw(parent).b(1).lw(child).b(mover).b(kind);
-        return d.s;
-    };
     auto v5 = [](uint32_t count, const std::string &entries) { return Header(count) + entries; };
     DataBytes v3_short;
     v3_short.raw("BOBJ").b(3);
     L32(v3_short, 1).w(9).fill(4 * 8, 0).b(0).b(0).b(0).b(0).lw(0xFFFF).b(0).b(0);
-    struct Case {
-        const char *name;
-        std::string file;
-    };
-    const Case cases[] = {
-        {"more objects than the table has room for", v5(4096, entry(13, 13, plain))},
-        {"a count past 32 bits of room", v5(0xFFFFFFFF, entry(13, 13, plain))},
-        {"parent id at the count", v5(1, entry(13, 13, with_links(1, 0xFFFF, 0, 0)))},
-        {"child id past the count", v5(2, entry(13, 13, with_links(0, 0xFFFF, 0, 0)) + entry(13, 13, with_links(0xFFFF, 5, 0, 0)))},
-        {"mover index 6", v5(1, entry(13, 13, with_links(0xFFFF, 0xFFFF, 6, 0)))},
-        {"base count above 13", v5(1, entry(15, 14, plain))},
-        {"base count above the value count", v5(1, entry(5, 6, plain))},
-        {"value count past 16 bits in memory", v5(1, entry(0xFFFF, 0, plain))},
+    return {
+        {"more objects than the table has room for", v5(4096, Damaged_Entry(13, 13, plain))},
+        {"a count past 32 bits of room", v5(0xFFFFFFFF, Damaged_Entry(13, 13, plain))},
+        {"parent id at the count", v5(1, Damaged_Entry(13, 13, Links_Tail(1, 0xFFFF, 0, 0)))},
+        {"child id past the count", v5(2, Damaged_Entry(13, 13, Links_Tail(0, 0xFFFF, 0, 0)) + Damaged_Entry(13, 13, Links_Tail(0xFFFF, 5, 0, 0)))},
+        {"mover index 6", v5(1, Damaged_Entry(13, 13, Links_Tail(0xFFFF, 0xFFFF, 6, 0)))},
+        {"base count above 13", v5(1, Damaged_Entry(15, 14, plain))},
+        {"base count above the value count", v5(1, Damaged_Entry(5, 6, plain))},
+        {"value count past 16 bits in memory", v5(1, Damaged_Entry(0xFFFF, 0, plain))},
         {"version 3 entry running into the trailing count", v3_short.s},
         {"version 2 without room for its trailing count", std::string("BOBJ\x02\x01\x00", 7)},
-        {"ends inside an entry", v5(2, entry(13, 13, plain)).substr(0, 9 + 74 - 9 + 20)},
+        {"ends inside an entry", v5(2, Damaged_Entry(13, 13, plain)).substr(0, 9 + 74 - 9 + 20)},
         {"ends before the count", std::string("BOBJ\x05\x01\x00", 7)},
-        {"ends inside a value", v5(1, entry(13, 13, plain)).substr(0, 30)},
+        {"ends inside a value", v5(1, Damaged_Entry(13, 13, plain)).substr(0, 30)},
         {"too few values for a status object", v5(1, DataBytes{}.lw(9998).lw(0).w(13).b(0).b(13).fill(48, 0).s)},
         {"too few values for a player status object", v5(1, DataBytes{}.lw(9995).lw(0).w(14).b(0).b(13).fill(52, 0).s)},
     };
-    for (const Case &c : cases) {
+}
+
+// A file that breaks a check is refused whole: both tables, their counts and every record stay as
+// they were, unsorted, and the load says so.
+TEST_F(ObjFile, BadFilesAreRefusedWithTheTablesUnchanged)
+{
+    for (const Damaged_File &c : Damaged_Files()) {
         SCOPED_TRACE(c.name);
         Clear_Objects();
         Spawn(6, 1, 1, 1);
@@ -448,7 +479,7 @@ TEST_F(ObjFile, BadFilesAreRefusedWithTheTablesUnchanged)
     // More reset copies than are left.
     Clear_Objects();
     Num_Of_Reset_Objects = int32_t(NUM_OBJECTS);
-    Load(v5(1, entry(13, 13, with_links(0xFFFF, 0xFFFF, 0, 1))));
+    Load(Reset_Copy_File());
     EXPECT_EQ(LastMessage(), "Bad object file in.obj");
     EXPECT_EQ(Registers[REG_OBJECTS_IN_USE], 0);
     Num_Of_Reset_Objects = 0;
@@ -832,21 +863,24 @@ bool Load_State_Block(const GameFolderFixture &fx, const std::string &bytes)
     return good;
 }
 
+// A file of one entry of type code `code`, its mover slot's code `mover`, reset kind `kind`.
+std::string One_Entry_File(uint32_t code, uint16_t mover, uint8_t kind)
+{
+    DataBytes d;
+    L32(d, code).w(14).b(0).b(13);
+    for (int v = 1; v < 14; v++)
+        L32(d, uint32_t(v * 3));
+    d.b(0).b(0).b(1).lw(mover).lw(2).b(0).lw(0xFFFF).b(0).b(0).b(kind);
+    if (kind == 2)
+        d.w(0).b(1).b(AREA_NONE);
+    return Header(1) + d.s;
+}
+
 // The three cases fuzzing found (load, save, load changed the table): each is refused at load now,
 // naming the entry and the field, or comes back the same. Seven types (game 0-3, zone 4-5, act 6).
 TEST_F(ObjFile, FuzzFoundFilesAreRefusedOrRoundTrip)
 {
-    // A file of one entry of type code `code`, its mover slot's code `mover`, reset kind `kind`.
-    auto one = [](uint32_t code, uint16_t mover, uint8_t kind) {
-        DataBytes d;
-        L32(d, code).w(14).b(0).b(13);
-        for (int v = 1; v < 14; v++)
-            L32(d, uint32_t(v * 3));
-        d.b(0).b(0).b(1).lw(mover).lw(2).b(0).lw(0xFFFF).b(0).b(0).b(kind);
-        if (kind == 2)
-            d.w(0).b(1).b(AREA_NONE);
-        return Header(1) + d.s;
-    };
+    auto one = One_Entry_File;
     MoverFuncsData.Game_Count = 1;
     MoverFuncsData.Zone_Count = 1;
     struct Case {
@@ -928,18 +962,24 @@ TEST_F(ObjFile, FuzzFoundFilesAreRefusedOrRoundTrip)
 // Files of every kind of damage a few bytes can do to a valid file: whatever a load accepts, a
 // save writes back and a load reads the same (in a layout file and in a state block), and a second
 // save writes the same bytes.
-TEST_F(ObjFile, MutatedFilesThatLoadRoundTrip)
+// Five objects of five types (three banks), with scheduler slots, coded script ids, a reset copy,
+// a parent and two children, saved: the file the mutations start from.
+std::string Mutation_Start(const std::function<std::string()> &save)
 {
     AnimationFuncsData.Game_Count = 2;
     AnimationFuncsData.Zone_Count = 3;
     MoverFuncsData.Game_Count = 1;
     MoverFuncsData.Zone_Count = 1;
     EnemyDefs[5].Type_Flags = TYPE_FLAG_SAVED;
-    ObjectRecord *a = Spawn(6, 10, 20, 9);
-    ObjectRecord *b = Spawn(3, 30, 40, 7);
-    ObjectRecord *c = Spawn(4, 50, 60, 5);
-    Spawn(1, 70, 80, 3);
-    Spawn(5, 90, 100, 1);
+    auto spawn = [](int32_t type, int32_t x, int32_t y, int32_t priority) {
+        SpawnObject(type, x, y, priority, 0, 0, nullptr, 0);
+        return SpawnedObject;
+    };
+    ObjectRecord *a = spawn(6, 10, 20, 9);
+    ObjectRecord *b = spawn(3, 30, 40, 7);
+    ObjectRecord *c = spawn(4, 50, 60, 5);
+    spawn(1, 70, 80, 3);
+    spawn(5, 90, 100, 1);
     CurrFuncStruct = &b->Mover_Scripts;
     Func_ResizeFuncStruct(2);
     b->Mover_Scripts.SlotFunctions[0] = 1;
@@ -952,17 +992,29 @@ TEST_F(ObjFile, MutatedFilesThatLoadRoundTrip)
     a->Num_Children = 2;
     a->Children[0] = b;
     a->Children[1] = c;
-    const std::string valid = Saved();
+    return save();
+}
+
+// One to four bytes of the file after its header changed, set at random or a bit flipped.
+std::string Mutated(const std::string &valid, std::mt19937 &random)
+{
+    std::string file = valid;
+    const int changes = 1 + int(random() % 4);
+    for (int k = 0; k < changes; k++) {
+        const size_t at = 9 + random() % (file.size() - 9);
+        file[at] = random() % 2 ? char(random()) : char(file[at] ^ (1 << (random() % 8)));
+    }
+    return file;
+}
+
+TEST_F(ObjFile, MutatedFilesThatLoadRoundTrip)
+{
+    const std::string valid = Mutation_Start([this] { return Saved(); });
     std::mt19937 random(97);
     const int rounds = Test_Rounds(600);
     int accepted = 0;
     for (int round = 0; round < rounds; round++) {
-        std::string file = valid;
-        const int changes = 1 + int(random() % 4);
-        for (int k = 0; k < changes; k++) {
-            const size_t at = 9 + random() % (file.size() - 9);
-            file[at] = random() % 2 ? char(random()) : char(file[at] ^ (1 << (random() % 8)));
-        }
+        const std::string file = Mutated(valid, random);
         SCOPED_TRACE("round " + std::to_string(round));
         Clear_Objects();
         Num_Of_Reset_Objects = 0;
@@ -984,6 +1036,101 @@ TEST_F(ObjFile, MutatedFilesThatLoadRoundTrip)
         ASSERT_EQ(Table_Snapshot(false), state);
     }
     EXPECT_GT(accepted, rounds / 10) << "the mutations leave many files loadable";
+}
+
+// ---------------------------------------------------------------------------
+// The fast reader beside the plain one.
+// ---------------------------------------------------------------------------
+
+// What a reader leaves: its answer and refusal, where the file is read to, the counts, every used
+// object (in state mode's terms, and the level mode's reset copies), and the values of the next
+// free records.
+struct Outcome {
+    Block_Read read;
+    int32_t used, resets;
+    std::vector<Snapshot> state, level;
+    std::vector<std::vector<int32_t>> free_values;
+    bool operator==(const Outcome &) const = default;
+};
+
+void PrintTo(const Outcome &o, std::ostream *out)
+{
+    *out << (o.read.good ? "loaded " : "refused ") << o.read.refusal << " at " << o.read.position << ", " << o.used << " used, "
+         << o.resets << " reset copies";
+}
+
+// Reads `file` from its start with `read` in mode `state`, into a table holding two objects (one
+// with a reset copy), after a clear.
+Outcome Read_With(Block_Reader read, uint8_t state, const GameFolderFixture &fx, const std::string &file)
+{
+    Clear_Objects();
+    Num_Of_Reset_Objects = 0;
+    SpawnObject(6, 1, 1, 1, 0, 0, nullptr, 0);
+    SpawnObject(1, 2, 2, 2, 0, 0, nullptr, 0);
+    Outcome o;
+    o.read = Read_Block_File(read, state, fx, file);
+    o.used = Registers[REG_OBJECTS_IN_USE];
+    o.resets = Num_Of_Reset_Objects;
+    o.state = Table_Snapshot(false);
+    o.level = Table_Snapshot(true);
+    for (uint32_t i = uint32_t(o.used); i < uint32_t(o.used) + 3; i++)
+        o.free_values.emplace_back(Object[i]->Values, Object[i]->Values + Object[i]->Num_Values);
+    return o;
+}
+
+// Every file of the tests above, each as a layout file and as a state block (the tag taken off),
+// and the mutations of a valid file, read by the fast and the plain reader: the same answer,
+// refusal, end position and table, record for record; a refused file leaves both tables as
+// they were. The check alone of each state block gives the same answer, counts and end too.
+TEST_F(ObjFile, FastAndPlainReadersAgreeOnEveryFile)
+{
+    std::vector<std::string> files;
+    for (const Damaged_File &d : Damaged_Files())
+        files.push_back(d.file);
+    for (uint8_t version : {2, 3, 4, 5})
+        files.push_back(Older_Version_File(version, 0x5A));
+    files.push_back(std::string("BOBJ\x06\x01\x00\x00\x00", 9));
+    files.push_back(Header(0));
+    files.push_back(Reset_Copy_File());
+    for (uint32_t code : {0x8005u, 0x5000u, 0x3FFDu, 0x3FDCu, 3u})
+        for (uint16_t mover : {0, 0x3FDC, 0x3FFF, 0x8001, 0xFFFE})
+            for (uint8_t kind : {0, 1, 2, 7})
+                files.push_back(One_Entry_File(code, mover, kind));
+    const std::string valid = Mutation_Start([this] { return Saved(); });
+    files.push_back(valid);
+    files.push_back(valid + "more after the block");
+    std::mt19937 random(41);
+    for (int round = 0; round < Test_Rounds(250); round++)
+        files.push_back(Mutated(valid, random));
+
+    int loaded = 0;
+    for (size_t f = 0; f < files.size(); f++) {
+        const std::string &file = files[f];
+        const std::string block = file.compare(0, 4, "BOBJ") == 0 ? file.substr(4) : file;
+        for (uint8_t state : {0, 1}) {
+            SCOPED_TRACE("file " + std::to_string(f) + (state ? ", as a state block" : ""));
+            const std::string &bytes = state ? block : file;
+            const Outcome plain = Read_With(Plain_Load_Objects_Real, state, fx, bytes);
+            const Outcome fast = Read_With(Load_Objects_Real, state, fx, bytes);
+            ASSERT_EQ(fast, plain);
+            loaded += plain.read.good && plain.used > 2;
+        }
+        // The check alone of a state block, counted after 5 entries and 2 reset copies.
+        SCOPED_TRACE("file " + std::to_string(f) + ", checked");
+        fx.Write("forms.obj", block);
+        auto check = [](bool (*checker)(int32_t *, ObjectRoom &)) {
+            EXPECT_EQ(packopen("forms.obj"), 1);
+            int32_t count = 5;
+            ObjectRoom room;
+            room.reset_copies = 2;
+            const bool good = checker(&count, room);
+            const std::vector<long> outcome = {good, count, long(room.reset_copies), long(room.status_objects), packtell()};
+            packclose();
+            return outcome;
+        };
+        ASSERT_EQ(check(Check_Objects_Real), check(Plain_Check_Objects_Real));
+    }
+    EXPECT_GT(loaded, int(files.size()) / 4) << "many of the files load";
 }
 
 } // namespace

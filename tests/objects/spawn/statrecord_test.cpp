@@ -2,11 +2,14 @@
 // (also in the middle of a glide), and the crafted files refused whole, together with those of the
 // older layouts.
 #include "objects/spawn/objfile.h"
+#include "objects/spawn/objfile_io.h"
 
 #include "base/base.h"
+#include "block_read.h"
 #include "brask/brask.h"
 #include "databytes.h"
 #include "files/files.h"
+#include "files/pack.h"
 #include "game/datafile.h"
 #include "game_fixture.h"
 #include "objects/objects.h"
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -76,6 +80,35 @@ std::vector<int32_t> Animation_Of(const AniFuncStruct &a)
     for (uint32_t k = 0; a.LoopCounters && k < a.LoopCounterCount; k++)
         out.push_back(-a.LoopCounters[k]);
     return out;
+}
+
+// The definition of the record-length case: 3 variables, a sprite item (kind 0) starting script 0
+// in defined window 0 and a script text (kind 11) in defined window 1, `windows` defined windows
+// (3 or 4): 0 and 2 in the screen window, 1 in 0, 3 in the camera window.
+Stat_Def_Parts Menu_Parts(size_t windows = 4)
+{
+    std::vector<StatWindowDef> defined = {Stat_Window(-1, 0, 0, 0, 0, 99, 49), Stat_Window(0, 3, 4, 0, 0, 9, 9),
+                                          Stat_Window(-1, 0, 0, 0, 0, 19, 19), Stat_Window(-2, 5, 5, 0, 0, 29, 29)};
+    defined.resize(windows);
+    return {.windows = defined,
+            .items = {Stat_Item(0, 0, 1, 2, 0, 0, 8, 8), Stat_Item(11, 1, 0, 0)},
+            .variables = 3,
+            .scripts = 2};
+}
+
+size_t Animation_Bytes(const AniFuncStruct &a)
+{
+    return 1 + 14 * a.SlotCount + 1 + 2 * (a.LoopCounters ? a.LoopCounterCount : 0);
+}
+
+// A layout file of one status object (values to 13) with the record given.
+std::string Status_File(const std::string &record)
+{
+    DataBytes d;
+    d.raw("BOBJ").b(5);
+    Rec_L32(d, 1);
+    Rec_L32(d, OBJ_STATUS).w(14).b(0).b(13).fill(52, 0);
+    return d.s + record;
 }
 
 // A game folder, an object table with none used, types 0-3 of the game bank, two status-object
@@ -135,6 +168,66 @@ struct StatRecord : ::testing::Test {
             Save_Objects_Real(1, w, Object + n[1], n[0]);
         }, range);
     }
+    // The crafted files of the refusal test (one per check that refuses them), made with
+    // definition 1; *good_record the record they are made from.
+    struct Crafted {
+        const char *name;
+        std::string file;
+    };
+    std::vector<Crafted> Crafted_Files(std::string *good_record) const
+    {
+        Make_Stat_Def(1, Menu_Parts());
+        ActiveStatObj *s = Spawn(1);
+        const std::string good = Dump(*s);
+        *good_record = good;
+        const size_t items = 15 + 1 + 4 * s->Scripts.SlotCount;
+        const size_t text_item = items + 59 + Animation_Bytes(s->Items[0].Animation);
+        const size_t windows = text_item + 59;
+        // Window records in order: live 0 (child window 5), 1 (child windows 2 and 4), 2 (item 0,
+        // window 3).
+        const size_t window_2 = windows + 103 + 104;
+        EXPECT_EQ(good.substr(window_2 + 74, 4), std::string("\x01\x00\x01\x03", 4));
+        Clear_Objects();
+
+        auto patched = [&good](size_t at, uint8_t value) {
+            std::string r = good;
+            r[at] = char(value);
+            return r;
+        };
+        auto status_file = Status_File;
+        // A tag-less entry of `type`: values 1-6, no slots, eight counters; then the count.
+        auto tagless = [](uint32_t type, uint32_t count) {
+            DataBytes d;
+            Rec_L32(d, type).fill(24, 0).b(0).fill(16, 0);
+            return Rec_L32(d, count).s;
+        };
+        auto version_1 = [](uint8_t n, uint16_t parent) {
+            DataBytes d;
+            d.raw("BOBJ").b(1);
+            Rec_L32(d, 1).b(n).fill(4 * (n > 1 ? n - 1 : 0), 0).b(0).b(0).b(0).b(0).lw(parent).b(0).b(0).b(1);
+            return Rec_L32(d, 1).s;
+        };
+        return {
+            {"a definition not loaded", status_file(patched(0, 2))},
+            {"a current window past the live ones", status_file(patched(13, 6))},
+            {"an item in no live window", status_file(patched(items, 6))},
+            // The records stay well formed: the kind alone is refused.
+            {"a sprite item made a text", status_file(patched(items + 10, 10).erase(items + 59, text_item - items - 59))},
+            {"a text item made a sprite", status_file(patched(text_item + 10, 9).insert(text_item + 59, 2, '\0'))},
+            {"a window parent past the live ones", status_file(patched(window_2, 200))},
+            {"a child item past the items", status_file(patched(window_2 + 75, 2))},
+            {"a child window past the live ones", status_file(patched(window_2 + 77, 6))},
+            {"a record cut short", status_file(good.substr(0, good.size() - 1))},
+            {"a tag-less count past the file", tagless(1, 2)},
+            {"a tag-less entry of a special type", tagless(9001, 1)},
+            {"a tag-less entry of a type not loaded", tagless(7, 1)},
+            {"a tag-less entry cut short", tagless(1, 1).substr(10)},
+            {"a file too short for a count", "BOB"},
+            {"version 0 reads its tag as the first entry", "BOBJ" + std::string(1, '\0') + tagless(1, 1)},
+            {"a version-1 count of 3", version_1(3, 0xFFFF)},
+            {"a version-1 parent past the count", version_1(9, 1)},
+        };
+    }
     // Reads a state block into Object after the used part.
     bool Load_State(const std::string &bytes) const
     {
@@ -145,25 +238,6 @@ struct StatRecord : ::testing::Test {
         return good;
     }
 };
-
-// The definition of the record-length case: 3 variables, a sprite item (kind 0) starting script 0
-// in defined window 0 and a script text (kind 11) in defined window 1, `windows` defined windows
-// (3 or 4): 0 and 2 in the screen window, 1 in 0, 3 in the camera window.
-Stat_Def_Parts Menu_Parts(size_t windows = 4)
-{
-    std::vector<StatWindowDef> defined = {Stat_Window(-1, 0, 0, 0, 0, 99, 49), Stat_Window(0, 3, 4, 0, 0, 9, 9),
-                                          Stat_Window(-1, 0, 0, 0, 0, 19, 19), Stat_Window(-2, 5, 5, 0, 0, 29, 29)};
-    defined.resize(windows);
-    return {.windows = defined,
-            .items = {Stat_Item(0, 0, 1, 2, 0, 0, 8, 8), Stat_Item(11, 1, 0, 0)},
-            .variables = 3,
-            .scripts = 2};
-}
-
-size_t Animation_Bytes(const AniFuncStruct &a)
-{
-    return 1 + 14 * a.SlotCount + 1 + 2 * (a.LoopCounters ? a.LoopCounterCount : 0);
-}
 
 TEST_F(StatRecord, TheRecordHoldsVariablesScriptsItemsAndTheFirstWWindows)
 {
@@ -447,67 +521,8 @@ TEST_F(StatRecord, ACheckOnlyReadMeasuresTheRoomItIsGiven)
 
 TEST_F(StatRecord, CraftedFilesAreRefusedWithTheTablesUnchanged)
 {
-    Make_Stat_Def(1, Menu_Parts());
-    ActiveStatObj *s = Spawn(1);
-    const std::string good = Dump(*s);
-    const size_t items = 15 + 1 + 4 * s->Scripts.SlotCount;
-    const size_t text_item = items + 59 + Animation_Bytes(s->Items[0].Animation);
-    const size_t windows = text_item + 59;
-    // Window records in order: live 0 (child window 5), 1 (child windows 2 and 4), 2 (item 0,
-    // window 3).
-    const size_t window_2 = windows + 103 + 104;
-    ASSERT_EQ(good.substr(window_2 + 74, 4), std::string("\x01\x00\x01\x03", 4));
-    Clear_Objects();
-
-    auto patched = [&good](size_t at, uint8_t value) {
-        std::string r = good;
-        r[at] = char(value);
-        return r;
-    };
-    auto status_file = [](const std::string &record) {
-        DataBytes d;
-        d.raw("BOBJ").b(5);
-        Rec_L32(d, 1);
-        Rec_L32(d, OBJ_STATUS).w(14).b(0).b(13).fill(52, 0);
-        return d.s + record;
-    };
-    // A tag-less entry of `type`: values 1-6, no slots, eight counters; then the count.
-    auto tagless = [](uint32_t type, uint32_t count) {
-        DataBytes d;
-        Rec_L32(d, type).fill(24, 0).b(0).fill(16, 0);
-        return Rec_L32(d, count).s;
-    };
-    auto version_1 = [](uint8_t n, uint16_t parent) {
-        DataBytes d;
-        d.raw("BOBJ").b(1);
-        Rec_L32(d, 1).b(n).fill(4 * (n > 1 ? n - 1 : 0), 0).b(0).b(0).b(0).b(0).lw(parent).b(0).b(0).b(1);
-        return Rec_L32(d, 1).s;
-    };
-    struct Case {
-        const char *name;
-        std::string file;
-    };
-    const Case cases[] = {
-        {"a definition not loaded", status_file(patched(0, 2))},
-        {"a current window past the live ones", status_file(patched(13, 6))},
-        {"an item in no live window", status_file(patched(items, 6))},
-        // The records stay well formed: the kind alone is refused.
-        {"a sprite item made a text", status_file(patched(items + 10, 10).erase(items + 59, text_item - items - 59))},
-        {"a text item made a sprite", status_file(patched(text_item + 10, 9).insert(text_item + 59, 2, '\0'))},
-        {"a window parent past the live ones", status_file(patched(window_2, 200))},
-        {"a child item past the items", status_file(patched(window_2 + 75, 2))},
-        {"a child window past the live ones", status_file(patched(window_2 + 77, 6))},
-        {"a record cut short", status_file(good.substr(0, good.size() - 1))},
-        {"a tag-less count past the file", tagless(1, 2)},
-        {"a tag-less entry of a special type", tagless(9001, 1)},
-        {"a tag-less entry of a type not loaded", tagless(7, 1)},
-        {"a tag-less entry cut short", tagless(1, 1).substr(10)},
-        {"a file too short for a count", "BOB"},
-        {"version 0 reads its tag as the first entry", "BOBJ" + std::string(1, '\0') + tagless(1, 1)},
-        {"a version-1 count of 3", version_1(3, 0xFFFF)},
-        {"a version-1 parent past the count", version_1(9, 1)},
-    };
-    for (const Case &c : cases) {
+    std::string good;
+    for (const Crafted &c : Crafted_Files(&good)) {
         SCOPED_TRACE(c.name);
         Clear_Objects();
         ActiveStatObj *kept = Spawn(1);
@@ -529,10 +544,113 @@ TEST_F(StatRecord, CraftedFilesAreRefusedWithTheTablesUnchanged)
     }
     // The good record loads.
     Clear_Objects();
-    fx.Write("in.obj", status_file(good));
+    fx.Write("in.obj", Status_File(good));
     Load_Objects("in.obj");
     ASSERT_EQ(Registers[REG_OBJECTS_IN_USE], 1);
     EXPECT_NE(Stat_Object_Of(Object[0]), nullptr);
+}
+
+// What a reader leaves: its answer and refusal, where the file is read to, the counts, and every
+// used object's values (a live state's handle as 1) and live state (its stored fields and the
+// windows it does not store).
+struct Stat_Outcome {
+    Block_Read read;
+    int32_t used;
+    uint32_t live;
+    std::vector<std::vector<int32_t>> values;
+    std::vector<std::string> states;
+    bool operator==(const Stat_Outcome &) const = default;
+};
+
+void PrintTo(const Stat_Outcome &o, std::ostream *out)
+{
+    *out << (o.read.good ? "loaded " : "refused ") << o.read.refusal << " at " << o.read.position << ", " << o.used << " used, "
+         << o.live << " live";
+}
+
+std::string State_Text(const ActiveStatObj *s)
+{
+    if (!s || !s->Windows)
+        return "none";
+    std::string text = testing::PrintToString(
+        std::tuple(s->Definition, s->CurrentWindow, s->SelectionsActive, Slots(s->Scripts),
+                   std::vector<int32_t>(s->Variables, s->Variables + s->NumVariables)));
+    for (uint32_t j = 0; j < s->NumItems; j++)
+        text += testing::PrintToString(std::tuple(Item_Tuple(s->Items[j]), Animation_Of(s->Items[j].Animation)));
+    for (uint32_t k = 0; k < s->NumWindows; k++)
+        text += testing::PrintToString(Window_Tuple(s->Windows[k]));
+    return text;
+}
+
+// Reads `bytes` from their start with `read` in mode `state` into a table holding a live menu and
+// an ordinary object.
+Stat_Outcome Read_Status_With(Block_Reader read, uint8_t state, const GameFolderFixture &fx, const std::string &bytes)
+{
+    Clear_Objects();
+    const int32_t params[] = {1, 1};
+    SpawnObject(OBJ_STATUS, 0, 0, 0, 0, 0, params, 2);
+    SpawnObject(1, 7, 8, 9, 0, 0, nullptr, 0);
+    Stat_Outcome o;
+    o.read = Read_Block_File(read, state, fx, bytes);
+    o.used = Registers[REG_OBJECTS_IN_USE];
+    o.live = Num_Live_Stat_Objects();
+    for (int32_t i = 0; i < o.used + 1; i++) {
+        std::vector<int32_t> values(Object[i]->Values, Object[i]->Values + Object[i]->Num_Values);
+        const ActiveStatObj *live = Stat_Object_Of(Object[i]);
+        // A live state's handle names its pool entry, which depends on the pool's history.
+        if (live)
+            values[13] = 1;
+        o.values.push_back(values);
+        o.states.push_back(State_Text(live));
+    }
+    return o;
+}
+
+// The crafted files, the good record, a state block of two menus (one in the middle of a glide)
+// and an ordinary object, and mutations of both, read by the fast and the plain reader: the same
+// answer, refusal, end position, counts and records, live states included.
+TEST_F(StatRecord, FastAndPlainReadersAgreeOnStatusRecords)
+{
+    std::string good;
+    std::vector<std::string> files;
+    for (const Crafted &c : Crafted_Files(&good))
+        files.push_back(c.file);
+    files.push_back(Status_File(good));
+    Clear_Objects();
+    Spawn(1);
+    ActiveStatObj *gliding = Spawn(1);
+    gliding->Items[1].DestX = 40;
+    gliding->Items[1].SpeedX = 3;
+    gliding->Windows[3].ScrollY = 11;
+    gliding->Variables[2] = -7;
+    SpawnObject(1, 7, 8, 9, 0, 0, nullptr, 0);
+    const std::string block = State_Block(3);
+    files.push_back(block);
+    std::mt19937 random(53);
+    for (const std::string &start : {Status_File(good), block})
+        for (int round = 0; round < Test_Rounds(150); round++) {
+            std::string file = start;
+            for (int k = 1 + int(random() % 3); k > 0; k--)
+                file[9 + random() % (file.size() - 9)] = char(random());
+            files.push_back(file);
+        }
+
+    int loaded = 0;
+    for (size_t f = 0; f < files.size(); f++) {
+        const std::string &file = files[f];
+        const bool tagged = file.compare(0, 4, "BOBJ") == 0;
+        for (uint8_t state : {0, 1}) {
+            if (state == 0 && !tagged)
+                continue;
+            SCOPED_TRACE("file " + std::to_string(f) + (state ? ", as a state block" : ""));
+            const std::string bytes = state && tagged ? file.substr(4) : file;
+            const Stat_Outcome plain = Read_Status_With(Plain_Load_Objects_Real, state, fx, bytes);
+            const Stat_Outcome fast = Read_Status_With(Load_Objects_Real, state, fx, bytes);
+            ASSERT_EQ(fast, plain);
+            loaded += plain.read.good && plain.used > 2;
+        }
+    }
+    EXPECT_GT(loaded, 20) << "many of the files load";
 }
 
 } // namespace
