@@ -498,3 +498,24 @@ TEST_F(SelectionScreen, ReturningFromAGameKeepsOrOffersTheNetworkRows)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SelectionReset, PutsTheScreensOwnStateBack)
+{
+    DBTabSelectBack = 4;
+    DebugListOffset = 9;
+    currmsg = 0x80000003u;
+    InputKeyName[5] = CopyText("F");
+    keymapselect = 2;
+    keymapentryselect = 1;
+    Reset_Net_Screen();
+    EXPECT_EQ(DBTabSelectBack, 0);
+    EXPECT_EQ(DebugListOffset, 0);
+    EXPECT_EQ(currmsg, 0u);
+    EXPECT_EQ(InputKeyName[5], nullptr);
+    EXPECT_EQ(keymapselect, 0);
+    EXPECT_EQ(keymapentryselect, 0);
+}
+
+} // namespace
