@@ -242,6 +242,12 @@ TEST(RunScript, SelectOpensTheSelectionScreenAndStartsTheDemo)
 
     const Window screen = Demo_Window(display, "Marblekite Game Engine");
     ASSERT_NE(screen, Window(0)) << "no selection screen; the script's errors: " << run.Errors();
+    // Focus is given only to a window that shows.
+    XWindowAttributes attributes{};
+    for (auto end = std::chrono::steady_clock::now() + 60s;
+         (!XGetWindowAttributes(display, screen, &attributes) || attributes.map_state != IsViewable) &&
+         std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(100ms);
     XSetInputFocus(display, screen, RevertToParent, CurrentTime);
     const KeyCode enter = XKeysymToKeycode(display, XK_Return);
     Window demo = 0;
