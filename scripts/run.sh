@@ -11,6 +11,9 @@
 # stand-in platform (build/run/run/YARV.app/Contents/MacOS/YARV, which finds the run folder three
 # folders above itself); it has no sound output yet.
 #
+# With --select (after YARV, if given) the program starts without "-game demo": it opens on its
+# selection screen, which lists the installed games of the run folder (the demo among them).
+#
 # YARV_BUILD_DIR=<build folder>: start the program of a build folder as it was built (its run
 # folder, its YARVlin), without installing or building anything; the process tests use it.
 set -euo pipefail
@@ -19,6 +22,11 @@ cd "$(dirname "$0")/.."
 target=YARVlin
 if [ "${1:-}" = YARV ]; then
   target=YARV
+  shift
+fi
+game=(-game demo)
+if [ "${1:-}" = --select ]; then
+  game=()
   shift
 fi
 
@@ -55,7 +63,7 @@ if [ "$target" = YARV ]; then
     exit 1
   fi
   # It goes to the folder of its application package itself, wherever it is started.
-  exec "$program" -game demo "$@"
+  exec "$program" ${game[@]+"${game[@]}"} "$@"
 fi
 # The program works in the folder it is started in, beside "data" and the games: the run folder.
 program=$build/linux/YARVlin
@@ -71,4 +79,4 @@ if [ -z "${SDL_AUDIODRIVER:-}" ] && [ -x "$check" ] && ! ASAN_OPTIONS=detect_lea
   export SDL_AUDIODRIVER=dummy
 fi
 cd "$run"
-exec "$program" -game demo "$@"
+exec "$program" ${game[@]+"${game[@]}"} "$@"

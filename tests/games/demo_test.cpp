@@ -8,6 +8,7 @@
 #include "game/frame/frame.h"
 #include "game/game.h"
 #include "game/start/start.h"
+#include "net/net.h"
 #include "objects/objects.h"
 #include "objects/passes/passes.h"
 #include "objects/spawn/objfile.h"
@@ -992,3 +993,28 @@ TEST(DemoGame, TheHeadlessRunnersKeyScriptReachesTheLevelAndDrainsTheWater)
 }
 
 } // namespace
+
+// Started without a game, the program shows its selection screen: the demo is listed and Enter
+// starts it.
+TEST(DemoGame, TheSelectionScreenListsAndStartsIt)
+{
+    char start[4096];
+    ASSERT_TRUE(SysGetWorkingFolder(start, sizeof start));
+    DemoRun demo;
+    ASSERT_TRUE(Headless_Start_Selection(demo.dir.path.c_str()));
+    for (const std::vector<uint8_t> &keys : {std::vector<uint8_t>{}, {}, {28}, {}}) {
+        Null_Queue_Keys(keys);
+        Run_Frame();
+    }
+    ASSERT_EQ(DBTabSelection, 0);
+    const std::vector<std::string> titles(GameListing, GameListing + GameListingSize);
+    ASSERT_EQ(titles, std::vector<std::string>{"Marblekite Demo"});
+    Null_Queue_Keys({28});
+    Run_Frame();
+    Null_Queue_Keys({});
+    Run_Frame();
+    EXPECT_EQ(Game_Mode, 0);
+    EXPECT_EQ(std::string(GameFullName), "Marblekite Demo");
+    Reset_Engine_State();
+    SysChangeFolder(start);
+}

@@ -229,6 +229,42 @@ TEST(RunScript, WithoutASoundDeviceTheDemoRunsSilently)
     EXPECT_EQ(std::string(TITLE_MESSAGES).compare(0, errors.size() - said.size(), errors, said.size()), 0) << errors;
     XCloseDisplay(display);
 }
+// "run.sh --select" opens on the selection screen (the engine's own window title); Enter on the
+// main menu shows the installed games and Enter again starts the demo, the only game listed first.
+TEST(RunScript, SelectOpensTheSelectionScreenAndStartsTheDemo)
+{
+    XvfbServer server(24);
+    ASSERT_FALSE(server.Display().empty());
+    TempDir dir;
+    RunScript run(server.Display(), dir, true, {"--select"});
+    Display *display = XOpenDisplay(server.Display().c_str());
+    ASSERT_NE(display, nullptr);
+
+    const Window screen = Demo_Window(display, "Marblekite Game Engine");
+    ASSERT_NE(screen, Window(0)) << "no selection screen; the script's errors: " << run.Errors();
+    // Focus is given only to a window that shows.
+    XWindowAttributes attributes{};
+    for (auto end = std::chrono::steady_clock::now() + 60s;
+         (!XGetWindowAttributes(display, screen, &attributes) || attributes.map_state != IsViewable) &&
+         std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(100ms);
+    XSetInputFocus(display, screen, RevertToParent, CurrentTime);
+    const KeyCode enter = XKeysymToKeycode(display, XK_Return);
+    Window demo = 0;
+    // Each press is held long enough for a frame to see it, and let go before the next.
+    for (auto end = std::chrono::steady_clock::now() + 60s; !demo && std::chrono::steady_clock::now() < end;) {
+        XTestFakeKeyEvent(display, enter, True, CurrentTime);
+        XSync(display, False);
+        std::this_thread::sleep_for(300ms);
+        XTestFakeKeyEvent(display, enter, False, CurrentTime);
+        XSync(display, False);
+        std::this_thread::sleep_for(300ms);
+        demo = Find_Titled(display, DEMO_TITLE);
+    }
+    ASSERT_NE(demo, Window(0)) << "the demo did not start; the script's errors: " << run.Errors();
+    EXPECT_EQ(Escape_Ends(display, demo, run), 0);
+    XCloseDisplay(display);
+}
 #endif
 
 } // namespace

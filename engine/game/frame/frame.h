@@ -65,6 +65,10 @@ void Run_Frame();
 // for, as "-game" names it. No window, no audio thread, no pacing: each Run_Frame is one frame.
 // False, with nothing started, when the folder cannot be entered or its name is too long.
 bool Headless_Start(const char *game_folder);
+// Starts the engine in a program folder with the null front end, asking for no game: unless the
+// folder opens a game by itself ("gdf/default.gdf", a "game" folder), the first screen is the
+// selection screen. False, with nothing started, when the folder cannot be entered.
+bool Headless_Start_Selection(const char *program_folder);
 // FNV-1a (64 bits) of the render buffer's BufferSize bytes; that of no bytes without a buffer.
 uint64_t Render_Buffer_Hash();
 

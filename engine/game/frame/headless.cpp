@@ -10,12 +10,22 @@
 #include <filesystem>
 #include <string>
 
-bool Headless_Start(const char *game_folder)
+namespace {
+
+// The folder as a canonical path; false when it is no folder.
+bool Existing_Folder(const char *path, std::filesystem::path &folder)
 {
     std::error_code error;
-    const std::filesystem::path folder =
-        std::filesystem::weakly_canonical(std::filesystem::absolute(game_folder, error), error);
-    if (error || !std::filesystem::is_directory(folder, error))
+    folder = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
+    return !error && std::filesystem::is_directory(folder, error);
+}
+
+} // namespace
+
+bool Headless_Start(const char *game_folder)
+{
+    std::filesystem::path folder;
+    if (!Existing_Folder(game_folder, folder))
         return false;
     const std::string name = folder.filename().string();
     if (name.empty() || name.size() >= sizeof CMDLN_GameName)
@@ -24,6 +34,17 @@ bool Headless_Start(const char *game_folder)
         return false;
     Install_Null_Front_End();
     snprintf(CMDLN_GameName, sizeof CMDLN_GameName, "%s", name.c_str());
+    Initialize_Everything();
+    return true;
+}
+
+bool Headless_Start_Selection(const char *program_folder)
+{
+    std::filesystem::path folder;
+    if (!Existing_Folder(program_folder, folder) || !SysChangeFolder(folder.string().c_str()))
+        return false;
+    Install_Null_Front_End();
+    CMDLN_GameName[0] = 0;
     Initialize_Everything();
     return true;
 }

@@ -6,7 +6,7 @@
 #include "files/files.h"
 #include "game/flow/flow.h"
 #include "game/frame/frame.h"
-#include "game/frame/pending.h"
+#include "net/screen/screen.h"
 #include "net/screen/screen.h"
 #include "script/script.h"
 #include "sound/sound.h"

@@ -120,6 +120,9 @@ void Go_To_GameSelect()
         // No mixer is built yet: there is no sound to silence.
         Game_Mode = 128;
     }
+    // Back from a game that never connected: the main menu offers the network rows again.
+    if (NetActive == 0)
+        NetActive = 2;
     DBTabSelection = -2;
     DBMenuSelection = 0;
 }

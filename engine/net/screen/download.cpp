@@ -308,4 +308,5 @@ void Reset_Net_Screen()
     Base.clear();
     NamedFolders = EngineUpdate = false;
     Target.clear();
+    Reset_Selection();
 }

@@ -21,6 +21,35 @@ extern SpriteFrame DownloadSprite;
 bool Load_Selection_Art();
 
 // ---------------------------------------------------------------------------
+// The selection screen (game mode 128), one frame per call. Its state is DBTabSelection
+// (net/net.h): -2 start, -5 main menu, -1 update check, 0 installed games, 3 an installed game's
+// info text, 6 control setup, 7 waiting for a key, 10 delete confirmation, 14 the level-warp
+// screen, 254 starting the chosen game.
+// ---------------------------------------------------------------------------
+
+void Game_Selection();
+
+// The state to return to from the info text; while the control setup runs, the edited game's row.
+extern int16_t DBTabSelectBack;
+// The first row shown of a list or text.
+extern int16_t DebugListOffset;
+// The list offset to return to from the info text; bit 31 marks an installed game's own text,
+// which offers no download.
+extern uint32_t currmsg;
+// The control setup's key names, one per key code, from the data folder's "keys.def".
+constexpr int INPUT_KEY_NAMES = 128;
+constexpr const char *INPUT_KEY_FILE = "keys.def";
+extern char *InputKeyName[INPUT_KEY_NAMES];
+// The key map and the key slot being edited.
+extern uint8_t keymapselect;
+extern uint8_t keymapentryselect;
+// The engine version every titled screen shows.
+constexpr const char *SELECTION_VERSION_TEXT = "V 19.01.02";
+
+// The selection screen's own state back to its start (the key names freed).
+void Reset_Selection();
+
+// ---------------------------------------------------------------------------
 // The downloader. A download list is plain lines:
 //   the first: the game's folder in MainFolder (one component, a name Game_Folder_Name takes), or
 //     empty, when every local path begins with such a folder;
@@ -65,5 +94,5 @@ void DownloadMode();
 // the text centred at y 121 and a bar of colour 104 on row 125 from x 110, one pixel per percent.
 void ShowDownloadWindow(const char *text, uint8_t percent);
 
-// The sprites freed, the download's state back to its start.
+// The sprites freed, the download's and the selection screen's state back to their start.
 void Reset_Net_Screen();

@@ -8,7 +8,7 @@
 #include "fatal_pattern.h"
 #include "game/flow/flow.h"
 #include "game/frame/frame.h"
-#include "game/frame/pending.h"
+#include "net/screen/screen.h"
 #include "game/start/start.h"
 #include "net/net.h"
 #include "objects/objects.h"
@@ -548,10 +548,17 @@ TEST_F(FrameLoop, APauseStatusObjectShowsUntilItsScriptUnpauses)
 // Modes and volumes.
 // ---------------------------------------------------------------------------
 
-TEST_F(FrameLoop, SelectionModeStopsInThisBuild)
+// Mode 128 runs the selection screen on a cleared buffer: its first frame leaves the start state
+// for the main menu.
+TEST_F(FrameLoop, SelectionModeRunsTheSelectionScreen)
 {
+    memset(double_buffer, 7, BufferSize);
     Game_Mode = 128;
-    EXPECT_EXIT(MainLoop(), testing::ExitedWithCode(1), FatalMessage("Game_Selection is not available in this build"));
+    DBTabSelection = -2;
+    MainLoop();
+    EXPECT_EQ(Game_Mode, 128);
+    EXPECT_EQ(DBTabSelection, -5);
+    EXPECT_EQ(std::count(double_buffer, double_buffer + BufferSize, 7), 0);
 }
 
 // Mode 129 runs the downloader on a cleared buffer: a list with nothing left to do ends in the

@@ -1,0 +1,668 @@
+// The selection screen (game mode 128): the engine's own menu while no game runs. One state
+// number picks the screen; each state has an entry action run once in the frame after the state
+// changes, and a per-frame part that draws and reads the keys.
+#include "net/screen/screen.h"
+
+#include "base/base.h"
+#include "base/frontend.h"
+#include "base/sys.h"
+#include "files/bfile.h"
+#include "files/pack.h"
+#include "game/flow/flow.h"
+#include "game/load/gameload.h"
+#include "game/start/start.h"
+#include "net/net.h"
+#include "script/script.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+int16_t DBTabSelectBack;
+int16_t DebugListOffset;
+uint32_t currmsg;
+char *InputKeyName[INPUT_KEY_NAMES];
+uint8_t keymapselect;
+uint8_t keymapentryselect;
+
+namespace {
+
+// Key codes and planes.
+constexpr int KEY_ENTER = 28, KEY_SPACE = 57, KEY_LEFT = 75, KEY_RIGHT = 77, KEY_UP = 72, KEY_DOWN = 80;
+constexpr int KEY_I = 23, KEY_C = 46, KEY_D = 32, KEY_CTRL = 29;
+constexpr int HELD = 128, REPEAT = 256;
+
+// List windows.
+constexpr int LIST_ROWS = 17;
+constexpr int KEY_ROWS = 13;
+constexpr uint32_t LOCAL_TEXT = 0x80000000u;
+constexpr uint32_t OFFSET_BITS = 0x0FFFFFFFu;
+
+bool Pressed(int code) { return key_table && key_table[code]; }
+bool Pulsed(int code) { return key_table && key_table[REPEAT + code]; }
+
+FontEntry *Font(int number)
+{
+    if (NumFonts == 0)
+        return nullptr;
+    return &Fonts[std::min<int>(number, NumFonts - 1)];
+}
+
+void Text(const char *text, int x, int y, int font = 0) { Blit_String(text, x, y, Font(font)); }
+void Centred(const char *text, int y, int font = 0) { Text(text, 160 - 4 * int(strlen(text)), y, font); }
+
+void Title(const char *title, int x)
+{
+    Text(SELECTION_VERSION_TEXT, 232, 8);
+    Text(title, x, 16);
+}
+
+void Separator() { Text("========================================", 0, 202); }
+
+// Up and Down on a list of `rows` rows shown `window` at a time; Ctrl steps ten when allowed.
+void Move_List(int rows, int window, bool ctrlSteps)
+{
+    if (rows <= 0)
+        return;
+    const int step = ctrlSteps && key_table && key_table[HELD + KEY_CTRL] ? 10 : 1;
+    int selection = DBMenuSelection, offset = DebugListOffset;
+    if (Pulsed(KEY_UP)) {
+        selection = std::max(0, selection - step);
+        offset = std::min(offset, selection);
+    } else if (Pulsed(KEY_DOWN)) {
+        selection = std::min(rows - 1, selection + step);
+        if (selection >= offset + window)
+            offset = selection - window + 1;
+    } else {
+        return;
+    }
+    DBMenuSelection = int16_t(selection);
+    DebugListOffset = int16_t(offset);
+}
+
+// Enters `state` without its entry action.
+void Enter_Quietly(int16_t state)
+{
+    DBTabSelection = DBTabSelectOld = state;
+}
+
+bool Warp_Variant() { return CMDLN_Warp != 0; }
+
+bool Row_Listed() { return DBMenuSelection >= 0 && DBMenuSelection < GameListingSize; }
+
+// The folder of the listed game as the openers find it: a game folder beneath the main folder, a
+// .gdf entry's folder value from the gdf folder (or as it stands when absolute).
+std::string Game_Folder_Of(int row)
+{
+    std::string folder = GameFolderListing[row] ? GameFolderListing[row] : "";
+    if (GameEntryListing[row]) {
+        if (!folder.empty() && folder[0] == '/')
+            return folder;
+        return std::string(MainFolder) + "/gdf/" + folder;
+    }
+    return std::string(MainFolder) + "/" + folder;
+}
+
+// The listing name of a game folder, without its closing "/".
+std::string Listing_Name(int row)
+{
+    std::string name = GameFolderListing[row] ? GameFolderListing[row] : "";
+    while (!name.empty() && name.back() == '/')
+        name.pop_back();
+    return name;
+}
+
+// Game data of the listed game is read and written with it as the game folder; afterwards the
+// data folder is the game folder again and the working folder the main folder.
+void Back_To_Main()
+{
+    SetGameFolder(DataFolder);
+    SysChangeFolder(MainFolder);
+}
+
+// ---------------------------------------------------------------------------
+// Entry actions.
+// ---------------------------------------------------------------------------
+
+void Start_Game()
+{
+    snprintf(Def_File_Extension, sizeof Def_File_Extension, "def");
+    Read_Game_File();
+    Game_Mode = 0;
+    WinMenuPressedKey = 1;
+    Initialize_Art();
+    FrontEnd.SetTitle(GameFullName);
+    DBTabSelection = 0;
+    DBMenuSelection = DebugListOffset = 0;
+}
+
+// True when the frame ends with the action.
+bool Entry_Action()
+{
+    switch (DBTabSelection) {
+    case -1:
+        Update_Check();
+        DBTabSelection = -5;
+        return false;
+    case 0:
+        Get_Game_List();
+        if (DBMenuSelection >= GameListingSize)
+            DBMenuSelection = DebugListOffset = 0;
+        return false;
+    case 254:
+        Start_Game();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// States.
+// ---------------------------------------------------------------------------
+
+void Start_State()
+{
+    DBTabSelection = -5;
+    if (NetActive != 2)
+        NetActive = 0;
+}
+
+void Main_Menu()
+{
+    Title("Main Menu", 124);
+    const bool connected = NetActive != 0;
+    const int last = connected ? 3 : 1;
+    Text("Installed Games", 8, 32, DBMenuSelection == 0);
+    if (!connected) {
+        Text("Retry connection...", 8, 52, DBMenuSelection == 1);
+    } else {
+        char line[64];
+        Text("Downloads", 8, 42, DBMenuSelection == 1);
+        snprintf(line, sizeof line, "Update Messages: %d new", int(MessageExists));
+        Text(line, 8, 62, DBMenuSelection == 2);
+        if (UpdateExists) {
+            const int v = UpdateExists;
+            snprintf(line, sizeof line, "New YARV version available - V %02d.%02d.%02d", v / 10000 % 100, v / 100 % 100,
+                     v % 100);
+        } else {
+            snprintf(line, sizeof line, "YARV program is up-to-date");
+        }
+        Text(line, 8, 72, DBMenuSelection == 3);
+    }
+    Separator();
+    Text("[Up]    - Prev Selection    [Esc] - Exit", 0, 212);
+    Text("[Down]  - Next Selection", 0, 222);
+    if (DBMenuSelection < 3)
+        Text("[Enter] - Go", 0, 232);
+    else if (UpdateExists)
+        Text("[Enter] - Download          [I]   - Info", 0, 232);
+
+    if (Pulsed(KEY_UP) || Pulsed(KEY_DOWN)) {
+        const int step = Pulsed(KEY_UP) ? -1 : 1;
+        DBMenuSelection = int16_t(std::clamp(DBMenuSelection + step, 0, last));
+        return;
+    }
+    if (!Pressed(KEY_ENTER))
+        return;
+    if (DBMenuSelection == 0) {
+        DBTabSelection = 0;
+    } else if (!connected && DBMenuSelection == 1) {
+        DBTabSelection = -1;
+        DBMenuSelection = 0;
+    }
+    // The connected rows (downloads, messages, the engine update) open the network screens,
+    // which this build does not have: Enter there does nothing.
+}
+
+void Open_Local_Info();
+void Open_Control_Setup();
+
+void Installed_Games()
+{
+    const bool warp = Warp_Variant();
+    if (warp)
+        Title("Installed Games (Warp)", 72);
+    else
+        Title("Installed Games", 100);
+    if (GameListingSize == 0) {
+        Text("No Available Games", 8, 32, 1);
+        Text("Please add or download some", 8, 40, 1);
+        Separator();
+        Text("[<-]    - Main Menu", 0, 232);
+    } else {
+        for (int r = 0; r < LIST_ROWS; r++) {
+            const int row = DebugListOffset + r;
+            if (row >= GameListingSize)
+                break;
+            const char *title = GameListing[row] ? GameListing[row] : "";
+            const int font = row == DBMenuSelection;
+            if (GameUpdated[row]) {
+                char marked[64];
+                snprintf(marked, sizeof marked, "*%s", title);
+                Text(marked, 0, 32 + 10 * r, font);
+            } else {
+                Text(title, 8, 32 + 10 * r, font);
+            }
+        }
+        Separator();
+        const bool updated = Row_Listed() && GameUpdated[DBMenuSelection];
+        Text(updated ? "[Enter] - Play        [Space] - Update" : "[Enter] - Play", 0, 212);
+        Text("[D]     - Delete      [C]     - Controls", 0, 222);
+        Text(warp ? "[<-]    - Level Warp  [I]     - Info" : "[<-]    - Main Menu   [I]     - Info", 0, 232);
+    }
+
+    if (Pressed(KEY_LEFT)) {
+        DBTabSelection = warp ? 14 : -5;
+        if (!warp)
+            DBMenuSelection = DebugListOffset = 0;
+        return;
+    }
+    if (GameListingSize == 0 || !Row_Listed())
+        return;
+    if (Pulsed(KEY_UP) || Pulsed(KEY_DOWN)) {
+        Move_List(GameListingSize, LIST_ROWS, true);
+        return;
+    }
+    if (Pressed(KEY_SPACE)) {
+        // An entry marked updated fetches its server's info text, a network screen this build
+        // does not have; the list builder marks none.
+        return;
+    }
+    if (Pressed(KEY_C)) {
+        Open_Control_Setup();
+        return;
+    }
+    if (Pressed(KEY_I)) {
+        Open_Local_Info();
+        return;
+    }
+    if (Pressed(KEY_D)) {
+        DBTabSelection = 10;
+        return;
+    }
+    if (!Pressed(KEY_ENTER))
+        return;
+    const int row = DBMenuSelection;
+    const bool opened = GameEntryListing[row] ? Read_Game_Info(GameEntryListing[row])
+                                              : Read_Ver_File(Listing_Name(row).c_str());
+    if (!opened) {
+        ClosePack();
+        Back_To_Main();
+        return;
+    }
+    Text("Now Loading...", 8, 240);
+    Free_Game_Listing();
+    Free_Update_Message();
+    DBTabSelection = 254;
+}
+
+// State 3 for an installed game's own text (I in state 0).
+void Open_Local_Info()
+{
+    const int row = DBMenuSelection;
+    Enter_Quietly(3);
+    const std::string folder = Game_Folder_Of(row);
+    SetGameFolder(folder.c_str());
+    BFile f{};
+    if (bopenBeneath(GameFolder, "info.txt", &f)) {
+        Read_Message_Lines(&f);
+        bclose(&f);
+        DBTabSelectBack = 0;
+        DLCnt = row;
+        currmsg = uint32_t(DebugListOffset) | LOCAL_TEXT;
+        DebugListOffset = 0;
+    } else {
+        Enter_Quietly(0);
+        AddMessage("This game has no info text");
+    }
+    Back_To_Main();
+}
+
+void Info_Text()
+{
+    const bool local = (currmsg & LOCAL_TEXT) != 0;
+    if (DLCnt >= 0 && DLCnt < GameListingSize && GameListing[DLCnt])
+        Centred(GameListing[DLCnt], 16);
+    Text(SELECTION_VERSION_TEXT, 232, 8);
+    for (int r = 0; r < LIST_ROWS; r++) {
+        const int line = 1 + DebugListOffset + r;
+        if (line >= MessageSize)
+            break;
+        if (UpdateMessage[line])
+            Text(UpdateMessage[line], 8, 32 + 10 * r);
+    }
+    Separator();
+    if (DebugListOffset > 0)
+        Text("[Up]   - More", 0, 212);
+    if (!local)
+        Text("[Enter] - Download", 176, 212);
+    const bool more = DebugListOffset < MessageSize - 18;
+    if (more)
+        Text("[Down]  - More", 0, 222);
+    Text(DBTabSelectBack == 0 ? "[<-]    - Game Select" : "[<-]    - Downloads List", 0, 232);
+
+    if (Pressed(KEY_LEFT)) {
+        key_table[KEY_LEFT] = 0;
+        Enter_Quietly(DBTabSelectBack);
+        DBMenuSelection = int16_t(DLCnt);
+        currmsg &= OFFSET_BITS;
+        DebugListOffset = int16_t(currmsg);
+        return;
+    }
+    if (Pressed(KEY_RIGHT)) {
+        key_table[KEY_RIGHT] = 0;
+        return;
+    }
+    if (Pressed(KEY_ENTER)) {
+        // A remote game's download is a network screen this build does not have.
+        return;
+    }
+    if (Pulsed(KEY_UP)) {
+        if (DebugListOffset > 0)
+            DebugListOffset--;
+    } else if (Pulsed(KEY_DOWN)) {
+        if (more)
+            DebugListOffset++;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Control setup.
+// ---------------------------------------------------------------------------
+
+void Free_Key_Names()
+{
+    for (char *&name : InputKeyName) {
+        free(name);
+        name = nullptr;
+    }
+}
+
+bool Read_Key_Names()
+{
+    BFile f{};
+    if (!bopenBeneath(DataFolder, INPUT_KEY_FILE, &f)) {
+        AddMessagef("Can't open data/%s", INPUT_KEY_FILE);
+        return false;
+    }
+    Free_Key_Names();
+    const uint8_t quiet = NoQuitError;
+    NoQuitError = 1;
+    char name[64];
+    for (char *&slot : InputKeyName) {
+        name[0] = 0;
+        if (Read_Def_String_NoAlias(&f, name) != ':')
+            name[0] = 0;
+        slot = CopyText(name);
+    }
+    NoQuitError = quiet;
+    bclose(&f);
+    return true;
+}
+
+void Open_Control_Setup()
+{
+    const int row = DBMenuSelection;
+    if (!Read_Key_Names())
+        return;
+    const std::string folder = Game_Folder_Of(row);
+    SetGameFolder(folder.c_str());
+    SysChangeFolder(folder.c_str());
+    BFile probe{};
+    if (!bopenBeneath(GameFolder, "keymap.def", &probe)) {
+        Back_To_Main();
+        Free_Key_Names();
+        AddMessage("This game has no key map");
+        return;
+    }
+    bclose(&probe);
+    Clear_KeyMap();
+    DBTabSelection = 6;
+    snprintf(KeyMapFile, sizeof KeyMapFile, "keymap.def");
+    Read_KeyMap_File(KeyMapFile);
+    DBTabSelectBack = int16_t(row);
+    DBMenuSelection = DebugListOffset = 0;
+    keymapselect = keymapentryselect = 0;
+}
+
+const char *Key_Name(uint16_t code)
+{
+    if (code < INPUT_KEY_NAMES && InputKeyName[code])
+        return InputKeyName[code];
+    return "?";
+}
+
+void Control_Setup()
+{
+    const int maps = Registers[REG_KEY_MAPS], entries = Registers[REG_KEY_MAP_ENTRIES];
+    const int slots = Registers[REG_KEY_ENTRY_KEYS];
+    Title("Control Setup", 108);
+    if (maps > 0 && keymapselect < maps) {
+        char line[128];
+        snprintf(line, sizeof line, "Map %d: %s", keymapselect,
+                 KeyMapName && KeyMapName[keymapselect] ? KeyMapName[keymapselect] : "");
+        Centred(line, 32);
+        for (int r = 0; r < KEY_ROWS; r++) {
+            const int entry = DebugListOffset + r;
+            if (entry >= entries)
+                break;
+            const bool selected = entry == DBMenuSelection;
+            const char *name = KeyName && KeyName[keymapselect] && KeyName[keymapselect][entry] ? KeyName[keymapselect][entry] : "";
+            Text(name, 8, 52 + 10 * r, selected);
+            for (int k = 0; k < slots; k++)
+                Text(Key_Name(KeyMap[keymapselect][entry][k]), 88 + 80 * k, 52 + 10 * r,
+                     selected && k == keymapentryselect);
+        }
+    }
+    Separator();
+    Text("[Enter] - Change", 0, 212);
+    int x = 0;
+    if (maps >= 2) {
+        Text("[Space] - Next Map", 0, 222);
+        x = 184;
+    }
+    if (slots > 1)
+        Text("[->] - Next Entry", x, 222);
+    Text("[<-]    - Game Select", 0, 232);
+
+    if (DBTabSelection == 7) {
+        for (int code = 0; code < INPUT_KEY_NAMES; code++)
+            if (key_table[code]) {
+                if (maps > 0 && DBMenuSelection < entries && keymapentryselect < slots)
+                    KeyMap[keymapselect][DBMenuSelection][keymapentryselect] = uint16_t(code);
+                DBTabSelection = 6;
+                return;
+            }
+        Text("Press the new key for this entry...", 8, 240);
+        return;
+    }
+
+    if (Pressed(KEY_LEFT)) {
+        Save_KeyMap_File(KeyMapFile);
+        Back_To_Main();
+        Free_Key_Names();
+        Enter_Quietly(0);
+        DBMenuSelection = DBTabSelectBack;
+        // The edited game's row stays on screen.
+        DebugListOffset = int16_t(std::max(0, DBTabSelectBack - (LIST_ROWS - 1)));
+        return;
+    }
+    if (Pressed(KEY_RIGHT)) {
+        if (slots > 0)
+            keymapentryselect = uint8_t((keymapentryselect + 1) % slots);
+        return;
+    }
+    if (Pressed(KEY_SPACE)) {
+        if (maps > 0)
+            keymapselect = uint8_t((keymapselect + 1) % maps);
+        return;
+    }
+    if (Pulsed(KEY_UP) || Pulsed(KEY_DOWN)) {
+        Move_List(entries, KEY_ROWS, false);
+        return;
+    }
+    if (Pressed(KEY_ENTER))
+        DBTabSelection = 7;
+}
+
+// ---------------------------------------------------------------------------
+// Deleting a game.
+// ---------------------------------------------------------------------------
+
+// Removes a .gdf game: its own entry file, and its folder only when that is, read as written and
+// without following links, a game folder directly in the main folder.
+void Delete_Entry_Game(int row)
+{
+    const std::string entry = GameEntryListing[row];
+    const std::string path = std::string(MainFolder) + "/gdf/" + entry;
+    struct stat st;
+    if (entry.find('/') == std::string::npos && lstat(path.c_str(), &st) == 0 &&
+        (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+        unlink(path.c_str());
+    const std::filesystem::path main = std::filesystem::path(MainFolder).lexically_normal();
+    const std::filesystem::path folder = std::filesystem::path(Game_Folder_Of(row)).lexically_normal();
+    std::filesystem::path plain = folder;
+    if (!plain.has_filename())
+        plain = plain.parent_path();
+    std::filesystem::path mainPlain = main;
+    if (!mainPlain.has_filename())
+        mainPlain = mainPlain.parent_path();
+    const std::string name = plain.filename().string();
+    if (plain.parent_path() == mainPlain && Game_Folder_Name(name)) {
+        DoGameDelete(name);
+        return;
+    }
+    AddMessagef("Folder kept: %s", GameFolderListing[row] ? GameFolderListing[row] : "");
+}
+
+void Delete_Confirmation()
+{
+    Title("Delete Game", 116);
+    Text("Preparing to permanently delete:", 32, 88);
+    if (Row_Listed() && GameListing[DBMenuSelection])
+        Centred(GameListing[DBMenuSelection], 108);
+    Text("Are you sure?", 108, 128);
+    Separator();
+    Text("[<-] - Cancel    [->] - Delete this Game", 0, 232);
+    if (Pressed(KEY_LEFT)) {
+        Enter_Quietly(0);
+        return;
+    }
+    if (!Pressed(KEY_RIGHT))
+        return;
+    if (Row_Listed()) {
+        if (GameEntryListing[DBMenuSelection])
+            Delete_Entry_Game(DBMenuSelection);
+        else
+            DoGameDelete(Listing_Name(DBMenuSelection));
+    }
+    SysChangeFolder(MainFolder);
+    DBTabSelection = 0;
+    DBTabSelectOld = 10;
+    DBMenuSelection = DebugListOffset = 0;
+}
+
+// The level-warp variant's way back from its list.
+void Level_Warp()
+{
+    Title("Level Warp", 120);
+    Separator();
+    Text("[<-]    - Game Select", 0, 232);
+    if (Pressed(KEY_LEFT))
+        Enter_Quietly(0);
+}
+
+void Initialise()
+{
+    SysChangeFolder(DataFolder);
+    FrontEnd.SetTitle(NET_WINDOW_TITLE);
+    std::string icon;
+    if (SysLoadFileBeneath(DataFolder, "icon/icon.ico", icon, MAX_ICON_BYTES) == SysLoad::Loaded)
+        FrontEnd.SetIcon((const uint8_t *)icon.data(), icon.size());
+    SysChangeFolder(MainFolder);
+    Load_Selection_Art();
+    CheckRepoList();
+    Reset_Repository();
+}
+
+void Hint(int16_t state)
+{
+    switch (state) {
+    case 0:
+        Text("Obtaining Local Game List...", 8, 240);
+        break;
+    case 1:
+    case 253:
+        Text("Obtaining Remote Game List...", 8, 240);
+        break;
+    case 3:
+        Text("Obtaining Game Info...", 8, 240);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void Game_Selection()
+{
+    if (DBTabSelection == -2)
+        Initialise();
+    if (GameSelectSprite.Pixels)
+        Blitters.Draw_Sprite(&GameSelectSprite, 0, 0, 14, 29);
+    if (DBTabSelection != DBTabSelectOld) {
+        DBTabSelectOld = DBTabSelection;
+        if (Entry_Action())
+            return;
+    }
+    switch (DBTabSelection) {
+    case -2:
+        Start_State();
+        break;
+    case -5:
+        Main_Menu();
+        break;
+    case 0:
+        Installed_Games();
+        break;
+    case 3:
+        Info_Text();
+        break;
+    case 6:
+    case 7:
+        Control_Setup();
+        break;
+    case 10:
+        Delete_Confirmation();
+        break;
+    case 14:
+        Level_Warp();
+        break;
+    default:
+        QuitErrorf("Selection screen state %d is not available in this build", int(DBTabSelection));
+    }
+    if (DBTabSelection != DBTabSelectOld) {
+        Hint(DBTabSelection);
+    } else if (DBTabSelection == 0 || DBTabSelection == 1) {
+        if (DebugListOffset > 0)
+            Text("Up For More...", 108, 24);
+        if (DebugListOffset < GameListingSize - LIST_ROWS)
+            Text("Down For More...", 100, 240);
+    }
+}
+
+void Reset_Selection()
+{
+    Free_Key_Names();
+    DBTabSelectBack = 0;
+    DebugListOffset = 0;
+    currmsg = 0;
+    keymapselect = keymapentryselect = 0;
+}
