@@ -168,6 +168,10 @@ OSStatus AudioOutputUnitStart(AudioUnit ci)
     // No obtained format: SDL converts whatever the device plays to exactly this one.
     if (SDL_OpenAudio(&spec, nullptr) < 0) {
         Last_Error = SDL_GetError();
+        // SDL 1.2 counts its audio part as started even when no driver was found, and would
+        // then refuse every later start with the same error: leave it stopped so the next
+        // start looks for a driver again.
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return kAudioUnitErr_NoConnection;
     }
     Last_Error.clear();
