@@ -1,7 +1,8 @@
 // A state file of a running level with 2,000 objects (the test game with boxes of its own type, both
 // players on a character, two planes of tiles): Save_State then Load_State of it by the engine,
-// next to write() and read() of the same bytes in the same run. Each repetition does the engine's
-// save and load and the two system calls once; the counters give both times and the ratio (engine
+// next to a durable write (a temporary file written and synced, renamed over the old one, the folder
+// synced: what the engine's save does so a crash never leaves half a file) and read() of the same
+// bytes in the same run. Each repetition does the engine's save and load and the system calls once; the counters give both times and the ratio (engine
 // / system calls) by wall clock and by thread CPU time, the aggregates their median.
 #include "base/base.h"
 #include "game/frame/frame.h"
@@ -68,7 +69,7 @@ void BM_SaveAndLoadState(benchmark::State &state)
             loaded = loaded && Last_Message("State Loaded!");
         });
         system.Add([&] {
-            Write_File("written.sta", bytes);
+            Write_File_Durably("written.sta", bytes);
             Read_File("written.sta", buffer);
         });
     }
