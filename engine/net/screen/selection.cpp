@@ -177,12 +177,16 @@ void Open_Remote_Info()
 
 // The download of the game whose info text is shown: its list is the text's first line, on the
 // entry's host. The downloader makes its own list of the download's lines, so both are copied
-// first. Afterwards the installed games are listed again.
+// first; it lists the installed games again when it ends. A list it cannot fetch or run leaves
+// the info text as it was (the downloader touches neither the list nor the text then).
 void Start_Game_Download()
 {
     const std::string host = Row_Text(GameHostListing, DLCnt);
     const std::string list = MessageSize > 0 && UpdateMessage[0] ? UpdateMessage[0] : "";
-    DownloadGame(host, list);
+    if (!DownloadGame(host, list)) {
+        Enter_Quietly(3);
+        return;
+    }
     DBTabSelection = 0;
     DBMenuSelection = DebugListOffset = 0;
 }

@@ -1,0 +1,53 @@
+// The selection screen run headless in a program folder of its own (a copy of the built data
+// folder): keys queued frame by frame, frames compared with the layout Selection_Frame draws.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/frame/frame.h"
+#include "game/start/start.h"
+#include "selection_frame.h"
+#include "testsupport.h"
+
+class SelectionFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::copy(std::filesystem::path(YARV_RUN_FOLDER) / "data", program.Sub("data"),
+                              std::filesystem::copy_options::recursive);
+    }
+
+    // One frame with these keys held.
+    void Frame(const std::vector<uint8_t> &keys = {})
+    {
+        Null_Queue_Keys(keys);
+        Run_Frame();
+    }
+    // A key pressed in one frame and let go in the next.
+    void Press(uint8_t key)
+    {
+        Frame({key});
+        Frame();
+    }
+
+    bool Posted(const std::string &text) const
+    {
+        const std::vector<std::string> posted = Posted_Messages();
+        return std::find(posted.begin(), posted.end(), text) != posted.end();
+    }
+
+    // The frame drawn last against the texts drawn by Selection_Frame.
+    void Expect_Frame(const std::vector<SelectionText> &texts)
+    {
+        const uint64_t engine = Render_Buffer_Hash();
+        EXPECT_EQ(engine, Selection_Frame(texts));
+    }
+
+    TempDir program;
+};
