@@ -15,11 +15,28 @@
 #include "selection_frame.h"
 #include "testsupport.h"
 
+// A download list that stores every file beneath root/remote (a repository's folder, `remote`
+// its path on the server) in the game folder `folder`: the sub-folders first, then a pair a file.
+inline std::string Download_List_Of(const std::string &root, const std::string &remote, const std::string &folder)
+{
+    namespace fs = std::filesystem;
+    std::string list = folder + "\n", pairs;
+    const fs::path from = fs::path(root) / remote;
+    for (const auto &entry : fs::recursive_directory_iterator(from)) {
+        const std::string relative = fs::relative(entry.path(), from).string();
+        if (entry.is_directory())
+            list += ">" + relative + "\n";
+        else
+            pairs += remote + "/" + relative + "\n" + relative + "\n";
+    }
+    return list + pairs;
+}
+
 class SelectionFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::filesystem::copy(std::filesystem::path(YARV_RUN_FOLDER) / "data", program.Sub("data"),
+        std::filesystem::copy(std::filesystem::path(run_folder) / "data", program.Sub("data"),
                               std::filesystem::copy_options::recursive);
     }
 
@@ -50,4 +67,10 @@ protected:
     }
 
     TempDir program;
+    // The build's run folder, whose data folder the program folder gets.
+#ifdef YARV_RUN_FOLDER
+    std::string run_folder = YARV_RUN_FOLDER;
+#else
+    std::string run_folder;
+#endif
 };

@@ -161,8 +161,10 @@ std::string Row_Text(char **listing, int row)
 // A remote list's entry that opens a further list rather than a game.
 bool Opens_List(int row)
 {
-    const std::string title = Row_Text(GameListing, row);
-    return !title.empty() && (title.front() == '<' || title.back() == '>');
+    if (row < 0 || row >= GameListingSize || !GameListing[row] || !GameListing[row][0])
+        return false;
+    const char *title = GameListing[row];
+    return title[0] == '<' || title[strlen(title) - 1] == '>';
 }
 
 // The info text of the remembered row, with its download counts; an installed game's update is

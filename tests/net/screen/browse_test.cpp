@@ -65,7 +65,7 @@ protected:
         // The game the repository offers, written first: writing it resets the engine.
         Write_Test_Game(site.Sub("YARV/Games/My Game"), "files");
         site.Write("YARV/Games/My Game/files/ver", MY_GAME_VER);
-        site.Write("YARV/Games/My Game/Files.txt", Download_List("mygame", "YARV/Games/My Game/files"));
+        site.Write("YARV/Games/My Game/Files.txt", Download_List_Of(site.path, "YARV/Games/My Game/files", "mygame"));
         site.Write("YARV/Games/My Game/Info.txt", INFO_TEXT);
         Reset_Engine_State();
         SelectionFixture::SetUp();
@@ -86,23 +86,6 @@ protected:
         server.Serve("YARV/Games/My%20Game/Ver", "1.0 b\n");
         server.Serve("YARV/counter.php?m=view&g=My%20Game&r=1.0%20b", "1234\n");
         server.Serve("YARV/counter.php?m=view&g=My%20Game&r=Total", "7\n");
-    }
-
-    // A download list storing every file of the site's folder `remote` in the game folder `folder`.
-    std::string Download_List(const std::string &folder, const std::string &remote) const
-    {
-        std::string list = folder + "\n";
-        std::vector<std::string> files;
-        for (const auto &entry : fs::recursive_directory_iterator(site.Sub(remote))) {
-            const std::string relative = fs::relative(entry.path(), site.Sub(remote)).string();
-            if (entry.is_directory())
-                list += ">" + relative + "\n";
-            else
-                files.push_back(relative);
-        }
-        for (const std::string &file : files)
-            list += remote + "/" + file + "\n" + file + "\n";
-        return list;
     }
 
     void Start()
