@@ -91,7 +91,8 @@ constexpr auto Draw_Rows =
     void Draw_Layer_Relative_##size(TilePlane *plane) \
     { \
         using Size = View_Size<w, h>; \
-        scroller_frame::Draw_Rows<Size, pixel, false, scroller_frame::Place_Relative<Size>>(plane); \
+        scroller_frame::Draw_Rows<Size, pixel, false, scroller_frame::Place_Relative<Size>>( \
+            plane); \
     } \
     void Draw_Layer_Relative_Opaque_##size(TilePlane *plane) \
     { \
