@@ -23,7 +23,8 @@
 namespace plane_fixture {
 
 // One plane drawer, with the tile blitters of its size and depth, and the rule by which it keeps
-// the pixels of its inner tiles that are not opaque.
+// the pixels of its inner tiles that are not opaque. A custom member (custom set) draws at the
+// width and height given here through CustomWidth and CustomHeight; in the table they are 0.
 struct Member {
     const char *name;
     LayerDrawFunc draw;
@@ -32,6 +33,7 @@ struct Member {
     bool opaque;
     uint8_t kind;
     Inner_Rule rule;
+    bool custom = false;
 };
 
 // The size's rule reaches the plain tiled and vertically lined drawers only.
@@ -48,10 +50,33 @@ constexpr Inner_Rule Member_Rule(uint8_t kind, bool opaque, Inner_Rule size_rule
      Draw_Tile_Opaque_##size, w, h, sizeof(pixel), true, kind, Inner_Rule::Index},
 #define YARV_PLANE_MEMBERS_OF_SIZE(size, w, h, pixel, rule) \
     SCROLLER_KINDS(YARV_PLANE_MEMBER, size, w, h, pixel, rule)
-inline const Member Members[] = {SCROLLER_SIZES(YARV_PLANE_MEMBERS_OF_SIZE)
-                                     SCROLLER_VARIANT_SIZES(YARV_PLANE_MEMBERS_OF_SIZE)};
+inline const Member All_Members[] = {SCROLLER_SIZES(YARV_PLANE_MEMBERS_OF_SIZE)
+                                         SCROLLER_VARIANT_SIZES(YARV_PLANE_MEMBERS_OF_SIZE)};
 #undef YARV_PLANE_MEMBERS_OF_SIZE
 #undef YARV_PLANE_MEMBER
+
+// The members of the table whose size is (custom) or is not (fixed) the custom one.
+inline std::vector<Member> Members_Of_Size(bool custom)
+{
+    std::vector<Member> members;
+    for (Member m : All_Members)
+        if ((m.width == 0) == custom) {
+            m.custom = custom;
+            members.push_back(m);
+        }
+    return members;
+}
+// Every member of a fixed size, and every custom member.
+inline const std::vector<Member> Members = Members_Of_Size(false);
+inline const std::vector<Member> Custom_Members = Members_Of_Size(true);
+
+// A custom member set to draw at width x height.
+inline Member At_Size(Member m, int width, int height)
+{
+    m.width = width;
+    m.height = height;
+    return m;
+}
 
 // A tile blitter call a member made: the tile's number and where in the view it lands.
 struct Edge_Call {
@@ -138,12 +163,17 @@ protected:
         ScreenRowOff = nullptr;
         Blitters.Draw_Tile = Blitters.Draw_Tile_Opaque = nullptr;
         Edge_Calls.clear();
+        CustomWidth = CustomHeight = 0;
     }
 
     // Points the engine at a fresh buffer for the member, filled with random background, and sets
-    // register 11 as the draw mode of its width does.
+    // register 11 as the draw mode of its width does, and the custom size for a custom member.
     void Use(const Member &m)
     {
+        if (m.custom) {
+            CustomWidth = m.width;
+            CustomHeight = m.height;
+        }
         member = &m;
         const size_t row = size_t(m.width) * m.bytes;
         block.resize(row * (m.height + 2 * MARGIN));
