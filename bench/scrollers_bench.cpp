@@ -144,6 +144,7 @@ constexpr int CUSTOM_WIDTH = 640, CUSTOM_HEIGHT = 480;
 // and form, drawn in turn; ratio is the custom member's CPU time over the fixed one's.
 void Custom_Beside_Fixed(benchmark::State &state, const Member &custom, const Member &fixed)
 {
+    The_World();
     TilePlane *p = &Tile_Plane[custom.plane];
     Times custom_time, fixed_time;
     for (auto _ : state) {

@@ -287,7 +287,8 @@ protected:
         const size_t at = First_Difference(expected);
         if (at != expected.pixels.size()) {
             const int x = int(at % member->width), y = int(at / member->width);
-            FAIL() << "at " << x << ", " << y << ": drawn " << Pixel(x, y) << ", expected "
+            FAIL() << "at " << x << ", " << y << " of " << member->width << " x "
+                   << member->height << ": drawn " << Pixel(x, y) << ", expected "
                    << expected.pixels[at];
         }
         const size_t margin = size_t(member->width) * member->bytes * MARGIN;
@@ -384,12 +385,26 @@ protected:
         EXPECT_EQ(View().pixels, near.pixels);
     }
 
-    // Every member of the tiled or lined kinds given against the reference on eight random planes
-    // each; vary(member, run) may set registers before the drawing.
-    template <typename Vary>
-    void Expect_Random_Planes_As_Reference(std::initializer_list<uint8_t> kinds, Vary vary)
+    // A random relative plane within its limits: a block of 1..width x 1..height cells, anywhere.
+    TilePlane &Random_Relative_Plane()
     {
-        for (const Member &m : Members) {
+        TilePlane &p = Random_Plane(1, uint32_t(Any(3, 60)), uint32_t(Any(2, 40)));
+        p.line_wrap[0] = Any(1, int32_t(p.width));
+        p.wrap_count = Any(1, int32_t(p.height));
+        p.wrap_size = int32_t(p.width) * p.wrap_count;
+        p.line_offsets[0] = Any(-100000, 100000);
+        p.plane_offset = Any(-100000, 100000);
+        return p;
+    }
+
+    // Every member of the tiled or lined kinds given (of `members`, by default every fixed one)
+    // against the reference on eight random planes each; vary(member, run) may set registers
+    // before the drawing.
+    template <typename Vary>
+    void Expect_Random_Planes_As_Reference(std::initializer_list<uint8_t> kinds, Vary vary,
+                                           const std::vector<Member> &members = Members)
+    {
+        for (const Member &m : members) {
             if (std::find(kinds.begin(), kinds.end(), m.kind) == kinds.end())
                 continue;
             SCOPED_TRACE(m.name);
