@@ -195,6 +195,7 @@ const bool Registered = [] {
 // ratio is the first's CPU time over the second's (target: within 1.5).
 void Custom_Flat_Half_Off_The_Map(benchmark::State &state, const Member &m)
 {
+    The_World();
     TilePlane *p = &Tile_Plane[m.plane];
     const int32_t camera_x = Registers[REG_CAMERA_X];
     const int32_t off_x = 8 * int32_t(p->width) - CUSTOM_WIDTH / 2 + 3, inside_x = 8 * 20 + 3;
