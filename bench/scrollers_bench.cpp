@@ -171,7 +171,7 @@ const bool Registered = [] {
         if (m.width == 0)
             continue;
         const std::string name = m.name;
-        if (name.rfind(first, 0) == 0)
+        if (m.plane == 0 && !m.opaque)
             benchmark::RegisterBenchmark(("Copy_Frame/memcpy_" + name.substr(first.size())).c_str(),
                                          Copy_Frame, m.width, m.height, m.bytes);
         benchmark::RegisterBenchmark(("Draw_Plane/" + name).c_str(), Draw_Plane, m.draw, m.plane,

@@ -123,7 +123,8 @@ void Draw_Flat(TilePlane *plane)
     void Draw_Layer_Relative_##size(TilePlane *plane) \
     { \
         using Size = View_Size<w, h>; \
-        scroller_frame::Draw_Rows<Size, pixel, false, scroller_frame::Place_Relative<Size>>(plane); \
+        scroller_frame::Draw_Rows<Size, pixel, false, scroller_frame::Place_Relative<Size>>( \
+            plane); \
     } \
     void Draw_Layer_Relative_Opaque_##size(TilePlane *plane) \
     { \
