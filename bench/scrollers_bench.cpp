@@ -190,4 +190,40 @@ const bool Registered = [] {
     return true;
 }();
 
+// The custom flat drawers at CUSTOM_WIDTH x CUSTOM_HEIGHT with the right half of the view past the
+// plane's map, where they draw the bad tile, beside the same drawer with the view inside the map;
+// ratio is the first's CPU time over the second's (target: within 1.5).
+void Custom_Flat_Half_Off_The_Map(benchmark::State &state, const Member &m)
+{
+    The_World();
+    TilePlane *p = &Tile_Plane[m.plane];
+    const int32_t camera_x = Registers[REG_CAMERA_X];
+    const int32_t off_x = 8 * int32_t(p->width) - CUSTOM_WIDTH / 2 + 3, inside_x = 8 * 20 + 3;
+    Set_Custom_Size(CUSTOM_WIDTH, CUSTOM_HEIGHT);
+    Use_Size(CUSTOM_WIDTH, m.tile, m.tile_opaque);
+    Times off, inside;
+    for (auto _ : state) {
+        Registers[REG_CAMERA_X] = off_x;
+        off.Add([&] { m.draw(p); });
+        benchmark::ClobberMemory();
+        Registers[REG_CAMERA_X] = inside_x;
+        inside.Add([&] { m.draw(p); });
+        benchmark::ClobberMemory();
+    }
+    Registers[REG_CAMERA_X] = camera_x;
+    state.counters["off_us"] = benchmark::Counter(off.cpu * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["inside_us"] =
+        benchmark::Counter(inside.cpu * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = inside.cpu > 0 ? off.cpu / inside.cpu : 0;
+}
+
+const bool Registered_Custom_Flat = [] {
+    for (const Member &m : Members)
+        if (m.width == 0 && m.plane == 0)
+            benchmark::RegisterBenchmark(
+                ("Custom_Flat_Half_Off_The_Map/" + std::string(m.name)).c_str(),
+                Custom_Flat_Half_Off_The_Map, m);
+    return true;
+}();
+
 } // namespace

@@ -89,8 +89,11 @@ enum class Inner_Rule : uint8_t { Index, Colour };
     X(__VA_ARGS__, 5, Vertical_Lined)
 
 // The plane drawers of every kind, ordinary and drawn whole (_Opaque). Every drawer draws the plane
-// into the current view of double_buffer; a cell at or past Max_Tiles draws nothing.
-// - Flat: the camera of the view in register 9, repeating at the view's wrap bounds.
+// into the current view of double_buffer; a cell at or past Max_Tiles draws nothing (the custom
+// flat drawers draw BadTile for it).
+// - Flat: the camera of the view in register 9, repeating at the view's wrap bounds. The custom
+//   flat drawers read only the camera (registers 17 and 18) and draw the plane once, where it lies
+//   in the world, with BadTile drawn whole wherever the view reaches past the map.
 // - Relative: the w x h block at the map's top-left repeated, at line offset 0 and the cross offset.
 // - Tiled: every tile row (horizontally) or tile column (vertically) at its own line offset and
 //   line wrap size; lined: every pixel row or pixel column likewise. A plane outside its kind's

@@ -121,6 +121,21 @@ inline void Wrap_Line(int32_t *line, int count, int64_t first, int64_t low, int6
     }
 }
 
+// Entry i of line is index first + i where that lies in 0..size - 1, NO_CELL elsewhere: a line that
+// does not repeat.
+inline void Unwrapped_Line(int32_t *line, int count, int64_t first, uint32_t size)
+{
+    for (int i = 0; i < count; i++) {
+        const int64_t index = first + i;
+        line[i] = index >= 0 && index < int64_t(size) ? int32_t(index) : NO_CELL;
+    }
+}
+
+// What a drawer shows for a cell its placement leaves out, and for a cell past the tile set:
+// nothing (Empty), or the bad tile whole (Bad_Tile: the custom-size flat drawers, whose plane is
+// drawn once, so that the view past its map is never left as it was).
+enum class Missing_Cells { Empty, Bad_Tile };
+
 // The pixel written for a palette index: the index at 8 bits, its colour at 32.
 template <typename Pixel>
 inline Pixel Colour(const uint32_t *palette, uint8_t index)
@@ -216,13 +231,23 @@ struct Tile_Set {
     uint32_t count = Max_Tiles;
 
     // The tile record a cell draws, or null for nothing: cell 0 is empty unless the plane is drawn
-    // whole, and a cell past the tile set is always empty.
-    template <bool OpaquePlane>
+    // whole, and a cell past the tile set is missing.
+    template <bool OpaquePlane, Missing_Cells Missing = Missing_Cells::Empty>
     LevelTile *Cell(uint16_t cell) const
     {
-        if (cell >= count || (!OpaquePlane && cell == 0))
+        if (cell >= count)
+            return Missing_Tile<Missing>();
+        if (!OpaquePlane && cell == 0)
             return nullptr;
         return &tiles[cell];
+    }
+
+    // What a missing cell draws. The bad tile's opaque byte has it drawn whole, edge and inner
+    // tiles alike.
+    template <Missing_Cells Missing>
+    static LevelTile *Missing_Tile()
+    {
+        return Missing == Missing_Cells::Bad_Tile ? &BadTile : nullptr;
     }
 };
 
@@ -230,7 +255,8 @@ struct Tile_Set {
 // grid's corner rather than from the scroll positions themselves, so that no position overflows
 // near the 32-bit limits; where they land is the same. The inner tiles that are not opaque keep
 // their pixels by the rule.
-template <typename Size, typename Pixel, bool OpaquePlane, Inner_Rule Rule, Lines Way>
+template <typename Size, typename Pixel, bool OpaquePlane, Inner_Rule Rule, Lines Way,
+          Missing_Cells Missing>
 void Draw(const TilePlane &p, const Placement<Size, Way> &at, const Size &view)
 {
     constexpr bool ROWS = Way == Lines::Rows;
@@ -238,8 +264,8 @@ void Draw(const TilePlane &p, const Placement<Size, Way> &at, const Size &view)
     const uint16_t *const map = p.map;
     const auto cell = [&](int k, int j) -> LevelTile * {
         if (at.base[k] == NO_CELL || at.along[k][j] == NO_CELL)
-            return nullptr;
-        return set.Cell<OpaquePlane>(map[at.base[k] + at.along[k][j]]);
+            return Tile_Set::Missing_Tile<Missing>();
+        return set.Cell<OpaquePlane, Missing>(map[at.base[k] + at.along[k][j]]);
     };
     const auto edge = [&](int k, int j) {
         LevelTile *tile = cell(k, j);
@@ -286,7 +312,8 @@ void Draw(const TilePlane &p, const Placement<Size, Way> &at, const Size &view)
 // A drawer of the frame: places the plane and, unless the view or the placement refuses it, draws
 // it. A fixed size's placement is on the stack, the custom size's in the library's storage.
 template <typename Size, typename Pixel, bool OpaquePlane, Inner_Rule Rule, Lines Way,
-          bool (*Place)(const TilePlane &, Placement<Size, Way> &)>
+          bool (*Place)(const TilePlane &, Placement<Size, Way> &),
+          Missing_Cells Missing = Missing_Cells::Empty>
 void Draw_Layer(TilePlane *plane)
 {
     const Size view;
@@ -295,8 +322,8 @@ void Draw_Layer(TilePlane *plane)
     const auto draw = [&](Placement<Size, Way> &at) {
         at.Fit(view);
         if (Place(*plane, at))
-            Draw<Size, Pixel, OpaquePlane, Inner_Rule_Of<Pixel, OpaquePlane, Rule>>(*plane, at,
-                                                                                    view);
+            Draw<Size, Pixel, OpaquePlane, Inner_Rule_Of<Pixel, OpaquePlane, Rule>, Way, Missing>(
+                *plane, at, view);
     };
     if constexpr (Is_Custom<Size> && Way == Lines::Rows) {
         draw(Custom_Rows);

@@ -78,6 +78,9 @@ inline Member At_Size(Member m, int width, int height)
     return m;
 }
 
+// The tile number a call with BadTile records.
+constexpr int BAD_TILE = -1;
+
 // A tile blitter call a member made: the tile's number and where in the view it lands.
 struct Edge_Call {
     int tile;
@@ -93,7 +96,8 @@ inline TileDrawFunc Forward_Tile, Forward_Tile_Opaque;
 inline void Record_Call(LevelTile *t, int32_t cx, int32_t cy, int32_t x, int32_t y, bool opaque)
 {
     Blitter_Calls++;
-    Edge_Calls.push_back({int(t - LevelTiles), int64_t(x) - cx, int64_t(y) - cy, opaque});
+    const int tile = t == &BadTile ? BAD_TILE : int(t - LevelTiles);
+    Edge_Calls.push_back({tile, int64_t(x) - cx, int64_t(y) - cy, opaque});
 }
 inline void Counted_Tile(LevelTile *t, int32_t cx, int32_t cy, int32_t x, int32_t y)
 {
@@ -247,6 +251,11 @@ protected:
         const bool opaque = member->opaque;
         switch (member->kind) {
         case 0:
+            if (member->custom) {
+                plane_reference::Flat_Unwrapped(expected, p, opaque, Registers[REG_CAMERA_X],
+                                                Registers[REG_CAMERA_Y]);
+                break;
+            }
             plane_reference::Flat(expected, p, opaque, Registers[REG_CAMERA_X],
                                   Registers[REG_CAMERA_Y], Registers[REG_LEFT_BOUND_P0],
                                   Registers[REG_TOP_BOUND_P0], Registers[REG_RIGHT_BOUND_P0],
