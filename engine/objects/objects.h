@@ -572,6 +572,16 @@ constexpr uint32_t STAT_HANDLE_TAG = 0x40000000u;
 // first), sets Definition and returns the handle to store in value 13. The entry's arrays are
 // empty until Init_Stat_Object builds them.
 int32_t New_Stat_Object(ObjectRecord &owner, uint8_t definition);
+// The arrays of a state being built in its pool entry: the ones the entry kept from its last state
+// when they are long enough, else new ones (kept in turn), so that a load refilling the entries
+// allocates nothing once they have grown. Items and windows come fresh (value-initialized), save
+// that an item keeps its emptied animation slot arrays and a window the child lists the entry
+// kept for it; a child list is made long enough with Stat_Child_List_For (`windows`: the list of
+// child windows, else of child items). Variables come zeroed; none for a count of 0.
+ActiveStatItem *Stat_Items_For(const ActiveStatObj &state, uint32_t count);
+ActiveStatWindow *Stat_Windows_For(const ActiveStatObj &state, uint32_t count);
+uint8_t *Stat_Child_List_For(const ActiveStatObj &state, uint32_t window, bool windows, uint32_t length);
+int32_t *Stat_Variables_For(const ActiveStatObj &state, uint32_t count);
 // The pool of live states and each entry's owner (statlive.cpp keeps them; read here only), so
 // that the lookup below is made in line: the status-object pass and its instructions make it for
 // every instruction.

@@ -3,7 +3,10 @@
 
 #include "objects/objects.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "CommonIO/CommonIO.h"
 #include "files/files.h"
@@ -37,30 +40,145 @@ uint32_t Num_Returned;
 uint32_t Handed_Out;
 uint32_t In_Use;
 
+// What a pool entry keeps of its last state once freed, so that the next state built in it (every
+// load refills the same entries) reuses the arrays instead of making them again. Each array is
+// held by the entry while no state uses it and handed to the state built; at the free the state's
+// array comes back. One the state was given otherwise (a loader replaces a child list of another
+// length, freeing the one it had) is taken in its place, with its count for length.
+template <typename T> struct Kept_Array {
+    T *Held;
+    uint32_t Held_Length;
+    T *Handed;
+};
+
+struct Kept_State {
+    Kept_Array<ActiveStatItem> Items;   // with their emptied animation slot arrays
+    Kept_Array<ActiveStatWindow> Windows;
+    Kept_Array<int32_t> Variables;
+    Kept_Array<uint8_t> *Lists;         // two per window: its child items, its child windows
+    uint32_t Lists_Length;
+};
+
+Kept_State Kept[NUM_OBJECTS];
+
+// An item's animation slot arrays, held while its array is cleared.
+struct Kept_Slots {
+    uint16_t *Functions;
+    uint16_t *Instructions;
+    uint16_t *Accumulators;
+    int16_t *Steps;
+    uint16_t *Thresholds;
+    int16_t *Frames;
+    uint8_t *XOffsets;
+    uint8_t *YOffsets;
+    uint8_t Item;
+    uint8_t Capacity;
+};
+
+uint32_t Slot_Of(const ActiveStatObj &state)
+{
+    return uint32_t(&state - Pool);
+}
+
+// An item's animation scheduler given back: its slot arrays (and any loop counters) freed.
+void Free_Animation(AniFuncStruct &a)
+{
+    if (a.SlotCapacity == 0 && !a.LoopCounters)
+        return;
+    AniFuncStruct *animation = Curr_Animation;
+    Curr_Animation = &a;
+    Ani_DestroyFuncStruct();
+    Curr_Animation = animation;
+}
+
+void Discard(ActiveStatItem *items, uint32_t length)
+{
+    for (uint32_t i = 0; items && i < length; i++)
+        Free_Animation(items[i].Animation);
+    delete[] items;
+}
+
+template <typename T> void Discard(T *array, uint32_t)
+{
+    delete[] array;
+}
+
+// An array of `count` for the state built: the held one when long enough, else a new one.
+template <typename T> T *Hand(Kept_Array<T> &kept, uint32_t count)
+{
+    if (count == 0)
+        return nullptr;
+    if (count > kept.Held_Length) {
+        Discard(kept.Held, kept.Held_Length);
+        kept.Held = new T[count]();
+        kept.Held_Length = count;
+    }
+    kept.Handed = kept.Held;
+    return kept.Held;
+}
+
+// The state's array back at its free (see above).
+template <typename T> void Take_Back(Kept_Array<T> &kept, T *live, uint32_t count)
+{
+    if (live && live != kept.Handed) {
+        if (kept.Handed == kept.Held)
+            kept.Held = nullptr; // freed by whoever replaced it
+        Discard(kept.Held, kept.Held_Length);
+        kept.Held = live;
+        kept.Held_Length = count;
+    }
+    kept.Handed = nullptr;
+}
+
+void Grow_Lists(Kept_State &kept, uint32_t windows)
+{
+    if (2 * windows <= kept.Lists_Length)
+        return;
+    Kept_Array<uint8_t> *lists = new Kept_Array<uint8_t>[2 * windows]();
+    std::copy(kept.Lists, kept.Lists + kept.Lists_Length, lists);
+    delete[] kept.Lists;
+    kept.Lists = lists;
+    kept.Lists_Length = 2 * windows;
+}
+
+void Discard_Kept(Kept_State &kept)
+{
+    Discard(kept.Items.Held, kept.Items.Held_Length);
+    Discard(kept.Windows.Held, 0);
+    Discard(kept.Variables.Held, 0);
+    for (uint32_t l = 0; l < kept.Lists_Length; l++)
+        Discard(kept.Lists[l].Held, 0);
+    delete[] kept.Lists;
+    kept = Kept_State{};
+}
+
 void Free_Entry(uint32_t slot)
 {
     ActiveStatObj &state = Pool[slot];
-    AniFuncStruct *animation = Curr_Animation;
-    FuncStruct *scripts = CurrFuncStruct;
+    Kept_State &kept = Kept[slot];
+    // The items' slot arrays stay for the next state; loop counters do not (a new item has none).
     for (uint32_t i = 0; state.Items && i < state.NumItems; i++) {
-        // Most items never had a slot: nothing to give back.
         AniFuncStruct &a = state.Items[i].Animation;
-        if (a.SlotCapacity == 0 && !a.LoopCounters)
-            continue;
-        Curr_Animation = &a;
-        Ani_DestroyFuncStruct();
+        a.SlotCount = 0;
+        if (a.LoopCounters) {
+            std::free(a.LoopCounters);
+            a.LoopCounters = nullptr;
+        }
+        a.LoopCounterCount = 0;
     }
-    delete[] state.Items;
+    Take_Back(kept.Items, state.Items, state.NumItems);
+    Grow_Lists(kept, state.Windows ? state.NumWindows : 0);
     for (uint32_t w = 0; state.Windows && w < state.NumWindows; w++) {
-        delete[] state.Windows[w].ChildItems;
-        delete[] state.Windows[w].ChildWindows;
+        const ActiveStatWindow &window = state.Windows[w];
+        Take_Back(kept.Lists[2 * w], window.ChildItems, window.NumChildItems);
+        Take_Back(kept.Lists[2 * w + 1], window.ChildWindows, window.NumChildWindows);
     }
-    delete[] state.Windows;
-    delete[] state.Variables;
+    Take_Back(kept.Windows, state.Windows, state.NumWindows);
+    Take_Back(kept.Variables, state.Variables, state.NumVariables);
     // A scheduler emptied while it runs ends its pass: the pass reads the slot count anew.
+    FuncStruct *scripts = CurrFuncStruct;
     CurrFuncStruct = &state.Scripts;
     Func_DestroyFuncStruct();
-    Curr_Animation = animation;
     CurrFuncStruct = scripts;
     state = ActiveStatObj{};
 
@@ -128,6 +246,60 @@ int32_t Window_Anchor(int32_t code, uint8_t window, int32_t low, int32_t high, b
 }
 
 } // namespace
+
+ActiveStatItem *Stat_Items_For(const ActiveStatObj &state, uint32_t count)
+{
+    Kept_Array<ActiveStatItem> &kept = Kept[Slot_Of(state)].Items;
+    if (count == 0 || count > kept.Held_Length)
+        return Hand(kept, count);
+    // A fresh item is all zero bytes: the array is cleared at once (far cheaper than an item at a
+    // time) and the slot arrays put back.
+    static_assert(std::is_trivially_copyable_v<ActiveStatItem>);
+    Kept_Slots slots[256];
+    uint32_t held = 0;
+    for (uint32_t i = 0; i < count; i++) {
+        const AniFuncStruct &a = kept.Held[i].Animation;
+        if (a.SlotCapacity)
+            slots[held++] = Kept_Slots{a.SlotFunctions, a.SlotInstructions, a.DelayAccumulators, a.DelaySteps,
+                                       a.DelayThresholds, a.Frames, a.XOffsets, a.YOffsets, uint8_t(i), a.SlotCapacity};
+    }
+    std::memset(static_cast<void *>(kept.Held), 0, count * sizeof(ActiveStatItem));
+    for (uint32_t k = 0; k < held; k++) {
+        const Kept_Slots &s = slots[k];
+        AniFuncStruct &a = kept.Held[s.Item].Animation;
+        a.SlotFunctions = s.Functions;
+        a.SlotInstructions = s.Instructions;
+        a.DelayAccumulators = s.Accumulators;
+        a.DelaySteps = s.Steps;
+        a.DelayThresholds = s.Thresholds;
+        a.Frames = s.Frames;
+        a.XOffsets = s.XOffsets;
+        a.YOffsets = s.YOffsets;
+        a.SlotCapacity = s.Capacity;
+    }
+    return Hand(kept, count);
+}
+
+ActiveStatWindow *Stat_Windows_For(const ActiveStatObj &state, uint32_t count)
+{
+    Kept_State &kept = Kept[Slot_Of(state)];
+    Grow_Lists(kept, count);
+    ActiveStatWindow *windows = Hand(kept.Windows, count);
+    std::fill(windows, windows + count, ActiveStatWindow{});
+    return windows;
+}
+
+uint8_t *Stat_Child_List_For(const ActiveStatObj &state, uint32_t window, bool windows, uint32_t length)
+{
+    return Hand(Kept[Slot_Of(state)].Lists[2 * window + (windows ? 1 : 0)], length);
+}
+
+int32_t *Stat_Variables_For(const ActiveStatObj &state, uint32_t count)
+{
+    int32_t *variables = Hand(Kept[Slot_Of(state)].Variables, count);
+    std::fill(variables, variables + count, 0);
+    return variables;
+}
 
 uint8_t Live_Window(int32_t written)
 {
@@ -288,6 +460,7 @@ void Reset_Objects_StatusLive()
     for (uint32_t slot = 0; slot < Handed_Out; slot++) {
         if (Pool_Owner[slot])
             Free_Entry(slot);
+        Discard_Kept(Kept[slot]);
     }
     Num_Returned = 0;
     Handed_Out = 0;

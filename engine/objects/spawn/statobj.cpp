@@ -10,7 +10,7 @@
 namespace {
 
 // Counts of the children of each live window, found before any list is made so that every list
-// is allocated once at its length.
+// is made (or a kept one taken) once at its length.
 struct ChildCounts {
     uint8_t Windows[256] = {};
     uint8_t Items[256] = {};
@@ -43,7 +43,7 @@ void Build_Windows(ActiveStatObj &state, const StatusObjectDef &def, ChildCounts
     const uint32_t defined = def.NumWindows < MAX_STAT_WINDOWS ? def.NumWindows : MAX_STAT_WINDOWS;
     const uint32_t count = defined + STAT_FIRST_DEFINED_WINDOW;
     state.NumWindows = uint16_t(count);
-    state.Windows = new ActiveStatWindow[count]();
+    state.Windows = Stat_Windows_For(state, count);
     for (uint32_t i = STAT_FIRST_DEFINED_WINDOW; i < count; i++)
         counts.Windows[Window_Parent(def.Windows[i - STAT_FIRST_DEFINED_WINDOW], i)]++;
     for (uint32_t j = 0; j < def.NumItems; j++)
@@ -51,9 +51,9 @@ void Build_Windows(ActiveStatObj &state, const StatusObjectDef &def, ChildCounts
     for (uint32_t i = 0; i < count; i++) {
         ActiveStatWindow &w = state.Windows[i];
         if (counts.Windows[i])
-            w.ChildWindows = new uint8_t[counts.Windows[i]];
+            w.ChildWindows = Stat_Child_List_For(state, i, true, counts.Windows[i]);
         if (counts.Items[i])
-            w.ChildItems = new uint8_t[counts.Items[i]];
+            w.ChildItems = Stat_Child_List_For(state, i, false, counts.Items[i]);
     }
 
     const int32_t width = Registers ? Registers[REG_VIEW_WIDTH] : 0;
@@ -127,7 +127,7 @@ void Start_Animation(ActiveStatItem &item, const StatItemDef &d, const StatusObj
 void Build_Items(ActiveStatObj &state, const StatusObjectDef &def, Stat_Slots slots)
 {
     state.NumItems = def.NumItems;
-    state.Items = def.NumItems ? new ActiveStatItem[def.NumItems]() : nullptr;
+    state.Items = def.NumItems ? Stat_Items_For(state, def.NumItems) : nullptr;
     AniFuncStruct *animation = Curr_Animation;
     FuncStruct *scripts = CurrFuncStruct;
     for (uint32_t j = 0; j < def.NumItems; j++) {
@@ -178,7 +178,7 @@ void Init_Stat_Object_Of(ObjectRecord &record, Stat_Slots slots)
     const StatusObjectDef &def = Status_Objects[state->Definition];
     state->SelectionsActive = 0;
     state->NumVariables = def.NumVariables;
-    state->Variables = def.NumVariables ? new int32_t[def.NumVariables]() : nullptr;
+    state->Variables = Stat_Variables_For(*state, def.NumVariables);
     state->CurrentWindow = def.FirstWindow;
     ChildCounts counts;
     Build_Windows(*state, def, counts);

@@ -582,6 +582,64 @@ std::string State_Text(const ActiveStatObj *s)
     return text;
 }
 
+// A freed pool entry keeps its arrays for the next state built or read into it: a state made
+// there after a larger or smaller one, with slots, loop counters, a child list a loader replaced
+// and fields changed, is the state a fresh pool makes.
+TEST_F(StatRecord, AStateMadeInAFreedEntryIsTheOneAFreshPoolMakes)
+{
+    Stat_Def_Parts large = Menu_Parts();
+    large.items.push_back(Stat_Item(0, 2, 5, 6, 0, 1, 4, 4));
+    large.items.push_back(Stat_Item(12, 3, 7, 8));
+    large.variables = 5;
+    Make_Stat_Def(0, large);
+    Stat_Def_Parts small = Menu_Parts(1);
+    small.items = {Stat_Item(11, 0, 1, 1)};
+    small.variables = 1;
+    Make_Stat_Def(1, small);
+
+    std::string fresh[2];
+    for (int32_t d : {0, 1}) {
+        Clear_Objects();
+        Reset_Objects_StatusLive();
+        fresh[d] = State_Text(Spawn(d));
+    }
+    Clear_Objects();
+    Reset_Objects_StatusLive();
+    ActiveStatObj *s = Spawn(0);
+    const std::string block = State_Block(1);
+    for (int32_t v = 0; v < 5; v++)
+        s->Variables[v] = 100 + v;
+    for (uint32_t j = 0; j < s->NumItems; j++) {
+        s->Items[j].SpeedX = 3;
+        s->Items[j].Counter = 9;
+    }
+    AniFuncStruct *animation = Curr_Animation;
+    Curr_Animation = &s->Items[0].Animation;
+    for (int k = 0; k < 5; k++)
+        Ani_GrowFuncStruct();
+    Curr_Animation = animation;
+    s->Items[0].Animation.LoopCounters = static_cast<uint16_t *>(CheckedAlloc(4, "test"));
+    s->Items[0].Animation.LoopCounterCount = 2;
+    // As a loader does when the list read is of another length.
+    ActiveStatWindow &w = s->Windows[2];
+    delete[] w.ChildItems;
+    w.ChildItems = new uint8_t[3]{1, 0, 1};
+    w.NumChildItems = 3;
+    w.ScrollY = 4;
+
+    for (int32_t d : {1, 0, 1, 0}) {
+        Clear_Objects();
+        EXPECT_EQ(State_Text(Spawn(d)), fresh[d]) << d;
+    }
+    Clear_Objects();
+    ASSERT_TRUE(Load_State(block));
+    const std::string reused = State_Text(Stat_Object_Of(Object[0]));
+    Clear_Objects();
+    Reset_Objects_StatusLive();
+    ASSERT_TRUE(Load_State(block));
+    EXPECT_EQ(reused, State_Text(Stat_Object_Of(Object[0])));
+}
+
 // Reads `bytes` from their start with `read` in mode `state` into a table holding a live menu and
 // an ordinary object.
 Stat_Outcome Read_Status_With(Block_Reader read, uint8_t state, const GameFolderFixture &fx, const std::string &bytes)
