@@ -13,6 +13,7 @@
 #include "render_seconds.h"
 #include "sound/mixer/mixer.h"
 #include "sound/sound.h"
+#include "noise_sample.h"
 #include "timing.h"
 
 #include <benchmark/benchmark.h>
@@ -26,22 +27,9 @@ namespace {
 
 constexpr uint32_t SECONDS = 10;
 
-SoundSample Noise(size_t bytes, uint32_t rate, uint32_t seed)
-{
-    SoundSample s;
-    s.data = (int8_t *)malloc(bytes);
-    for (size_t i = 0; i < bytes; i++)
-        s.data[i] = int8_t((i * 2654435761u + seed) >> 13);
-    s.loop_start = s.data + bytes / 4;
-    s.end = s.data + bytes;
-    s.length = uint32_t(bytes / 2);
-    s.rate = rate;
-    return s;
-}
-
 SoundSample &Music()
 {
-    static SoundSample music = Noise(2 * 44100, 22050, 99);
+    static SoundSample music = Noise_Sample(2 * 44100, 22050, 99);
     return music;
 }
 
@@ -51,7 +39,7 @@ void Load_Effects_And_Music()
     Reset_Sound_Mixer();
     Reset_Sound();
     for (uint32_t n = 0; n < 15; n++)
-        Sound_Effects.push_back(Noise(4000 + 1000 * n, 8000 + 5000 * n, n));
+        Sound_Effects.push_back(Noise_Sample(4000 + 1000 * n, 8000 + 5000 * n, n));
     NumSFX = 15;
     for (int32_t n = 0; n < 15; n++)
         Play_Sound(n, 1);

@@ -11,6 +11,7 @@
 #include "CommonIO/CommonIO.h"
 #include "sound/mixer/mixer.h"
 #include "sound/sound.h"
+#include "noise_sample.h"
 #include "timing.h"
 
 #include <benchmark/benchmark.h>
@@ -20,19 +21,6 @@
 #include <vector>
 
 namespace {
-
-SoundSample Noise(size_t bytes, uint32_t rate, uint32_t seed)
-{
-    SoundSample s;
-    s.data = (int8_t *)malloc(bytes);
-    for (size_t i = 0; i < bytes; i++)
-        s.data[i] = int8_t((i * 2654435761u + seed) >> 13);
-    s.loop_start = s.data + bytes / 4;
-    s.end = s.data + bytes;
-    s.length = uint32_t(bytes / 2);
-    s.rate = rate;
-    return s;
-}
 
 void Report(benchmark::State &state, const Times &wrapped, const Times &plain)
 {
@@ -50,7 +38,7 @@ void BM_Output_Unit_Vs_RenderAudio(benchmark::State &state)
     Reset_Sound();
     // Eight effects looping, so that every frame mixes.
     for (uint32_t n = 0; n < 8; n++)
-        Sound_Effects.push_back(Noise(4000 + 1000 * n, 8000 + 5000 * n, n));
+        Sound_Effects.push_back(Noise_Sample(4000 + 1000 * n, 8000 + 5000 * n, n));
     NumSFX = 8;
     for (int32_t n = 0; n < 8; n++)
         Play_Sound(n, 1);
