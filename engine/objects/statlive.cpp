@@ -40,19 +40,19 @@ uint32_t Num_Returned;
 uint32_t Handed_Out;
 uint32_t In_Use;
 
-// What a pool entry keeps of its last state once freed, so that the next state built in it (every
-// load refills the same entries) reuses the arrays instead of making them again. Each array is
-// held by the entry while no state uses it and handed to the state built; at the free the state's
-// array comes back. One the state was given otherwise (a loader replaces a child list of another
-// length, freeing the one it had) is taken in its place, with its count for length.
+// Every array of a live state belongs to its pool entry: the items (with their animation slot
+// arrays), the windows, the variables and each window's two child lists. The entry holds them
+// while no state uses them and lends them to the state built in it, so that a load refilling the
+// entries allocates nothing once they have grown. Nothing else frees or replaces one: a child list
+// changes length through Resize_Stat_Child_List. A state whose array was made elsewhere (built by
+// hand) gives it to the entry at the free, which drops the one it held.
 template <typename T> struct Kept_Array {
     T *Held;
     uint32_t Held_Length;
-    T *Handed;
 };
 
 struct Kept_State {
-    Kept_Array<ActiveStatItem> Items;   // with their emptied animation slot arrays
+    Kept_Array<ActiveStatItem> Items;
     Kept_Array<ActiveStatWindow> Windows;
     Kept_Array<int32_t> Variables;
     Kept_Array<uint8_t> *Lists;         // two per window: its child items, its child windows
@@ -113,21 +113,17 @@ template <typename T> T *Hand(Kept_Array<T> &kept, uint32_t count)
         kept.Held = new T[count]();
         kept.Held_Length = count;
     }
-    kept.Handed = kept.Held;
     return kept.Held;
 }
 
-// The state's array back at its free (see above).
-template <typename T> void Take_Back(Kept_Array<T> &kept, T *live, uint32_t count)
+// A state's array that the entry did not make becomes the one it holds (see above).
+template <typename T> void Adopt(Kept_Array<T> &kept, T *live, uint32_t count)
 {
-    if (live && live != kept.Handed) {
-        if (kept.Handed == kept.Held)
-            kept.Held = nullptr; // freed by whoever replaced it
-        Discard(kept.Held, kept.Held_Length);
-        kept.Held = live;
-        kept.Held_Length = count;
-    }
-    kept.Handed = nullptr;
+    if (!live || live == kept.Held)
+        return;
+    Discard(kept.Held, kept.Held_Length);
+    kept.Held = live;
+    kept.Held_Length = count;
 }
 
 void Grow_Lists(Kept_State &kept, uint32_t windows)
@@ -166,15 +162,15 @@ void Free_Entry(uint32_t slot)
         }
         a.LoopCounterCount = 0;
     }
-    Take_Back(kept.Items, state.Items, state.NumItems);
+    Adopt(kept.Items, state.Items, state.NumItems);
     Grow_Lists(kept, state.Windows ? state.NumWindows : 0);
     for (uint32_t w = 0; state.Windows && w < state.NumWindows; w++) {
         const ActiveStatWindow &window = state.Windows[w];
-        Take_Back(kept.Lists[2 * w], window.ChildItems, window.NumChildItems);
-        Take_Back(kept.Lists[2 * w + 1], window.ChildWindows, window.NumChildWindows);
+        Adopt(kept.Lists[2 * w], window.ChildItems, window.NumChildItems);
+        Adopt(kept.Lists[2 * w + 1], window.ChildWindows, window.NumChildWindows);
     }
-    Take_Back(kept.Windows, state.Windows, state.NumWindows);
-    Take_Back(kept.Variables, state.Variables, state.NumVariables);
+    Adopt(kept.Windows, state.Windows, state.NumWindows);
+    Adopt(kept.Variables, state.Variables, state.NumVariables);
     // A scheduler emptied while it runs ends its pass: the pass reads the slot count anew.
     FuncStruct *scripts = CurrFuncStruct;
     CurrFuncStruct = &state.Scripts;
@@ -247,11 +243,22 @@ int32_t Window_Anchor(int32_t code, uint8_t window, int32_t low, int32_t high, b
 
 } // namespace
 
-ActiveStatItem *Stat_Items_For(const ActiveStatObj &state, uint32_t count)
+ActiveStatItem *Stat_Items_For(const ActiveStatObj &state, uint32_t count, bool unset)
 {
     Kept_Array<ActiveStatItem> &kept = Kept[Slot_Of(state)].Items;
     if (count == 0 || count > kept.Held_Length)
         return Hand(kept, count);
+    if (unset) {
+        // The free emptied the slots and loop counters already.
+        for (uint32_t i = 0; i < count; i++) {
+            AniFuncStruct &a = kept.Held[i].Animation;
+            a.HandlerTable = nullptr;
+            a.FunctionList = nullptr;
+            a.FunctionCount = 0;
+            a.SlotCount = 0;
+        }
+        return kept.Held;
+    }
     // A fresh item is all zero bytes: the array is cleared at once (far cheaper than an item at a
     // time) and the slot arrays put back.
     static_assert(std::is_trivially_copyable_v<ActiveStatItem>);
@@ -289,9 +296,26 @@ ActiveStatWindow *Stat_Windows_For(const ActiveStatObj &state, uint32_t count)
     return windows;
 }
 
-uint8_t *Stat_Child_List_For(const ActiveStatObj &state, uint32_t window, bool windows, uint32_t length)
+uint8_t *Resize_Stat_Child_List(ActiveStatObj &state, uint32_t window, bool windows, uint8_t count)
 {
-    return Hand(Kept[Slot_Of(state)].Lists[2 * window + (windows ? 1 : 0)], length);
+    Kept_State &kept = Kept[Slot_Of(state)];
+    Grow_Lists(kept, window + 1);
+    Kept_Array<uint8_t> &held = kept.Lists[2 * window + (windows ? 1 : 0)];
+    ActiveStatWindow &w = state.Windows[window];
+    uint8_t *&list = windows ? w.ChildWindows : w.ChildItems;
+    uint8_t &length = windows ? w.NumChildWindows : w.NumChildItems;
+    Adopt(held, list, length);
+    if (count > held.Held_Length) {
+        uint8_t *longer = new uint8_t[count];
+        if (list)
+            std::copy(list, list + length, longer);
+        delete[] held.Held;
+        held.Held = longer;
+        held.Held_Length = count;
+    }
+    list = count ? held.Held : nullptr;
+    length = count;
+    return list;
 }
 
 int32_t *Stat_Variables_For(const ActiveStatObj &state, uint32_t count)
@@ -299,16 +323,6 @@ int32_t *Stat_Variables_For(const ActiveStatObj &state, uint32_t count)
     int32_t *variables = Hand(Kept[Slot_Of(state)].Variables, count);
     std::fill(variables, variables + count, 0);
     return variables;
-}
-
-uint8_t Live_Window(int32_t written)
-{
-    const uint8_t stored = uint8_t(written);
-    if (stored == STAT_CAMERA_WINDOW)
-        return STAT_LIVE_CAMERA_WINDOW;
-    if (stored == STAT_SCREEN_WINDOW)
-        return STAT_LIVE_SCREEN_WINDOW;
-    return uint8_t(stored + STAT_FIRST_DEFINED_WINDOW);
 }
 
 int32_t New_Stat_Object(ObjectRecord &owner, uint8_t definition)

@@ -38,7 +38,8 @@ void Append(uint8_t *list, uint8_t &count, uint32_t entry)
 
 // Both top windows cover the view; a defined window takes its edges against its parent's and is
 // placed by the anchor rule with its own extent.
-void Build_Windows(ActiveStatObj &state, const StatusObjectDef &def, ChildCounts &counts)
+// The windows from `listed` on get their child lists (the others none).
+void Build_Windows(ActiveStatObj &state, const StatusObjectDef &def, ChildCounts &counts, uint32_t listed)
 {
     const uint32_t defined = def.NumWindows < MAX_STAT_WINDOWS ? def.NumWindows : MAX_STAT_WINDOWS;
     const uint32_t count = defined + STAT_FIRST_DEFINED_WINDOW;
@@ -48,12 +49,17 @@ void Build_Windows(ActiveStatObj &state, const StatusObjectDef &def, ChildCounts
         counts.Windows[Window_Parent(def.Windows[i - STAT_FIRST_DEFINED_WINDOW], i)]++;
     for (uint32_t j = 0; j < def.NumItems; j++)
         counts.Items[Item_Window(def.Items[j], count)]++;
-    for (uint32_t i = 0; i < count; i++) {
+    // Each list at its length, then filled in creation order below.
+    for (uint32_t i = listed; i < count; i++) {
         ActiveStatWindow &w = state.Windows[i];
-        if (counts.Windows[i])
-            w.ChildWindows = Stat_Child_List_For(state, i, true, counts.Windows[i]);
-        if (counts.Items[i])
-            w.ChildItems = Stat_Child_List_For(state, i, false, counts.Items[i]);
+        if (counts.Windows[i]) {
+            Resize_Stat_Child_List(state, i, true, counts.Windows[i]);
+            w.NumChildWindows = 0;
+        }
+        if (counts.Items[i]) {
+            Resize_Stat_Child_List(state, i, false, counts.Items[i]);
+            w.NumChildItems = 0;
+        }
     }
 
     const int32_t width = Registers ? Registers[REG_VIEW_WIDTH] : 0;
@@ -77,7 +83,8 @@ void Build_Windows(ActiveStatObj &state, const StatusObjectDef &def, ChildCounts
             w.X = int32_t(Stat_Anchor(d.X, p.Left, p.Right, w.Left, int64_t(w.Right) + 1));
             w.Y = int32_t(Stat_Anchor(d.Y, p.Top, p.Bottom, w.Top, int64_t(w.Bottom) + 1));
             w.Selection = d.FirstSelection;
-            Append(p.ChildWindows, p.NumChildWindows, i);
+            if (w.Parent >= listed)
+                Append(p.ChildWindows, p.NumChildWindows, i);
         }
         w.ClipLeft = w.DestLeft = w.Left;
         w.ClipTop = w.DestTop = w.Top;
@@ -124,10 +131,28 @@ void Start_Animation(ActiveStatItem &item, const StatItemDef &d, const StatusObj
     a.SlotFunctions[0] = uint16_t(start);
 }
 
-void Build_Items(ActiveStatObj &state, const StatusObjectDef &def, Stat_Slots slots)
+// Only what a record read next leaves (see Stat_Slots::Record_Follows): the schedulers without
+// slots, and the items in the windows from `listed` on in those windows' lists.
+void Build_Items_For_Record(ActiveStatObj &state, const StatusObjectDef &def, uint32_t listed)
+{
+    for (uint32_t j = 0; j < def.NumItems; j++) {
+        const StatItemDef &d = def.Items[j];
+        if (d.Kind <= 9)
+            Start_Animation(state.Items[j], d, def, Stat_Slots::Left_Empty);
+        const uint8_t window = Item_Window(d, state.NumWindows);
+        if (window >= listed) {
+            ActiveStatWindow &w = state.Windows[window];
+            Append(w.ChildItems, w.NumChildItems, j);
+        }
+    }
+}
+
+void Build_Items(ActiveStatObj &state, const StatusObjectDef &def, Stat_Slots slots, uint32_t listed)
 {
     state.NumItems = def.NumItems;
-    state.Items = def.NumItems ? Stat_Items_For(state, def.NumItems) : nullptr;
+    state.Items = def.NumItems ? Stat_Items_For(state, def.NumItems, slots == Stat_Slots::Record_Follows) : nullptr;
+    if (slots == Stat_Slots::Record_Follows)
+        return Build_Items_For_Record(state, def, listed);
     AniFuncStruct *animation = Curr_Animation;
     FuncStruct *scripts = CurrFuncStruct;
     for (uint32_t j = 0; j < def.NumItems; j++) {
@@ -180,9 +205,11 @@ void Init_Stat_Object_Of(ObjectRecord &record, Stat_Slots slots)
     state->NumVariables = def.NumVariables;
     state->Variables = Stat_Variables_For(*state, def.NumVariables);
     state->CurrentWindow = def.FirstWindow;
+    // A record read next writes the windows before the last two whole, their lists included.
+    const uint32_t listed = slots == Stat_Slots::Record_Follows ? def.NumWindows : 0;
     ChildCounts counts;
-    Build_Windows(*state, def, counts);
-    Build_Items(*state, def, slots);
+    Build_Windows(*state, def, counts, listed);
+    Build_Items(*state, def, slots, listed);
 
     CurrObj = current;
     CurrObjValues = values;

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -620,11 +621,12 @@ TEST_F(StatRecord, AStateMadeInAFreedEntryIsTheOneAFreshPoolMakes)
     Curr_Animation = animation;
     s->Items[0].Animation.LoopCounters = static_cast<uint16_t *>(CheckedAlloc(4, "test"));
     s->Items[0].Animation.LoopCounterCount = 2;
-    // As a loader does when the list read is of another length.
+    // A list made another length, as a load does, and one put in by hand.
+    const uint8_t read[] = {1, 0, 1};
+    std::copy(read, read + 3, Resize_Stat_Child_List(*s, 2, false, 3));
     ActiveStatWindow &w = s->Windows[2];
-    delete[] w.ChildItems;
-    w.ChildItems = new uint8_t[3]{1, 0, 1};
-    w.NumChildItems = 3;
+    w.ChildWindows = new uint8_t[2]{3, 5};
+    w.NumChildWindows = 2;
     w.ScrollY = 4;
 
     for (int32_t d : {1, 0, 1, 0}) {
@@ -638,6 +640,53 @@ TEST_F(StatRecord, AStateMadeInAFreedEntryIsTheOneAFreshPoolMakes)
     Reset_Objects_StatusLive();
     ASSERT_TRUE(Load_State(block));
     EXPECT_EQ(reused, State_Text(Stat_Object_Of(Object[0])));
+}
+
+// The parent instructions empty, grow and shrink the child lists of the windows they move things
+// between, and a load gives a list the length it read: the entry is built again after both, by a
+// spawn and by a load, as a fresh pool builds it.
+TEST_F(StatRecord, ChildListsTheParentInstructionsChangedServeTheNextStateOfTheEntry)
+{
+    Make_Stat_Def(0, Menu_Parts());
+    const std::string fresh = State_Text(Spawn(0));
+    auto move = [] {
+        CurrObj = SpawnedObject;
+        CurrObjValues = SpawnedObject->Values;
+        // Item 1 from defined window 1 (its only item) to the screen window; window 1 from window 0
+        // (its only child window) to the screen window; window 3 from the camera window into 0.
+        ScriptWorld::Run(Stat_Set_Object_Parent, {16, 1, 255});
+        ScriptWorld::Run(Stat_Set_Window_Parent, {384, 1, 255});
+        ScriptWorld::Run(Stat_Set_Window_Parent, {384, 3, 0});
+    };
+    Clear_Objects();
+    Spawn(0);
+    move();
+    const std::string block = State_Block(1);
+    Clear_Objects();
+    Reset_Objects_StatusLive();
+    ASSERT_TRUE(Load_State(block));
+    const std::string loaded = State_Text(Stat_Object_Of(Object[0]));
+    ASSERT_NE(loaded, fresh);
+
+    for (const bool loader_first : {false, true}) {
+        SCOPED_TRACE(loader_first ? "loaded, then moved" : "moved");
+        Clear_Objects();
+        Reset_Objects_StatusLive();
+        if (loader_first) {
+            ASSERT_TRUE(Load_State(block));
+            SpawnedObject = Object[0];
+        } else {
+            Spawn(0);
+        }
+        move();
+        for (int round = 0; round < 2; round++) {
+            Clear_Objects();
+            EXPECT_EQ(State_Text(Spawn(0)), fresh);
+            Clear_Objects();
+            ASSERT_TRUE(Load_State(block));
+            EXPECT_EQ(State_Text(Stat_Object_Of(Object[0])), loaded);
+        }
+    }
 }
 
 // Reads `bytes` from their start with `read` in mode `state` into a table holding a live menu and
