@@ -587,7 +587,8 @@ int32_t New_Stat_Object(ObjectRecord &owner, uint8_t definition);
 // (value-initialized), save that an item keeps its emptied animation slot arrays; variables come
 // zeroed; none for a count of 0.
 // A load that writes every field of the items next but their schedulers asks for them `unset`:
-// each keeps the last state's fields, its scheduler emptied (no list, slot or loop counter).
+// each keeps the last state's fields, its scheduler without slots or loop counters but with the
+// last state's handler table and function list (the caller sets them).
 ActiveStatItem *Stat_Items_For(const ActiveStatObj &state, uint32_t count, bool unset = false);
 ActiveStatWindow *Stat_Windows_For(const ActiveStatObj &state, uint32_t count);
 // Makes the child list of live window `window` (`windows`: its child windows, else its child

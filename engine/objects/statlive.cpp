@@ -45,7 +45,9 @@ uint32_t In_Use;
 // while no state uses them and lends them to the state built in it, so that a load refilling the
 // entries allocates nothing once they have grown. Nothing else frees or replaces one: a child list
 // changes length through Resize_Stat_Child_List. A state whose array was made elsewhere (built by
-// hand) gives it to the entry at the free, which drops the one it held.
+// hand) gives it to the entry at the free, which drops the one it held. The slot arrays of the
+// state's own scheduler are the state's while it lives (the scheduler grows them itself) and go
+// back to the entry at the free.
 template <typename T> struct Kept_Array {
     T *Held;
     uint32_t Held_Length;
@@ -57,6 +59,7 @@ struct Kept_State {
     Kept_Array<int32_t> Variables;
     Kept_Array<uint8_t> *Lists;         // two per window: its child items, its child windows
     uint32_t Lists_Length;
+    FuncStruct Scripts;                 // the slot arrays of the state's own scheduler, no slot
 };
 
 Kept_State Kept[NUM_OBJECTS];
@@ -145,7 +148,22 @@ void Discard_Kept(Kept_State &kept)
     for (uint32_t l = 0; l < kept.Lists_Length; l++)
         Discard(kept.Lists[l].Held, 0);
     delete[] kept.Lists;
+    FuncStruct *scripts = CurrFuncStruct;
+    CurrFuncStruct = &kept.Scripts;
+    Func_DestroyFuncStruct();
+    CurrFuncStruct = scripts;
     kept = Kept_State{};
+}
+
+// The slot arrays of `from` (a scheduler without slots afterwards) into `to`, which has none.
+void Move_Slot_Arrays(FuncStruct &to, FuncStruct &from)
+{
+    to.SlotFunctions = from.SlotFunctions;
+    to.SlotInstructions = from.SlotInstructions;
+    to.SlotCapacity = from.SlotCapacity;
+    to.SlotCount = 0;
+    from.SlotFunctions = from.SlotInstructions = nullptr;
+    from.SlotCapacity = from.SlotCount = 0;
 }
 
 void Free_Entry(uint32_t slot)
@@ -171,11 +189,9 @@ void Free_Entry(uint32_t slot)
     }
     Adopt(kept.Windows, state.Windows, state.NumWindows);
     Adopt(kept.Variables, state.Variables, state.NumVariables);
-    // A scheduler emptied while it runs ends its pass: the pass reads the slot count anew.
-    FuncStruct *scripts = CurrFuncStruct;
-    CurrFuncStruct = &state.Scripts;
-    Func_DestroyFuncStruct();
-    CurrFuncStruct = scripts;
+    // A scheduler emptied while it runs ends its pass: the pass reads the slot count anew. Its
+    // slot arrays go back to the entry, which lent them to the state (or none) at its start.
+    Move_Slot_Arrays(kept.Scripts, state.Scripts);
     state = ActiveStatObj{};
 
     Pool_Owner[slot]->Live_Status = NO_LIVE_STATUS;
@@ -248,17 +264,9 @@ ActiveStatItem *Stat_Items_For(const ActiveStatObj &state, uint32_t count, bool 
     Kept_Array<ActiveStatItem> &kept = Kept[Slot_Of(state)].Items;
     if (count == 0 || count > kept.Held_Length)
         return Hand(kept, count);
-    if (unset) {
-        // The free emptied the slots and loop counters already.
-        for (uint32_t i = 0; i < count; i++) {
-            AniFuncStruct &a = kept.Held[i].Animation;
-            a.HandlerTable = nullptr;
-            a.FunctionList = nullptr;
-            a.FunctionCount = 0;
-            a.SlotCount = 0;
-        }
+    // The free emptied the slots and loop counters already.
+    if (unset)
         return kept.Held;
-    }
     // A fresh item is all zero bytes: the array is cleared at once (far cheaper than an item at a
     // time) and the slot arrays put back.
     static_assert(std::is_trivially_copyable_v<ActiveStatItem>);
@@ -337,6 +345,7 @@ int32_t New_Stat_Object(ObjectRecord &owner, uint8_t definition)
         QuitErrorf("All %u live status objects are in use", NUM_OBJECTS);
     Pool[slot] = ActiveStatObj{};
     Pool[slot].Definition = definition;
+    Move_Slot_Arrays(Pool[slot].Scripts, Kept[slot].Scripts);
     Pool_Owner[slot] = &owner;
     owner.Live_Status = uint16_t(slot);
     In_Use++;

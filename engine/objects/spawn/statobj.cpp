@@ -3,18 +3,13 @@
 
 #include "objects/spawn/spawn.h"
 
+#include <algorithm>
+
 #include "brask/brask.h"
 #include "objects/objects.h"
 #include "script/script.h"
 
 namespace {
-
-// Counts of the children of each live window, found before any list is made so that every list
-// is made (or a kept one taken) once at its length.
-struct ChildCounts {
-    uint8_t Windows[256] = {};
-    uint8_t Items[256] = {};
-};
 
 // The parent of defined window n: a top window or an earlier window. The loader rejects any
 // other; a definition made otherwise puts such a window in the screen window.
@@ -37,34 +32,49 @@ void Append(uint8_t *list, uint8_t &count, uint32_t entry)
 }
 
 // Both top windows cover the view; a defined window takes its edges against its parent's and is
-// placed by the anchor rule with its own extent.
-// The windows from `listed` on get their child lists (the others none).
-void Build_Windows(ActiveStatObj &state, const StatusObjectDef &def, ChildCounts &counts, uint32_t listed)
+// placed by the anchor rule with its own extent. The windows from `listed` on get their child
+// lists (the others none).
+void Build_Windows(ActiveStatObj &state, const StatusObjectDef &def, uint32_t listed)
 {
     const uint32_t defined = def.NumWindows < MAX_STAT_WINDOWS ? def.NumWindows : MAX_STAT_WINDOWS;
     const uint32_t count = defined + STAT_FIRST_DEFINED_WINDOW;
     state.NumWindows = uint16_t(count);
     state.Windows = Stat_Windows_For(state, count);
+    // The children of each window are counted first, so that every list is made once at its
+    // length and then filled in creation order below.
+    uint8_t child_windows[256];
+    uint8_t child_items[256];
+    std::fill_n(child_windows, count, 0);
+    std::fill_n(child_items, count, 0);
     for (uint32_t i = STAT_FIRST_DEFINED_WINDOW; i < count; i++)
-        counts.Windows[Window_Parent(def.Windows[i - STAT_FIRST_DEFINED_WINDOW], i)]++;
+        child_windows[Window_Parent(def.Windows[i - STAT_FIRST_DEFINED_WINDOW], i)]++;
     for (uint32_t j = 0; j < def.NumItems; j++)
-        counts.Items[Item_Window(def.Items[j], count)]++;
-    // Each list at its length, then filled in creation order below.
+        child_items[Item_Window(def.Items[j], count)]++;
     for (uint32_t i = listed; i < count; i++) {
         ActiveStatWindow &w = state.Windows[i];
-        if (counts.Windows[i]) {
-            Resize_Stat_Child_List(state, i, true, counts.Windows[i]);
+        if (child_windows[i]) {
+            Resize_Stat_Child_List(state, i, true, child_windows[i]);
             w.NumChildWindows = 0;
         }
-        if (counts.Items[i]) {
-            Resize_Stat_Child_List(state, i, false, counts.Items[i]);
+        if (child_items[i]) {
+            Resize_Stat_Child_List(state, i, false, child_items[i]);
             w.NumChildItems = 0;
         }
     }
 
+    // Windows before `listed` are placed only where a listed one is placed against them (a
+    // record read next writes them whole); a parent comes before its children.
+    uint8_t placed[256];
+    std::fill_n(placed, count, listed == 0);
+    for (uint32_t i = count; i-- > STAT_FIRST_DEFINED_WINDOW;)
+        if (i >= listed || placed[i])
+            placed[i] = placed[Window_Parent(def.Windows[i - STAT_FIRST_DEFINED_WINDOW], i)] = 1;
+
     const int32_t width = Registers ? Registers[REG_VIEW_WIDTH] : 0;
     const int32_t height = Registers ? Registers[REG_VIEW_HEIGHT] : 0;
     for (uint32_t i = 0; i < count; i++) {
+        if (!placed[i])
+            continue;
         ActiveStatWindow &w = state.Windows[i];
         if (i < STAT_FIRST_DEFINED_WINDOW) {
             w.Parent = uint8_t(i);
@@ -110,6 +120,13 @@ int64_t Start_Script(const StatItemDef &d)
     return int64_t(d.Font_Anim) + Player_Info[d.Number].Func_Base;
 }
 
+// The function list of an item kind's scheduler: kind 0 the status object's own scripts, 1 the
+// object animations, 2 the characters' functions; none for the others.
+const FuncMeta *Animation_List(uint8_t kind, const StatusObjectDef &def)
+{
+    return kind == 0 ? &def.Scripts : kind == 1 ? &AnimationFuncsData : kind == 2 ? &PlayerFuncsData : nullptr;
+}
+
 // Kinds 0-9 get an animation scheduler over their list (kind 0 the status object's own scripts,
 // 1 the object animations, 2 the characters' functions, 3-9 none); a start script the list holds
 // runs in its one slot from its first instruction.
@@ -117,8 +134,7 @@ void Start_Animation(ActiveStatItem &item, const StatItemDef &d, const StatusObj
 {
     AniFuncStruct &a = item.Animation;
     a.HandlerTable = Default_Ani_Handlers;
-    const FuncMeta *list = d.Kind == 0 ? &def.Scripts : d.Kind == 1 ? &AnimationFuncsData
-                         : d.Kind == 2 ? &PlayerFuncsData : nullptr;
+    const FuncMeta *list = Animation_List(d.Kind, def);
     if (!list)
         return;
     a.FunctionList = list->Entries;
@@ -137,8 +153,11 @@ void Build_Items_For_Record(ActiveStatObj &state, const StatusObjectDef &def, ui
 {
     for (uint32_t j = 0; j < def.NumItems; j++) {
         const StatItemDef &d = def.Items[j];
-        if (d.Kind <= 9)
-            Start_Animation(state.Items[j], d, def, Stat_Slots::Left_Empty);
+        AniFuncStruct &a = state.Items[j].Animation;
+        const FuncMeta *list = Animation_List(d.Kind, def);
+        a.HandlerTable = d.Kind <= 9 ? Default_Ani_Handlers : nullptr;
+        a.FunctionList = list ? list->Entries : nullptr;
+        a.FunctionCount = list ? list->Total_Count : 0;
         const uint8_t window = Item_Window(d, state.NumWindows);
         if (window >= listed) {
             ActiveStatWindow &w = state.Windows[window];
@@ -207,8 +226,7 @@ void Init_Stat_Object_Of(ObjectRecord &record, Stat_Slots slots)
     state->CurrentWindow = def.FirstWindow;
     // A record read next writes the windows before the last two whole, their lists included.
     const uint32_t listed = slots == Stat_Slots::Record_Follows ? def.NumWindows : 0;
-    ChildCounts counts;
-    Build_Windows(*state, def, counts, listed);
+    Build_Windows(*state, def, listed);
     Build_Items(*state, def, slots, listed);
 
     CurrObj = current;
