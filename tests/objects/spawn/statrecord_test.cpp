@@ -760,4 +760,36 @@ TEST_F(StatRecord, FastAndPlainReadersAgreeOnStatusRecords)
     EXPECT_GT(loaded, 20) << "many of the files load";
 }
 
+// A load keeps the last two windows as the state's creation placed them, against parents the
+// record then writes whole: both readers leave them so, lists included, along a chain of parents.
+TEST_F(StatRecord, FastAndPlainReadersKeepTheLastWindowsPlacedAlongAChainOfParents)
+{
+    Make_Stat_Def(1, Menu_Parts());
+    Make_Stat_Def(0, {.windows = {Stat_Window(-1, STAT_ANCHOR_CENTRE, STAT_ANCHOR_NEAR, 4, 6, 199, 149),
+                                  Stat_Window(0, STAT_ANCHOR_FAR, 3, STAT_ANCHOR_NEAR, 2, STAT_ANCHOR_FAR, 80),
+                                  Stat_Window(1, 7, STAT_ANCHOR_CENTRE, 1, STAT_ANCHOR_CENTRE, 30, STAT_ANCHOR_FAR),
+                                  Stat_Window(2, STAT_ANCHOR_BEYOND_FAR, 2, 0, 0, 9, 9)},
+                      .items = {Stat_Item(0, 3, 1, 2, 0, 0, 8, 8), Stat_Item(11, 2, 0, 0), Stat_Item(3, 0, 5, 5),
+                                Stat_Item(12, 3, STAT_ANCHOR_FAR, 0), Stat_Item(0, 1, 0, 0, 0, 1, 4, 4)},
+                      .variables = 2,
+                      .scripts = 2});
+    Clear_Objects();
+    ActiveStatObj *s = Spawn(0);
+    auto kept_windows = [](const ActiveStatObj *state) {
+        return state ? testing::PrintToString(std::tuple(Window_Tuple(state->Windows[4]), Window_Tuple(state->Windows[5])))
+                     : "none";
+    };
+    const std::string created = kept_windows(s);
+    s->Windows[2].ScrollX = 5;
+    s->Windows[3].DestY = -8;
+    s->Items[1].DestX = 9;
+    const std::string block = State_Block(1);
+
+    const Stat_Outcome plain = Read_Status_With(Plain_Load_Objects_Real, 1, fx, block);
+    ASSERT_TRUE(plain.read.good);
+    EXPECT_EQ(kept_windows(Stat_Object_Of(Object[2])), created);
+    EXPECT_EQ(Read_Status_With(Load_Objects_Real, 1, fx, block), plain);
+    EXPECT_EQ(kept_windows(Stat_Object_Of(Object[2])), created);
+}
+
 } // namespace
