@@ -486,9 +486,6 @@ int32_t Get_String_Pixel_Length(const char *text, uint32_t font);
 // text and the font must exist (Read_Stat_Object checks them).
 void Set_Fixed_Object_Size(StatItemDef *item);
 
-// The live window a window byte of a definition names: -2 (254) the camera window 0, -1 (255) the
-// screen window 1, n the defined window n + 2 (in 8 bits).
-uint8_t Live_Window(int32_t written);
 
 // ---------------------------------------------------------------------------
 // Live status objects: the state an object of code 9995, 9998, 9002 or 9003 owns.
@@ -501,6 +498,18 @@ constexpr uint32_t MAX_STAT_WINDOWS = 254;
 constexpr uint8_t STAT_LIVE_CAMERA_WINDOW = 0;
 constexpr uint8_t STAT_LIVE_SCREEN_WINDOW = 1;
 constexpr uint8_t STAT_FIRST_DEFINED_WINDOW = 2;
+// The live window a window byte of a definition names: -2 (254) the camera window 0, -1 (255) the
+// screen window 1, n the defined window n + 2 (in 8 bits).
+inline uint8_t Live_Window(int32_t written)
+{
+    const uint8_t stored = uint8_t(written);
+    if (stored == STAT_CAMERA_WINDOW)
+        return STAT_LIVE_CAMERA_WINDOW;
+    if (stored == STAT_SCREEN_WINDOW)
+        return STAT_LIVE_SCREEN_WINDOW;
+    return uint8_t(stored + STAT_FIRST_DEFINED_WINDOW);
+}
+
 // Anchor codes of positions and window edges.
 constexpr int32_t STAT_ANCHOR_BEYOND_FAR = -5;  // just outside the far edge
 constexpr int32_t STAT_ANCHOR_FAR = -4;         // against the far edge, inside
@@ -572,6 +581,21 @@ constexpr uint32_t STAT_HANDLE_TAG = 0x40000000u;
 // first), sets Definition and returns the handle to store in value 13. The entry's arrays are
 // empty until Init_Stat_Object builds them.
 int32_t New_Stat_Object(ObjectRecord &owner, uint8_t definition);
+// The arrays of a state being built in its pool entry. The entry owns every array of its state
+// and keeps them past the free, so that a load refilling the entries allocates nothing once they
+// have grown: nothing else frees or replaces them. Items and windows come fresh
+// (value-initialized), save that an item keeps its emptied animation slot arrays; variables come
+// zeroed; none for a count of 0.
+// A load that writes every field of the items next but their schedulers asks for them `unset`:
+// each keeps the last state's fields, its scheduler without slots or loop counters but with the
+// last state's handler table and function list (the caller sets them).
+ActiveStatItem *Stat_Items_For(const ActiveStatObj &state, uint32_t count, bool unset = false);
+ActiveStatWindow *Stat_Windows_For(const ActiveStatObj &state, uint32_t count);
+// Makes the child list of live window `window` (`windows`: its child windows, else its child
+// items) `count` entries long, keeping the entries it has up to that count, and sets the window's
+// list (none for 0) and count. The only way a child list changes length.
+uint8_t *Resize_Stat_Child_List(ActiveStatObj &state, uint32_t window, bool windows, uint8_t count);
+int32_t *Stat_Variables_For(const ActiveStatObj &state, uint32_t count);
 // The pool of live states and each entry's owner (statlive.cpp keeps them; read here only), so
 // that the lookup below is made in line: the status-object pass and its instructions make it for
 // every instruction.

@@ -304,17 +304,15 @@ void Fill_Animation(Cursor &c, AniFuncStruct &a, uint16_t game, uint16_t zone)
         a.LoopCounters[k] = c.Le16();
 }
 
-// A child list the walk passed into the live window's list (kept when it has the length read).
-void Fill_List(Cursor &c, uint8_t *&list, uint8_t &count)
+// A child list the walk passed into the list of live window `window` (`windows`: its child
+// windows, else its child items).
+void Fill_List(Cursor &c, ActiveStatObj &state, uint32_t window, bool windows)
 {
     const uint8_t n = c.Byte();
-    if (n != count || !list) {
-        delete[] list;
-        list = n ? new uint8_t[n] : nullptr;
-        count = n;
-    }
     if (n)
-        std::memcpy(list, c.at, n);
+        std::memcpy(Resize_Stat_Child_List(state, window, windows, n), c.at, n);
+    else
+        Resize_Stat_Child_List(state, window, windows, 0);
     c.at += n;
 }
 
@@ -327,8 +325,9 @@ void Fill_Stat_Record(Cursor &c, ObjectRecord &o)
     const uint8_t definition = c.Byte();
     const StatusObjectDef &def = Status_Objects[definition];
     state.Definition = definition;
-    // Every animated item's slots are read below.
-    Init_Stat_Object_Of(o, Stat_Slots::Left_Empty);
+    // Every field of every item, every animated item's slots and every window record but the last
+    // two are read below.
+    Init_Stat_Object_Of(o, Stat_Slots::Record_Follows);
     for (uint32_t v = 0; v < def.NumVariables; v++, c.at += 4)
         state.Variables[v] = int32_t(Be_In{c.at}.Take(4));
     state.CurrentWindow = c.Byte();
@@ -351,8 +350,8 @@ void Fill_Stat_Record(Cursor &c, ObjectRecord &o)
         Be_In head{c.at};
         Window_Head(head, window);
         c.at = head.at;
-        Fill_List(c, window.ChildItems, window.NumChildItems);
-        Fill_List(c, window.ChildWindows, window.NumChildWindows);
+        Fill_List(c, state, k, false);
+        Fill_List(c, state, k, true);
         Be_In tail{c.at};
         Window_Tail(tail, window);
         c.at = tail.at;
