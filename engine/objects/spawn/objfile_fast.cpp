@@ -404,6 +404,7 @@ const uint8_t *Fill_Entry(const uint8_t *at, const Banks &banks, ObjectRecord **
     Copy_Le32(v + NUM_OBJECT_BASE_VALUES, at, rest);
     at += rest * 4;
     if (Is_Status_Type(type)) {
+        // The walk found every byte of the record in the block: the fill tests no end.
         Cursor c{at, nullptr};
         Fill_Stat_Record(c, o);
         return c.at;
