@@ -101,18 +101,21 @@ struct Banks {
 
 bool Codes_Kept(const uint8_t *slot, uint32_t slots, size_t stride, uint16_t game, uint16_t zone)
 {
-    // A free slot, and an id of the game's bank below the coded ranges, are written as
-    // themselves. An act code names an id at or past both banks, which is written as the same
-    // code: it is kept while the id is below the free-slot mark. Any other code is decoded.
-    const uint32_t plain_end = game < ZONE_DECODE_FIRST ? game : ZONE_DECODE_FIRST;
-    const uint32_t banks = uint32_t(game) + zone;
-    const uint32_t act_span = banks < 0xFFFF ? 0xFFFF - banks : 0;
     for (uint32_t s = 0; s < slots; s++, slot += stride) {
         const uint16_t code = Le16_At(slot);
-        if ((code < plain_end) | (uint32_t(code) - ACT_CODE < act_span) | (code == 0xFFFF))
+        // A free slot, and an id of the game's bank below the coded ranges, are written as
+        // themselves.
+        if (code == 0xFFFF || (code < game && code < ZONE_DECODE_FIRST))
             continue;
+        // An act code names an id at or past both banks, which is written as the same code: it
+        // is kept while the id is below the free-slot mark.
+        if (code >= ACT_CODE) {
+            if (uint32_t(code) - ACT_CODE + game + zone >= 0xFFFF)
+                return false;
+            continue;
+        }
         uint16_t id;
-        if (code >= ACT_CODE || !Decode_Function(code, game, zone, id))
+        if (!Decode_Function(code, game, zone, id))
             return false;
     }
     return true;
@@ -316,7 +319,8 @@ const uint8_t *Fill_Animation(const uint8_t *at, AniFuncStruct &a, uint16_t game
     const uint8_t counters = *at++;
     uint16_t *loop_counters = a.LoopCounters;
     if (counters != a.LoopCounterCount || !loop_counters) {
-        Give_Record_Block(loop_counters, a.LoopCounterCount * sizeof(uint16_t));
+        if (loop_counters)
+            Give_Record_Block(loop_counters, a.LoopCounterCount * sizeof(uint16_t));
         loop_counters = counters ? static_cast<uint16_t *>(
                                        Take_Record_Block(counters * sizeof(uint16_t), "animation loop counters"))
                                  : nullptr;
@@ -420,7 +424,8 @@ const uint8_t *Fill_Entry(const uint8_t *at, const Banks &banks, ObjectRecord **
     at += 3;
     ObjectRecord **links = o.Children;
     if (children != o.Num_Children || !links) {
-        Give_Record_Block(links, o.Num_Children * sizeof(ObjectRecord *));
+        if (links)
+            Give_Record_Block(links, o.Num_Children * sizeof(ObjectRecord *));
         links = children ? static_cast<ObjectRecord **>(
                                Take_Record_Block(children * sizeof(ObjectRecord *), "object children"))
                          : nullptr;
