@@ -193,9 +193,12 @@ inline ObjectRecord *Object_Handle_Record(uint32_t handle)
     return (handle & HANDLE_TAG_MASK) == OBJECT_HANDLE_TAG && index < NUM_OBJECTS ? ObjectRecords[index] : nullptr;
 }
 
-// Makes the record's value array `count` entries long (at least 13); entries it gains are 0. A
-// value array the record's current object pointer refers to must be taken again afterwards.
-void Resize_Object_Values(ObjectRecord &record, uint16_t count);
+// Makes the record's value array `count` entries long (at least 13); entries it gains are 0, or
+// with Values_Left::Unset whatever the block held (for a caller that writes every one of them
+// before anything reads the record). A value array the record's current object pointer refers to
+// must be taken again afterwards.
+enum class Values_Left : uint8_t { Zero, Unset };
+void Resize_Object_Values(ObjectRecord &record, uint16_t count, Values_Left added = Values_Left::Zero);
 
 // The map of level tiles a tiled object carries in its values: k = value 13; width, height and
 // collision plane at values 13 + k, 14 + k and 15 + k (width and height by their low byte); then
@@ -223,10 +226,11 @@ void Reset_Object_Record(ObjectRecord &record);
 // Small blocks a record's reset gives up (its animation loop counters and child slots) are kept
 // for the next objects: Take_Record_Block gives a kept block of at least `bytes` bytes when there
 // is one, else a new one from the checked allocator; Give_Record_Block keeps a block (or frees
-// it once enough are kept; null is nothing). A load after a clear then allocates nothing for
-// them. Reset_Objects frees what is kept.
+// it once enough are kept; null is nothing), `bytes` being what its giver knows it holds (less is
+// safe: the allocator is then asked). A load after a clear then allocates nothing for them.
+// Reset_Objects frees what is kept.
 void *Take_Record_Block(size_t bytes, const char *what);
-void Give_Record_Block(void *block);
+void Give_Record_Block(void *block, size_t bytes);
 // Empties both tables: every record of Object and ResetObject reset (the live status state of each
 // status object freed first), no used, dead, spawned or reset objects, empty collision lists.
 // Pending priority requests stay; their objects are dead.
