@@ -309,7 +309,7 @@ constexpr int WIDER_STRETCH_HEADERS = 3;
 constexpr uint32_t WIDER_DELAY = 5, WIDER_RING = 8;
 struct WiderStores {
     alignas(64) uint16_t at[32];
-    alignas(64) uint32_t tile[32]; // twice over, so each store's tile is broadcast straight from memory
+    alignas(64) uint16_t tile[32];
     uint16_t *w; // the window's first place
     int count;   // its runs and plain words
 };
@@ -318,9 +318,9 @@ __attribute__((target("avx2"), always_inline)) inline void Make_Wider_Stores(con
 {
 #pragma GCC unroll 20
     for (int k = 0; k < WIDER_FIXED_STORES; k++)
-        _mm256_storeu_si256((__m256i *)(s.w + s.at[k]), _mm256_broadcastd_epi32(_mm_loadu_si32(&s.tile[k])));
+        _mm256_storeu_si256((__m256i *)(s.w + s.at[k]), _mm256_set1_epi16((short)s.tile[k]));
     for (int k = WIDER_FIXED_STORES; k < s.count; k++)
-        _mm256_storeu_si256((__m256i *)(s.w + s.at[k]), _mm256_broadcastd_epi32(_mm_loadu_si32(&s.tile[k])));
+        _mm256_storeu_si256((__m256i *)(s.w + s.at[k]), _mm256_set1_epi16((short)s.tile[k]));
 }
 
 // A window of Decode_Windows_Wider with few runs: its words (a header's lane holding its tile),
@@ -372,8 +372,6 @@ Decode_Windows_Wider(const uint8_t *&p, const uint8_t *in_end, uint16_t *&o, con
     const __m512i lanes = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13,
                                            12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
     const __m512i thirty_two = _mm512_set1_epi16(32), sixty_four = _mm512_set1_epi16(64);
-    // Lanes 0..15, then 16..31, each twice over.
-    const __m512i twice_low = _mm512_srli_epi16(lanes, 1), twice_high = _mm512_add_epi16(twice_low, _mm512_set1_epi16(16));
     WiderStores ring[WIDER_RING];
     uint32_t filled = 0, pending = 0; // windows whose places are in the ring, and those not yet stored
     const uint8_t *i = p;
@@ -441,9 +439,7 @@ Decode_Windows_Wider(const uint8_t *&p, const uint8_t *in_end, uint16_t *&o, con
             pending++;
             _mm512_store_si512(now->at, _mm512_mask_compress_epi16(_mm512_set1_epi16((short)made), keep,
                                                                    _mm512_sub_epi16(end, len)));
-            const __m512i run_tiles = _mm512_maskz_compress_epi16(keep, _mm512_mask_blend_epi16(heads, words, next));
-            _mm512_store_si512(now->tile, _mm512_permutexvar_epi16(twice_low, run_tiles));
-            _mm512_store_si512(now->tile + 16, _mm512_permutexvar_epi16(twice_high, run_tiles));
+            _mm512_store_si512(now->tile, _mm512_maskz_compress_epi16(keep, _mm512_mask_blend_epi16(heads, words, next)));
             now->w = w;
             now->count = std::popcount(keep);
             w += made;
