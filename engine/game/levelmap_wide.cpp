@@ -183,22 +183,70 @@ __attribute__((target("avx2,bmi"))) void Decode_Stretches(const uint8_t *&p, con
 
 // Entries a window of Decode_Mixed_Words may touch: four runs of 16 and one store of 16 past them.
 constexpr size_t MIXED_WINDOW_CELLS = 4 * 16 + 16;
+// Run stores a window of Decode_Mixed_Words makes whatever its count, so their count costs no
+// branch; the rest go in a loop. Lone cells among runs of 1 to 16 give four runs a window, seldom
+// more than five.
+constexpr int MIXED_FIXED_STORES = 5;
+
+// Shuffle controls that move the 16-bit lanes whose bits are set in the row's number to the front,
+// in order; the lanes left over are 0x8080 (cleared by the shuffle, negative as a lane).
+struct alignas(16) LaneControl {
+    uint8_t byte[16];
+};
+
+constexpr std::array<LaneControl, 256> Make_Lanes_To_Front()
+{
+    std::array<LaneControl, 256> rows{};
+    for (int m = 0; m < 256; m++) {
+        int kept = 0;
+        for (int k = 0; k < 8; k++)
+            if (m >> k & 1) {
+                rows[m].byte[2 * kept] = (uint8_t)(2 * k);
+                rows[m].byte[2 * kept + 1] = (uint8_t)(2 * k + 1);
+                kept++;
+            }
+        for (int j = 2 * kept; j < 16; j++)
+            rows[m].byte[j] = 0x80;
+    }
+    return rows;
+}
+
+constexpr std::array<LaneControl, 256> LANES_TO_FRONT = Make_Lanes_To_Front();
+
+// The run stores of a window of Decode_Mixed_Words: places, and tiles twice over in 32-bit lanes,
+// so that each store's tile is broadcast straight from memory (a 32-bit broadcast is a load alone,
+// where taking 16-bit lanes out of a vector one by one keeps the shuffle unit busy).
+struct MixedStores {
+    alignas(16) uint16_t at[8];
+    alignas(16) uint32_t tile[8];
+};
+
+__attribute__((target("avx2"), always_inline)) inline void Make_MixedStores(uint16_t *w, const MixedStores &s,
+                                                                             int count)
+{
+    // Read back from memory, not taken out of the vectors that were stored.
+    asm("" : : "r"(&s) : "memory");
+    for (int k = 0; k < MIXED_FIXED_STORES; k++)
+        _mm256_storeu_si256((__m256i *)(w + s.at[k]), _mm256_broadcastd_epi32(_mm_loadu_si32(&s.tile[k])));
+    for (int k = MIXED_FIXED_STORES; k < count; k++)
+        _mm256_storeu_si256((__m256i *)(w + s.at[k]), _mm256_broadcastd_epi32(_mm_loadu_si32(&s.tile[k])));
+}
 
 // Plain words and runs of up to 16 in any mix, eight words (16 bytes) a window while 32 bytes and
 // MIXED_WINDOW_CELLS entries are left; moves `p` and `o` on. The window is read without a branch
 // per word: a word with the top bit is a header whose tile is the next word (for the last word, the
 // first of the next window, which then counts as a tile word), any other word is a plain entry.
-// Each word stores sixteen copies of its tile at its place in the output, in order, so a run's
-// extra copies are written over by what follows (a tile word stores at the place of the entry
-// after its run). Windows always move on by 16 bytes, so reading the next one never waits for this
+// Each run (a plain word is a run of one) stores sixteen copies of its tile at its place in the
+// output, in order, so a run's extra copies are written over by what follows; a tile word stores
+// nothing. Windows always move on by 16 bytes, so reading the next one never waits for this
 // one. Stops at a window of another shape (a run over 16, a tile with the top bit) and at eight
 // plain words.
-__attribute__((target("avx2"))) void Decode_Mixed_Words(const uint8_t *&p, const uint8_t *in_end, uint16_t *&o,
-                                                         const uint16_t *out_end)
+__attribute__((target("avx2,popcnt"))) void Decode_Mixed_Words(const uint8_t *&p, const uint8_t *in_end, uint16_t *&o,
+                                                               const uint16_t *out_end)
 {
     const __m128i swap = _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
     const __m128i low15 = _mm_set1_epi16(0x7FFF), two = _mm_set1_epi16(2), one = _mm_set1_epi16(1);
-    const __m128i sixteen = _mm_set1_epi16(16);
+    const __m128i sixteen = _mm_set1_epi16(16), last_lane = _mm_set1_epi16(0x0F0E);
     const uint8_t *i = p;
     uint16_t *w = o;
     int carried = 0; // the last window ended with a header: this one starts with its tile
@@ -222,11 +270,18 @@ __attribute__((target("avx2"))) void Decode_Mixed_Words(const uint8_t *&p, const
         __m128i end = _mm_add_epi16(len, _mm_slli_si128(len, 2));
         end = _mm_add_epi16(end, _mm_slli_si128(end, 4));
         end = _mm_add_epi16(end, _mm_slli_si128(end, 8));
-        alignas(16) uint16_t at[8], tile[8];
-        _mm_store_si128((__m128i *)at, _mm_sub_epi16(end, len));
-        _mm_store_si128((__m128i *)tile, tiles);
-        for (int k = 0; k < 8; k++)
-            _mm256_storeu_si256((__m256i *)(w + at[k]), _mm256_set1_epi16((short)tile[k]));
+        // The runs alone (a tile word stores nothing), moved to the front; the lanes left over
+        // store at the window's end, where the next window writes over them.
+        const uint32_t runs = ~(uint32_t)_mm_movemask_epi8(_mm_packs_epi16(tile_word, tile_word)) & 0xFF;
+        const __m128i control = _mm_load_si128((const __m128i *)LANES_TO_FRONT[runs].byte);
+        const __m128i made = _mm_shuffle_epi8(end, last_lane);
+        MixedStores stores;
+        _mm_store_si128((__m128i *)stores.at, _mm_or_si128(_mm_shuffle_epi8(_mm_sub_epi16(end, len), control),
+                                                           _mm_and_si128(_mm_srai_epi16(control, 15), made)));
+        const __m128i run_tiles = _mm_shuffle_epi8(tiles, control);
+        _mm_store_si128((__m128i *)stores.tile, _mm_unpacklo_epi16(run_tiles, run_tiles));
+        _mm_store_si128((__m128i *)(stores.tile + 4), _mm_unpackhi_epi16(run_tiles, run_tiles));
+        Make_MixedStores(w, stores, std::popcount(runs));
         w += (uint16_t)_mm_extract_epi16(end, 7);
         i += 16;
         carried = heads >> 15;

@@ -671,8 +671,9 @@ TEST_F(LevelFile, MixedRunMapsRoundTripOnEveryPath)
 // in a window's last word (its tile in the next window), tiles with the top bit there and in the
 // middle of a window (the window goes to the other decoders at that word), runs of 17 and the
 // longest run, windows of plain words only or of a few runs each, windows of the most entries up
-// to the map's end, and cell counts that are a multiple of nothing. Every decoder gives the same
-// map, from a plain file and from the archive.
+// to the map's end, and cell counts that are a multiple of nothing; and the eight-word windows of
+// the other processors with more runs than they always store. Every decoder gives the same map,
+// from a plain file and from the archive.
 TEST_F(LevelFile, WindowDecoderEdgesLoadAlikeOnEveryPath)
 {
     struct WindowCase {
@@ -730,6 +731,9 @@ TEST_F(LevelFile, WindowDecoderEdgesLoadAlikeOnEveryPath)
         {"windows of the most entries, up to the map's end", longest_output, 15, 300},
         {"a map of 16-entry turns ending with a whole run", {3, 13}, 64, 50},
         {"a small map", {2, 3, 1, 16, 1}, 37, 11, 2},
+        // Eight-word windows (where the processor does not compress 16-bit lanes) of six to eight
+        // runs, more than such a window always stores.
+        {"eight-word windows of six to eight runs", {1, 1, 1, 1, 1, 1, 1, 3, 1, 1, 1, 1, 1, 4, 2, 2, 1, 5}, 997, 91},
     };
     for (const WindowCase &c : cases) {
         SCOPED_TRACE(c.what);
