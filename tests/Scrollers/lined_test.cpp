@@ -1,6 +1,7 @@
 #include "plane_fixture.h"
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -13,7 +14,8 @@ TEST_F(PlaneDrawers, LinedMembersMatchTheReference)
     Expect_Random_Planes_As_Reference({4, 5}, [&](const Member &m, int run) {
         const int32_t full = m.width / 8 + 1;
         const int32_t tiles[] = {full, Any(2, full), 1000, 1, 0, -full, full + 1, 41};
-        Registers[REG_DRAW_SIZE_X] = tiles[run];
+        // The rounds can outnumber the values (YARV_TEST_ROUNDS): they take turns.
+        Registers[REG_DRAW_SIZE_X] = tiles[size_t(run) % std::size(tiles)];
     });
 }
 
