@@ -119,4 +119,39 @@ TEST_F(PlaneDrawers, InnerTilesKeepPixelsByTheRuleOfTheirMember)
     }
 }
 
+// A drawing shows the palette and the tiles' frames as they are when it runs, whatever the drawing
+// before showed, and tiles whose numbers lie 256 apart each show their own picture.
+TEST_F(PlaneDrawers, EachDrawingShowsThePaletteAndTileFramesOfItsTime)
+{
+    // 600 tile records of two frames each, every frame a picture of its own.
+    constexpr int COUNT = 600;
+    std::vector<LevelTile> set(COUNT);
+    std::vector<uint8_t> frames(COUNT * 128);
+    for (int t = 0; t < COUNT; t++) {
+        for (int i = 0; i < 128; i++)
+            frames[t * 128 + i] = i % 7 == t % 7 ? 0 : uint8_t(Any(1, 255));
+        set[t] = tiles[0];
+        set[t].pixels = &frames[t * 128];
+        set[t].opaque = t % 3 == 0;
+    }
+    LevelTiles = set.data();
+    Max_Tiles = COUNT;
+    for (const Member &m : Members) {
+        if (m.kind >= 4 || m.bytes == 1 || m.width != 320)
+            continue;
+        SCOPED_TRACE(m.name);
+        TilePlane &p = Whole_Plane(m.kind, 3, 5, 11);
+        for (uint32_t i = 0; i < p.width * p.height; i++)
+            p.map[i] = uint16_t(256 * Any(0, 2) + Any(1, 30));
+        for (const int frame : {0, 1}) {
+            SCOPED_TRACE(frame);
+            for (LevelTile &t : set)
+                t.current = t.pixels + 64 * frame;
+            LongPal = Palettes + BANK + 100 * frame;
+            Use(m);
+            Expect_As_Reference(p);
+        }
+    }
+}
+
 } // namespace
