@@ -100,21 +100,23 @@ void Draw_Columns(const TilePlane &p, Pixel *target, int32_t first, int32_t peri
             const int s1 = s0 + BAND_TILES < tiles ? s0 + BAND_TILES : tiles;
             for (int c = 0; c < width; c++) {
                 Column &col = strip[c];
-                if (!col.n)
+                const int32_t n = col.n, base = col.base;
+                if (!n)
                     continue;
+                const int across = col.across, f = col.f;
                 Pixel *to = col.to;
                 int32_t i = col.i;
-                const auto tile = [&]() { return set.Cell<OpaquePlane>(map[rows[i] + col.base]); };
+                const auto tile = [&]() { return set.Cell<OpaquePlane>(map[rows[i] + base]); };
                 const auto next = [&]() {
-                    if (++i == col.n)
+                    if (++i == n)
                         i = 0;
                     return tile();
                 };
                 if (s0 == 0) {
                     if (const LevelTile *t = tile())
                         Copy_Pixels<Pixel, OpaquePlane, Inner_Rule::Index, W, 8>(
-                            to, t->current + col.across + 8 * col.f, 8 - col.f);
-                    to += (8 - col.f) * W;
+                            to, t->current + across + 8 * f, 8 - f);
+                    to += (8 - f) * W;
                 }
                 const int whole_end = s1 == tiles ? tiles - 1 : s1;
                 for (int s = s0 == 0 ? 1 : s0; s < whole_end; s++, to += 8 * W) {
@@ -122,15 +124,15 @@ void Draw_Columns(const TilePlane &p, Pixel *target, int32_t first, int32_t peri
                     if (!t)
                         continue;
                     if (OpaquePlane || t->opaque)
-                        Copy_Eight<Pixel, true, Rule, W, 8>(to, t->current + col.across);
+                        Copy_Eight<Pixel, true, Rule, W, 8>(to, t->current + across);
                     else
-                        Copy_Eight<Pixel, false, Rule, W, 8>(to, t->current + col.across);
+                        Copy_Eight<Pixel, false, Rule, W, 8>(to, t->current + across);
                 }
                 if (s1 == tiles) {
                     const LevelTile *t = next();
-                    if (col.f && t)
+                    if (f && t)
                         Copy_Pixels<Pixel, OpaquePlane, Inner_Rule::Index, W, 8>(
-                            to, t->current + col.across, col.f);
+                            to, t->current + across, f);
                 }
                 col.to = to;
                 col.i = i;
