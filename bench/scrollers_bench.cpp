@@ -1,12 +1,15 @@
 // Plane drawers: a full frame of each member of the six kinds, ordinary and drawn whole, at every
 // size and depth, those the draw modes select and the others, on a plane of random tiles (a fifth
 // of them with transparent pixels), the tiled planes' lines at offsets of their own and the lined
-// planes' in a wave, beside memcpy of the frame's bytes.
+// planes' in a wave, beside memcpy of the frame's bytes; each custom-size member at 640 x 480
+// beside the 640 x 480 member of its kind, depth and form (target: ratio within 1.3).
 #include "CommonIO/CommonIO.h"
 #include "CommonIO/blitters/blitters.h"
 #include "Scrollers/Scrollers.h"
 #include "game/game.h"
 #include "script/script.h"
+
+#include "timing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -116,18 +119,111 @@ void Copy_Frame(benchmark::State &state, int width, int height, int bytes)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
 
+// Every member of the lists, the custom ones at size 0 x 0.
+struct Member {
+    const char *name;
+    LayerDrawFunc draw;
+    int plane, width, height, bytes;
+    bool opaque;
+    TileDrawFunc tile, tile_opaque;
+};
 #define YARV_BENCH_KIND(size, w, h, pixel, kind, name) \
-    BENCHMARK_CAPTURE(Draw_Plane, Draw_Layer_##name##_##size, Draw_Layer_##name##_##size, kind, \
-                      w, h, int(sizeof(pixel)), Draw_Tile_##size, Draw_Tile_Opaque_##size); \
-    BENCHMARK_CAPTURE(Draw_Plane, Draw_Layer_##name##_Opaque_##size, \
-                      Draw_Layer_##name##_Opaque_##size, kind, w, h, int(sizeof(pixel)), \
-                      Draw_Tile_##size, Draw_Tile_Opaque_##size);
-#define YARV_BENCH_SIZE(size, w, h, pixel, rule) \
-    BENCHMARK_CAPTURE(Copy_Frame, memcpy_##size, w, h, int(sizeof(pixel))); \
-    SCROLLER_KINDS(YARV_BENCH_KIND, size, w, h, pixel)
-SCROLLER_SIZES(YARV_BENCH_SIZE)
-SCROLLER_VARIANT_SIZES(YARV_BENCH_SIZE)
+    {"Draw_Layer_" #name "_" #size, Draw_Layer_##name##_##size, kind, w, h, int(sizeof(pixel)), \
+     false, Draw_Tile_##size, Draw_Tile_Opaque_##size}, \
+    {"Draw_Layer_" #name "_Opaque_" #size, Draw_Layer_##name##_Opaque_##size, kind, w, h, \
+     int(sizeof(pixel)), true, Draw_Tile_##size, Draw_Tile_Opaque_##size},
+#define YARV_BENCH_SIZE(size, w, h, pixel, rule) SCROLLER_KINDS(YARV_BENCH_KIND, size, w, h, pixel)
+const Member Members[] = {SCROLLER_SIZES(YARV_BENCH_SIZE) SCROLLER_VARIANT_SIZES(YARV_BENCH_SIZE)};
 #undef YARV_BENCH_KIND
 #undef YARV_BENCH_SIZE
+
+// The custom size the custom members are timed at, against the fixed member of that size.
+constexpr int CUSTOM_WIDTH = 640, CUSTOM_HEIGHT = 480;
+
+// A custom member at CUSTOM_WIDTH x CUSTOM_HEIGHT beside the fixed member of that size, kind, depth
+// and form, drawn in turn; ratio is the custom member's CPU time over the fixed one's.
+void Custom_Beside_Fixed(benchmark::State &state, const Member &custom, const Member &fixed)
+{
+    The_World();
+    TilePlane *p = &Tile_Plane[custom.plane];
+    Times custom_time, fixed_time;
+    for (auto _ : state) {
+        Set_Custom_Size(CUSTOM_WIDTH, CUSTOM_HEIGHT);
+        Use_Size(CUSTOM_WIDTH, custom.tile, custom.tile_opaque);
+        custom_time.Add([&] { custom.draw(p); });
+        benchmark::ClobberMemory();
+        Use_Size(CUSTOM_WIDTH, fixed.tile, fixed.tile_opaque);
+        fixed_time.Add([&] { fixed.draw(p); });
+        benchmark::ClobberMemory();
+    }
+    state.counters["custom_us"] =
+        benchmark::Counter(custom_time.cpu * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["fixed_us"] =
+        benchmark::Counter(fixed_time.cpu * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = fixed_time.cpu > 0 ? custom_time.cpu / fixed_time.cpu : 0;
+}
+
+// For each fixed size memcpy of its frame, then its members alone; then every custom member beside
+// its fixed twin. The first member of a size is its plain flat drawer.
+const bool Registered = [] {
+    const std::string first = "Draw_Layer_Flat_";
+    for (const Member &m : Members) {
+        if (m.width == 0)
+            continue;
+        const std::string name = m.name;
+        if (m.plane == 0 && !m.opaque)
+            benchmark::RegisterBenchmark(("Copy_Frame/memcpy_" + name.substr(first.size())).c_str(),
+                                         Copy_Frame, m.width, m.height, m.bytes);
+        benchmark::RegisterBenchmark(("Draw_Plane/" + name).c_str(), Draw_Plane, m.draw, m.plane,
+                                     m.width, m.height, m.bytes, m.tile, m.tile_opaque);
+    }
+    for (const Member &m : Members) {
+        if (m.width != 0)
+            continue;
+        for (const Member &f : Members)
+            if (f.plane == m.plane && f.opaque == m.opaque && f.bytes == m.bytes &&
+                f.width == CUSTOM_WIDTH && f.height == CUSTOM_HEIGHT)
+                benchmark::RegisterBenchmark(
+                    ("Custom_Beside_Fixed/" + std::string(m.name)).c_str(), Custom_Beside_Fixed, m,
+                    f);
+    }
+    return true;
+}();
+
+// The custom flat drawers at CUSTOM_WIDTH x CUSTOM_HEIGHT with the right half of the view past the
+// plane's map, where they draw the bad tile, beside the same drawer with the view inside the map;
+// ratio is the first's CPU time over the second's (target: within 1.5).
+void Custom_Flat_Half_Off_The_Map(benchmark::State &state, const Member &m)
+{
+    The_World();
+    TilePlane *p = &Tile_Plane[m.plane];
+    const int32_t camera_x = Registers[REG_CAMERA_X];
+    const int32_t off_x = 8 * int32_t(p->width) - CUSTOM_WIDTH / 2 + 3, inside_x = 8 * 20 + 3;
+    Set_Custom_Size(CUSTOM_WIDTH, CUSTOM_HEIGHT);
+    Use_Size(CUSTOM_WIDTH, m.tile, m.tile_opaque);
+    Times off, inside;
+    for (auto _ : state) {
+        Registers[REG_CAMERA_X] = off_x;
+        off.Add([&] { m.draw(p); });
+        benchmark::ClobberMemory();
+        Registers[REG_CAMERA_X] = inside_x;
+        inside.Add([&] { m.draw(p); });
+        benchmark::ClobberMemory();
+    }
+    Registers[REG_CAMERA_X] = camera_x;
+    state.counters["off_us"] = benchmark::Counter(off.cpu * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["inside_us"] =
+        benchmark::Counter(inside.cpu * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = inside.cpu > 0 ? off.cpu / inside.cpu : 0;
+}
+
+const bool Registered_Custom_Flat = [] {
+    for (const Member &m : Members)
+        if (m.width == 0 && m.plane == 0)
+            benchmark::RegisterBenchmark(
+                ("Custom_Flat_Half_Off_The_Map/" + std::string(m.name)).c_str(),
+                Custom_Flat_Half_Off_The_Map, m);
+    return true;
+}();
 
 } // namespace

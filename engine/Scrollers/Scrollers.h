@@ -61,6 +61,9 @@ enum class Inner_Rule : uint8_t { Index, Colour };
     X(424x240_32, 424, 240, uint32_t, Index)
 
 // The sizes and depths that no draw mode selects, ready for a mode of their own, in the same rows.
+// The size 0 x 0 is the custom one, CustomWidth x CustomHeight read at each call: its drawers draw
+// only where both are multiples of 8 from 8 to CUSTOM_SIZE_MAX, except that a horizontally lined
+// view may have any height and a vertically lined one any width in that range.
 #define SCROLLER_VARIANT_SIZES(X) \
     X(320x224_16, 320, 224, uint16_t, Colour) \
     X(320x224_32, 320, 224, uint32_t, Colour) \
@@ -71,7 +74,10 @@ enum class Inner_Rule : uint8_t { Index, Colour };
     X(640x480_32, 640, 480, uint32_t, Colour) \
     X(640x440, 640, 440, uint8_t, Index) \
     X(640x440_16, 640, 440, uint16_t, Colour) \
-    X(640x440_32, 640, 440, uint32_t, Colour)
+    X(640x440_32, 640, 440, uint32_t, Colour) \
+    X(Custom, 0, 0, uint8_t, Colour) \
+    X(Custom_16, 0, 0, uint16_t, Colour) \
+    X(Custom_32, 0, 0, uint32_t, Colour)
 
 // The six scroll kinds: X(arguments..., kind, name part of its drawers).
 #define SCROLLER_KINDS(X, ...) \
@@ -83,8 +89,11 @@ enum class Inner_Rule : uint8_t { Index, Colour };
     X(__VA_ARGS__, 5, Vertical_Lined)
 
 // The plane drawers of every kind, ordinary and drawn whole (_Opaque). Every drawer draws the plane
-// into the current view of double_buffer; a cell at or past Max_Tiles draws nothing.
-// - Flat: the camera of the view in register 9, repeating at the view's wrap bounds.
+// into the current view of double_buffer; a cell at or past Max_Tiles draws nothing (the custom
+// flat drawers draw BadTile for it).
+// - Flat: the camera of the view in register 9, repeating at the view's wrap bounds. The custom
+//   flat drawers read only the camera (registers 17 and 18) and draw the plane once, where it lies
+//   in the world, with BadTile drawn whole wherever the view reaches past the map.
 // - Relative: the w x h block at the map's top-left repeated, at line offset 0 and the cross offset.
 // - Tiled: every tile row (horizontally) or tile column (vertically) at its own line offset and
 //   line wrap size; lined: every pixel row or pixel column likewise. A plane outside its kind's

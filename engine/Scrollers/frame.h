@@ -7,6 +7,7 @@
 #pragma once
 
 #include "CommonIO/CommonIO.h"
+#include "CommonIO/view_size.h"
 #include "Scrollers/Scrollers.h"
 
 #include <cstdint>
@@ -22,22 +23,81 @@ constexpr int32_t NO_CELL = -1;
 // (vertically tiled).
 enum class Lines { Rows, Columns };
 
+// The size policy of a drawer is View_Size: a fixed view, whose counts below are constants of
+// the drawer, or the custom one (View_Size<0, 0>), read once per call.
+using Custom_View = View_Size<0, 0>;
+template <typename Size>
+constexpr bool Is_Custom = false;
+template <>
+inline constexpr bool Is_Custom<Custom_View> = true;
+
+// The view's width where it is a constant of the drawer, 0 where it is read at each call.
+template <typename Size>
+constexpr int32_t Fixed_Width = Size::width;
+template <>
+inline constexpr int32_t Fixed_Width<Custom_View> = 0;
+
+// Whether a plane drawer can draw into the view: every fixed size can; a custom one must lie in
+// 8..CUSTOM_SIZE_MAX on both axes and be a multiple of 8 on each axis whose lines are not cut at
+// the view's edge pixel by pixel (AnyWidth, AnyHeight). Any other custom size, 0 before one is
+// set and sizes written past Set_Custom_Size among them, draws nothing: the grid would reach past
+// the view's last row or column.
+template <bool AnyWidth = false, bool AnyHeight = false, typename Size>
+bool Plane_Fits(const Size &view)
+{
+    if constexpr (Is_Custom<Size>)
+        return view.Drawable() && (AnyWidth || view.width % 8 == 0) &&
+               (AnyHeight || view.height % 8 == 0);
+    else
+        return true;
+}
+
+// The grid's column and row counts of a view, one more than the view's whole tiles each way, and
+// the most of them a placement holds.
+template <typename Size>
+struct Grid_Size {
+    static constexpr int columns = Size::width / 8 + 1;
+    static constexpr int rows = Size::height / 8 + 1;
+    static constexpr int MOST_COLUMNS = columns;
+    static constexpr int MOST_ROWS = rows;
+    void Fit(const Size &) {}
+};
+template <>
+struct Grid_Size<Custom_View> {
+    int columns = 0, rows = 0;
+    static constexpr int MOST_COLUMNS = CUSTOM_SIZE_MAX / 8 + 1;
+    static constexpr int MOST_ROWS = CUSTOM_SIZE_MAX / 8 + 1;
+    void Fit(const Custom_View &view)
+    {
+        columns = view.width / 8 + 1;
+        rows = view.height / 8 + 1;
+    }
+};
+
 // Where a plane lies in the view. Line k starts `cross` pixels (0-7) before the view's edge
 // across the lines, at 8 k - cross; its tile j starts shift[k] pixels (0-7) before the view's edge
 // along it, at 8 j - shift[k], and shows map cell base[k] + along[k][j] (none where either is
-// NO_CELL). Lines that show the same cells may share one `along` run.
-template <int W, int H, Lines Way>
-struct Placement {
-    static constexpr int COLUMNS = W / 8 + 1;
-    static constexpr int ROWS = H / 8 + 1;
-    static constexpr int LINES = Way == Lines::Rows ? ROWS : COLUMNS;
-    static constexpr int ALONG = Way == Lines::Rows ? COLUMNS : ROWS;
+// NO_CELL). Lines that show the same cells may share one `along` run. Line_Count() lines of
+// Along_Count() tiles are in use; the tables are sized for the largest view of the size policy.
+template <typename Size, Lines Way>
+struct Placement : Grid_Size<Size> {
+    using Grid = Grid_Size<Size>;
+    static constexpr int MOST_LINES = Way == Lines::Rows ? Grid::MOST_ROWS : Grid::MOST_COLUMNS;
+    static constexpr int MOST_ALONG = Way == Lines::Rows ? Grid::MOST_COLUMNS : Grid::MOST_ROWS;
+    int Line_Count() const { return Way == Lines::Rows ? this->rows : this->columns; }
+    int Along_Count() const { return Way == Lines::Rows ? this->columns : this->rows; }
     int32_t cross;
-    int32_t shift[LINES];
-    int32_t base[LINES];
-    const int32_t *along[LINES];
-    int32_t runs[LINES][ALONG]; // storage for the along runs
+    int32_t shift[MOST_LINES];
+    int32_t base[MOST_LINES];
+    const int32_t *along[MOST_LINES];
+    int32_t runs[MOST_LINES][MOST_ALONG]; // storage for the along runs
 };
+
+// The placements of the custom size's drawers: sized once for CUSTOM_SIZE_MAX, in the library's
+// storage rather than on the stack, shared by every custom drawer (they run one at a time, on the
+// main thread) and refitted to the view at each call.
+extern Placement<Custom_View, Lines::Rows> Custom_Rows;
+extern Placement<Custom_View, Lines::Columns> Custom_Columns;
 
 // A remainder from 0 to n - 1 for every sign of value (n > 0).
 inline int64_t Floor_Mod(int64_t value, int64_t n)
@@ -61,6 +121,21 @@ inline void Wrap_Line(int32_t *line, int count, int64_t first, int64_t low, int6
     }
 }
 
+// Entry i of line is index first + i where that lies in 0..size - 1, NO_CELL elsewhere: a line that
+// does not repeat.
+inline void Unwrapped_Line(int32_t *line, int count, int64_t first, uint32_t size)
+{
+    for (int i = 0; i < count; i++) {
+        const int64_t index = first + i;
+        line[i] = index >= 0 && index < int64_t(size) ? int32_t(index) : NO_CELL;
+    }
+}
+
+// What a drawer shows for a cell its placement leaves out, and for a cell past the tile set:
+// nothing (Empty), or the bad tile whole (Bad_Tile: the custom-size flat drawers, whose plane is
+// drawn once, so that the view past its map is never left as it was).
+enum class Missing_Cells { Empty, Bad_Tile };
+
 // The pixel written for a palette index: the index at 8 bits, its colour at 32.
 template <typename Pixel>
 inline Pixel Colour(const uint32_t *palette, uint8_t index)
@@ -76,15 +151,19 @@ inline Pixel Colour(const uint32_t *palette, uint8_t index)
 template <typename Pixel, bool Whole, Inner_Rule Rule>
 constexpr Inner_Rule Inner_Rule_Of = Whole || sizeof(Pixel) == 1 ? Inner_Rule::Index : Rule;
 
+// A TargetStep of a view's width read at each call (the custom size): the step is then an argument.
+constexpr int STEP_OF_CALL = 0;
+
 // count pixels of a tile, SourceStep apart (1 along a pixel row, 8 down a pixel column), to target
-// elements TargetStep apart: all of them (Whole), or leaving untouched those of index 0 (Index) or
-// those whose value is 0 (Colour).
+// elements TargetStep apart (`step` apart for STEP_OF_CALL): all of them (Whole), or leaving
+// untouched those of index 0 (Index) or those whose value is 0 (Colour).
 template <typename Pixel, bool Whole, Inner_Rule Rule = Inner_Rule::Index, int TargetStep = 1,
           int SourceStep = 1>
-inline void Copy_Pixels(Pixel *target, const uint8_t *source, int count)
+inline void Copy_Pixels(Pixel *target, const uint8_t *source, int count, int step = TargetStep)
 {
     const uint32_t *palette = LongPal;
-    for (int i = 0; i < count; i++, target += TargetStep, source += SourceStep) {
+    const int target_step = TargetStep != STEP_OF_CALL ? TargetStep : step;
+    for (int i = 0; i < count; i++, target += target_step, source += SourceStep) {
         const uint8_t index = *source;
         const Pixel value = Colour<Pixel>(palette, index);
         const bool keep = Rule == Inner_Rule::Colour ? value == 0 : index == 0;
@@ -97,7 +176,7 @@ inline void Copy_Pixels(Pixel *target, const uint8_t *source, int count)
 // itself, then spread over the byte) blends them with what the view holds.
 template <typename Pixel, bool Whole, Inner_Rule Rule = Inner_Rule::Index, int TargetStep = 1,
           int SourceStep = 1>
-inline void Copy_Eight(Pixel *target, const uint8_t *source)
+inline void Copy_Eight(Pixel *target, const uint8_t *source, int step = TargetStep)
 {
     if constexpr (sizeof(Pixel) == 1 && TargetStep == 1 && SourceStep == 1) {
         uint64_t pixels;
@@ -132,32 +211,34 @@ inline void Copy_Eight(Pixel *target, const uint8_t *source)
         }
         memcpy(target, words, 16);
     } else {
-        Copy_Pixels<Pixel, Whole, Rule, TargetStep, SourceStep>(target, source, 8);
+        Copy_Pixels<Pixel, Whole, Rule, TargetStep, SourceStep>(target, source, 8, step);
     }
 }
 
-// One tile wholly inside the view at element `target`, copied without clipping: whole, or leaving
-// the pixels the rule keeps untouched.
-template <int W, typename Pixel, bool Whole, Inner_Rule Rule = Inner_Rule::Index>
-inline void Copy_Tile(Pixel *target, const uint8_t *source)
+// One tile wholly inside the view at element `target`, its rows `pitch` elements apart, copied
+// without clipping: whole, or leaving the pixels the rule keeps untouched.
+template <typename Pixel, bool Whole, Inner_Rule Rule = Inner_Rule::Index>
+inline void Copy_Tile(Pixel *target, const uint8_t *source, int32_t pitch)
 {
-    for (int r = 0; r < 8; r++, source += 8, target += W)
+    for (int r = 0; r < 8; r++, source += 8, target += pitch)
         Copy_Eight<Pixel, Whole, Rule>(target, source);
 }
 
 // The inner tiles of one drawing converted to view pixels, each tile once: converting is a palette
 // lookup per pixel, which costs more than moving the converted pixels, and a plane shows few tiles
 // many times. A slot holds the last tile converted into it since Begin, which every drawing calls
-// first, as the palette and the tiles' pictures may change between drawings.
+// first, as the palette and the tiles' pictures may change between drawings. The bad tile, which
+// lies outside the set and so has no number in it, has the last slot to itself.
 template <typename Pixel>
 struct Converted_Tiles {
     static constexpr uint32_t SLOTS = 256;
+    static constexpr uint32_t BAD_SLOT = SLOTS;
     struct Slot {
         Pixel pixels[64];
         uint64_t keep; // bit i: pixel i leaves the view's pixel, unless the tile is written whole
     };
-    uint32_t held[SLOTS]; // the tile number in each slot plus 1, 0 for none
-    Slot slots[SLOTS];
+    uint32_t held[SLOTS + 1]; // the tile number in each slot plus 1 (the bad tile's: 1), 0 for none
+    Slot slots[SLOTS + 1];
 
     void Begin() { memset(held, 0, sizeof held); }
 
@@ -166,10 +247,23 @@ struct Converted_Tiles {
     template <Inner_Rule Rule>
     const Slot &Tile(uint32_t number, const uint8_t *source, bool whole)
     {
-        const uint32_t k = number % SLOTS;
+        return Held<Rule>(number % SLOTS, number + 1, source, whole);
+    }
+
+    // The bad tile, whose pixels are `source`, likewise.
+    template <Inner_Rule Rule>
+    const Slot &Bad(const uint8_t *source, bool whole)
+    {
+        return Held<Rule>(BAD_SLOT, 1, source, whole);
+    }
+
+private:
+    template <Inner_Rule Rule>
+    const Slot &Held(uint32_t k, uint32_t key, const uint8_t *source, bool whole)
+    {
         Slot &slot = slots[k];
-        if (held[k] != number + 1) {
-            held[k] = number + 1;
+        if (held[k] != key) {
+            held[k] = key;
             const uint32_t *palette = LongPal;
             for (int i = 0; i < 64; i++)
                 slot.pixels[i] = Colour<Pixel>(palette, source[i]);
@@ -189,11 +283,14 @@ struct Converted_Tiles {
 template <typename Pixel>
 inline Converted_Tiles<Pixel> Converted;
 
-// A converted tile wholly inside the view at element `target`: whole, or leaving the pixels its
-// keep bits mark untouched. A pixel row goes as words of 64 bits.
-template <int W, typename Pixel, bool Whole>
-inline void Copy_Converted(Pixel *target, const typename Converted_Tiles<Pixel>::Slot &slot)
+// A converted tile wholly inside the view at element `target`, its rows Pitch elements apart
+// (`pitch` apart for STEP_OF_CALL): whole, or leaving the pixels its keep bits mark untouched. A
+// pixel row goes as words of 64 bits.
+template <int Pitch, typename Pixel, bool Whole>
+inline void Copy_Converted(Pixel *target, const typename Converted_Tiles<Pixel>::Slot &slot,
+                           int32_t pitch = Pitch)
 {
+    const int32_t row_step = Pitch != STEP_OF_CALL ? Pitch : pitch;
     constexpr int LANES = 8 / sizeof(Pixel), WORDS = 8 / LANES, BITS = 8 * sizeof(Pixel);
     // LANES keep bits to a mask of as many pixels.
     constexpr auto SPREAD = [] {
@@ -204,7 +301,7 @@ inline void Copy_Converted(Pixel *target, const typename Converted_Tiles<Pixel>:
                     t.mask[b] |= (~uint64_t(0) >> (64 - BITS)) << BITS * l;
         return t;
     }();
-    for (int r = 0; r < 8; r++, target += W) {
+    for (int r = 0; r < 8; r++, target += row_step) {
         uint64_t words[WORDS];
         memcpy(words, slot.pixels + 8 * r, sizeof words);
         if constexpr (!Whole) {
@@ -227,13 +324,23 @@ struct Tile_Set {
     uint32_t count = Max_Tiles;
 
     // The tile record a cell draws, or null for nothing: cell 0 is empty unless the plane is drawn
-    // whole, and a cell past the tile set is always empty.
-    template <bool OpaquePlane>
+    // whole, and a cell past the tile set is missing.
+    template <bool OpaquePlane, Missing_Cells Missing = Missing_Cells::Empty>
     LevelTile *Cell(uint16_t cell) const
     {
-        if (cell >= count || (!OpaquePlane && cell == 0))
+        if (cell >= count)
+            return Missing_Tile<Missing>();
+        if (!OpaquePlane && cell == 0)
             return nullptr;
         return &tiles[cell];
+    }
+
+    // What a missing cell draws. The bad tile's opaque byte has it drawn whole, edge and inner
+    // tiles alike.
+    template <Missing_Cells Missing>
+    static LevelTile *Missing_Tile()
+    {
+        return Missing == Missing_Cells::Bad_Tile ? &BadTile : nullptr;
     }
 };
 
@@ -241,17 +348,17 @@ struct Tile_Set {
 // grid's corner rather than from the scroll positions themselves, so that no position overflows
 // near the 32-bit limits; where they land is the same. The inner tiles that are not opaque keep
 // their pixels by the rule.
-template <int W, int H, typename Pixel, bool OpaquePlane, Inner_Rule Rule, Lines Way>
-void Draw(const TilePlane &p, const Placement<W, H, Way> &at)
+template <typename Size, typename Pixel, bool OpaquePlane, Inner_Rule Rule, Lines Way,
+          Missing_Cells Missing>
+void Draw(const TilePlane &p, const Placement<Size, Way> &at, const Size &view)
 {
-    using Grid = Placement<W, H, Way>;
     constexpr bool ROWS = Way == Lines::Rows;
     const Tile_Set set;
     const uint16_t *const map = p.map;
     const auto cell = [&](int k, int j) -> LevelTile * {
         if (at.base[k] == NO_CELL || at.along[k][j] == NO_CELL)
-            return nullptr;
-        return set.Cell<OpaquePlane>(map[at.base[k] + at.along[k][j]]);
+            return Tile_Set::Missing_Tile<Missing>();
+        return set.Cell<OpaquePlane, Missing>(map[at.base[k] + at.along[k][j]]);
     };
     const auto edge = [&](int k, int j) {
         LevelTile *tile = cell(k, j);
@@ -264,15 +371,17 @@ void Draw(const TilePlane &p, const Placement<W, H, Way> &at)
             draw(tile, at.cross, at.shift[k], 8 * k, 8 * j);
     };
     // First and last lines wholly through the blitters.
-    for (int k : {0, Grid::LINES - 1})
-        for (int j = 0; j < Grid::ALONG; j++)
+    const int lines = at.Line_Count(), along = at.Along_Count();
+    for (int k : {0, lines - 1})
+        for (int j = 0; j < along; j++)
             edge(k, j);
-    for (int k = 1; k < Grid::LINES - 1; k++) {
+    for (int k = 1; k < lines - 1; k++) {
         edge(k, 0);
-        edge(k, Grid::ALONG - 1);
+        edge(k, along - 1);
     }
     Pixel *const buffer = reinterpret_cast<Pixel *>(double_buffer);
     const int *const row_start = ScreenRowOff;
+    const int32_t pitch = view.width;
     constexpr bool CONVERT = sizeof(Pixel) > 1;
     if constexpr (CONVERT)
         Converted<Pixel>.Begin();
@@ -285,33 +394,54 @@ void Draw(const TilePlane &p, const Placement<W, H, Way> &at)
                              : buffer + row_start[along] + across;
         if constexpr (CONVERT) {
             const bool whole = OpaquePlane || tile->opaque;
-            const auto &converted = Converted<Pixel>.template Tile<Rule>(
-                uint32_t(tile - set.tiles), tile->current, whole);
+            // The bad tile is no tile of the set: it has a slot of its own.
+            const bool bad = Missing == Missing_Cells::Bad_Tile && tile == &BadTile;
+            const auto &converted =
+                bad ? Converted<Pixel>.template Bad<Rule>(tile->current, whole)
+                    : Converted<Pixel>.template Tile<Rule>(uint32_t(tile - set.tiles),
+                                                           tile->current, whole);
             if (whole)
-                Copy_Converted<W, Pixel, true>(target, converted);
+                Copy_Converted<Fixed_Width<Size>, Pixel, true>(target, converted, pitch);
             else
-                Copy_Converted<W, Pixel, false>(target, converted);
+                Copy_Converted<Fixed_Width<Size>, Pixel, false>(target, converted, pitch);
         } else if (OpaquePlane || tile->opaque) {
-            Copy_Tile<W, Pixel, true>(target, tile->current);
+            Copy_Tile<Pixel, true>(target, tile->current, pitch);
         } else {
-            Copy_Tile<W, Pixel, false, Rule>(target, tile->current);
+            Copy_Tile<Pixel, false, Rule>(target, tile->current, pitch);
         }
     };
     // The inner tiles in the order the view lies in memory, a row of tiles at a time, whichever
     // way the lines run.
-    for (int row = 1; row < Grid::ROWS - 1; row++)
-        for (int column = 1; column < Grid::COLUMNS - 1; column++)
+    const int rows = at.rows, columns = at.columns;
+    for (int row = 1; row < rows - 1; row++)
+        for (int column = 1; column < columns - 1; column++)
             ROWS ? inner(row, column) : inner(column, row);
 }
 
-// A drawer of the frame: places the plane and, unless the placement refuses it, draws it.
-template <int W, int H, typename Pixel, bool OpaquePlane, Inner_Rule Rule, Lines Way,
-          bool (*Place)(const TilePlane &, Placement<W, H, Way> &)>
+// A drawer of the frame: places the plane and, unless the view or the placement refuses it, draws
+// it. A fixed size's placement is on the stack, the custom size's in the library's storage.
+template <typename Size, typename Pixel, bool OpaquePlane, Inner_Rule Rule, Lines Way,
+          bool (*Place)(const TilePlane &, Placement<Size, Way> &),
+          Missing_Cells Missing = Missing_Cells::Empty>
 void Draw_Layer(TilePlane *plane)
 {
-    Placement<W, H, Way> at;
-    if (Place(*plane, at))
-        Draw<W, H, Pixel, OpaquePlane, Inner_Rule_Of<Pixel, OpaquePlane, Rule>>(*plane, at);
+    const Size view;
+    if (!Plane_Fits(view))
+        return;
+    const auto draw = [&](Placement<Size, Way> &at) {
+        at.Fit(view);
+        if (Place(*plane, at))
+            Draw<Size, Pixel, OpaquePlane, Inner_Rule_Of<Pixel, OpaquePlane, Rule>, Way, Missing>(
+                *plane, at, view);
+    };
+    if constexpr (Is_Custom<Size> && Way == Lines::Rows) {
+        draw(Custom_Rows);
+    } else if constexpr (Is_Custom<Size>) {
+        draw(Custom_Columns);
+    } else {
+        Placement<Size, Way> at;
+        draw(at);
+    }
 }
 
 } // namespace scroller_frame

@@ -12,12 +12,12 @@
 namespace scroller_frame {
 
 // Tiles one pixel row of a horizontally lined plane touches: register 11 while it lies in
-// 2..W / 8 + 1, else W / 8 + 1, so that no row reaches past the view (scripts can write it).
-template <int W>
-int32_t Row_Tiles()
+// 2..width / 8 + 1, else width / 8 + 1, so that no row reaches past the view (scripts can write
+// it, and a mode of another width may have left it).
+inline int32_t Row_Tiles(int32_t width)
 {
     const int32_t tiles = Registers[REG_DRAW_SIZE_X];
-    return tiles >= 2 && tiles <= W / 8 + 1 ? tiles : W / 8 + 1;
+    return tiles >= 2 && tiles <= width / 8 + 1 ? tiles : width / 8 + 1;
 }
 
 // One pixel row of `tiles` tiles from `target`: the eight pixels from `across` (8 x the pixel
@@ -65,10 +65,14 @@ void Draw_Line(const Tile_Set &set, const uint16_t *map, Pixel *target, int32_t 
 constexpr int COLUMN_STRIP = 64;
 constexpr int BAND_TILES = 8;
 
-template <int W, typename Pixel, bool OpaquePlane, Inner_Rule Rule>
-void Draw_Columns(const TilePlane &p, Pixel *target, int32_t first, int32_t period, int columns,
-                  int tiles)
+template <typename Size, typename Pixel, bool OpaquePlane, Inner_Rule Rule>
+void Draw_Columns(const TilePlane &p, const Size &view, Pixel *target, int32_t first,
+                  int32_t period)
 {
+    // The view's W columns of `tiles` tiles, W its width and the step from a pixel row to the next:
+    // a constant of a fixed size, read at the call for the custom one.
+    constexpr int STEP = Fixed_Width<Size>;
+    const int32_t W = view.width, columns = W, tiles = view.height / 8 + 1;
     struct Column {
         Pixel *to;          // where its next tile starts
         int32_t i, n, base; // n 0: the column keeps its pixels
@@ -114,8 +118,8 @@ void Draw_Columns(const TilePlane &p, Pixel *target, int32_t first, int32_t peri
                 };
                 if (s0 == 0) {
                     if (const LevelTile *t = tile())
-                        Copy_Pixels<Pixel, OpaquePlane, Inner_Rule::Index, W, 8>(
-                            to, t->current + across + 8 * f, 8 - f);
+                        Copy_Pixels<Pixel, OpaquePlane, Inner_Rule::Index, STEP, 8>(
+                            to, t->current + across + 8 * f, 8 - f, W);
                     to += (8 - f) * W;
                 }
                 const int whole_end = s1 == tiles ? tiles - 1 : s1;
@@ -124,15 +128,15 @@ void Draw_Columns(const TilePlane &p, Pixel *target, int32_t first, int32_t peri
                     if (!t)
                         continue;
                     if (OpaquePlane || t->opaque)
-                        Copy_Eight<Pixel, true, Rule, W, 8>(to, t->current + across);
+                        Copy_Eight<Pixel, true, Rule, STEP, 8>(to, t->current + across, W);
                     else
-                        Copy_Eight<Pixel, false, Rule, W, 8>(to, t->current + across);
+                        Copy_Eight<Pixel, false, Rule, STEP, 8>(to, t->current + across, W);
                 }
                 if (s1 == tiles) {
                     const LevelTile *t = next();
                     if (f && t)
-                        Copy_Pixels<Pixel, OpaquePlane, Inner_Rule::Index, W, 8>(
-                            to, t->current + across, f);
+                        Copy_Pixels<Pixel, OpaquePlane, Inner_Rule::Index, STEP, 8>(
+                            to, t->current + across, f, W);
                 }
                 col.to = to;
                 col.i = i;
@@ -146,11 +150,16 @@ void Draw_Columns(const TilePlane &p, Pixel *target, int32_t first, int32_t peri
 // Vertically lined: the view's W pixel columns, each H pixels down. A plane outside its limits
 // (wrap count 1..height with a map of width x wrap count, or 1..width) draws nothing, and a line
 // whose wrap size lies outside 1..width (rows) or 1..height (columns) leaves its pixels as they
-// were. Only the columns take the rule; rows keep the index rule.
-template <int W, int H, typename Pixel, bool OpaquePlane, bool Vertical,
+// were. Only the columns take the rule; rows keep the index rule. The lines are cut pixel by pixel
+// at the view's far edge, so a custom view may have any height (rows) or any width (columns).
+template <typename Size, typename Pixel, bool OpaquePlane, bool Vertical,
           Inner_Rule Rule = Inner_Rule::Index>
 void Draw_Lined(TilePlane *plane)
 {
+    const Size view;
+    if (!Plane_Fits<Vertical, !Vertical>(view))
+        return;
+    const int32_t W = view.width, H = view.height;
     const TilePlane &p = *plane;
     const int32_t count = p.wrap_count;
     if (count < 1 || uint32_t(count) > (Vertical ? p.width : p.height) ||
@@ -160,10 +169,10 @@ void Draw_Lined(TilePlane *plane)
     int32_t line = int32_t(Floor_Mod(p.plane_offset, period));
     Pixel *const buffer = reinterpret_cast<Pixel *>(double_buffer);
     if constexpr (Vertical) {
-        Draw_Columns<W, Pixel, OpaquePlane, Inner_Rule_Of<Pixel, OpaquePlane, Rule>>(
-            p, buffer + ScreenRowOff[0], line, period, W, H / 8 + 1);
+        Draw_Columns<Size, Pixel, OpaquePlane, Inner_Rule_Of<Pixel, OpaquePlane, Rule>>(
+            p, view, buffer + ScreenRowOff[0], line, period);
     } else {
-        const int tiles = Row_Tiles<W>();
+        const int tiles = Row_Tiles(W);
         Pixel *target = buffer;
         const Tile_Set set;
         const uint16_t *const map = p.map;
@@ -188,17 +197,17 @@ void Draw_Lined(TilePlane *plane)
 #define YARV_DEFINE_LINED(size, w, h, pixel, rule) \
     void Draw_Layer_Horizontal_Lined_##size(TilePlane *plane) \
     { \
-        scroller_frame::Draw_Lined<w, h, pixel, false, false>(plane); \
+        scroller_frame::Draw_Lined<View_Size<w, h>, pixel, false, false>(plane); \
     } \
     void Draw_Layer_Horizontal_Lined_Opaque_##size(TilePlane *plane) \
     { \
-        scroller_frame::Draw_Lined<w, h, pixel, true, false>(plane); \
+        scroller_frame::Draw_Lined<View_Size<w, h>, pixel, true, false>(plane); \
     } \
     void Draw_Layer_Vertical_Lined_##size(TilePlane *plane) \
     { \
-        scroller_frame::Draw_Lined<w, h, pixel, false, true, Inner_Rule::rule>(plane); \
+        scroller_frame::Draw_Lined<View_Size<w, h>, pixel, false, true, Inner_Rule::rule>(plane); \
     } \
     void Draw_Layer_Vertical_Lined_Opaque_##size(TilePlane *plane) \
     { \
-        scroller_frame::Draw_Lined<w, h, pixel, true, true>(plane); \
+        scroller_frame::Draw_Lined<View_Size<w, h>, pixel, true, true>(plane); \
     }

@@ -79,7 +79,10 @@ constexpr int FILE_NAME_BUFFER = 512;
 
 extern LevelTile *LevelTiles;
 extern uint16_t Max_Tiles;
-// The spare record that follows the last tile after a tile file of version 1 to 4.
+// The tile shown where a custom-size flat plane drawer reaches past its map or meets a cell past
+// the tile set: a fixed 8 x 8 checker of palette indices 255 and 0, drawn whole (opaque 1), with
+// no frames of its own (pixels null, frame_count 0). The tile files of version 1 to 4 leave a
+// copy of it, with a blank frame of its own, as the spare record after the last tile.
 extern LevelTile BadTile;
 // Names of the last tile and solidity files read.
 extern char tilefile[FILE_NAME_BUFFER];

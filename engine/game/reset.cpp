@@ -19,8 +19,7 @@ void Free_Tile_Set()
     Max_Tiles = 0;
     Tiles_Spare_Record = false;
     Tiles_Free_Shared_Blocks();
-    Tile_Init(&BadTile);
-    BadTile.opaque = 1;
+    Tiles_Restore_Bad_Tile();
 }
 
 } // namespace

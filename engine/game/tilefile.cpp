@@ -416,6 +416,8 @@ void Load_Tiles_V2(DataReader &r, uint8_t variant)
         return;
     LevelTiles = (LevelTile *)CheckedRealloc(LevelTiles, ((size_t)count + 1) * sizeof(LevelTile), "level data");
     Max_Tiles = count;
+    // The spare record: a copy of the bad tile given a blank frame of its own, so that freeing the
+    // record never frees the bad tile's checker. Nothing draws it.
     LevelTiles[count] = BadTile;
     Tile_Give_Blank_Frame(&LevelTiles[count]);
     Tiles_Spare_Record = true;

@@ -15,7 +15,34 @@
 
 LevelTile *LevelTiles;
 uint16_t Max_Tiles;
-LevelTile BadTile = {nullptr, nullptr, 0, 0, 0, 0, 0, nullptr, 1, 0, 0, {}};
+namespace {
+
+// The bad tile's look: a checker of 2 x 2 squares of palette indices 255 and 0, 255 at the top
+// left. Nothing writes it; it is never freed.
+uint8_t Bad_Tile_Checker[64] = {
+    255, 255, 0,   0,   255, 255, 0,   0,   //
+    255, 255, 0,   0,   255, 255, 0,   0,   //
+    0,   0,   255, 255, 0,   0,   255, 255, //
+    0,   0,   255, 255, 0,   0,   255, 255, //
+    255, 255, 0,   0,   255, 255, 0,   0,   //
+    255, 255, 0,   0,   255, 255, 0,   0,   //
+    0,   0,   255, 255, 0,   0,   255, 255, //
+    0,   0,   255, 255, 0,   0,   255, 255, //
+};
+
+// The bad tile as the engine starts: the checker as its one frame, drawn whole (its opaque byte
+// set, though half its pixels are index 0), with no frames of its own to free.
+constexpr LevelTile Bad_Tile_Start()
+{
+    LevelTile tile{};
+    tile.current = Bad_Tile_Checker;
+    tile.opaque = 1;
+    return tile;
+}
+
+} // namespace
+
+constinit LevelTile BadTile = Bad_Tile_Start();
 char tilefile[FILE_NAME_BUFFER];
 char solidfile[FILE_NAME_BUFFER];
 
@@ -100,6 +127,11 @@ void Tile_Give_Blank_Frame(LevelTile *tile)
 {
     tile->pixels = (uint8_t *)CheckedZalloc(64, 1, "level data");
     tile->current = tile->pixels;
+}
+
+void Tiles_Restore_Bad_Tile()
+{
+    BadTile = Bad_Tile_Start();
 }
 
 void Tiles_Drop_Spare_Record()

@@ -10,6 +10,8 @@ extern bool Tiles_Spare_Record;
 void Tile_Give_Blank_Frame(LevelTile *tile);
 // Releases the spare record, leaving exactly Max_Tiles records.
 void Tiles_Drop_Spare_Record();
+// Puts BadTile back as the engine starts with it (its checker, drawn whole).
+void Tiles_Restore_Bad_Tile();
 // Reads the open file as a tile file into *version; false when it was damaged (the tile set is
 // then blank and a message is up).
 bool Read_Tile_File(uint8_t no_magic, uint8_t *version);

@@ -53,10 +53,15 @@ void Release_Scripts(ObjectRecord &record)
     Curr_Animation = animation;
 }
 
-// Blocks given up by record resets, kept for the records' next objects.
+// Blocks given up by record resets, kept for the records' next objects, each with the bytes its
+// giver knew it to hold (the allocator is asked only when a take needs more).
 constexpr uint32_t MOST_SPARE_BLOCKS = 2 * NUM_OBJECTS;
 void *Spare_Blocks[MOST_SPARE_BLOCKS];
+size_t Spare_Bytes[MOST_SPARE_BLOCKS];
 uint32_t Num_Spare_Blocks;
+// How many takes ahead the block a take will give is fetched into the cache: a load takes one per
+// record, and its next records' blocks lie anywhere in the heap.
+constexpr uint32_t SPARE_FETCH_AHEAD = 4;
 
 // The same, but the slot arrays stay with the record for its next object, which then fills them
 // without allocating (a layout file loaded after a clear reuses every block). No slot is left:
@@ -67,14 +72,14 @@ void Empty_Scripts(ObjectRecord &record)
     record.Drawer_Scripts.SlotCount = 0;
     AniFuncStruct &a = record.Ani_Scripts;
     a.SlotCount = 0;
-    Give_Record_Block(a.LoopCounters);
+    Give_Record_Block(a.LoopCounters, a.LoopCounterCount * sizeof(uint16_t));
     a.LoopCounters = nullptr;
     a.LoopCounterCount = 0;
 }
 
 } // namespace
 
-void Resize_Object_Values(ObjectRecord &record, uint16_t count)
+void Resize_Object_Values(ObjectRecord &record, uint16_t count, Values_Left added)
 {
     if (count < NUM_OBJECT_BASE_VALUES)
         count = NUM_OBJECT_BASE_VALUES;
@@ -87,8 +92,10 @@ void Resize_Object_Values(ObjectRecord &record, uint16_t count)
         void *values = CheckedRealloc(record.Values, count * sizeof(int32_t), "object values");
         record.Values = static_cast<int32_t *>(values);
     }
-    for (uint16_t i = kept; i < count; i++)
-        record.Values[i] = 0;
+    if (added == Values_Left::Zero) {
+        for (uint16_t i = kept; i < count; i++)
+            record.Values[i] = 0;
+    }
     record.Num_Values = count;
 }
 
@@ -130,26 +137,34 @@ void Reset_Object_Record(ObjectRecord &record)
     record.Mover_Callback = Obj_DoNothing;
     Empty_Scripts(record);
     record.Parent = nullptr;
-    Give_Record_Block(record.Children);
+    Give_Record_Block(record.Children, record.Num_Children * sizeof(ObjectRecord *));
     record.Children = nullptr;
     record.Num_Children = 0;
 }
 
 void *Take_Record_Block(size_t bytes, const char *what)
 {
-    if (Num_Spare_Blocks && malloc_usable_size(Spare_Blocks[Num_Spare_Blocks - 1]) >= bytes)
-        return Spare_Blocks[--Num_Spare_Blocks];
-    return CheckedAlloc(bytes, what);
+    if (!Num_Spare_Blocks)
+        return CheckedAlloc(bytes, what);
+    const uint32_t top = Num_Spare_Blocks - 1;
+    if (Spare_Bytes[top] < bytes && malloc_usable_size(Spare_Blocks[top]) < bytes)
+        return CheckedAlloc(bytes, what);
+    if (top >= SPARE_FETCH_AHEAD)
+        __builtin_prefetch(Spare_Blocks[top - SPARE_FETCH_AHEAD], 1);
+    Num_Spare_Blocks = top;
+    return Spare_Blocks[top];
 }
 
-void Give_Record_Block(void *block)
+void Give_Record_Block(void *block, size_t bytes)
 {
     if (!block)
         return;
-    if (Num_Spare_Blocks < MOST_SPARE_BLOCKS)
-        Spare_Blocks[Num_Spare_Blocks++] = block;
-    else
+    if (Num_Spare_Blocks < MOST_SPARE_BLOCKS) {
+        Spare_Blocks[Num_Spare_Blocks] = block;
+        Spare_Bytes[Num_Spare_Blocks++] = bytes;
+    } else {
         std::free(block);
+    }
 }
 
 namespace {

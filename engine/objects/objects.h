@@ -193,9 +193,12 @@ inline ObjectRecord *Object_Handle_Record(uint32_t handle)
     return (handle & HANDLE_TAG_MASK) == OBJECT_HANDLE_TAG && index < NUM_OBJECTS ? ObjectRecords[index] : nullptr;
 }
 
-// Makes the record's value array `count` entries long (at least 13); entries it gains are 0. A
-// value array the record's current object pointer refers to must be taken again afterwards.
-void Resize_Object_Values(ObjectRecord &record, uint16_t count);
+// Makes the record's value array `count` entries long (at least 13); entries it gains are 0, or
+// with Values_Left::Unset whatever the block held (for a caller that writes every one of them
+// before anything reads the record). A value array the record's current object pointer refers to
+// must be taken again afterwards.
+enum class Values_Left : uint8_t { Zero, Unset };
+void Resize_Object_Values(ObjectRecord &record, uint16_t count, Values_Left added = Values_Left::Zero);
 
 // The map of level tiles a tiled object carries in its values: k = value 13; width, height and
 // collision plane at values 13 + k, 14 + k and 15 + k (width and height by their low byte); then
@@ -223,10 +226,11 @@ void Reset_Object_Record(ObjectRecord &record);
 // Small blocks a record's reset gives up (its animation loop counters and child slots) are kept
 // for the next objects: Take_Record_Block gives a kept block of at least `bytes` bytes when there
 // is one, else a new one from the checked allocator; Give_Record_Block keeps a block (or frees
-// it once enough are kept; null is nothing). A load after a clear then allocates nothing for
-// them. Reset_Objects frees what is kept.
+// it once enough are kept; null is nothing), `bytes` being what its giver knows it holds (less is
+// safe: the allocator is then asked). A load after a clear then allocates nothing for them.
+// Reset_Objects frees what is kept.
 void *Take_Record_Block(size_t bytes, const char *what);
-void Give_Record_Block(void *block);
+void Give_Record_Block(void *block, size_t bytes);
 // Empties both tables: every record of Object and ResetObject reset (the live status state of each
 // status object freed first), no used, dead, spawned or reset objects, empty collision lists.
 // Pending priority requests stay; their objects are dead.
@@ -486,9 +490,6 @@ int32_t Get_String_Pixel_Length(const char *text, uint32_t font);
 // text and the font must exist (Read_Stat_Object checks them).
 void Set_Fixed_Object_Size(StatItemDef *item);
 
-// The live window a window byte of a definition names: -2 (254) the camera window 0, -1 (255) the
-// screen window 1, n the defined window n + 2 (in 8 bits).
-uint8_t Live_Window(int32_t written);
 
 // ---------------------------------------------------------------------------
 // Live status objects: the state an object of code 9995, 9998, 9002 or 9003 owns.
@@ -501,6 +502,18 @@ constexpr uint32_t MAX_STAT_WINDOWS = 254;
 constexpr uint8_t STAT_LIVE_CAMERA_WINDOW = 0;
 constexpr uint8_t STAT_LIVE_SCREEN_WINDOW = 1;
 constexpr uint8_t STAT_FIRST_DEFINED_WINDOW = 2;
+// The live window a window byte of a definition names: -2 (254) the camera window 0, -1 (255) the
+// screen window 1, n the defined window n + 2 (in 8 bits).
+inline uint8_t Live_Window(int32_t written)
+{
+    const uint8_t stored = uint8_t(written);
+    if (stored == STAT_CAMERA_WINDOW)
+        return STAT_LIVE_CAMERA_WINDOW;
+    if (stored == STAT_SCREEN_WINDOW)
+        return STAT_LIVE_SCREEN_WINDOW;
+    return uint8_t(stored + STAT_FIRST_DEFINED_WINDOW);
+}
+
 // Anchor codes of positions and window edges.
 constexpr int32_t STAT_ANCHOR_BEYOND_FAR = -5;  // just outside the far edge
 constexpr int32_t STAT_ANCHOR_FAR = -4;         // against the far edge, inside
@@ -572,6 +585,21 @@ constexpr uint32_t STAT_HANDLE_TAG = 0x40000000u;
 // first), sets Definition and returns the handle to store in value 13. The entry's arrays are
 // empty until Init_Stat_Object builds them.
 int32_t New_Stat_Object(ObjectRecord &owner, uint8_t definition);
+// The arrays of a state being built in its pool entry. The entry owns every array of its state
+// and keeps them past the free, so that a load refilling the entries allocates nothing once they
+// have grown: nothing else frees or replaces them. Items and windows come fresh
+// (value-initialized), save that an item keeps its emptied animation slot arrays; variables come
+// zeroed; none for a count of 0.
+// A load that writes every field of the items next but their schedulers asks for them `unset`:
+// each keeps the last state's fields, its scheduler without slots or loop counters but with the
+// last state's handler table and function list (the caller sets them).
+ActiveStatItem *Stat_Items_For(const ActiveStatObj &state, uint32_t count, bool unset = false);
+ActiveStatWindow *Stat_Windows_For(const ActiveStatObj &state, uint32_t count);
+// Makes the child list of live window `window` (`windows`: its child windows, else its child
+// items) `count` entries long, keeping the entries it has up to that count, and sets the window's
+// list (none for 0) and count. The only way a child list changes length.
+uint8_t *Resize_Stat_Child_List(ActiveStatObj &state, uint32_t window, bool windows, uint8_t count);
+int32_t *Stat_Variables_For(const ActiveStatObj &state, uint32_t count);
 // The pool of live states and each entry's owner (statlive.cpp keeps them; read here only), so
 // that the lookup below is made in line: the status-object pass and its instructions make it for
 // every instruction.

@@ -37,12 +37,7 @@ TEST_F(PlaneDrawers, RelativeMembersMatchTheReference)
         SCOPED_TRACE(m.name);
         for (int run = 0; run < 8; run++) {
             SCOPED_TRACE(run);
-            TilePlane &p = Random_Plane(1, uint32_t(Any(3, 60)), uint32_t(Any(2, 40)));
-            p.line_wrap[0] = Any(1, int32_t(p.width));
-            p.wrap_count = Any(1, int32_t(p.height));
-            p.wrap_size = int32_t(p.width) * p.wrap_count;
-            p.line_offsets[0] = Any(-100000, 100000);
-            p.plane_offset = Any(-100000, 100000);
+            TilePlane &p = Random_Relative_Plane();
             Use(m);
             ASSERT_NO_FATAL_FAILURE(Expect_As_Reference(p));
         }

@@ -15,6 +15,7 @@ TEST(GameReset, FreesTheTileSetAndPlanesAndEmptiesTheNames)
     strcpy(levfile, "level.lev");
     ASSERT_NE(LevelTiles, nullptr);
     ASSERT_NE(Tile_Plane, nullptr);
+    BadTile = LevelTiles[1];
 
     Reset_Game();
     EXPECT_EQ(LevelTiles, nullptr);
@@ -28,6 +29,7 @@ TEST(GameReset, FreesTheTileSetAndPlanesAndEmptiesTheNames)
     EXPECT_STREQ(levfile, "");
     EXPECT_EQ(BadTile.pixels, nullptr);
     EXPECT_EQ(BadTile.opaque, 1);
+    EXPECT_TRUE(Is_Bad_Tile_Start(BadTile));
 
     // The tile set grows from nothing again, every new tile blank.
     EXPECT_EQ(Resize_Tile_Array(3), 3);

@@ -352,6 +352,31 @@ TEST_F(TileFile, TilesOfOneFileShareABlockThatGoesWithTheLastOfThem)
     EXPECT_EQ(Tiles_Shared_Blocks_Held(), 0u);
 }
 
+// The bad tile keeps its checker through every loader. The newer files leave a copy of it after the
+// last tile with a blank frame of its own, which the next load frees; the oldest leave none.
+TEST_F(TileFile, BadTileKeepsItsCheckerAndTheSpareRecordHasAFrameOfItsOwn)
+{
+    fx.Write("old.til", SmallFile(0, 3, true));
+    fx.Write("new.til", SmallFile(4, 3));
+    for (const char *name : {"new.til", "new.til", "old.til", "new.til", "old.til"}) {
+        SCOPED_TRACE(name);
+        Load_Tiles(name);
+        EXPECT_TRUE(Is_Bad_Tile_Start(BadTile));
+        const bool newer = std::string(name) == "new.til";
+        EXPECT_EQ(Tiles_Spare_Record, newer);
+        EXPECT_EQ(Max_Tiles, newer ? 1 : 2000);
+        if (!newer)
+            continue;
+        const LevelTile &spare = LevelTiles[Max_Tiles];
+        ASSERT_NE(spare.pixels, nullptr);
+        EXPECT_EQ(spare.current, spare.pixels);
+        EXPECT_EQ(std::string((const char *)spare.current, 64), std::string(64, '\0'));
+        EXPECT_EQ(spare.opaque, 1);
+    }
+    Reset_Game();
+    EXPECT_TRUE(Is_Bad_Tile_Start(BadTile));
+}
+
 TEST_F(TileFile, DamagedFilesLeaveABlankSetAndAMessage)
 {
     const std::string full = Version4File();

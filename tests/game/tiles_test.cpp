@@ -17,6 +17,14 @@ namespace {
 
 using Engine = GameRegisters;
 
+// The bad tile as the program starts, before any test's reset.
+const LevelTile Bad_Tile_At_Start_Up = BadTile;
+
+TEST(TileSet, BadTileStartsAsItsOpaqueChecker)
+{
+    EXPECT_TRUE(Is_Bad_Tile_Start(Bad_Tile_At_Start_Up));
+}
+
 // Gives tile t frames (frame f filled with f + 1) and a delay list, owned by the tile set.
 void Animated(LevelTile &tile, int frames, const std::vector<uint8_t> &delays)
 {

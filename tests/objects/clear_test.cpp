@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -112,6 +113,52 @@ TEST(ClearObjects, ResetsEveryRecordOfBothTablesAndTheCounts)
     // Records are reset in place, never moved; pending priority requests stay for the move pass.
     EXPECT_EQ(Object[1]->List_ID, 1);
     EXPECT_EQ(Num_Of_PriorityObjects, 1);
+}
+
+// The loop counters and child slots a reset gives up go to the next records that fit in them: a
+// block is taken again for a request no larger than what its giver knew it held, or than what the
+// allocator says it holds, and never for a larger one.
+TEST(ClearObjects, GivenBlocksAreTakenOnlyWhereTheyFit)
+{
+    InitRam();
+    Init_Object_Pointers();
+    struct Case {
+        size_t allocated, known, taken;
+        bool same;
+    };
+    const Case cases[] = {
+        {32, 32, 16, true},
+        {32, 32, 32, true},
+        {32, 0, 32, true}, // the giver knew nothing: the allocator is asked
+        {4, 4, 64, false},
+        {16, 4, 256, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.allocated << " bytes given as " << c.known << ", " << c.taken << " taken");
+        void *block = std::malloc(c.allocated);
+        Give_Record_Block(block, c.known);
+        void *taken = Take_Record_Block(c.taken, "test");
+        EXPECT_EQ(taken == block, c.same);
+        std::memset(taken, 0xA5, c.taken);
+        std::free(taken);
+        if (!c.same) {
+            void *kept = Take_Record_Block(1, "test");
+            EXPECT_EQ(kept, block) << "the block stays for a request it fits";
+            std::free(kept);
+        }
+    }
+    // A clear gives up a record's blocks with their sizes: requests of those sizes take them again
+    // (the last given first).
+    Dirty(*Object[3], 13);
+    void *const counters = Object[3]->Ani_Scripts.LoopCounters;
+    void *const children = Object[3]->Children;
+    Clear_Objects();
+    void *taken = Take_Record_Block(2 * sizeof(ObjectRecord *), "test");
+    EXPECT_EQ(taken, children);
+    std::free(taken);
+    taken = Take_Record_Block(2 * sizeof(uint16_t), "test");
+    EXPECT_EQ(taken, counters);
+    std::free(taken);
 }
 
 } // namespace

@@ -28,6 +28,12 @@ std::string LastMessage();
 // `text`.
 bool Has_Message(const std::string &text);
 
+struct LevelTile;
+
+// Whether the tile is the bad tile as the engine starts with it: the 8 x 8 checker of 2 x 2
+// squares, index 255 at the top left and 0 beside it, drawn whole, with no frames of its own.
+::testing::AssertionResult Is_Bad_Tile_Start(const LevelTile &tile);
+
 // A game folder made the working folder, with a register file, for the data-file loaders.
 class GameFileTest : public ::testing::Test, protected GameRegisters {
 protected:

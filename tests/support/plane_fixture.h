@@ -23,7 +23,8 @@
 namespace plane_fixture {
 
 // One plane drawer, with the tile blitters of its size and depth, and the rule by which it keeps
-// the pixels of its inner tiles that are not opaque.
+// the pixels of its inner tiles that are not opaque. A custom member (custom set) draws at the
+// width and height given here through CustomWidth and CustomHeight; in the table they are 0.
 struct Member {
     const char *name;
     LayerDrawFunc draw;
@@ -32,6 +33,7 @@ struct Member {
     bool opaque;
     uint8_t kind;
     Inner_Rule rule;
+    bool custom = false;
 };
 
 // The size's rule reaches the plain tiled and vertically lined drawers only.
@@ -48,10 +50,36 @@ constexpr Inner_Rule Member_Rule(uint8_t kind, bool opaque, Inner_Rule size_rule
      Draw_Tile_Opaque_##size, w, h, sizeof(pixel), true, kind, Inner_Rule::Index},
 #define YARV_PLANE_MEMBERS_OF_SIZE(size, w, h, pixel, rule) \
     SCROLLER_KINDS(YARV_PLANE_MEMBER, size, w, h, pixel, rule)
-inline const Member Members[] = {SCROLLER_SIZES(YARV_PLANE_MEMBERS_OF_SIZE)
-                                     SCROLLER_VARIANT_SIZES(YARV_PLANE_MEMBERS_OF_SIZE)};
+inline const Member All_Members[] = {SCROLLER_SIZES(YARV_PLANE_MEMBERS_OF_SIZE)
+                                         SCROLLER_VARIANT_SIZES(YARV_PLANE_MEMBERS_OF_SIZE)};
 #undef YARV_PLANE_MEMBERS_OF_SIZE
 #undef YARV_PLANE_MEMBER
+
+// The members of the table whose size is (custom) or is not (fixed) the custom one.
+inline std::vector<Member> Members_Of_Size(bool custom)
+{
+    std::vector<Member> members;
+    for (Member m : All_Members)
+        if ((m.width == 0) == custom) {
+            m.custom = custom;
+            members.push_back(m);
+        }
+    return members;
+}
+// Every member of a fixed size, and every custom member.
+inline const std::vector<Member> Members = Members_Of_Size(false);
+inline const std::vector<Member> Custom_Members = Members_Of_Size(true);
+
+// A custom member set to draw at width x height.
+inline Member At_Size(Member m, int width, int height)
+{
+    m.width = width;
+    m.height = height;
+    return m;
+}
+
+// The tile number a call with BadTile records.
+constexpr int BAD_TILE = -1;
 
 // A tile blitter call a member made: the tile's number and where in the view it lands.
 struct Edge_Call {
@@ -68,7 +96,8 @@ inline TileDrawFunc Forward_Tile, Forward_Tile_Opaque;
 inline void Record_Call(LevelTile *t, int32_t cx, int32_t cy, int32_t x, int32_t y, bool opaque)
 {
     Blitter_Calls++;
-    Edge_Calls.push_back({int(t - LevelTiles), int64_t(x) - cx, int64_t(y) - cy, opaque});
+    const int tile = t == &BadTile ? BAD_TILE : int(t - LevelTiles);
+    Edge_Calls.push_back({tile, int64_t(x) - cx, int64_t(y) - cy, opaque});
 }
 inline void Counted_Tile(LevelTile *t, int32_t cx, int32_t cy, int32_t x, int32_t y)
 {
@@ -138,12 +167,17 @@ protected:
         ScreenRowOff = nullptr;
         Blitters.Draw_Tile = Blitters.Draw_Tile_Opaque = nullptr;
         Edge_Calls.clear();
+        CustomWidth = CustomHeight = 0;
     }
 
     // Points the engine at a fresh buffer for the member, filled with random background, and sets
-    // register 11 as the draw mode of its width does.
+    // register 11 as the draw mode of its width does, and the custom size for a custom member.
     void Use(const Member &m)
     {
+        if (m.custom) {
+            CustomWidth = m.width;
+            CustomHeight = m.height;
+        }
         member = &m;
         const size_t row = size_t(m.width) * m.bytes;
         block.resize(row * (m.height + 2 * MARGIN));
@@ -217,6 +251,11 @@ protected:
         const bool opaque = member->opaque;
         switch (member->kind) {
         case 0:
+            if (member->custom) {
+                plane_reference::Flat_Unwrapped(expected, p, opaque, Registers[REG_CAMERA_X],
+                                                Registers[REG_CAMERA_Y]);
+                break;
+            }
             plane_reference::Flat(expected, p, opaque, Registers[REG_CAMERA_X],
                                   Registers[REG_CAMERA_Y], Registers[REG_LEFT_BOUND_P0],
                                   Registers[REG_TOP_BOUND_P0], Registers[REG_RIGHT_BOUND_P0],
@@ -248,7 +287,8 @@ protected:
         const size_t at = First_Difference(expected);
         if (at != expected.pixels.size()) {
             const int x = int(at % member->width), y = int(at / member->width);
-            FAIL() << "at " << x << ", " << y << ": drawn " << Pixel(x, y) << ", expected "
+            FAIL() << "at " << x << ", " << y << " of " << member->width << " x "
+                   << member->height << ": drawn " << Pixel(x, y) << ", expected "
                    << expected.pixels[at];
         }
         const size_t margin = size_t(member->width) * member->bytes * MARGIN;
@@ -345,12 +385,26 @@ protected:
         EXPECT_EQ(View().pixels, near.pixels);
     }
 
-    // Every member of the tiled or lined kinds given against the reference on eight random planes
-    // each; vary(member, run) may set registers before the drawing.
-    template <typename Vary>
-    void Expect_Random_Planes_As_Reference(std::initializer_list<uint8_t> kinds, Vary vary)
+    // A random relative plane within its limits: a block of 1..width x 1..height cells, anywhere.
+    TilePlane &Random_Relative_Plane()
     {
-        for (const Member &m : Members) {
+        TilePlane &p = Random_Plane(1, uint32_t(Any(3, 60)), uint32_t(Any(2, 40)));
+        p.line_wrap[0] = Any(1, int32_t(p.width));
+        p.wrap_count = Any(1, int32_t(p.height));
+        p.wrap_size = int32_t(p.width) * p.wrap_count;
+        p.line_offsets[0] = Any(-100000, 100000);
+        p.plane_offset = Any(-100000, 100000);
+        return p;
+    }
+
+    // Every member of the tiled or lined kinds given (of `members`, by default every fixed one)
+    // against the reference on eight random planes each; vary(member, run) may set registers
+    // before the drawing.
+    template <typename Vary>
+    void Expect_Random_Planes_As_Reference(std::initializer_list<uint8_t> kinds, Vary vary,
+                                           const std::vector<Member> &members = Members)
+    {
+        for (const Member &m : members) {
             if (std::find(kinds.begin(), kinds.end(), m.kind) == kinds.end())
                 continue;
             SCOPED_TRACE(m.name);

@@ -72,6 +72,26 @@ inline void Flat(Picture &view, const TilePlane &p, bool opaque_plane, int32_t p
         }
 }
 
+// Flat without repeating, as the custom-size flat drawers show a plane: world pixel
+// (camx + x, camy + y) from the map cell it lies in. A pixel off the map, or in a cell past the
+// tile set, shows BadTile with all its pixels.
+inline void Flat_Unwrapped(Picture &view, const TilePlane &p, bool opaque_plane, int32_t camx,
+                           int32_t camy)
+{
+    for (int sy = 0; sy < view.height; sy++)
+        for (int sx = 0; sx < view.width; sx++) {
+            const int64_t X = int64_t(camx) + sx, Y = int64_t(camy) + sy;
+            const int64_t column = X >> 3, row = Y >> 3;
+            if (column >= 0 && row >= 0 && column < int64_t(p.width) &&
+                row < int64_t(p.height) && p.map[row * p.width + column] < Max_Tiles) {
+                Put(view, p, opaque_plane, sx, sy, column, row, X, Y);
+                continue;
+            }
+            const uint8_t index = BadTile.current[Floor_Mod(Y, 8) * 8 + Floor_Mod(X, 8)];
+            view.pixels[size_t(sy) * view.width + sx] = Value(view.bytes, index);
+        }
+}
+
 // Relative: plane pixel (px + x, py + y) shows cell (column mod w, row mod h).
 inline void Relative(Picture &view, const TilePlane &p, bool opaque_plane)
 {

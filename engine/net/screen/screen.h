@@ -22,14 +22,17 @@ bool Load_Selection_Art();
 
 // ---------------------------------------------------------------------------
 // The selection screen (game mode 128), one frame per call. Its state is DBTabSelection
-// (net/net.h): -2 start, -5 main menu, -1 update check, 0 installed games, 3 an installed game's
-// info text, 6 control setup, 7 waiting for a key, 10 delete confirmation, 14 the level-warp
-// screen, 254 starting the chosen game.
+// (net/net.h): -2 start, -5 main menu, -1 update check, 0 installed games, 1 a repository's remote
+// game list, 3 a game's info text (an installed game's own, or a remote game's with its download
+// counts), 5 the engine update, 6 control setup, 7 waiting for a key, 8 news messages, 9 one
+// message, 10 delete confirmation, 14 the level-warp screen, 17 the repositories, 253 opening a
+// further remote list, 254 starting the chosen game, 255 starting a game's download.
 // ---------------------------------------------------------------------------
 
 void Game_Selection();
 
-// The state to return to from the info text; while the control setup runs, the edited game's row.
+// The state to return to from the info text and the message screens; while the control setup
+// runs, the edited game's row.
 extern int16_t DBTabSelectBack;
 // The first row shown of a list or text.
 extern int16_t DebugListOffset;

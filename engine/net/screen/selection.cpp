@@ -39,6 +39,9 @@ constexpr int HELD = 128, REPEAT = 256;
 
 // List windows.
 constexpr int LIST_ROWS = 17;
+// The remote list and the repositories show 19 rows: the last two under the separator and the
+// first footer line.
+constexpr int LONG_LIST_ROWS = 19;
 constexpr int KEY_ROWS = 13;
 constexpr uint32_t LOCAL_TEXT = 0x80000000u;
 constexpr uint32_t OFFSET_BITS = 0x0FFFFFFFu;
@@ -141,6 +144,65 @@ void Start_Game()
     DBMenuSelection = DebugListOffset = 0;
 }
 
+// The remote list of the current repository.
+void Open_Repository_List()
+{
+    OpenRemoteList(RepoPath + "/List.txt");
+}
+
+// The row's text of a listing array; empty when the row or its text is missing.
+std::string Row_Text(char **listing, int row)
+{
+    if (!listing || row < 0 || row >= GameListingSize || !listing[row])
+        return std::string();
+    return listing[row];
+}
+
+// A remote list's entry that opens a further list rather than a game.
+bool Opens_List(int row)
+{
+    if (row < 0 || row >= GameListingSize || !GameListing[row] || !GameListing[row][0])
+        return false;
+    const char *title = GameListing[row];
+    return title[0] == '<' || title[strlen(title) - 1] == '>';
+}
+
+// The info text of the remembered row, with its download counts; an installed game's update is
+// scrolled to the counts.
+void Open_Remote_Info()
+{
+    const int row = DLCnt;
+    const int scroll = Info_With_Counts(Row_Text(GameHostListing, row), Row_Text(GameURLListing, row),
+                                        DBTabSelectBack == 0);
+    DebugListOffset = int16_t(scroll);
+}
+
+// The download of the game whose info text is shown: its list is the text's first line, on the
+// entry's host. The downloader makes its own list of the download's lines, so both are copied
+// first; it lists the installed games again when it ends. A list it cannot fetch or run leaves
+// the info text as it was (the downloader touches neither the list nor the text then).
+void Start_Game_Download()
+{
+    const std::string host = Row_Text(GameHostListing, DLCnt);
+    const std::string list = MessageSize > 0 && UpdateMessage[0] ? UpdateMessage[0] : "";
+    if (!DownloadGame(host, list)) {
+        Enter_Quietly(3);
+        return;
+    }
+    DBTabSelection = 0;
+    DBMenuSelection = DebugListOffset = 0;
+}
+
+// The message of the remembered number: a repository's when its list came from the repositories
+// screen. The shown text goes first, so that a message that cannot be fetched shows nothing
+// rather than the text read before it.
+void Open_Chosen_Message()
+{
+    Free_Update_Message();
+    Open_Message(DLString, DBTabSelectBack == 8 && DLCnt == 17);
+    DebugListOffset = 0;
+}
+
 // True when the frame ends with the action.
 bool Entry_Action()
 {
@@ -154,8 +216,34 @@ bool Entry_Action()
         if (DBMenuSelection >= GameListingSize)
             DBMenuSelection = DebugListOffset = 0;
         return false;
+    case 1:
+        Open_Repository_List();
+        return false;
+    case 3:
+        Open_Remote_Info();
+        return false;
+    case 5:
+        // The update screen says the download is complete only once the downloader is back with
+        // it done: this frame draws nothing of its own.
+        DownloadGame(Net_Repository_Host, Program_Build_Path("Files.txt"));
+        return true;
+    case 8:
+        DBMenuSelection = DebugListOffset = 0;
+        Read_Program_Messages();
+        return false;
+    case 9:
+        Open_Chosen_Message();
+        return false;
+    case 253:
+        OpenRemoteList(Row_Text(GameURLListing, DBMenuSelection));
+        Enter_Quietly(1);
+        DBMenuSelection = DebugListOffset = 0;
+        return false;
     case 254:
         Start_Game();
+        return true;
+    case 255:
+        Start_Game_Download();
         return true;
     default:
         return false;
@@ -171,6 +259,20 @@ void Start_State()
     DBTabSelection = -5;
     if (NetActive != 2)
         NetActive = 0;
+}
+
+// The news of the engine version the server offers: its version line names the message.
+void Open_Update_News()
+{
+    if (!HTTPGetFile(Net_Repository_Host, Program_Build_Path("Ver"), 0)) {
+        AddMessage("HTTPGetFile Fail");
+        return;
+    }
+    char line[LISTING_LINE_BYTES];
+    GameTitle = bgets(line, sizeof line, &HTTPGot);
+    DLString = Program_Message_Path(GameTitle);
+    DBTabSelectBack = -5;
+    DBTabSelection = 9;
 }
 
 void Main_Menu()
@@ -208,16 +310,62 @@ void Main_Menu()
         DBMenuSelection = int16_t(std::clamp(DBMenuSelection + step, 0, last));
         return;
     }
-    if (!Pressed(KEY_ENTER))
+    if (Pressed(KEY_ENTER)) {
+        if (DBMenuSelection == 0) {
+            DBTabSelection = 0;
+        } else if (!connected) {
+            DBTabSelection = -1;
+            DBMenuSelection = 0;
+        } else if (DBMenuSelection == 1) {
+            DBTabSelection = 1;
+            DBMenuSelection = DebugListOffset = 0;
+        } else if (DBMenuSelection == 2) {
+            DBTabSelectBack = -5;
+            DBTabSelection = 8;
+        } else if (UpdateExists) {
+            Text("Downloading, may take several minutes..", 8, 240);
+            UpdateExists = 0;
+            DBTabSelection = 5;
+        }
         return;
-    if (DBMenuSelection == 0) {
-        DBTabSelection = 0;
-    } else if (!connected && DBMenuSelection == 1) {
-        DBTabSelection = -1;
-        DBMenuSelection = 0;
     }
-    // The connected rows (downloads, messages, the engine update) open the network screens,
-    // which this build does not have: Enter there does nothing.
+    if (connected && DBMenuSelection == 3 && UpdateExists && Pressed(KEY_I))
+        Open_Update_News();
+}
+
+// The rows of a list from the first shown one, the selection in font 1.
+void List_Rows(int rows, int x)
+{
+    for (int r = 0; r < rows; r++) {
+        const int row = DebugListOffset + r;
+        if (row >= GameListingSize)
+            break;
+        Text(GameListing[row] ? GameListing[row] : "", x, 32 + 10 * r, row == DBMenuSelection);
+    }
+}
+
+// Lines 1 onward of the text from the first shown one (line 0 is a path, not text).
+void Text_Lines(int x)
+{
+    for (int r = 0; r < LIST_ROWS; r++) {
+        const int line = 1 + DebugListOffset + r;
+        if (line >= MessageSize)
+            break;
+        if (UpdateMessage[line])
+            Text(UpdateMessage[line], x, 32 + 10 * r);
+    }
+}
+
+// Up and Down scroll a text by one line, Down while `more` is below.
+void Scroll_Text(bool more)
+{
+    if (Pulsed(KEY_UP)) {
+        if (DebugListOffset > 0)
+            DebugListOffset--;
+    } else if (Pulsed(KEY_DOWN)) {
+        if (more)
+            DebugListOffset++;
+    }
 }
 
 void Open_Local_Info();
@@ -270,8 +418,12 @@ void Installed_Games()
         return;
     }
     if (Pressed(KEY_SPACE)) {
-        // An entry marked updated fetches its server's info text, a network screen this build
-        // does not have; the list builder marks none.
+        if (GameUpdated[DBMenuSelection]) {
+            DBTabSelection = 3;
+            DBTabSelectBack = 0;
+            DLCnt = DBMenuSelection;
+            currmsg = uint32_t(DebugListOffset);
+        }
         return;
     }
     if (Pressed(KEY_C)) {
@@ -330,17 +482,11 @@ void Info_Text()
     if (DLCnt >= 0 && DLCnt < GameListingSize && GameListing[DLCnt])
         Centred(GameListing[DLCnt], 16);
     Text(SELECTION_VERSION_TEXT, 232, 8);
-    for (int r = 0; r < LIST_ROWS; r++) {
-        const int line = 1 + DebugListOffset + r;
-        if (line >= MessageSize)
-            break;
-        if (UpdateMessage[line])
-            Text(UpdateMessage[line], 8, 32 + 10 * r);
-    }
+    Text_Lines(8);
     Separator();
     if (DebugListOffset > 0)
         Text("[Up]   - More", 0, 212);
-    if (!local)
+    if (!local && MessageSize > 0)
         Text("[Enter] - Download", 176, 212);
     const bool more = DebugListOffset < MessageSize - 18;
     if (more)
@@ -360,15 +506,192 @@ void Info_Text()
         return;
     }
     if (Pressed(KEY_ENTER)) {
-        // A remote game's download is a network screen this build does not have.
+        if (!local && MessageSize > 0) {
+            Text("Downloading, may take several minutes..", 8, 240);
+            DBTabSelection = 255;
+        }
         return;
     }
-    if (Pulsed(KEY_UP)) {
-        if (DebugListOffset > 0)
-            DebugListOffset--;
-    } else if (Pulsed(KEY_DOWN)) {
-        if (more)
-            DebugListOffset++;
+    Scroll_Text(more);
+}
+
+// ---------------------------------------------------------------------------
+// The network screens.
+// ---------------------------------------------------------------------------
+
+// Makes the selected repository the current one.
+void Choose_Repository()
+{
+    const int row = DBMenuSelection;
+    RepoName = Row_Text(GameListing, row);
+    RepoHost = Row_Text(GameHostListing, row);
+    RepoPath = Row_Text(GameURLListing, row);
+}
+
+void Open_Repositories()
+{
+    GetRepositories();
+    DBTabSelection = 17;
+    DBMenuSelection = DebugListOffset = 0;
+}
+
+void Remote_List()
+{
+    const bool several = Repos > 1;
+    Title("Downloads", 124);
+    if (several)
+        Centred(RepoName.c_str(), 24);
+    if (GameListingSize == 0)
+        Text("Repo appears to be empty or offline", 8, 32, 1);
+    else
+        List_Rows(LONG_LIST_ROWS, 8);
+    Separator();
+    if (GameListingSize > 0)
+        Text(Opens_List(DBMenuSelection) ? "[Enter] - Retrieve List" : "[Enter] - Info and Download", 0, 212);
+    if (several)
+        Text("[Space] - Repositories List", 0, 222);
+    Text("[<-]    - Main Menu", 0, 232);
+
+    if (Pressed(KEY_LEFT)) {
+        DBTabSelection = -5;
+        DBMenuSelection = DebugListOffset = 0;
+        return;
+    }
+    if (Pulsed(KEY_UP) || Pulsed(KEY_DOWN)) {
+        Move_List(GameListingSize, LONG_LIST_ROWS, true);
+        return;
+    }
+    if (Pressed(KEY_SPACE)) {
+        if (several)
+            Open_Repositories();
+        return;
+    }
+    if (!Pressed(KEY_ENTER) || !Row_Listed())
+        return;
+    if (Opens_List(DBMenuSelection)) {
+        DBTabSelection = 253;
+        return;
+    }
+    DBTabSelection = 3;
+    DBTabSelectBack = 1;
+    DLCnt = DBMenuSelection;
+    currmsg = uint32_t(DebugListOffset);
+}
+
+// The engine update, once downloaded: where its files are. It replaces nothing itself.
+void Engine_Update()
+{
+    Text("Download complete!", 8, 96);
+    static const char *const lines[] = {"The new program files are in the", "folder update beside YARVlin.",
+                                        "YARV has not replaced itself:", "copy them over it by hand and",
+                                        "start YARV again."};
+    int y = 104;
+    for (const char *line : lines) {
+        Text(line, 8, y);
+        y += 8;
+    }
+    if (Pressed(KEY_LEFT) || Pressed(KEY_RIGHT)) {
+        key_table[KEY_LEFT] = key_table[KEY_RIGHT] = 0;
+        return;
+    }
+    if (Pressed(KEY_ENTER)) {
+        GameRunning = 0;
+        FrontEnd.Quit();
+    }
+}
+
+void Message_List()
+{
+    const bool repository = DBTabSelectBack == 17;
+    Title("Update Messages", 100);
+    if (GameListingSize == 0)
+        Text("No available messages", 8, 32, 1);
+    else
+        List_Rows(LIST_ROWS, 0);
+    Separator();
+    Text("[Up]   - Prev Header      [Enter] - Read", 0, 212);
+    Text("[Down] - Next Header", 0, 222);
+    Text(repository ? "[<-]   - Repositories List" : "[<-]   - Main Menu", 0, 232);
+
+    if (Pressed(KEY_LEFT)) {
+        if (repository) {
+            Open_Repositories();
+        } else {
+            DBTabSelection = -5;
+            DBMenuSelection = DebugListOffset = 0;
+        }
+        return;
+    }
+    if (Pulsed(KEY_UP) || Pulsed(KEY_DOWN)) {
+        Move_List(GameListingSize, LIST_ROWS, true);
+        return;
+    }
+    if (!Pressed(KEY_ENTER) || !Row_Listed())
+        return;
+    const std::string number = Row_Text(GameURLListing, DBMenuSelection);
+    DLString = repository ? Repo_Message_Path(number) : Program_Message_Path(number);
+    DLCnt = DBTabSelectBack;
+    DBTabSelectBack = 8;
+    DBTabSelection = 9;
+}
+
+void Message_Text()
+{
+    Title("Update Messages", 100);
+    Text_Lines(0);
+    Separator();
+    const bool more = DebugListOffset < MessageSize - 18;
+    if (DebugListOffset > 0)
+        Text("[Up]   - More", 0, 212);
+    if (more)
+        Text("[Down] - More", 0, 222);
+    Text(DBTabSelectBack == 8 || DBTabSelectBack == 17 ? "[<-] - Updates List" : "[<-] - Main Menu", 0, 232);
+
+    if (Pressed(KEY_LEFT)) {
+        key_table[KEY_LEFT] = 0;
+        Enter_Quietly(DBTabSelectBack);
+        DBTabSelectBack = int16_t(DLCnt);
+        DBMenuSelection = DebugListOffset = 0;
+        return;
+    }
+    Scroll_Text(more);
+}
+
+void Repositories()
+{
+    Title("Repositories", 112);
+    if (GameListingSize == 0)
+        Text("No repositories listed", 8, 24, 1);
+    else
+        List_Rows(LONG_LIST_ROWS, 8);
+    Separator();
+    Text("[Enter] - Select Repo", 0, 212);
+    Text("[Space] - Check Messages", 0, 222);
+    Text("[<-]    - Downloads (Current Repo)", 0, 232);
+
+    if (Pressed(KEY_LEFT)) {
+        DBTabSelection = 1;
+        DBMenuSelection = DebugListOffset = 0;
+        return;
+    }
+    if (Pulsed(KEY_UP) || Pulsed(KEY_DOWN)) {
+        Move_List(GameListingSize, LONG_LIST_ROWS, true);
+        return;
+    }
+    if (!Row_Listed())
+        return;
+    if (Pressed(KEY_SPACE)) {
+        Choose_Repository();
+        OpenMessageList(RepoHost, Repo_Message_Path("Msg"));
+        DBTabSelectBack = 17;
+        Enter_Quietly(8);
+        DBMenuSelection = DebugListOffset = 0;
+        return;
+    }
+    if (Pressed(KEY_ENTER)) {
+        Choose_Repository();
+        DBTabSelection = 1;
+        DBMenuSelection = DebugListOffset = 0;
     }
 }
 
@@ -632,8 +955,23 @@ void Game_Selection()
     case 0:
         Installed_Games();
         break;
+    case 1:
+        Remote_List();
+        break;
     case 3:
         Info_Text();
+        break;
+    case 5:
+        Engine_Update();
+        break;
+    case 8:
+        Message_List();
+        break;
+    case 9:
+        Message_Text();
+        break;
+    case 17:
+        Repositories();
         break;
     case 6:
     case 7:
@@ -645,8 +983,13 @@ void Game_Selection()
     case 14:
         Level_Warp();
         break;
+    case 253:
+    case 254:
+    case 255:
+        // Their entry actions move on; they draw nothing of their own.
+        break;
     default:
-        QuitErrorf("Selection screen state %d is not available in this build", int(DBTabSelection));
+        QuitErrorf("Selection screen has no state %d", int(DBTabSelection));
     }
     if (DBTabSelection != DBTabSelectOld) {
         Hint(DBTabSelection);

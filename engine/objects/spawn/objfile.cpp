@@ -22,6 +22,7 @@
 
 char objfile[FILE_NAME_BUFFER];
 objfile_io::BlockNeeds *objfile_io::Check_Room = nullptr;
+bool objfile_io::Block_In_Order = false;
 
 namespace {
 
@@ -358,7 +359,9 @@ void Load_Objects(const char *path)
         AddMessagef("Bad object file %s", objfile);
         return;
     }
-    Sort_Objects();
+    // A file saved by the engine loads into an empty table in order, with every position set.
+    if (!Block_In_Order)
+        Sort_Objects();
 }
 
 namespace {

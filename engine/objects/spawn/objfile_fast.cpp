@@ -59,6 +59,14 @@ inline uint32_t Le32_At(const uint8_t *b)
     return v;
 }
 
+// `count` little-endian 32-bit numbers into `to`. A loop rather than a copy of count * 4 bytes: the
+// compiler makes a bounded byte copy a string move, whose start-up alone outlasts these few words.
+inline void Copy_Le32(int32_t *to, const uint8_t *from, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; i++)
+        to[i] = int32_t(Le32_At(from + i * 4));
+}
+
 // Bytes not decoded yet.
 struct Cursor {
     const uint8_t *at;
@@ -216,7 +224,11 @@ bool Walk_Entry(Cursor &c, uint32_t objects, bool level, const Banks &banks, Obj
     c.at += stored;
     if (status) {
         needs.status_objects++;
-        return Walk_Stat_Record(c);
+        // A copy goes to the record's walk, so that the entries' cursor can stay in registers.
+        Cursor record = c;
+        const bool passed = Walk_Stat_Record(record);
+        c = record;
+        return passed;
     }
     if (!Has_Scripts(type))
         return true;
@@ -254,67 +266,81 @@ bool Walk_Entry(Cursor &c, uint32_t objects, bool level, const Banks &banks, Obj
     return true;
 }
 
+// The fill functions take and give the position as a plain pointer, and copy the arrays they
+// write into locals first: their byte stores could otherwise name the cursor or the record, and
+// every field would be read again after each one.
+
 // The slots of a mover or drawer record, in the record's kept arrays.
-inline void Fill_Scheduler(Cursor &c, FuncStruct &scheduler, uint16_t game, uint16_t zone)
+inline const uint8_t *Fill_Scheduler(const uint8_t *at, FuncStruct &scheduler, uint16_t game, uint16_t zone)
 {
-    const uint8_t slots = c.Byte();
+    const uint8_t slots = *at++;
     if (slots <= scheduler.SlotCapacity) {
         scheduler.SlotCount = slots;
     } else {
         CurrFuncStruct = &scheduler;
         Func_ResizeFuncStruct(slots);
     }
-    uint16_t *functions = scheduler.SlotFunctions;
-    uint16_t *instructions = scheduler.SlotInstructions;
-    for (uint32_t s = 0; s < slots; s++) {
-        functions[s] = Function_Id(c.Le16(), game, zone);
-        instructions[s] = c.Le16();
+    uint16_t *const functions = scheduler.SlotFunctions;
+    uint16_t *const instructions = scheduler.SlotInstructions;
+    for (uint32_t s = 0; s < slots; s++, at += SLOT_BYTES) {
+        functions[s] = Function_Id(Le16_At(at), game, zone);
+        instructions[s] = Le16_At(at + 2);
     }
+    return at;
 }
 
-void Fill_Animation(Cursor &c, AniFuncStruct &a, uint16_t game, uint16_t zone)
+const uint8_t *Fill_Animation(const uint8_t *at, AniFuncStruct &a, uint16_t game, uint16_t zone)
 {
-    const uint8_t slots = c.Byte();
+    const uint8_t slots = *at++;
     if (slots <= a.SlotCapacity) {
         a.SlotCount = slots;
     } else {
         Curr_Animation = &a;
         Ani_ResizeFuncStruct(slots);
     }
-    for (uint32_t s = 0; s < slots; s++, c.at += ANI_SLOT_BYTES) {
-        const uint8_t *b = c.at;
-        a.SlotFunctions[s] = Function_Id(Le16_At(b), game, zone);
-        a.SlotInstructions[s] = Le16_At(b + 2);
-        a.Frames[s] = int16_t(Le16_At(b + 4));
-        a.DelayAccumulators[s] = Le16_At(b + 6);
-        a.DelaySteps[s] = int16_t(Le16_At(b + 8));
-        a.DelayThresholds[s] = Le16_At(b + 10);
-        a.XOffsets[s] = b[12];
-        a.YOffsets[s] = b[13];
+    uint16_t *const functions = a.SlotFunctions;
+    uint16_t *const instructions = a.SlotInstructions;
+    int16_t *const frames = a.Frames;
+    uint16_t *const accumulators = a.DelayAccumulators;
+    int16_t *const steps = a.DelaySteps;
+    uint16_t *const thresholds = a.DelayThresholds;
+    uint8_t *const x_offsets = a.XOffsets;
+    uint8_t *const y_offsets = a.YOffsets;
+    for (uint32_t s = 0; s < slots; s++, at += ANI_SLOT_BYTES) {
+        functions[s] = Function_Id(Le16_At(at), game, zone);
+        instructions[s] = Le16_At(at + 2);
+        frames[s] = int16_t(Le16_At(at + 4));
+        accumulators[s] = Le16_At(at + 6);
+        steps[s] = int16_t(Le16_At(at + 8));
+        thresholds[s] = Le16_At(at + 10);
+        x_offsets[s] = at[12];
+        y_offsets[s] = at[13];
     }
-    const uint8_t counters = c.Byte();
-    if (counters != a.LoopCounterCount || !a.LoopCounters) {
-        Give_Record_Block(a.LoopCounters);
-        a.LoopCounters = counters ? static_cast<uint16_t *>(
-                                        Take_Record_Block(counters * sizeof(uint16_t), "animation loop counters"))
-                                  : nullptr;
+    const uint8_t counters = *at++;
+    uint16_t *loop_counters = a.LoopCounters;
+    if (counters != a.LoopCounterCount || !loop_counters) {
+        if (loop_counters)
+            Give_Record_Block(loop_counters, a.LoopCounterCount * sizeof(uint16_t));
+        loop_counters = counters ? static_cast<uint16_t *>(
+                                       Take_Record_Block(counters * sizeof(uint16_t), "animation loop counters"))
+                                 : nullptr;
+        a.LoopCounters = loop_counters;
         a.LoopCounterCount = counters;
     }
-    for (uint32_t k = 0; k < counters; k++)
-        a.LoopCounters[k] = c.Le16();
+    for (uint32_t k = 0; k < counters; k++, at += 2)
+        loop_counters[k] = Le16_At(at);
+    return at;
 }
 
-// A child list the walk passed into the live window's list (kept when it has the length read).
-void Fill_List(Cursor &c, uint8_t *&list, uint8_t &count)
+// A child list the walk passed into the list of live window `window` (`windows`: its child
+// windows, else its child items).
+void Fill_List(Cursor &c, ActiveStatObj &state, uint32_t window, bool windows)
 {
     const uint8_t n = c.Byte();
-    if (n != count || !list) {
-        delete[] list;
-        list = n ? new uint8_t[n] : nullptr;
-        count = n;
-    }
     if (n)
-        std::memcpy(list, c.at, n);
+        std::memcpy(Resize_Stat_Child_List(state, window, windows, n), c.at, n);
+    else
+        Resize_Stat_Child_List(state, window, windows, 0);
     c.at += n;
 }
 
@@ -327,8 +353,9 @@ void Fill_Stat_Record(Cursor &c, ObjectRecord &o)
     const uint8_t definition = c.Byte();
     const StatusObjectDef &def = Status_Objects[definition];
     state.Definition = definition;
-    // Every animated item's slots are read below.
-    Init_Stat_Object_Of(o, Stat_Slots::Left_Empty);
+    // Every field of every item, every animated item's slots and every window record but the last
+    // two are read below.
+    Init_Stat_Object_Of(o, Stat_Slots::Record_Follows);
     for (uint32_t v = 0; v < def.NumVariables; v++, c.at += 4)
         state.Variables[v] = int32_t(Be_In{c.at}.Take(4));
     state.CurrentWindow = c.Byte();
@@ -337,22 +364,22 @@ void Fill_Stat_Record(Cursor &c, ObjectRecord &o)
     scripts.HandlerTable = Default_Stat_Handlers;
     scripts.FunctionList = def.Scripts.Entries;
     scripts.FunctionCount = def.Scripts.Total_Count;
-    Fill_Scheduler(c, scripts, STAT_BANK_COUNT, STAT_BANK_COUNT);
+    c.at = Fill_Scheduler(c.at, scripts, STAT_BANK_COUNT, STAT_BANK_COUNT);
     for (uint32_t j = 0; j < def.NumItems; j++) {
         ActiveStatItem &item = state.Items[j];
         Be_In in{c.at};
         Item_Fields(in, item);
         c.at = in.at;
         if (Animated(item.Kind))
-            Fill_Animation(c, item.Animation, STAT_BANK_COUNT, STAT_BANK_COUNT);
+            c.at = Fill_Animation(c.at, item.Animation, STAT_BANK_COUNT, STAT_BANK_COUNT);
     }
     for (uint32_t k = 0; k < def.NumWindows; k++) {
         ActiveStatWindow &window = state.Windows[k];
         Be_In head{c.at};
         Window_Head(head, window);
         c.at = head.at;
-        Fill_List(c, window.ChildItems, window.NumChildItems);
-        Fill_List(c, window.ChildWindows, window.NumChildWindows);
+        Fill_List(c, state, k, false);
+        Fill_List(c, state, k, true);
         Be_In tail{c.at};
         Window_Tail(tail, window);
         c.at = tail.at;
@@ -360,47 +387,63 @@ void Fill_Stat_Record(Cursor &c, ObjectRecord &o)
 }
 
 // An entry the walk passed, into its record.
-void Fill_Entry(Cursor &c, const Banks &banks, ObjectRecord **table, uint32_t first, uint32_t index)
+const uint8_t *Fill_Entry(const uint8_t *at, const Banks &banks, ObjectRecord **table, uint32_t first,
+                          uint32_t index)
 {
-    const int32_t type = int32_t(Decode_Id(c.Le32(), Num_Game_EnemyDefs, Num_Zone_EnemyDefs));
-    const uint32_t n = c.Be16();
-    c.at++;
-    const uint32_t g = c.Byte();
+    const int32_t type = int32_t(Decode_Id(Le32_At(at), Num_Game_EnemyDefs, Num_Zone_EnemyDefs));
+    const uint32_t n = uint32_t(at[4] << 8 | at[5]);
+    const uint32_t g = at[7];
+    at += 8;
     const uint32_t num_values = n - g + NUM_OBJECT_BASE_VALUES;
-    ObjectRecord &o = *Start_Entry(table, first, index, type, num_values);
-    int32_t *v = o.Values;
-    for (uint32_t i = 1; i < NUM_OBJECT_BASE_VALUES; i++)
-        v[i] = i < g ? int32_t(c.Le32()) : 0;
-    for (uint32_t i = NUM_OBJECT_BASE_VALUES; i < num_values; i++)
-        v[i] = int32_t(c.Le32());
-    if (Is_Status_Type(type))
-        return Fill_Stat_Record(c, o);
+    ObjectRecord &o = *Start_Entry(table, first, index, type, num_values, Values_Left::Unset);
+    int32_t *const v = o.Values;
+    // Values 1 to g-1 are stored, the rest of the base values are 0, then the values from 13.
+    const uint32_t base = g > 1 ? g - 1 : 0;
+    Copy_Le32(v + 1, at, base);
+    at += base * 4;
+    for (uint32_t i = 1 + base; i < NUM_OBJECT_BASE_VALUES; i++)
+        v[i] = 0;
+    const uint32_t rest = num_values - NUM_OBJECT_BASE_VALUES;
+    Copy_Le32(v + NUM_OBJECT_BASE_VALUES, at, rest);
+    at += rest * 4;
+    if (Is_Status_Type(type)) {
+        // The walk found every byte of the record in the block: the fill tests no end.
+        Cursor c{at, nullptr};
+        Fill_Stat_Record(c, o);
+        return c.at;
+    }
     if (!Has_Scripts(type))
-        return;
-    Fill_Animation(c, o.Ani_Scripts, banks.ani_game, banks.ani_zone);
-    Fill_Scheduler(c, o.Mover_Scripts, banks.mover_game, banks.mover_zone);
-    Fill_Scheduler(c, o.Drawer_Scripts, banks.drawer_game, banks.drawer_zone);
-    const uint16_t parent = c.Le16();
+        return at;
+    at = Fill_Animation(at, o.Ani_Scripts, banks.ani_game, banks.ani_zone);
+    at = Fill_Scheduler(at, o.Mover_Scripts, banks.mover_game, banks.mover_zone);
+    at = Fill_Scheduler(at, o.Drawer_Scripts, banks.drawer_game, banks.drawer_zone);
+    const uint16_t parent = Le16_At(at);
     o.Parent = parent == NO_LINK ? nullptr : table[first + parent];
-    const uint8_t children = c.Byte();
-    if (children != o.Num_Children || !o.Children) {
-        Give_Record_Block(o.Children);
-        o.Children = children ? static_cast<ObjectRecord **>(
-                                    Take_Record_Block(children * sizeof(ObjectRecord *), "object children"))
-                              : nullptr;
+    const uint8_t children = at[2];
+    at += 3;
+    ObjectRecord **links = o.Children;
+    if (children != o.Num_Children || !links) {
+        if (links)
+            Give_Record_Block(links, o.Num_Children * sizeof(ObjectRecord *));
+        links = children ? static_cast<ObjectRecord **>(
+                               Take_Record_Block(children * sizeof(ObjectRecord *), "object children"))
+                         : nullptr;
+        o.Children = links;
         o.Num_Children = children;
     }
-    for (uint32_t k = 0; k < children; k++) {
-        const uint16_t child = c.Le16();
-        o.Children[k] = child == NO_LINK ? nullptr : table[first + child];
+    for (uint32_t k = 0; k < children; k++, at += 2) {
+        const uint16_t child = Le16_At(at);
+        links[k] = child == NO_LINK ? nullptr : table[first + child];
     }
-    o.Mover_Callback = MoverFuncs[c.Byte()];
-    const uint8_t reset = c.Byte();
+    o.Mover_Callback = MoverFuncs[at[0]];
+    const uint8_t reset = at[1];
+    at += 2;
     switch (reset) {
     case RESET_STATE:
-        o.Reset_Index = c.Be16();
-        o.Offscreen_Done = c.Byte();
-        o.CollisionArea = c.Byte();
+        o.Reset_Index = uint16_t(at[0] << 8 | at[1]);
+        o.Offscreen_Done = at[2];
+        o.CollisionArea = at[3];
+        at += 4;
         break;
     case RESET_COPY:
         CopyObject(&o, ResetObject[Num_Of_Reset_Objects]);
@@ -414,6 +457,34 @@ void Fill_Entry(Cursor &c, const Banks &banks, ObjectRecord **table, uint32_t fi
         o.Offscreen_Done = 1;
         o.CollisionArea = AREA_NONE;
         break;
+    }
+    return at;
+}
+
+// The records a fill reaches next lie anywhere in the heap, as do the blocks they keep: while entry
+// i is filled, the records FETCH_RECORDS ahead come into the cache, and the value and slot blocks
+// of those FETCH_BLOCKS ahead (whose records came in earlier), so that the misses overlap.
+constexpr uint32_t FETCH_RECORDS = 8;
+constexpr uint32_t FETCH_BLOCKS = 4;
+
+inline void Fetch_Record(const ObjectRecord *o)
+{
+    const char *const at = reinterpret_cast<const char *>(o);
+    for (size_t line = 0; line < sizeof(ObjectRecord); line += 64)
+        __builtin_prefetch(at + line, 1);
+    __builtin_prefetch(at + sizeof(ObjectRecord) - 1, 1);
+}
+
+inline void Fetch_Ahead(ObjectRecord *const *records, uint32_t objects, uint32_t i)
+{
+    if (i + FETCH_RECORDS < objects)
+        Fetch_Record(records[i + FETCH_RECORDS]);
+    if (i + FETCH_BLOCKS < objects) {
+        const ObjectRecord &o = *records[i + FETCH_BLOCKS];
+        __builtin_prefetch(o.Values, 1);
+        __builtin_prefetch(o.Ani_Scripts.SlotFunctions, 1);
+        __builtin_prefetch(o.Mover_Scripts.SlotFunctions, 1);
+        __builtin_prefetch(o.Drawer_Scripts.SlotFunctions, 1);
     }
 }
 
@@ -433,9 +504,13 @@ bool Walk_Block(Cursor &c, bool level, uint32_t first, const Banks &banks, Walke
     w.objects = c.Le32();
     if (w.objects > NUM_OBJECTS - first)
         return false;
+    Cursor entries = c;
+    ObjectRoom needs;
     for (uint32_t i = 0; i < w.objects; i++)
-        if (!Walk_Entry(c, w.objects, level, banks, w.needs))
+        if (!Walk_Entry(entries, w.objects, level, banks, needs))
             return false;
+    c = entries;
+    w.needs = needs;
     w.after = c.at;
     return true;
 }
@@ -460,15 +535,24 @@ bool Read_Block(Cursor &c, bool level, ObjectRecord **table, int32_t *count)
         w.needs.reset_copies > NUM_OBJECTS - Table_Bound(Num_Of_Reset_Objects) ||
         w.needs.status_objects > NUM_OBJECTS - Num_Live_Stat_Objects())
         return false;
-    c.at = count_at + 4;
     FuncStruct *const scripts = CurrFuncStruct;
     AniFuncStruct *const animation = Curr_Animation;
-    for (uint32_t i = 0; i < w.objects; i++)
-        Fill_Entry(c, banks, table, first, i);
+    ObjectRecord **const records = table + first;
+    bool in_order = first == 0 && *count == 0 && w.objects > 0;
+    int32_t last_priority = 0;
+    const uint8_t *at = count_at + 4;
+    for (uint32_t i = 0; i < w.objects; i++) {
+        Fetch_Ahead(records, w.objects, i);
+        at = Fill_Entry(at, banks, table, first, i);
+        const int32_t priority = records[i]->Values[ObjValue_Prior];
+        in_order = in_order && (i == 0 || last_priority >= priority);
+        last_priority = priority;
+    }
     CurrFuncStruct = scripts;
     Curr_Animation = animation;
     c.at = w.after;
     *count = int32_t(first + w.objects);
+    Block_In_Order = in_order;
     return true;
 }
 
@@ -497,6 +581,7 @@ template <typename Read> bool Read_Held(Read read)
 
 bool Load_Objects_Real(uint8_t state, ObjectRecord **table, int32_t *count)
 {
+    Block_In_Order = false;
     const bool level = state == 0;
     const bool read = Read_Held([&](Cursor &c) {
         if (level) {

@@ -185,13 +185,14 @@ inline uint32_t Table_Bound(int32_t count)
     return used < NUM_OBJECTS ? used : NUM_OBJECTS;
 }
 
-// The table slot of entry `index` (none during the check walk), sized and typed for the entry.
+// The table slot of entry `index` (none during the check walk), sized and typed for the entry;
+// `added` as in Resize_Object_Values.
 inline ObjectRecord *Start_Entry(ObjectRecord **table, uint32_t first, uint32_t index, int32_t type,
-                                 uint32_t num_values)
+                                 uint32_t num_values, Values_Left added = Values_Left::Zero)
 {
     ObjectRecord *o = table ? table[first + index] : nullptr;
     if (o) {
-        Resize_Object_Values(*o, uint16_t(num_values));
+        Resize_Object_Values(*o, uint16_t(num_values), added);
         o->Values[ObjValue_Type] = type;
         o->List_ID = uint16_t(first + index);
         o->Spawn_Type = type;
@@ -229,6 +230,11 @@ using BlockNeeds = ObjectRoom;
 // tables': what earlier blocks of the same read take from tables that will have been emptied. Null
 // otherwise.
 extern BlockNeeds *Check_Room;
+
+// Set by each load of a block: true when the block went into an empty table, from its first
+// entry on, with its priorities already in the order the table keeps (no sort would move an
+// entry); false otherwise.
+extern bool Block_In_Order;
 
 // The fast reader's buffer freed (it is kept between loads).
 void Release_Held_File();

@@ -38,6 +38,9 @@ void Init_Stat_Object(uint32_t index);
 // The same for a record of any table (a reset copy, a block being loaded). A load that replaces
 // every item animation's slots with the ones it reads asks for them untaken (Stat_Slots::Left_Empty):
 // each scheduler then holds its function list and no slot, sparing an allocation made only to be
-// freed.
-enum class Stat_Slots { Started, Left_Empty };
+// freed. A load that goes on to write every field of every item and every window record but the
+// last two (Stat_Slots::Record_Follows: the records were checked whole before) gets only what it
+// leaves: each item's scheduler without slots, every window placed, and the child lists of the
+// last two windows; the other lists are empty and the items' other fields unset.
+enum class Stat_Slots { Started, Left_Empty, Record_Follows };
 void Init_Stat_Object_Of(ObjectRecord &record, Stat_Slots slots = Stat_Slots::Started);

@@ -3,18 +3,13 @@
 
 #include "objects/spawn/spawn.h"
 
+#include <algorithm>
+
 #include "brask/brask.h"
 #include "objects/objects.h"
 #include "script/script.h"
 
 namespace {
-
-// Counts of the children of each live window, found before any list is made so that every list
-// is allocated once at its length.
-struct ChildCounts {
-    uint8_t Windows[256] = {};
-    uint8_t Items[256] = {};
-};
 
 // The parent of defined window n: a top window or an earlier window. The loader rejects any
 // other; a definition made otherwise puts such a window in the screen window.
@@ -37,28 +32,49 @@ void Append(uint8_t *list, uint8_t &count, uint32_t entry)
 }
 
 // Both top windows cover the view; a defined window takes its edges against its parent's and is
-// placed by the anchor rule with its own extent.
-void Build_Windows(ActiveStatObj &state, const StatusObjectDef &def, ChildCounts &counts)
+// placed by the anchor rule with its own extent. The windows from `listed` on get their child
+// lists (the others none).
+void Build_Windows(ActiveStatObj &state, const StatusObjectDef &def, uint32_t listed)
 {
     const uint32_t defined = def.NumWindows < MAX_STAT_WINDOWS ? def.NumWindows : MAX_STAT_WINDOWS;
     const uint32_t count = defined + STAT_FIRST_DEFINED_WINDOW;
     state.NumWindows = uint16_t(count);
-    state.Windows = new ActiveStatWindow[count]();
+    state.Windows = Stat_Windows_For(state, count);
+    // The children of each window are counted first, so that every list is made once at its
+    // length and then filled in creation order below.
+    uint8_t child_windows[256];
+    uint8_t child_items[256];
+    std::fill_n(child_windows, count, 0);
+    std::fill_n(child_items, count, 0);
     for (uint32_t i = STAT_FIRST_DEFINED_WINDOW; i < count; i++)
-        counts.Windows[Window_Parent(def.Windows[i - STAT_FIRST_DEFINED_WINDOW], i)]++;
+        child_windows[Window_Parent(def.Windows[i - STAT_FIRST_DEFINED_WINDOW], i)]++;
     for (uint32_t j = 0; j < def.NumItems; j++)
-        counts.Items[Item_Window(def.Items[j], count)]++;
-    for (uint32_t i = 0; i < count; i++) {
+        child_items[Item_Window(def.Items[j], count)]++;
+    for (uint32_t i = listed; i < count; i++) {
         ActiveStatWindow &w = state.Windows[i];
-        if (counts.Windows[i])
-            w.ChildWindows = new uint8_t[counts.Windows[i]];
-        if (counts.Items[i])
-            w.ChildItems = new uint8_t[counts.Items[i]];
+        if (child_windows[i]) {
+            Resize_Stat_Child_List(state, i, true, child_windows[i]);
+            w.NumChildWindows = 0;
+        }
+        if (child_items[i]) {
+            Resize_Stat_Child_List(state, i, false, child_items[i]);
+            w.NumChildItems = 0;
+        }
     }
+
+    // Windows before `listed` are placed only where a listed one is placed against them (a
+    // record read next writes them whole); a parent comes before its children.
+    uint8_t placed[256];
+    std::fill_n(placed, count, listed == 0);
+    for (uint32_t i = count; i-- > STAT_FIRST_DEFINED_WINDOW;)
+        if (i >= listed || placed[i])
+            placed[i] = placed[Window_Parent(def.Windows[i - STAT_FIRST_DEFINED_WINDOW], i)] = 1;
 
     const int32_t width = Registers ? Registers[REG_VIEW_WIDTH] : 0;
     const int32_t height = Registers ? Registers[REG_VIEW_HEIGHT] : 0;
     for (uint32_t i = 0; i < count; i++) {
+        if (!placed[i])
+            continue;
         ActiveStatWindow &w = state.Windows[i];
         if (i < STAT_FIRST_DEFINED_WINDOW) {
             w.Parent = uint8_t(i);
@@ -77,7 +93,8 @@ void Build_Windows(ActiveStatObj &state, const StatusObjectDef &def, ChildCounts
             w.X = int32_t(Stat_Anchor(d.X, p.Left, p.Right, w.Left, int64_t(w.Right) + 1));
             w.Y = int32_t(Stat_Anchor(d.Y, p.Top, p.Bottom, w.Top, int64_t(w.Bottom) + 1));
             w.Selection = d.FirstSelection;
-            Append(p.ChildWindows, p.NumChildWindows, i);
+            if (w.Parent >= listed)
+                Append(p.ChildWindows, p.NumChildWindows, i);
         }
         w.ClipLeft = w.DestLeft = w.Left;
         w.ClipTop = w.DestTop = w.Top;
@@ -103,6 +120,13 @@ int64_t Start_Script(const StatItemDef &d)
     return int64_t(d.Font_Anim) + Player_Info[d.Number].Func_Base;
 }
 
+// The function list of an item kind's scheduler: kind 0 the status object's own scripts, 1 the
+// object animations, 2 the characters' functions; none for the others.
+const FuncMeta *Animation_List(uint8_t kind, const StatusObjectDef &def)
+{
+    return kind == 0 ? &def.Scripts : kind == 1 ? &AnimationFuncsData : kind == 2 ? &PlayerFuncsData : nullptr;
+}
+
 // Kinds 0-9 get an animation scheduler over their list (kind 0 the status object's own scripts,
 // 1 the object animations, 2 the characters' functions, 3-9 none); a start script the list holds
 // runs in its one slot from its first instruction.
@@ -110,8 +134,7 @@ void Start_Animation(ActiveStatItem &item, const StatItemDef &d, const StatusObj
 {
     AniFuncStruct &a = item.Animation;
     a.HandlerTable = Default_Ani_Handlers;
-    const FuncMeta *list = d.Kind == 0 ? &def.Scripts : d.Kind == 1 ? &AnimationFuncsData
-                         : d.Kind == 2 ? &PlayerFuncsData : nullptr;
+    const FuncMeta *list = Animation_List(d.Kind, def);
     if (!list)
         return;
     a.FunctionList = list->Entries;
@@ -124,10 +147,31 @@ void Start_Animation(ActiveStatItem &item, const StatItemDef &d, const StatusObj
     a.SlotFunctions[0] = uint16_t(start);
 }
 
-void Build_Items(ActiveStatObj &state, const StatusObjectDef &def, Stat_Slots slots)
+// Only what a record read next leaves (see Stat_Slots::Record_Follows): the schedulers without
+// slots, and the items in the windows from `listed` on in those windows' lists.
+void Build_Items_For_Record(ActiveStatObj &state, const StatusObjectDef &def, uint32_t listed)
+{
+    for (uint32_t j = 0; j < def.NumItems; j++) {
+        const StatItemDef &d = def.Items[j];
+        AniFuncStruct &a = state.Items[j].Animation;
+        const FuncMeta *list = Animation_List(d.Kind, def);
+        a.HandlerTable = d.Kind <= 9 ? Default_Ani_Handlers : nullptr;
+        a.FunctionList = list ? list->Entries : nullptr;
+        a.FunctionCount = list ? list->Total_Count : 0;
+        const uint8_t window = Item_Window(d, state.NumWindows);
+        if (window >= listed) {
+            ActiveStatWindow &w = state.Windows[window];
+            Append(w.ChildItems, w.NumChildItems, j);
+        }
+    }
+}
+
+void Build_Items(ActiveStatObj &state, const StatusObjectDef &def, Stat_Slots slots, uint32_t listed)
 {
     state.NumItems = def.NumItems;
-    state.Items = def.NumItems ? new ActiveStatItem[def.NumItems]() : nullptr;
+    state.Items = def.NumItems ? Stat_Items_For(state, def.NumItems, slots == Stat_Slots::Record_Follows) : nullptr;
+    if (slots == Stat_Slots::Record_Follows)
+        return Build_Items_For_Record(state, def, listed);
     AniFuncStruct *animation = Curr_Animation;
     FuncStruct *scripts = CurrFuncStruct;
     for (uint32_t j = 0; j < def.NumItems; j++) {
@@ -178,11 +222,12 @@ void Init_Stat_Object_Of(ObjectRecord &record, Stat_Slots slots)
     const StatusObjectDef &def = Status_Objects[state->Definition];
     state->SelectionsActive = 0;
     state->NumVariables = def.NumVariables;
-    state->Variables = def.NumVariables ? new int32_t[def.NumVariables]() : nullptr;
+    state->Variables = Stat_Variables_For(*state, def.NumVariables);
     state->CurrentWindow = def.FirstWindow;
-    ChildCounts counts;
-    Build_Windows(*state, def, counts);
-    Build_Items(*state, def, slots);
+    // A record read next writes the windows before the last two whole, their lists included.
+    const uint32_t listed = slots == Stat_Slots::Record_Follows ? def.NumWindows : 0;
+    Build_Windows(*state, def, listed);
+    Build_Items(*state, def, slots, listed);
 
     CurrObj = current;
     CurrObjValues = values;

@@ -42,9 +42,10 @@ void Put_List(DataWriter &w, const uint8_t *list, uint8_t count)
         Put_Bytes(w, list, n);
 }
 
-// A child list: its count and entries, each below `bound`. The live list (when there is one)
-// becomes what was read.
-bool Read_List(DataReader &r, uint32_t bound, uint8_t *&list, uint8_t &count, bool keep)
+// A child list of live window `window` (`windows`: its child windows, else its child items): its
+// count and entries, each below `bound`. The list of the state (when there is one) becomes what
+// was read.
+bool Read_List(DataReader &r, uint32_t bound, ActiveStatObj *state, uint32_t window, bool windows)
 {
     uint8_t entries[256];
     const uint8_t n = Data_Byte(r);
@@ -52,15 +53,8 @@ bool Read_List(DataReader &r, uint32_t bound, uint8_t *&list, uint8_t &count, bo
     for (uint32_t e = 0; e < n; e++)
         if (entries[e] >= bound)
             return false;
-    if (keep) {
-        // The list built with the state is mostly of the length read already.
-        if (n != count || !list) {
-            delete[] list;
-            list = n ? new uint8_t[n] : nullptr;
-            count = n;
-        }
-        std::copy(entries, entries + n, list);
-    }
+    if (state)
+        std::copy(entries, entries + n, Resize_Stat_Child_List(*state, window, windows, n));
     return true;
 }
 
@@ -154,8 +148,7 @@ bool LoadActiveStatObj(DataReader &r, ObjectRecord *record)
     for (uint32_t k = 0; k < def.NumWindows; k++) {
         ActiveStatWindow &window = state ? state->Windows[k] : scratch_window;
         Read_Part(r, WINDOW_HEAD_BYTES, window, [](Be_In &in, ActiveStatWindow &w) { Window_Head(in, w); });
-        if (window.Parent >= windows || !Read_List(r, def.NumItems, window.ChildItems, window.NumChildItems, state != nullptr) ||
-            !Read_List(r, windows, window.ChildWindows, window.NumChildWindows, state != nullptr))
+        if (window.Parent >= windows || !Read_List(r, def.NumItems, state, k, false) || !Read_List(r, windows, state, k, true))
             return false;
         Read_Part(r, WINDOW_TAIL_BYTES, window, [](Be_In &in, ActiveStatWindow &w) { Window_Tail(in, w); });
     }

@@ -578,36 +578,35 @@ void Set_Target_Rectangle(ActiveStatWindow &w, const Corners &c)
 // Parents.
 // ---------------------------------------------------------------------------
 
-// Child lists are allocated at their length. The entry goes only when it is there, and comes only
-// when it is not there yet, so a count never falls below 0 nor holds an entry twice.
-void Remove_Child(uint8_t *&list, uint8_t &count, uint8_t entry)
+// The child lists belong to the state's pool entry, which makes them the length asked. The entry
+// goes only when it is there, and comes only when it is not there yet, so a count never falls
+// below 0 nor holds an entry twice.
+void Remove_Child(ActiveStatObj &state, uint32_t window, bool windows, uint8_t entry)
 {
+    const ActiveStatWindow &w = state.Windows[window];
+    uint8_t *list = windows ? w.ChildWindows : w.ChildItems;
+    const uint8_t count = windows ? w.NumChildWindows : w.NumChildItems;
     uint32_t at = 0;
     while (list && at < count && list[at] != entry)
         at++;
     if (!list || at == count)
         return;
-    uint8_t *smaller = count > 1 ? new uint8_t[count - 1] : nullptr;
-    for (uint32_t k = 0, j = 0; k < count; k++)
-        if (k != at)
-            smaller[j++] = list[k];
-    delete[] list;
-    list = smaller;
-    count--;
+    std::copy(list + at + 1, list + count, list + at);
+    Resize_Stat_Child_List(state, window, windows, uint8_t(count - 1));
 }
 
-void Append_Child(uint8_t *&list, uint8_t &count, uint8_t entry)
+void Append_Child(ActiveStatObj &state, uint32_t window, bool windows, uint8_t entry)
 {
+    const ActiveStatWindow &w = state.Windows[window];
+    const uint8_t *list = windows ? w.ChildWindows : w.ChildItems;
+    const uint8_t count = windows ? w.NumChildWindows : w.NumChildItems;
     for (uint32_t k = 0; list && k < count; k++)
         if (list[k] == entry)
             return;
-    uint8_t *larger = new uint8_t[count + 1u];
-    for (uint32_t k = 0; k < count; k++)
-        larger[k] = list[k];
-    larger[count] = entry;
-    delete[] list;
-    list = larger;
-    count++;
+    // Only a list read with repeated entries can be full here; it keeps what it holds.
+    if (count == UINT8_MAX)
+        return;
+    Resize_Stat_Child_List(state, window, windows, uint8_t(count + 1))[count] = entry;
 }
 
 // ---------------------------------------------------------------------------
@@ -886,11 +885,9 @@ void Stat_Set_Object_Parent()
         const uint32_t number = uint32_t(ThisFunc[1]);
         ActiveStatItem &item = stat_state::Stat_Item(r, number);
         const uint8_t parent = stat_state::Stat_Coded_Window(r, uint8_t(ThisFunc[2]));
-        ActiveStatWindow &old = Live_Record(r, item.Window);
-        Remove_Child(old.ChildItems, old.NumChildItems, uint8_t(number));
+        Remove_Child(*r.state, Live_Index(item.Window, r.state->NumWindows), false, uint8_t(number));
         item.Window = parent;
-        ActiveStatWindow &w = r.state->Windows[parent];
-        Append_Child(w.ChildItems, w.NumChildItems, uint8_t(number));
+        Append_Child(*r.state, parent, false, uint8_t(number));
     });
 }
 
@@ -901,11 +898,9 @@ void Stat_Set_Window_Parent()
         const uint8_t record = stat_state::Stat_Window_Record(r, uint32_t(ThisFunc[1]));
         const uint8_t parent = stat_state::Stat_Coded_Window(r, uint8_t(ThisFunc[2]));
         ActiveStatWindow &m = r.state->Windows[record];
-        ActiveStatWindow &old = Live_Record(r, m.Parent);
-        Remove_Child(old.ChildWindows, old.NumChildWindows, record);
+        Remove_Child(*r.state, Live_Index(m.Parent, r.state->NumWindows), true, record);
         m.Parent = parent;
-        ActiveStatWindow &p = r.state->Windows[parent];
-        Append_Child(p.ChildWindows, p.NumChildWindows, record);
+        Append_Child(*r.state, parent, true, record);
     });
 }
 

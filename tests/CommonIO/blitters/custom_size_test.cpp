@@ -96,6 +96,35 @@ TEST_F(CustomTiles, RefusedSizesDrawNothing)
         }
 }
 
+// The bad tile through each opaque custom member: its checker, index 0 written too, and nothing
+// beside it.
+TEST_F(CustomTiles, BadTileDrawsAsItsChecker)
+{
+    for (const TileRow &m : Tile_Rows) {
+        if (m.width != 0 || !m.opaque)
+            continue;
+        SCOPED_TRACE(m.name);
+        CanaryView view(16, 16, m.bytes);
+        view.Paint(7);
+        const std::vector<uint8_t> painted = view.block;
+        view.Install();
+        m.draw(&BadTile, 0, 0, 0, 0);
+        for (int y = 0; y < 16; y++)
+            for (int x = 0; x < 16; x++) {
+                uint32_t want = 0;
+                memcpy(&want, painted.data() + (size_t(y + view.margin) * 16 + x) * m.bytes,
+                       m.bytes);
+                if (x < 8 && y < 8) {
+                    const uint8_t index = (x / 2 + y / 2) % 2 == 0 ? 255 : 0;
+                    want = m.bytes == 1   ? index
+                           : m.bytes == 2 ? palette[index] & 0xFFFF
+                                          : palette[index];
+                }
+                ASSERT_EQ(view.Get(x, y), want) << x << ", " << y;
+            }
+    }
+}
+
 struct WindowRow {
     const char *name;
     WindowSpriteDrawFunc draw;

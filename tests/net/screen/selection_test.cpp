@@ -12,6 +12,7 @@
 #include "net/net.h"
 #include "net/screen/screen.h"
 #include "script/script.h"
+#include "selection_fixture.h"
 #include "selection_frame.h"
 #include "test_game.h"
 #include "testsupport.h"
@@ -79,31 +80,13 @@ Texts List_Texts(const Strings &titles, int selected, int offset, bool warp = fa
     return t;
 }
 
-class SelectionScreen : public ::testing::Test {
+class SelectionScreen : public SelectionFixture {
 protected:
-    void SetUp() override
-    {
-        fs::copy(fs::path(YARV_RUN_FOLDER) / "data", program.Sub("data"), fs::copy_options::recursive);
-    }
-
     void Start()
     {
         ASSERT_TRUE(Headless_Start_Selection(program.path.c_str()));
         ASSERT_EQ(Game_Mode, 128);
         MessagesVisible = 0;
-    }
-
-    // One frame with these keys held.
-    void Frame(const std::vector<uint8_t> &keys = {})
-    {
-        Null_Queue_Keys(keys);
-        Run_Frame();
-    }
-    // A key pressed in one frame and let go in the next.
-    void Press(uint8_t key)
-    {
-        Frame({key});
-        Frame();
     }
 
     // Started, through the main menu into the installed games (list built and drawn).
@@ -129,19 +112,7 @@ protected:
         return titles;
     }
 
-    bool Posted(const std::string &text) const
-    {
-        const Strings posted = Posted_Messages();
-        return std::find(posted.begin(), posted.end(), text) != posted.end();
-    }
-
-    void Expect_Frame(const Texts &texts)
-    {
-        const uint64_t engine = Render_Buffer_Hash();
-        EXPECT_EQ(engine, Selection_Frame(texts));
-    }
-
-    TempDir program, outside;
+    TempDir outside;
 };
 
 TEST_F(SelectionScreen, StartsOnTheLogoThenTheMainMenu)

@@ -396,6 +396,45 @@ TEST_F(ObjFile, UnknownVersionAndCountZeroOnlySort)
     }
 }
 
+// A load leaves the used part in priority order with every position set, as a sort would: a file
+// already in order into an empty table keeps its order, any other is sorted (an object placed
+// before the load takes part).
+TEST_F(ObjFile, LoadsLeaveTheTableAsASortLeavesIt)
+{
+    struct Case {
+        std::vector<int32_t> priorities; // in file order; entry k is at x = 100 + k
+        bool placed_before;              // one object of priority 4 at x = 1 already in the table
+        std::vector<int32_t> xs;         // the table's x positions after the load
+    };
+    const Case cases[] = {
+        {{5, 5, 3, -1}, false, {100, 101, 102, 103}},
+        {{7}, false, {100}},
+        {{1, 2, 3}, false, {102, 101, 100}},
+        {{3, 1, 2}, false, {100, 102, 101}},
+        {{6, 2}, true, {100, 1, 101}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.priorities) + (c.placed_before ? " after a placed object" : ""));
+        Clear_Objects();
+        if (c.placed_before)
+            Spawn(1, 1, 20, 4);
+        std::string file = Header(uint32_t(c.priorities.size()));
+        for (size_t k = 0; k < c.priorities.size(); k++)
+            file += Plain_Entry(1, Spawned(int32_t(100 + k), 20, c.priorities[k]));
+        Load(file);
+        ASSERT_EQ(Registers[REG_OBJECTS_IN_USE], int32_t(c.xs.size()));
+        std::vector<int32_t> xs;
+        for (size_t i = 0; i < c.xs.size(); i++) {
+            EXPECT_EQ(Object[i]->List_ID, i);
+            xs.push_back(Object[i]->Values[ObjValue_X_Pos]);
+        }
+        EXPECT_EQ(xs, c.xs);
+        Sort_Objects();
+        for (size_t i = 0; i < c.xs.size(); i++)
+            EXPECT_EQ(Object[i]->Values[ObjValue_X_Pos], xs[i]) << "a sort moves nothing";
+    }
+}
+
 // A version-5 entry of type 1 with n values, g of them base values (all 0), and `tail` after
 // them.
 std::string Damaged_Entry(uint32_t n, uint32_t g, const std::string &tail)

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -582,6 +583,112 @@ std::string State_Text(const ActiveStatObj *s)
     return text;
 }
 
+// A freed pool entry keeps its arrays for the next state built or read into it: a state made
+// there after a larger or smaller one, with slots, loop counters, a child list a loader replaced
+// and fields changed, is the state a fresh pool makes.
+TEST_F(StatRecord, AStateMadeInAFreedEntryIsTheOneAFreshPoolMakes)
+{
+    Stat_Def_Parts large = Menu_Parts();
+    large.items.push_back(Stat_Item(0, 2, 5, 6, 0, 1, 4, 4));
+    large.items.push_back(Stat_Item(12, 3, 7, 8));
+    large.variables = 5;
+    Make_Stat_Def(0, large);
+    Stat_Def_Parts small = Menu_Parts(1);
+    small.items = {Stat_Item(11, 0, 1, 1)};
+    small.variables = 1;
+    Make_Stat_Def(1, small);
+
+    std::string fresh[2];
+    for (int32_t d : {0, 1}) {
+        Clear_Objects();
+        Reset_Objects_StatusLive();
+        fresh[d] = State_Text(Spawn(d));
+    }
+    Clear_Objects();
+    Reset_Objects_StatusLive();
+    ActiveStatObj *s = Spawn(0);
+    const std::string block = State_Block(1);
+    for (int32_t v = 0; v < 5; v++)
+        s->Variables[v] = 100 + v;
+    for (uint32_t j = 0; j < s->NumItems; j++) {
+        s->Items[j].SpeedX = 3;
+        s->Items[j].Counter = 9;
+    }
+    AniFuncStruct *animation = Curr_Animation;
+    Curr_Animation = &s->Items[0].Animation;
+    for (int k = 0; k < 5; k++)
+        Ani_GrowFuncStruct();
+    Curr_Animation = animation;
+    s->Items[0].Animation.LoopCounters = static_cast<uint16_t *>(CheckedAlloc(4, "test"));
+    s->Items[0].Animation.LoopCounterCount = 2;
+    // A list made another length, as a load does, and one put in by hand.
+    const uint8_t read[] = {1, 0, 1};
+    std::copy(read, read + 3, Resize_Stat_Child_List(*s, 2, false, 3));
+    ActiveStatWindow &w = s->Windows[2];
+    w.ChildWindows = new uint8_t[2]{3, 5};
+    w.NumChildWindows = 2;
+    w.ScrollY = 4;
+
+    for (int32_t d : {1, 0, 1, 0}) {
+        Clear_Objects();
+        EXPECT_EQ(State_Text(Spawn(d)), fresh[d]) << d;
+    }
+    Clear_Objects();
+    ASSERT_TRUE(Load_State(block));
+    const std::string reused = State_Text(Stat_Object_Of(Object[0]));
+    Clear_Objects();
+    Reset_Objects_StatusLive();
+    ASSERT_TRUE(Load_State(block));
+    EXPECT_EQ(reused, State_Text(Stat_Object_Of(Object[0])));
+}
+
+// The parent instructions empty, grow and shrink the child lists of the windows they move things
+// between, and a load gives a list the length it read: the entry is built again after both, by a
+// spawn and by a load, as a fresh pool builds it.
+TEST_F(StatRecord, ChildListsTheParentInstructionsChangedServeTheNextStateOfTheEntry)
+{
+    Make_Stat_Def(0, Menu_Parts());
+    const std::string fresh = State_Text(Spawn(0));
+    auto move = [] {
+        CurrObj = SpawnedObject;
+        CurrObjValues = SpawnedObject->Values;
+        // Item 1 from defined window 1 (its only item) to the screen window; window 1 from window 0
+        // (its only child window) to the screen window; window 3 from the camera window into 0.
+        ScriptWorld::Run(Stat_Set_Object_Parent, {16, 1, 255});
+        ScriptWorld::Run(Stat_Set_Window_Parent, {384, 1, 255});
+        ScriptWorld::Run(Stat_Set_Window_Parent, {384, 3, 0});
+    };
+    Clear_Objects();
+    Spawn(0);
+    move();
+    const std::string block = State_Block(1);
+    Clear_Objects();
+    Reset_Objects_StatusLive();
+    ASSERT_TRUE(Load_State(block));
+    const std::string loaded = State_Text(Stat_Object_Of(Object[0]));
+    ASSERT_NE(loaded, fresh);
+
+    for (const bool loader_first : {false, true}) {
+        SCOPED_TRACE(loader_first ? "loaded, then moved" : "moved");
+        Clear_Objects();
+        Reset_Objects_StatusLive();
+        if (loader_first) {
+            ASSERT_TRUE(Load_State(block));
+            SpawnedObject = Object[0];
+        } else {
+            Spawn(0);
+        }
+        move();
+        for (int round = 0; round < 2; round++) {
+            Clear_Objects();
+            EXPECT_EQ(State_Text(Spawn(0)), fresh);
+            Clear_Objects();
+            ASSERT_TRUE(Load_State(block));
+            EXPECT_EQ(State_Text(Stat_Object_Of(Object[0])), loaded);
+        }
+    }
+}
+
 // Reads `bytes` from their start with `read` in mode `state` into a table holding a live menu and
 // an ordinary object.
 Stat_Outcome Read_Status_With(Block_Reader read, uint8_t state, const GameFolderFixture &fx, const std::string &bytes)
@@ -651,6 +758,38 @@ TEST_F(StatRecord, FastAndPlainReadersAgreeOnStatusRecords)
         }
     }
     EXPECT_GT(loaded, 20) << "many of the files load";
+}
+
+// A load keeps the last two windows as the state's creation placed them, against parents the
+// record then writes whole: both readers leave them so, lists included, along a chain of parents.
+TEST_F(StatRecord, FastAndPlainReadersKeepTheLastWindowsPlacedAlongAChainOfParents)
+{
+    Make_Stat_Def(1, Menu_Parts());
+    Make_Stat_Def(0, {.windows = {Stat_Window(-1, STAT_ANCHOR_CENTRE, STAT_ANCHOR_NEAR, 4, 6, 199, 149),
+                                  Stat_Window(0, STAT_ANCHOR_FAR, 3, STAT_ANCHOR_NEAR, 2, STAT_ANCHOR_FAR, 80),
+                                  Stat_Window(1, 7, STAT_ANCHOR_CENTRE, 1, STAT_ANCHOR_CENTRE, 30, STAT_ANCHOR_FAR),
+                                  Stat_Window(2, STAT_ANCHOR_BEYOND_FAR, 2, 0, 0, 9, 9)},
+                      .items = {Stat_Item(0, 3, 1, 2, 0, 0, 8, 8), Stat_Item(11, 2, 0, 0), Stat_Item(3, 0, 5, 5),
+                                Stat_Item(12, 3, STAT_ANCHOR_FAR, 0), Stat_Item(0, 1, 0, 0, 0, 1, 4, 4)},
+                      .variables = 2,
+                      .scripts = 2});
+    Clear_Objects();
+    ActiveStatObj *s = Spawn(0);
+    auto kept_windows = [](const ActiveStatObj *state) {
+        return state ? testing::PrintToString(std::tuple(Window_Tuple(state->Windows[4]), Window_Tuple(state->Windows[5])))
+                     : "none";
+    };
+    const std::string created = kept_windows(s);
+    s->Windows[2].ScrollX = 5;
+    s->Windows[3].DestY = -8;
+    s->Items[1].DestX = 9;
+    const std::string block = State_Block(1);
+
+    const Stat_Outcome plain = Read_Status_With(Plain_Load_Objects_Real, 1, fx, block);
+    ASSERT_TRUE(plain.read.good);
+    EXPECT_EQ(kept_windows(Stat_Object_Of(Object[2])), created);
+    EXPECT_EQ(Read_Status_With(Load_Objects_Real, 1, fx, block), plain);
+    EXPECT_EQ(kept_windows(Stat_Object_Of(Object[2])), created);
 }
 
 } // namespace
