@@ -224,6 +224,99 @@ inline void Copy_Tile(Pixel *target, const uint8_t *source, int32_t pitch)
         Copy_Eight<Pixel, Whole, Rule>(target, source);
 }
 
+// The inner tiles of one drawing converted to view pixels, each tile once: converting is a palette
+// lookup per pixel, which costs more than moving the converted pixels, and a plane shows few tiles
+// many times. A slot holds the last tile converted into it since Begin, which every drawing calls
+// first, as the palette and the tiles' pictures may change between drawings. The bad tile, which
+// lies outside the set and so has no number in it, has the last slot to itself.
+template <typename Pixel>
+struct Converted_Tiles {
+    static constexpr uint32_t SLOTS = 256;
+    static constexpr uint32_t BAD_SLOT = SLOTS;
+    struct Slot {
+        Pixel pixels[64];
+        uint64_t keep; // bit i: pixel i leaves the view's pixel, unless the tile is written whole
+    };
+    uint32_t held[SLOTS + 1]; // the tile number in each slot plus 1 (the bad tile's: 1), 0 for none
+    Slot slots[SLOTS + 1];
+
+    void Begin() { memset(held, 0, sizeof held); }
+
+    // Tile `number` of the set, whose pixels are `source`: with the pixels the rule keeps, unless
+    // it is written whole (which a tile is or is not throughout a drawing).
+    template <Inner_Rule Rule>
+    const Slot &Tile(uint32_t number, const uint8_t *source, bool whole)
+    {
+        return Held<Rule>(number % SLOTS, number + 1, source, whole);
+    }
+
+    // The bad tile, whose pixels are `source`, likewise.
+    template <Inner_Rule Rule>
+    const Slot &Bad(const uint8_t *source, bool whole)
+    {
+        return Held<Rule>(BAD_SLOT, 1, source, whole);
+    }
+
+private:
+    template <Inner_Rule Rule>
+    const Slot &Held(uint32_t k, uint32_t key, const uint8_t *source, bool whole)
+    {
+        Slot &slot = slots[k];
+        if (held[k] != key) {
+            held[k] = key;
+            const uint32_t *palette = LongPal;
+            for (int i = 0; i < 64; i++)
+                slot.pixels[i] = Colour<Pixel>(palette, source[i]);
+            uint64_t keep = 0;
+            if (!whole)
+                for (int i = 0; i < 64; i++)
+                    keep |= uint64_t(Rule == Inner_Rule::Colour ? slot.pixels[i] == 0
+                                                                : source[i] == 0)
+                            << i;
+            slot.keep = keep;
+        }
+        return slot;
+    }
+};
+
+// The one set of converted tiles of each pixel size (drawing runs on the main thread only).
+template <typename Pixel>
+inline Converted_Tiles<Pixel> Converted;
+
+// A converted tile wholly inside the view at element `target`, its rows Pitch elements apart
+// (`pitch` apart for STEP_OF_CALL): whole, or leaving the pixels its keep bits mark untouched. A
+// pixel row goes as words of 64 bits.
+template <int Pitch, typename Pixel, bool Whole>
+inline void Copy_Converted(Pixel *target, const typename Converted_Tiles<Pixel>::Slot &slot,
+                           int32_t pitch = Pitch)
+{
+    const int32_t row_step = Pitch != STEP_OF_CALL ? Pitch : pitch;
+    constexpr int LANES = 8 / sizeof(Pixel), WORDS = 8 / LANES, BITS = 8 * sizeof(Pixel);
+    // LANES keep bits to a mask of as many pixels.
+    constexpr auto SPREAD = [] {
+        struct { uint64_t mask[1 << LANES]; } t{};
+        for (int b = 0; b < 1 << LANES; b++)
+            for (int l = 0; l < LANES; l++)
+                if (b >> l & 1)
+                    t.mask[b] |= (~uint64_t(0) >> (64 - BITS)) << BITS * l;
+        return t;
+    }();
+    for (int r = 0; r < 8; r++, target += row_step) {
+        uint64_t words[WORDS];
+        memcpy(words, slot.pixels + 8 * r, sizeof words);
+        if constexpr (!Whole) {
+            const unsigned bits = unsigned(slot.keep >> 8 * r);
+            uint64_t view[WORDS];
+            memcpy(view, target, sizeof view);
+            for (int k = 0; k < WORDS; k++) {
+                const uint64_t keep = SPREAD.mask[bits >> LANES * k & ((1 << LANES) - 1)];
+                words[k] = (words[k] & ~keep) | (view[k] & keep);
+            }
+        }
+        memcpy(target, words, sizeof words);
+    }
+}
+
 // The level's tile records, held in locals while a plane is drawn: the 8-bit pixel writes could
 // otherwise alias the globals and have them read again for every tile.
 struct Tile_Set {
@@ -289,6 +382,9 @@ void Draw(const TilePlane &p, const Placement<Size, Way> &at, const Size &view)
     Pixel *const buffer = reinterpret_cast<Pixel *>(double_buffer);
     const int *const row_start = ScreenRowOff;
     const int32_t pitch = view.width;
+    constexpr bool CONVERT = sizeof(Pixel) > 1;
+    if constexpr (CONVERT)
+        Converted<Pixel>.Begin();
     const auto inner = [&](int k, int j) {
         const LevelTile *tile = cell(k, j);
         if (!tile)
@@ -296,10 +392,23 @@ void Draw(const TilePlane &p, const Placement<Size, Way> &at, const Size &view)
         const int32_t across = 8 * k - at.cross, along = 8 * j - at.shift[k];
         Pixel *target = ROWS ? buffer + row_start[across] + along
                              : buffer + row_start[along] + across;
-        if (OpaquePlane || tile->opaque)
+        if constexpr (CONVERT) {
+            const bool whole = OpaquePlane || tile->opaque;
+            // The bad tile is no tile of the set: it has a slot of its own.
+            const bool bad = Missing == Missing_Cells::Bad_Tile && tile == &BadTile;
+            const auto &converted =
+                bad ? Converted<Pixel>.template Bad<Rule>(tile->current, whole)
+                    : Converted<Pixel>.template Tile<Rule>(uint32_t(tile - set.tiles),
+                                                           tile->current, whole);
+            if (whole)
+                Copy_Converted<Fixed_Width<Size>, Pixel, true>(target, converted, pitch);
+            else
+                Copy_Converted<Fixed_Width<Size>, Pixel, false>(target, converted, pitch);
+        } else if (OpaquePlane || tile->opaque) {
             Copy_Tile<Pixel, true>(target, tile->current, pitch);
-        else
+        } else {
             Copy_Tile<Pixel, false, Rule>(target, tile->current, pitch);
+        }
     };
     // The inner tiles in the order the view lies in memory, a row of tiles at a time, whichever
     // way the lines run.

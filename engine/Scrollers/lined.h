@@ -20,49 +20,129 @@ inline int32_t Row_Tiles(int32_t width)
     return tiles >= 2 && tiles <= width / 8 + 1 ? tiles : width / 8 + 1;
 }
 
-// One line of `tiles` tiles from `target`, its pixels TargetStep apart (`step` apart for
-// STEP_OF_CALL): pixel `across` of each
-// tile's pixel row or column (SourceStep apart along it), from pixel o & 7 of tile (o >> 3) mod n
-// on, so that the first and last tile are cut. Cell i of the line is map[base + i] along a row, or
-// map[row_offsets[i] + base] down a column. The cut tiles leave their index-0 pixels untouched
-// whatever the tile's flag; only a plane drawn whole writes them. The whole tiles between them
-// that are not opaque keep their pixels by the rule.
-template <typename Pixel, bool OpaquePlane, Inner_Rule Rule, int TargetStep, int SourceStep>
-void Draw_Line(const Tile_Set &set, const uint16_t *map, const int32_t *row_offsets,
-               Pixel *target, int32_t o, int32_t n, int32_t base, int across, int tiles,
-               int step = TargetStep)
+// One pixel row of `tiles` tiles from `target`: the eight pixels from `across` (8 x the pixel
+// row) on in each tile, from pixel o & 7 of tile (o >> 3) mod n on, so that the first and last
+// tile are cut. Cell i of the row is map[base + i]. The cut tiles leave their index-0 pixels
+// untouched whatever the tile's flag; only a plane drawn whole writes them. The whole tiles
+// between them that are not opaque keep their pixels by the rule.
+template <typename Pixel, bool OpaquePlane, Inner_Rule Rule>
+void Draw_Line(const Tile_Set &set, const uint16_t *map, Pixel *target, int32_t o, int32_t n,
+               int32_t base, int across, int tiles)
 {
-    constexpr bool DOWN = SourceStep != 1;
-    const int target_step = TargetStep != STEP_OF_CALL ? TargetStep : step;
     int32_t i = int32_t(Floor_Mod(o >> 3, n));
     const int f = o & 7;
-    const auto tile = [&]() {
-        return set.Cell<OpaquePlane>(DOWN ? map[row_offsets[i] + base] : map[base + i]);
-    };
+    const auto tile = [&]() { return set.Cell<OpaquePlane>(map[base + i]); };
     const auto next = [&]() {
         if (++i == n)
             i = 0;
     };
     if (const LevelTile *t = tile())
-        Copy_Pixels<Pixel, OpaquePlane, Inner_Rule::Index, TargetStep, SourceStep>(
-            target, t->current + across + f * SourceStep, 8 - f, step);
-    target += (8 - f) * target_step;
-    for (int k = 2; k < tiles; k++, target += 8 * target_step) {
+        Copy_Pixels<Pixel, OpaquePlane>(target, t->current + across + f, 8 - f);
+    target += 8 - f;
+    for (int k = 2; k < tiles; k++, target += 8) {
         next();
         const LevelTile *t = tile();
         if (!t)
             continue;
         if (OpaquePlane || t->opaque)
-            Copy_Eight<Pixel, true, Rule, TargetStep, SourceStep>(target, t->current + across,
-                                                                  step);
+            Copy_Eight<Pixel, true, Rule>(target, t->current + across);
         else
-            Copy_Eight<Pixel, false, Rule, TargetStep, SourceStep>(target, t->current + across,
-                                                                   step);
+            Copy_Eight<Pixel, false, Rule>(target, t->current + across);
     }
     next();
     if (const LevelTile *t = f ? tile() : nullptr)
-        Copy_Pixels<Pixel, OpaquePlane, Inner_Rule::Index, TargetStep, SourceStep>(
-            target, t->current + across, f, step);
+        Copy_Pixels<Pixel, OpaquePlane>(target, t->current + across, f);
+}
+
+// The pixel columns of a vertically lined plane, drawn in bands of BAND_TILES tiles down a strip of
+// up to COLUMN_STRIP columns: walking each column down the whole view would need every row's cache
+// line to stay loaded from one column to the next, which a wide view's rows, far apart, do not.
+// Each column keeps its place between bands. Column x shows line `first` + x (counted on by 1,
+// wrapping at `period`): `tiles` tiles of it from pixel row o & 7 of tile (o >> 3) mod n on, so
+// that its first and last tile are cut. The cut tiles leave their index-0 pixels untouched
+// whatever the tile's flag, unless the plane is drawn whole; the whole tiles between them that are
+// not opaque keep their pixels by the rule.
+constexpr int COLUMN_STRIP = 64;
+constexpr int BAND_TILES = 8;
+
+template <typename Size, typename Pixel, bool OpaquePlane, Inner_Rule Rule>
+void Draw_Columns(const TilePlane &p, const Size &view, Pixel *target, int32_t first,
+                  int32_t period)
+{
+    // The view's W columns of `tiles` tiles, W its width and the step from a pixel row to the next:
+    // a constant of a fixed size, read at the call for the custom one.
+    constexpr int STEP = Fixed_Width<Size>;
+    const int32_t W = view.width, columns = W, tiles = view.height / 8 + 1;
+    struct Column {
+        Pixel *to;          // where its next tile starts
+        int32_t i, n, base; // n 0: the column keeps its pixels
+        int across, f;
+    };
+    const Tile_Set set;
+    const uint16_t *const map = p.map;
+    const int32_t *const rows = p.row_offsets;
+    int32_t line = first;
+    Column strip[COLUMN_STRIP];
+    for (int x0 = 0; x0 < columns; x0 += COLUMN_STRIP) {
+        const int width = columns - x0 < COLUMN_STRIP ? columns - x0 : COLUMN_STRIP;
+        for (int c = 0; c < width; c++) {
+            Column &col = strip[c];
+            const int32_t n = p.line_wrap[line];
+            col.n = n >= 1 && uint32_t(n) <= p.height ? n : 0;
+            if (col.n) {
+                const int32_t o = p.line_offsets[line];
+                col.to = target + x0 + c;
+                col.i = int32_t(Floor_Mod(o >> 3, n));
+                col.f = o & 7;
+                col.base = line >> 3;
+                col.across = line & 7;
+            }
+            if (++line == period)
+                line = 0;
+        }
+        for (int s0 = 0; s0 < tiles; s0 += BAND_TILES) {
+            const int s1 = s0 + BAND_TILES < tiles ? s0 + BAND_TILES : tiles;
+            for (int c = 0; c < width; c++) {
+                Column &col = strip[c];
+                const int32_t n = col.n, base = col.base;
+                if (!n)
+                    continue;
+                const int across = col.across, f = col.f;
+                Pixel *to = col.to;
+                int32_t i = col.i;
+                const auto tile = [&]() { return set.Cell<OpaquePlane>(map[rows[i] + base]); };
+                const auto next = [&]() {
+                    if (++i == n)
+                        i = 0;
+                    return tile();
+                };
+                if (s0 == 0) {
+                    if (const LevelTile *t = tile())
+                        Copy_Pixels<Pixel, OpaquePlane, Inner_Rule::Index, STEP, 8>(
+                            to, t->current + across + 8 * f, 8 - f, W);
+                    to += (8 - f) * W;
+                }
+                const int whole_end = s1 == tiles ? tiles - 1 : s1;
+                for (int s = s0 == 0 ? 1 : s0; s < whole_end; s++, to += 8 * W) {
+                    const LevelTile *t = next();
+                    if (!t)
+                        continue;
+                    if (OpaquePlane || t->opaque)
+                        Copy_Eight<Pixel, true, Rule, STEP, 8>(to, t->current + across, W);
+                    else
+                        Copy_Eight<Pixel, false, Rule, STEP, 8>(to, t->current + across, W);
+                }
+                if (s1 == tiles) {
+                    const LevelTile *t = next();
+                    if (f && t)
+                        Copy_Pixels<Pixel, OpaquePlane, Inner_Rule::Index, STEP, 8>(
+                            to, t->current + across, f, W);
+                }
+                col.to = to;
+                col.i = i;
+            }
+        }
+    }
 }
 
 // Horizontally lined (Vertical false): the view's H pixel rows in memory order from its first
@@ -86,30 +166,27 @@ void Draw_Lined(TilePlane *plane)
         (!Vertical && int64_t(p.wrap_size) != int64_t(p.width) * count))
         return;
     const int32_t period = 8 * count;
-    const uint32_t reach = Vertical ? p.height : p.width;
     int32_t line = int32_t(Floor_Mod(p.plane_offset, period));
     Pixel *const buffer = reinterpret_cast<Pixel *>(double_buffer);
-    const int lines = Vertical ? W : H;
-    const int tiles = Vertical ? H / 8 + 1 : Row_Tiles(W);
-    Pixel *target = Vertical ? buffer + ScreenRowOff[0] : buffer;
-    const Tile_Set set;
-    const uint16_t *const map = p.map;
-    const int32_t *const rows = p.row_offsets;
-    for (int k = 0; k < lines; k++) {
-        const int32_t n = p.line_wrap[line];
-        if (n >= 1 && uint32_t(n) <= reach) {
-            if (Vertical)
-                Draw_Line<Pixel, OpaquePlane, Inner_Rule_Of<Pixel, OpaquePlane, Rule>,
-                          Fixed_Width<Size>, 8>(set, map, rows, target, p.line_offsets[line], n,
-                                                line >> 3, line & 7, tiles, W);
-            else
-                Draw_Line<Pixel, OpaquePlane, Inner_Rule::Index, 1, 1>(
-                    set, map, rows, target, p.line_offsets[line], n, rows[line >> 3],
-                    (line & 7) * 8, tiles);
+    if constexpr (Vertical) {
+        Draw_Columns<Size, Pixel, OpaquePlane, Inner_Rule_Of<Pixel, OpaquePlane, Rule>>(
+            p, view, buffer + ScreenRowOff[0], line, period);
+    } else {
+        const int tiles = Row_Tiles(W);
+        Pixel *target = buffer;
+        const Tile_Set set;
+        const uint16_t *const map = p.map;
+        const int32_t *const rows = p.row_offsets;
+        for (int k = 0; k < H; k++) {
+            const int32_t n = p.line_wrap[line];
+            if (n >= 1 && uint32_t(n) <= p.width)
+                Draw_Line<Pixel, OpaquePlane, Inner_Rule::Index>(
+                    set, map, target, p.line_offsets[line], n, rows[line >> 3], (line & 7) * 8,
+                    tiles);
+            target += 8 * tiles - 8;
+            if (++line == period)
+                line = 0;
         }
-        target += Vertical ? 1 : 8 * tiles - 8;
-        if (++line == period)
-            line = 0;
     }
 }
 

@@ -119,4 +119,65 @@ TEST_F(PlaneDrawers, InnerTilesKeepPixelsByTheRuleOfTheirMember)
     }
 }
 
+// A drawing shows the palette and the tiles' frames as they are when it runs, whatever the drawing
+// before showed, and tiles whose numbers lie 256 apart each show their own picture: at the fixed
+// sizes, at the custom size, and where the custom flat members show the bad tile (the view half off
+// the map, cells past the set) among tiles of every slot.
+TEST_F(PlaneDrawers, EachDrawingShowsThePaletteAndTileFramesOfItsTime)
+{
+    // 600 tile records of two frames each, every frame a picture of its own.
+    constexpr int COUNT = 600;
+    std::vector<LevelTile> set(COUNT);
+    std::vector<uint8_t> frames(COUNT * 128);
+    for (int t = 0; t < COUNT; t++) {
+        for (int i = 0; i < 128; i++)
+            frames[t * 128 + i] = i % 7 == t % 7 ? 0 : uint8_t(Any(1, 255));
+        set[t] = tiles[0];
+        set[t].pixels = &frames[t * 128];
+        set[t].opaque = t % 3 == 0;
+    }
+    LevelTiles = set.data();
+    Max_Tiles = COUNT;
+    std::vector<Member> fixed, custom, custom_flat;
+    for (const Member &m : Members)
+        if (m.kind < 4 && m.bytes > 1 && m.width == 320)
+            fixed.push_back(m);
+    for (const Member &m : Custom_Members)
+        if (m.kind < 4 && m.bytes > 1) {
+            custom.push_back(At_Size(m, 320, 240));
+            if (m.kind == 0)
+                custom_flat.push_back(custom.back());
+        }
+    const struct {
+        const char *what;
+        const std::vector<Member> &members;
+        bool bad_tile;
+    } cases[] = {
+        {"fixed sizes", fixed, false},
+        {"custom size", custom, false},
+        {"custom flat with the bad tile", custom_flat, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.members.empty());
+        for (const Member &m : c.members) {
+            SCOPED_TRACE(m.name);
+            TilePlane &p = Whole_Plane(m.kind, 3, 5, 11);
+            for (uint32_t i = 0; i < p.width * p.height; i++)
+                p.map[i] = c.bad_tile ? uint16_t(i % 5 ? Any(1, COUNT - 1) : Any(COUNT, 65535))
+                                      : uint16_t(256 * Any(0, 2) + Any(1, 30));
+            if (c.bad_tile)
+                Registers[REG_CAMERA_X] = Registers[REG_CAMERA_Y] = -157;
+            for (const int frame : {0, 1}) {
+                SCOPED_TRACE(frame);
+                for (LevelTile &t : set)
+                    t.current = t.pixels + 64 * frame;
+                LongPal = Palettes + BANK + 100 * frame;
+                Use(m);
+                Expect_As_Reference(p);
+            }
+        }
+    }
+}
+
 } // namespace
