@@ -179,6 +179,12 @@ TEST(RunScript, DemoWindowMovesAndEscapeEndsIt)
     ASSERT_NE(window, Window(0)) << "no window named \"" << DEMO_TITLE << "\"; the script's errors: " << run.Errors();
 
     Expect_Moving_Pictures(display, window);
+    // On a busy machine the window's pictures can already change before the game's first frame
+    // (the window drawn, then the empty surface), and Escape held then ends the program before the
+    // title has run: Escape waits until the title's messages show that it has started.
+    for (auto end = std::chrono::steady_clock::now() + 60s;
+         run.Errors() != TITLE_MESSAGES && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(100ms);
 
     EXPECT_EQ(Escape_Ends(display, window, run), 0);
     EXPECT_EQ(run.Errors(), TITLE_MESSAGES) << "the title's on-screen messages, also on standard error";
