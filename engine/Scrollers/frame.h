@@ -257,6 +257,21 @@ struct Converted_Tiles {
         return Held<Rule>(BAD_SLOT, 1, source, whole);
     }
 
+    // As Tile, for a drawing that meets each tile many times (a pixel row of it at a time): the
+    // first tile of a slot keeps it until the next Begin, and another tile of that slot gets null
+    // and is converted where it is drawn. Two tiles taking turns at one slot would otherwise have
+    // their 64 pixels converted again at every meeting.
+    template <Inner_Rule Rule>
+    const Slot *First_Held(uint32_t number, const uint8_t *source, bool whole)
+    {
+        const uint32_t k = number % SLOTS, in = held[k];
+        if (in == number + 1)
+            return &slots[k];
+        if (in != 0)
+            return nullptr;
+        return &Held<Rule>(k, number + 1, source, whole);
+    }
+
 private:
     template <Inner_Rule Rule>
     const Slot &Held(uint32_t k, uint32_t key, const uint8_t *source, bool whole)

@@ -20,38 +20,110 @@ inline int32_t Row_Tiles(int32_t width)
     return tiles >= 2 && tiles <= width / 8 + 1 ? tiles : width / 8 + 1;
 }
 
+// A vector of eight pixels.
+template <typename Pixel>
+struct Eight_Lanes;
+template <>
+struct Eight_Lanes<uint16_t> {
+    typedef uint16_t type __attribute__((vector_size(16)));
+};
+template <>
+struct Eight_Lanes<uint32_t> {
+    typedef uint32_t type __attribute__((vector_size(32)));
+};
+
+// Eight converted pixels of a tile's pixel row to target, leaving those whose bit is set in `keep`
+// (bit i for pixel i) as they were: one vector move, blended with the view where any is kept.
+template <typename Pixel>
+inline void Copy_Converted_Eight(Pixel *target, const Pixel *pixels, unsigned keep)
+{
+    using Lanes = typename Eight_Lanes<Pixel>::type;
+    Lanes row;
+    memcpy(&row, pixels, sizeof row);
+    if (keep) {
+        constexpr Lanes BITS = {1, 2, 4, 8, 16, 32, 64, 128};
+        const Lanes kept = Lanes(((Lanes{} + Pixel(keep)) & BITS) != 0);
+        Lanes view;
+        memcpy(&view, target, sizeof view);
+        row = (row & ~kept) | (view & kept);
+    }
+    memcpy(target, &row, sizeof row);
+}
+
+// count converted pixels to target, leaving those whose bit is set in `keep` as they were.
+template <typename Pixel>
+inline void Copy_Converted_Pixels(Pixel *target, const Pixel *pixels, unsigned keep, int count)
+{
+    for (int i = 0; i < count; i++)
+        if (!(keep >> i & 1))
+            target[i] = pixels[i];
+}
+
 // One pixel row of `tiles` tiles from `target`: the eight pixels from `across` (8 x the pixel
 // row) on in each tile, from pixel o & 7 of tile (o >> 3) mod n on, so that the first and last
-// tile are cut. Cell i of the row is map[base + i]. The cut tiles leave their index-0 pixels
-// untouched whatever the tile's flag; only a plane drawn whole writes them. The whole tiles
-// between them that are not opaque keep their pixels by the rule.
-template <typename Pixel, bool OpaquePlane, Inner_Rule Rule>
-void Draw_Line(const Tile_Set &set, const uint16_t *map, Pixel *target, int32_t o, int32_t n,
-               int32_t base, int across, int tiles)
+// tile are cut. Cell i of the row is row[i]. The cut tiles leave their index-0 pixels untouched
+// whatever the tile's flag; only a plane drawn whole writes them. The whole tiles between them
+// that are not opaque keep their index-0 pixels too. At 16 and 32 bits a tile's pixels come
+// converted from the drawing's cache (filled by the index rule, Begin called by the caller), or
+// are converted here where another tile holds its slot.
+template <typename Pixel, bool OpaquePlane>
+void Draw_Line(const Tile_Set &set, const uint16_t *row, Pixel *target, int32_t o, int32_t n,
+               int across, int tiles)
 {
-    int32_t i = int32_t(Floor_Mod(o >> 3, n));
-    const int f = o & 7;
-    const auto tile = [&]() { return set.Cell<OpaquePlane>(map[base + i]); };
-    const auto next = [&]() {
-        if (++i == n)
-            i = 0;
+    constexpr bool CONVERTED = sizeof(Pixel) > 1;
+    using Slot = typename Converted_Tiles<Pixel>::Slot;
+    const uint16_t *cell = row + Floor_Mod(o >> 3, n);
+    const uint16_t *const end = row + n;
+    // The converted tile of a cell, null where it is converted here instead.
+    const auto converted = [&](uint16_t number, const LevelTile *t) -> const Slot * {
+        return Converted<Pixel>.template First_Held<Inner_Rule::Index>(number, t->current,
+                                                                       OpaquePlane);
     };
-    if (const LevelTile *t = tile())
-        Copy_Pixels<Pixel, OpaquePlane>(target, t->current + across + f, 8 - f);
-    target += 8 - f;
-    for (int k = 2; k < tiles; k++, target += 8) {
-        next();
-        const LevelTile *t = tile();
+    // Pixels `from` .. from + count - 1 of the cell's tile: a tile the view's edge cuts.
+    const auto cut = [&](int from, int count) {
+        const LevelTile *t = set.Cell<OpaquePlane>(*cell);
         if (!t)
-            continue;
-        if (OpaquePlane || t->opaque)
-            Copy_Eight<Pixel, true, Rule>(target, t->current + across);
-        else
-            Copy_Eight<Pixel, false, Rule>(target, t->current + across);
+            return;
+        if constexpr (CONVERTED) {
+            if (const Slot *s = converted(*cell, t)) {
+                Copy_Converted_Pixels(target, s->pixels + across + from,
+                                      unsigned(s->keep >> (across + from)), count);
+                return;
+            }
+        }
+        Copy_Pixels<Pixel, OpaquePlane>(target, t->current + across + from, count);
+    };
+    const int f = o & 7;
+    cut(f, 8 - f);
+    target += 8 - f;
+    if (++cell == end)
+        cell = row;
+    // The whole tiles, in runs up to the row's wrap point.
+    for (int left = tiles - 2; left > 0;) {
+        const int run = end - cell < left ? int(end - cell) : left;
+        left -= run;
+        for (const uint16_t *const stop = cell + run; cell != stop; cell++, target += 8) {
+            const LevelTile *t = set.Cell<OpaquePlane>(*cell);
+            if (!t)
+                continue;
+            const bool whole = OpaquePlane || t->opaque;
+            if constexpr (CONVERTED) {
+                if (const Slot *s = converted(*cell, t)) {
+                    Copy_Converted_Eight(target, s->pixels + across,
+                                         whole ? 0 : unsigned(s->keep >> across) & 0xFF);
+                    continue;
+                }
+            }
+            if (whole)
+                Copy_Eight<Pixel, true>(target, t->current + across);
+            else
+                Copy_Eight<Pixel, false>(target, t->current + across);
+        }
+        if (cell == end)
+            cell = row;
     }
-    next();
-    if (const LevelTile *t = f ? tile() : nullptr)
-        Copy_Pixels<Pixel, OpaquePlane>(target, t->current + across, f);
+    if (f)
+        cut(0, f);
 }
 
 // The pixel columns of a vertically lined plane, drawn in bands of BAND_TILES tiles down a strip of
@@ -177,12 +249,13 @@ void Draw_Lined(TilePlane *plane)
         const Tile_Set set;
         const uint16_t *const map = p.map;
         const int32_t *const rows = p.row_offsets;
+        if constexpr (sizeof(Pixel) > 1)
+            Converted<Pixel>.Begin();
         for (int k = 0; k < H; k++) {
             const int32_t n = p.line_wrap[line];
             if (n >= 1 && uint32_t(n) <= p.width)
-                Draw_Line<Pixel, OpaquePlane, Inner_Rule::Index>(
-                    set, map, target, p.line_offsets[line], n, rows[line >> 3], (line & 7) * 8,
-                    tiles);
+                Draw_Line<Pixel, OpaquePlane>(set, map + rows[line >> 3], target,
+                                              p.line_offsets[line], n, (line & 7) * 8, tiles);
             target += 8 * tiles - 8;
             if (++line == period)
                 line = 0;
