@@ -257,6 +257,13 @@ struct Converted_Tiles {
         return Held<Rule>(BAD_SLOT, 1, source, whole);
     }
 
+    // The slot that holds tile `number`, null where it holds none or another tile.
+    const Slot *Holding(uint32_t number) const
+    {
+        const uint32_t k = number % SLOTS;
+        return held[k] == number + 1 ? &slots[k] : nullptr;
+    }
+
     // As Tile, for a drawing that meets each tile many times (a pixel row of it at a time): the
     // first tile of a slot keeps it until the next Begin, and another tile of that slot gets null
     // and is converted where it is drawn. Two tiles taking turns at one slot would otherwise have

@@ -20,43 +20,56 @@ inline int32_t Row_Tiles(int32_t width)
     return tiles >= 2 && tiles <= width / 8 + 1 ? tiles : width / 8 + 1;
 }
 
-// A vector of eight pixels.
+// Sixteen bytes of pixels, and the bit of each lane in a word of keep bits.
 template <typename Pixel>
-struct Eight_Lanes;
+struct Pixel_Lanes;
 template <>
-struct Eight_Lanes<uint16_t> {
+struct Pixel_Lanes<uint16_t> {
     typedef uint16_t type __attribute__((vector_size(16)));
+    static constexpr type BITS = {1, 2, 4, 8, 16, 32, 64, 128};
 };
 template <>
-struct Eight_Lanes<uint32_t> {
-    typedef uint32_t type __attribute__((vector_size(32)));
+struct Pixel_Lanes<uint32_t> {
+    typedef uint32_t type __attribute__((vector_size(16)));
+    static constexpr type BITS = {1, 2, 4, 8};
 };
 
-// Eight converted pixels of a tile's pixel row to target, leaving those whose bit is set in `keep`
-// (bit i for pixel i) as they were: one vector move, blended with the view where any is kept.
-template <typename Pixel>
-inline void Copy_Converted_Eight(Pixel *target, const Pixel *pixels, unsigned keep)
+// Eight converted pixels of a tile's pixel row to target: all of them (Whole), or leaving those
+// whose bit is set in `keep` (bit i for pixel i, bits past 7 unread) as they were. Vector moves,
+// blended with the view without a branch: whether a tile keeps any pixel is no pattern a branch could learn.
+template <bool Whole, typename Pixel>
+inline void Copy_Converted_Eight(Pixel *target, const Pixel *pixels, unsigned keep = 0)
 {
-    using Lanes = typename Eight_Lanes<Pixel>::type;
-    Lanes row;
-    memcpy(&row, pixels, sizeof row);
-    if (keep) {
-        constexpr Lanes BITS = {1, 2, 4, 8, 16, 32, 64, 128};
-        const Lanes kept = Lanes(((Lanes{} + Pixel(keep)) & BITS) != 0);
-        Lanes view;
-        memcpy(&view, target, sizeof view);
-        row = (row & ~kept) | (view & kept);
+    using Lanes = typename Pixel_Lanes<Pixel>::type;
+    constexpr int COUNT = 8 * sizeof(Pixel) / sizeof(Lanes), LANES = 8 / COUNT;
+    Lanes row[COUNT];
+    memcpy(row, pixels, sizeof row);
+    if constexpr (!Whole) {
+        Lanes view[COUNT];
+        memcpy(view, target, sizeof view);
+        for (int k = 0; k < COUNT; k++) {
+            const Pixel bits = Pixel(keep >> LANES * k);
+            const Lanes kept = Lanes(((Lanes{} + bits) & Pixel_Lanes<Pixel>::BITS) != 0);
+            row[k] = (row[k] & ~kept) | (view[k] & kept);
+        }
     }
-    memcpy(target, &row, sizeof row);
+    memcpy(target, row, sizeof row);
 }
 
-// count converted pixels to target, leaving those whose bit is set in `keep` as they were.
-template <typename Pixel>
-inline void Copy_Converted_Pixels(Pixel *target, const Pixel *pixels, unsigned keep, int count)
+// count converted pixels to target: all of them (Whole), or leaving those whose index in
+// `source` is 0 as they were.
+template <bool Whole, typename Pixel>
+inline void Copy_Converted_Pixels(Pixel *target, const Pixel *pixels, const uint8_t *source,
+                                  int count)
 {
-    for (int i = 0; i < count; i++)
-        if (!(keep >> i & 1))
-            target[i] = pixels[i];
+    if constexpr (Whole) {
+        memcpy(target, pixels, count * sizeof(Pixel));
+    } else {
+        for (int i = 0; i < count; i++) {
+            const Pixel write = Pixel(0) - Pixel(source[i] != 0);
+            target[i] = (pixels[i] & write) | (target[i] & ~write);
+        }
+    }
 }
 
 // One pixel row of `tiles` tiles from `target`: the eight pixels from `across` (8 x the pixel
@@ -64,8 +77,8 @@ inline void Copy_Converted_Pixels(Pixel *target, const Pixel *pixels, unsigned k
 // tile are cut. Cell i of the row is row[i]. The cut tiles leave their index-0 pixels untouched
 // whatever the tile's flag; only a plane drawn whole writes them. The whole tiles between them
 // that are not opaque keep their index-0 pixels too. At 16 and 32 bits a tile's pixels come
-// converted from the drawing's cache (filled by the index rule, Begin called by the caller), or
-// are converted here where another tile holds its slot.
+// converted from the drawing's cache (Begin called by the caller; filled by the index rule, the
+// tiles drawn whole without keep bits), or are converted here where another tile holds the slot.
 template <typename Pixel, bool OpaquePlane>
 void Draw_Line(const Tile_Set &set, const uint16_t *row, Pixel *target, int32_t o, int32_t n,
                int across, int tiles)
@@ -74,24 +87,29 @@ void Draw_Line(const Tile_Set &set, const uint16_t *row, Pixel *target, int32_t 
     using Slot = typename Converted_Tiles<Pixel>::Slot;
     const uint16_t *cell = row + Floor_Mod(o >> 3, n);
     const uint16_t *const end = row + n;
-    // The converted tile of a cell, null where it is converted here instead.
-    const auto converted = [&](uint16_t number, const LevelTile *t) -> const Slot * {
-        return Converted<Pixel>.template First_Held<Inner_Rule::Index>(number, t->current,
-                                                                       OpaquePlane);
+    // The converted tile of a cell that draws t, null where it is converted here instead. A tile
+    // already held is found from its number alone.
+    const auto converted = [&](const LevelTile *t) -> const Slot * {
+        auto &cache = Converted<Pixel>;
+        if (const Slot *s = cache.Holding(*cell))
+            return s;
+        return cache.template First_Held<Inner_Rule::Index>(*cell, t->current,
+                                                             OpaquePlane || t->opaque);
     };
     // Pixels `from` .. from + count - 1 of the cell's tile: a tile the view's edge cuts.
     const auto cut = [&](int from, int count) {
         const LevelTile *t = set.Cell<OpaquePlane>(*cell);
         if (!t)
             return;
+        const uint8_t *const source = t->current + across + from;
         if constexpr (CONVERTED) {
-            if (const Slot *s = converted(*cell, t)) {
-                Copy_Converted_Pixels(target, s->pixels + across + from,
-                                      unsigned(s->keep >> (across + from)), count);
+            if (const Slot *s = converted(t)) {
+                Copy_Converted_Pixels<OpaquePlane>(target, s->pixels + across + from, source,
+                                                   count);
                 return;
             }
         }
-        Copy_Pixels<Pixel, OpaquePlane>(target, t->current + across + from, count);
+        Copy_Pixels<Pixel, OpaquePlane>(target, source, count);
     };
     const int f = o & 7;
     cut(f, 8 - f);
@@ -106,15 +124,17 @@ void Draw_Line(const Tile_Set &set, const uint16_t *row, Pixel *target, int32_t 
             const LevelTile *t = set.Cell<OpaquePlane>(*cell);
             if (!t)
                 continue;
-            const bool whole = OpaquePlane || t->opaque;
             if constexpr (CONVERTED) {
-                if (const Slot *s = converted(*cell, t)) {
-                    Copy_Converted_Eight(target, s->pixels + across,
-                                         whole ? 0 : unsigned(s->keep >> across) & 0xFF);
+                if (const Slot *s = converted(t)) {
+                    if constexpr (OpaquePlane)
+                        Copy_Converted_Eight<true>(target, s->pixels + across);
+                    else
+                        Copy_Converted_Eight<false>(target, s->pixels + across,
+                                                    unsigned(s->keep >> across));
                     continue;
                 }
             }
-            if (whole)
+            if (OpaquePlane || t->opaque)
                 Copy_Eight<Pixel, true>(target, t->current + across);
             else
                 Copy_Eight<Pixel, false>(target, t->current + across);
