@@ -36,7 +36,8 @@ struct Pixel_Lanes<uint32_t> {
 
 // Eight converted pixels of a tile's pixel row to target: all of them (Whole), or leaving those
 // whose bit is set in `keep` (bit i for pixel i, bits past 7 unread) as they were. Vector moves,
-// blended with the view without a branch: whether a tile keeps any pixel is no pattern a branch could learn.
+// blended with the view without a branch: whether a tile keeps any pixel is no pattern a branch
+// could learn.
 template <bool Whole, typename Pixel>
 inline void Copy_Converted_Eight(Pixel *target, const Pixel *pixels, unsigned keep = 0)
 {
