@@ -445,18 +445,30 @@ void Grow_Texts(uint32_t total);
 // elements zero-extended, zero reads them sign-extended. A listing or list file that names one file
 // again (in the same way: binary with the same reordering, or text) loads it once: the later tables
 // share the first one's bytes (Shared set; they are freed with the first).
+// The rest follows from Length and TableSign (the loaders set it with them), so that a read checks
+// its element with one compare and picks its extension without a branch, the count and the mask of
+// its size side by side: the whole 8-, 16- and 32-bit elements the table holds, and what a
+// sign-extended 8- or 16-bit element is masked with (all ones keeps the sign, 0xFF or 0xFFFF makes it
+// zero-extended). 32 bytes, so that an entry is one shift away from its number.
 struct UserTableEntry {
     uint8_t *Bytes;
     uint32_t Length;
+    int32_t Byte_Mask;
+    uint32_t Words;
+    int32_t Word_Mask;
+    uint32_t DWords;
     uint8_t TableSign;
     uint8_t Shared;
 };
-extern UserTableEntry *UserTable;
+// The most tables of the three banks together.
+constexpr uint32_t MAX_USER_TABLES = 65535;
+// Room for every table number a bank count allows, and one more, so that any 16-bit table number
+// has an entry: those from Num_UserTables on are empty (no element to read), so a read checks a
+// table number against the count only when its element check fails. Pages never written cost nothing.
+extern UserTableEntry UserTable[MAX_USER_TABLES + 1];
 extern uint16_t Num_Zone_UserTables;
 extern uint16_t Num_Act_UserTables;
 extern uint16_t Num_UserTables;
-// The most tables of the three banks together.
-constexpr uint32_t MAX_USER_TABLES = 65535;
 
 // Banks: 0 game, 1 zone, 2 act. The names pass over the current folder's "tables.lst" (sets the
 // bank's count and registers each table's names as aliases of kind 35), then the load of the tables

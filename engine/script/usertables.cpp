@@ -11,7 +11,7 @@
 #include "files/files.h"
 #include "script/reset.h"
 
-UserTableEntry *UserTable;
+UserTableEntry UserTable[MAX_USER_TABLES + 1];
 uint16_t Num_Zone_UserTables;
 uint16_t Num_Act_UserTables;
 uint16_t Num_UserTables;
@@ -22,8 +22,21 @@ constexpr uint8_t KIND_USER_TABLE = 35;
 constexpr uint32_t TABLE_TYPE_TEXT = 8;
 constexpr uint32_t TEXT_KINDS = 5;
 
-// Room for the store, in tables (it only grows; Num_UserTables says how much is used).
-uint32_t StoreRoom;
+// Gives a table its length in bytes and its TableSign byte, with what a read derives from them.
+void Set_Shape(UserTableEntry &entry, uint32_t length, uint8_t sign)
+{
+    entry.Length = length;
+    entry.TableSign = sign;
+    entry.Words = length >> 1;
+    entry.DWords = length >> 2;
+    entry.Byte_Mask = sign ? 0xFF : -1;
+    entry.Word_Mask = sign ? 0xFFFF : -1;
+}
+
+void Set_Sign(UserTableEntry &entry, uint8_t sign)
+{
+    Set_Shape(entry, entry.Length, sign);
+}
 
 uint32_t Bank_Base(uint8_t bank)
 {
@@ -76,12 +89,6 @@ uint32_t Set_Bank(uint8_t bank, int64_t count)
     const uint32_t total = base + uint32_t(count);
     if (total > MAX_USER_TABLES)
         QuitErrorf("%u User Tables in all, more than %u", total, MAX_USER_TABLES);
-    if (total > StoreRoom) {
-        UserTable = static_cast<UserTableEntry *>(CheckedRealloc(UserTable, total * sizeof *UserTable, "the user tables"));
-        for (uint32_t t = StoreRoom; t < total; t++)
-            UserTable[t] = {};
-        StoreRoom = total;
-    }
     if (bank == 0)
         Num_Game_UserTables = uint16_t(count);
     if (bank <= 1)
@@ -109,7 +116,7 @@ uint8_t *New_Table(uint16_t table, uint32_t length)
     Release_Bytes(table);
     UserTableEntry &entry = UserTable[table];
     entry.Bytes = static_cast<uint8_t *>(CheckedZalloc(length ? length : 1, 1, "a user table"));
-    entry.Length = length;
+    Set_Shape(entry, length, entry.TableSign);
     return entry.Bytes;
 }
 
@@ -173,9 +180,8 @@ void Load_Table(const char *path, uint32_t type, uint16_t table, Loaded_Tables &
             const UserTableEntry &first = UserTable[earlier];
             Release_Bytes(table);
             entry.Bytes = first.Bytes;
-            entry.Length = first.Length;
             entry.Shared = 1;
-            entry.TableSign = type == TABLE_TYPE_TEXT ? first.TableSign : type >= 5 ? 1 : 0;
+            Set_Shape(entry, first.Length, type == TABLE_TYPE_TEXT ? first.TableSign : type >= 5 ? 1 : 0);
             return;
         }
     }
@@ -196,7 +202,7 @@ void Load_Table(const char *path, uint32_t type, uint16_t table, Loaded_Tables &
         // Nothing is loaded: the table stays empty, so every read of it stops the script.
         return;
     }
-    UserTable[table].TableSign = type >= 5 ? 1 : 0;
+    Set_Sign(UserTable[table], type >= 5 ? 1 : 0);
 }
 
 // A path token and a type token (the type may be an alias), then the table loaded.
@@ -239,7 +245,7 @@ void Read_Table_Def(const char *path, uint16_t table)
     Read_Def_String_NoAlias(&f, token);
     const uint32_t count = uint32_t(GetStringValue(token)) & 0xFFFF;
     // Kinds 3 and 4 read unsigned; a kind above 4 holds nothing.
-    UserTable[table].TableSign = kind > 2 ? 1 : 0;
+    Set_Sign(UserTable[table], kind > 2 ? 1 : 0);
     if (kind < TEXT_KINDS) {
         // Each value is a token of at least one character: a count the file cannot hold would
         // make a table of nothing but zeros.
@@ -324,7 +330,4 @@ void Clear_Act_UserTables()
 void Reset_Script_UserTables()
 {
     Clear_Game_UserTables();
-    free(UserTable);
-    UserTable = nullptr;
-    StoreRoom = 0;
 }

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "script/instructions/arithmetic_list.h"
 #include "script/instructions/audio_forms.h"
@@ -52,29 +54,56 @@ template <class A, class I, class V>
 // little-endian. The table and the element's last byte are checked against the store.
 // ---------------------------------------------------------------------------
 
-struct Table_BYTE { static constexpr uint32_t Shift = 0; };
-struct Table_WORD { static constexpr uint32_t Shift = 1; };
-struct Table_DWORD { static constexpr uint32_t Shift = 2; };
+// Each size reads its whole-element count with its mask above it in one 64-bit load, from the
+// pair the entry keeps side by side at Offset (a 32-bit element needs no mask).
+template <size_t Offset>
+[[gnu::always_inline]] inline uint64_t Count_And_Mask(const UserTableEntry &entry)
+{
+    uint64_t pair;
+    std::memcpy(&pair, reinterpret_cast<const unsigned char *>(&entry) + Offset, sizeof pair);
+    return pair;
+}
+
+struct Table_BYTE {
+    static constexpr uint32_t Shift = 0;
+    static uint64_t Shape(const UserTableEntry &entry) { return Count_And_Mask<offsetof(UserTableEntry, Length)>(entry); }
+};
+struct Table_WORD {
+    static constexpr uint32_t Shift = 1;
+    static uint64_t Shape(const UserTableEntry &entry) { return Count_And_Mask<offsetof(UserTableEntry, Words)>(entry); }
+};
+struct Table_DWORD {
+    static constexpr uint32_t Shift = 2;
+    static uint64_t Shape(const UserTableEntry &entry) { return entry.DWords; }
+};
+static_assert(offsetof(UserTableEntry, Byte_Mask) == offsetof(UserTableEntry, Length) + 4 &&
+              offsetof(UserTableEntry, Word_Mask) == offsetof(UserTableEntry, Words) + 4 &&
+              sizeof(UserTableEntry) == 32);
 
 [[noreturn, gnu::cold]] void Trap_Table_Read(int32_t table, int32_t element, uint32_t bytes);
 
 template <class Size>
 [[gnu::always_inline]] inline int32_t Table_Element(int32_t table, int32_t element)
 {
-    if (uint32_t(table) >= Num_UserTables) [[unlikely]]
+    // Every 16-bit table number has an entry: one past the count is empty, so that its element
+    // check fails (the report tells the two apart).
+    if (uint32_t(table) > MAX_USER_TABLES) [[unlikely]]
         Trap_Table_Read(table, element, 1u << Size::Shift);
-    const UserTableEntry &entry = UserTable[uint32_t(table)];
+    // (The number as 16 bits, which it fits now, so that the compiler widens it one way only.)
+    const UserTableEntry &entry = UserTable[uint16_t(table)];
     // The whole elements the table holds: a negative element is a large unsigned one.
-    if (uint32_t(element) >= entry.Length >> Size::Shift) [[unlikely]]
+    const uint64_t shape = Size::Shape(entry);
+    const uint32_t n = uint32_t(element);
+    if (n >= uint32_t(shape)) [[unlikely]]
         Trap_Table_Read(table, element, 1u << Size::Shift);
-    const uint8_t *at = entry.Bytes + (size_t(uint32_t(element)) << Size::Shift);
+    const uint8_t *at = entry.Bytes + (size_t{n} << Size::Shift);
+    const int32_t mask = int32_t(uint32_t(shape >> 32));
     if constexpr (Size::Shift == 2)
         return int32_t(uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24);
-    else if constexpr (Size::Shift == 1) {
-        const uint16_t value = uint16_t(at[0] | at[1] << 8);
-        return entry.TableSign ? int32_t(value) : int32_t(int16_t(value));
-    } else
-        return entry.TableSign ? int32_t(at[0]) : int32_t(int8_t(at[0]));
+    else if constexpr (Size::Shift == 1)
+        return int32_t(int16_t(uint16_t(at[0] | at[1] << 8))) & mask;
+    else
+        return int32_t(int8_t(at[0])) & mask;
 }
 
 // Word 1 the table, word 2 the element number, word 3 the destination; a player or object operand

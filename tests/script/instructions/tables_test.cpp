@@ -120,6 +120,12 @@ TEST(UserTablesDeathTest, ReadsOutsideTheStoreStop)
          "Element 0 of 1 bytes is outside user table 2 of 0 bytes"},
         {"a huge element whose bytes wrap in 32 bits", Func_Reg_GetTable_DWORD_ConstT_RegI, 0, 305, 300,
          "Element 1073741824 of 4 bytes is outside user table 0 of 4 bytes"},
+        {"a negative table", Func_Reg_GetTable_WORD_ConstT_RegI, -1, 304, 300,
+         "User table -1 is outside the 3 tables, reading element 0"},
+        {"the last 16-bit table number", Func_Reg_GetTable_BYTE_ConstT_RegI, 65535, 304, 300,
+         "User table 65535 is outside the 3 tables, reading element 0"},
+        {"one past every 16-bit table number", Func_Reg_GetTable_DWORD_ConstT_RegI, 65536, 304, 300,
+         "User table 65536 is outside the 3 tables, reading element 0"},
     };
     ExpectFaults(cases, [] {
         // The folder outlives the dying child's scope: its report ends the process.
@@ -132,6 +138,49 @@ TEST(UserTablesDeathTest, ReadsOutsideTheStoreStop)
         Registers[304] = 0;
         Registers[305] = 0x40000000;
     });
+}
+
+// Tables a later, smaller list or a cleared zone bank dropped read as missing, not as what they held.
+TEST(UserTablesDeathTest, DroppedTablesStop)
+{
+    const FaultCase cases[] = {
+        {"a game table past the smaller list", Func_Reg_GetTable_BYTE_ConstT_RegI, 2, 301, 300,
+         "User table 2 is outside the 1 tables, reading element 0"},
+        {"a table of the cleared zone bank", Func_Reg_GetTable_WORD_ConstT_RegI, 1, 301, 300,
+         "User table 1 is outside the 1 tables, reading element 0"},
+    };
+    ExpectFaults(cases, [] {
+        static TableFolder *folder = new TableFolder({{"a.bin", Bytes({1, 2, 3, 4})}}, {{"a.bin", 0}, {"a.bin", 5}, {"a.bin", 1}});
+        folder->dir.Write("one.def", "Count: 1\nPath: a.bin\nType: 0\n");
+        Read_UserTable_File("one.def", 0);
+        Read_UserTable_File("one.def", 1);
+        Clear_Zone_UserTables();
+        Registers[301] = 0;
+    });
+}
+
+// A table number loaded again reads by its new file's length and sign only.
+TEST(UserTables, TablesLoadedAgainReadByTheirNewLengthAndSign)
+{
+    W world;
+    TableFolder folder(ElementFiles, {{"k4.txt", 8}, {"a.bin", 5}, {"a.bin", 0}});
+    EXPECT_EQ(Element(Func_Reg_GetTable_WORD_ConstT_RegI, 0, 1), 65535);
+    folder.dir.Write("again.def", "Count: 2\nPath: odd.bin\nType: 0\nPath: k2.txt\nType: 8\n");
+    Read_UserTable_File("again.def", 0);
+    const struct {
+        const char *name;
+        InstructionHandler handler;
+        int32_t table, element, expected;
+    } cases[] = {
+        {"was kind 4 unsigned, now type 0: signed byte", Func_Reg_GetTable_BYTE_ConstT_RegI, 0, 1, int32_t(0xFFFFFFB1)},
+        {"signed word", Func_Reg_GetTable_WORD_ConstT_RegI, 0, 0, int32_t(0xFFFFB1B0)},
+        {"was type 5 unsigned, now kind 2", Func_Reg_GetTable_DWORD_ConstT_RegI, 1, 2, 0x12345678},
+        {"its bytes read signed", Func_Reg_GetTable_BYTE_ConstT_RegI, 1, 4, -2},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Element(c.handler, c.table, c.element), c.expected) << c.name;
+    EXPECT_EQ(UserTable[0].Length, 3u);
+    EXPECT_EQ(Num_UserTables, 2);
 }
 
 // One member of the family: its classes as the list gives them.
