@@ -172,13 +172,15 @@ struct Turned_Tiles {
     static constexpr uint32_t SLOTS = 256;
     struct Turned_Column {
         Pixel pixels[8];
-        // Every bit set where the pixel leaves the view's pixel: [0] when the tile is cut (index
-        // rule; written whole only in a plane drawn whole), [1] when it is whole in its column
-        // (the drawer's rule; written whole also where the tile is opaque).
-        Pixel keep[2][8];
+        // Every bit set where the pixel leaves the view's pixel when the tile is whole in its
+        // column: by the drawer's rule, none where the tile is opaque.
+        Pixel keep[8];
     };
     struct Slot {
         alignas(16) Turned_Column columns[8];
+        // The same where the tile is cut, by the index rule: none only in a plane drawn whole.
+        alignas(16) Pixel cut_keep[8][8];
+        bool keeps, cut_keeps; // whether any bit of keep, of cut_keep is set
     };
     uint32_t held[SLOTS]; // the tile number in each slot plus 1, 0 for none
     Slot slots[SLOTS];
@@ -190,6 +192,8 @@ struct Turned_Tiles {
         memset(&empty, 0, sizeof empty);
         for (Turned_Column &column : empty.columns)
             memset(column.keep, 0xFF, sizeof column.keep);
+        memset(empty.cut_keep, 0xFF, sizeof empty.cut_keep);
+        empty.keeps = empty.cut_keeps = true;
     }
 
     template <bool OpaquePlane, Inner_Rule Rule>
@@ -202,6 +206,7 @@ struct Turned_Tiles {
             const uint32_t *palette = LongPal;
             const uint8_t *source = tile.current;
             const bool whole = OpaquePlane || tile.opaque;
+            slot.keeps = slot.cut_keeps = false;
             for (int c = 0; c < 8; c++)
                 for (int r = 0; r < 8; r++) {
                     const uint8_t index = source[8 * r + c];
@@ -209,8 +214,10 @@ struct Turned_Tiles {
                     const bool kept = Rule == Inner_Rule::Colour ? value == 0 : index == 0;
                     Turned_Column &column = slot.columns[c];
                     column.pixels[r] = value;
-                    column.keep[0][r] = !OpaquePlane && index == 0 ? Pixel(~Pixel(0)) : 0;
-                    column.keep[1][r] = !whole && kept ? Pixel(~Pixel(0)) : 0;
+                    column.keep[r] = !whole && kept ? Pixel(~Pixel(0)) : 0;
+                    slot.cut_keep[c][r] = !OpaquePlane && index == 0 ? Pixel(~Pixel(0)) : 0;
+                    slot.keeps |= column.keep[r] != 0;
+                    slot.cut_keeps |= slot.cut_keep[c][r] != 0;
                 }
         }
         return slot;
@@ -324,74 +331,129 @@ void Draw_Column_Blocks(const TilePlane &p, const Size &view, Pixel *target, int
     Turned_Tiles<Pixel> &turned = Turned<Pixel>;
     turned.Begin();
     const __m128i none = _mm_setzero_si128(), all = _mm_cmpeq_epi8(none, none);
+    // A group's lanes. A column's keep lanes are all clear unless `kept` says otherwise, and the
+    // group keeps no pixel unless `keeps`: most tiles of most planes keep none, and their keep
+    // lanes are then neither written nor read.
     struct Lanes {
         alignas(16) Pixel pixels[GROUP][LANES];
         alignas(16) Pixel keep[GROUP][LANES];
+        bool kept[GROUP];
+        bool keeps;
     };
     Lanes lanes[2];
+    for (Lanes &l : lanes) {
+        memset(l.keep, 0, sizeof l.keep);
+        memset(l.kept, 0, sizeof l.kept);
+    }
     Column<Pixel> strip[COLUMN_STRIP];
     const int32_t columns = GROUP * groups;
 
-    // A run of turned tiles (the empty slot's columns for an empty cell) down map rows from
-    // run_start on, wrapping at run_n, in map column run_base: neighbouring columns mostly run
-    // down the same tiles, a few rows apart, and take their tiles from it. It reaches MARGIN rows
-    // each way past the column it was looked up for. Which keep bits tile s0 + k takes is the
-    // band's.
-    using Turned_Column = typename Turned_Tiles<Pixel>::Turned_Column;
+    // A run of turned tiles (the empty slot for an empty cell) down map rows from run_start on,
+    // wrapping at run_n, in map column run_base: neighbouring columns mostly run down the same
+    // tiles, a few rows apart, and take their tiles from it. It reaches MARGIN rows each way past
+    // the column it was looked up for.
+    using Slot = typename Turned_Tiles<Pixel>::Slot;
     constexpr int MARGIN = 4, RUN = BAND_TILES + 1 + 2 * MARGIN;
-    const Turned_Column *run[RUN];
-    int which[BAND_TILES + 1];
+    // Bit j of run_keeps (run_cut_keeps): whether run[j] keeps any pixel when whole (when cut).
+    const Slot *run[RUN];
+    uint32_t run_keeps = 0, run_cut_keeps = 0;
     int32_t run_base = 0, run_n = 0, run_start = 0;
     // Tiles s0..s0 + count of each column of the group from strip column g into `to`, its lanes
-    // from FIRST - f on; each column then stands at tile s0 + count.
-    const auto lay_out = [&](Lanes &to, int g, int count) __attribute__((noinline)) {
+    // from FIRST - f on, the first and last by the cut tiles' bits where they are cut; each column
+    // then stands at tile s0 + count. The lanes are written through vector stores, which may alias
+    // anything: what the loop reads is held in locals.
+    const auto lay_out = [&](Lanes &to, int g, int count, bool cut_first,
+                             bool cut_last) __attribute__((noinline)) {
+        Column<Pixel> *const cols = strip + g;
+        const Slot **const tiles_run = run;
+        const uint16_t *const cells = map;
+        const int32_t *const map_rows = rows;
+        Turned_Tiles<Pixel> &slots = turned;
+        to.keeps = false;
         for (int c = 0; c < GROUP; c++) {
-            Column<Pixel> &col = strip[g + c];
-            const int32_t n = col.n;
+            Column<Pixel> &col = cols[c];
+            const int32_t n = col.n, i0 = col.i, base = col.base;
+            Pixel *const lane = to.pixels[c], *const keep = to.keep[c];
             if (!n) {
-                memset(to.pixels[c], 0, sizeof to.pixels[c]);
-                memset(to.keep[c], 0xFF, sizeof to.keep[c]);
+                memset(lane, 0, sizeof to.pixels[c]);
+                memset(keep, 0xFF, sizeof to.keep[c]);
+                to.kept[c] = to.keeps = true;
                 continue;
             }
             // Where the column's rows start in the run, counted on from run_start.
-            const auto place = [&]() {
-                const int32_t d = col.i - run_start;
-                return d < 0 ? d + n : d;
-            };
-            int32_t d = place();
-            if (n != run_n || col.base != run_base || d + count >= RUN) {
+            int32_t d = i0 - run_start;
+            if (d < 0)
+                d += n;
+            if (n != run_n || base != run_base || d + count >= RUN) {
                 run_n = n;
-                run_base = col.base;
-                int32_t i = col.i - MARGIN;
+                run_base = base;
+                int32_t i = i0 - MARGIN;
                 while (i < 0)
                     i += n;
                 run_start = i;
+                run_keeps = run_cut_keeps = 0;
                 for (int j = 0; j < RUN; j++) {
-                    const uint16_t cell = map[rows[i] + run_base];
+                    const uint16_t cell = cells[map_rows[i] + base];
                     const LevelTile *t = set.Cell<OpaquePlane>(cell);
-                    run[j] = t ? turned.template Tile<OpaquePlane, Rule>(cell, *t).columns
-                               : turned.empty.columns;
+                    const Slot &slot =
+                        t ? slots.template Tile<OpaquePlane, Rule>(cell, *t) : slots.empty;
+                    tiles_run[j] = &slot;
+                    run_keeps |= uint32_t(slot.keeps) << j;
+                    run_cut_keeps |= uint32_t(slot.cut_keeps) << j;
                     if (++i == n)
                         i = 0;
                 }
-                d = place();
+                d = i0 - run_start;
+                if (d < 0)
+                    d += n;
             }
-            int32_t end = col.i + count;
+            int32_t end = i0 + count;
             while (end >= n)
                 end -= n;
             col.i = end;
-            const Turned_Column *const *const tiles_down = run + d;
-            const int across = col.across;
-            Pixel *at = to.pixels[c] + FIRST - col.f, *keep_at = to.keep[c] + FIRST - col.f;
-            for (int k = 0; k <= count; k++, at += 8, keep_at += 8) {
-                const Turned_Column &column = tiles_down[k][across];
-                Store_Eight(at, Load_Eight(column.pixels));
-                Store_Eight(keep_at, Load_Eight(column.keep[which[k]]));
+            const Slot *const *const down = tiles_run + d;
+            const int across = col.across, f = col.f;
+            // Whether any tile of the column keeps a pixel; the whole tiles' bits first.
+            uint32_t keeps = run_keeps >> d & ((2u << count) - 1);
+            if (cut_first)
+                keeps = (keeps & ~1u) | (run_cut_keeps >> d & 1);
+            if (cut_last)
+                keeps = (keeps & ~(1u << count)) | (run_cut_keeps >> d & (1u << count));
+            Pixel *at = lane + FIRST - f;
+            if (!keeps) {
+                for (int k = 0; k <= count; k++, at += 8)
+                    Store_Eight(at, Load_Eight(down[k]->columns[across].pixels));
+                if (to.kept[c]) {
+                    memset(keep, 0, sizeof to.keep[c]);
+                    to.kept[c] = false;
+                }
+                continue;
             }
+            to.kept[c] = to.keeps = true;
+            Pixel *keep_at = keep + FIRST - f;
+            for (int k = 0; k <= count; k++, at += 8, keep_at += 8) {
+                const auto &column = down[k]->columns[across];
+                Store_Eight(at, Load_Eight(column.pixels));
+                Store_Eight(keep_at, Load_Eight(column.keep));
+            }
+            if (cut_first)
+                Store_Eight(keep + FIRST - f, Load_Eight(down[0]->cut_keep[across]));
+            if (cut_last)
+                Store_Eight(keep + FIRST - f + 8 * count, Load_Eight(down[count]->cut_keep[across]));
         }
     };
     // Blocks 0..count - 1 of the lanes to the view from `to`.
     const auto store = [&](const Lanes &from, Pixel *to, int count) __attribute__((noinline)) {
+        if (!from.keeps) {
+            for (int b = 0; b < count; b++, to += 8 * step) {
+                __m128i pixels[GROUP], turned_rows[GROUP];
+                for (int c = 0; c < GROUP; c++)
+                    pixels[c] = Load_Eight(from.pixels[c] + FIRST + 8 * b);
+                Turn_Block<Pixel>(pixels, turned_rows);
+                Store_Block<Pixel, true>(to, step, turned_rows, nullptr);
+            }
+            return;
+        }
         for (int b = 0; b < count; b++, to += 8 * step) {
             __m128i pixels[GROUP], keep[GROUP];
             __m128i any = none, every = all;
@@ -422,11 +484,10 @@ void Draw_Column_Blocks(const TilePlane &p, const Size &view, Pixel *target, int
         for (int s0 = 0; s0 < blocks; s0 += BAND_TILES) {
             // Blocks s0..s0 + count - 1 lie in the band, and tiles s0..s0 + count reach into it.
             const int count = blocks - s0 < BAND_TILES ? blocks - s0 : BAND_TILES;
-            for (int k = 0; k <= count; k++)
-                which[k] = s0 + k == 0 || s0 + k == tiles - 1 ? 0 : 1;
+            const bool cut_first = s0 == 0, cut_last = s0 + count == tiles - 1;
             Pixel *const band = target + int64_t(s0) * 8 * step + x0;
             for (int g = 0; g < width; g += GROUP) {
-                lay_out(lanes[(g / GROUP) & 1], g, count);
+                lay_out(lanes[(g / GROUP) & 1], g, count, cut_first, cut_last);
                 if (g > 0)
                     store(lanes[(g / GROUP - 1) & 1], band + g - GROUP, count);
             }
