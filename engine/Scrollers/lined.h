@@ -70,6 +70,9 @@ void Draw_Line(const Tile_Set &set, const uint16_t *map, Pixel *target, int32_t 
 // not opaque keep their pixels by the rule.
 constexpr int COLUMN_STRIP = 64;
 constexpr int BAND_TILES = 8;
+// The columns drawn as blocks go down in longer bands: each band of a column costs a look-up of
+// its tiles and a tile laid out twice, and their blocks' rows are stored 8 columns at a time.
+constexpr int BLOCK_BAND_TILES = 32;
 
 // Where one pixel column of a strip stands between bands.
 template <typename Pixel>
@@ -319,7 +322,7 @@ void Draw_Column_Blocks(const TilePlane &p, const Size &view, Pixel *target, int
                         int32_t period, int32_t groups)
 {
     constexpr int STEP = Fixed_Width<Size>;
-    constexpr int GROUP = 8, BAND_ROWS = 8 * BAND_TILES;
+    constexpr int GROUP = 8, BAND_ROWS = 8 * BLOCK_BAND_TILES;
     // A band's lanes from 8 before its first row (where a cut first tile starts) to 8 past its
     // last (where the tile that runs into the next band ends).
     constexpr int LANES = BAND_ROWS + 16, FIRST = 8;
@@ -353,15 +356,17 @@ void Draw_Column_Blocks(const TilePlane &p, const Size &view, Pixel *target, int
     // tiles, a few rows apart, and take their tiles from it. It reaches MARGIN rows each way past
     // the column it was looked up for.
     using Slot = typename Turned_Tiles<Pixel>::Slot;
-    constexpr int MARGIN = 4, RUN = BAND_TILES + 1 + 2 * MARGIN;
+    constexpr int MARGIN = 4, RUN = BLOCK_BAND_TILES + 1 + 2 * MARGIN;
+    static_assert(RUN <= 64, "a run's keep bits fill one word");
     // Bit j of run_keeps (run_cut_keeps): whether run[j] keeps any pixel when whole (when cut).
     const Slot *run[RUN];
-    uint32_t run_keeps = 0, run_cut_keeps = 0;
+    uint64_t run_keeps = 0, run_cut_keeps = 0;
     int32_t run_base = 0, run_n = 0, run_start = 0;
     // Tiles s0..s0 + count of each column of the group from strip column g into `to`, its lanes
     // from FIRST - f on, the first and last by the cut tiles' bits where they are cut; each column
     // then stands at tile s0 + count. The lanes are written through vector stores, which may alias
-    // anything: what the loop reads is held in locals.
+    // anything: what the loop reads is held in locals. Laying out and storing are kept apart
+    // (noinline) so that each has the registers to itself.
     const auto lay_out = [&](Lanes &to, int g, int count, bool cut_first,
                              bool cut_last) __attribute__((noinline)) {
         Column<Pixel> *const cols = strip + g;
@@ -398,8 +403,8 @@ void Draw_Column_Blocks(const TilePlane &p, const Size &view, Pixel *target, int
                     const Slot &slot =
                         t ? slots.template Tile<OpaquePlane, Rule>(cell, *t) : slots.empty;
                     tiles_run[j] = &slot;
-                    run_keeps |= uint32_t(slot.keeps) << j;
-                    run_cut_keeps |= uint32_t(slot.cut_keeps) << j;
+                    run_keeps |= uint64_t(slot.keeps) << j;
+                    run_cut_keeps |= uint64_t(slot.cut_keeps) << j;
                     if (++i == n)
                         i = 0;
                 }
@@ -414,11 +419,11 @@ void Draw_Column_Blocks(const TilePlane &p, const Size &view, Pixel *target, int
             const Slot *const *const down = tiles_run + d;
             const int across = col.across, f = col.f;
             // Whether any tile of the column keeps a pixel; the whole tiles' bits first.
-            uint32_t keeps = run_keeps >> d & ((2u << count) - 1);
+            uint64_t keeps = run_keeps >> d & ((uint64_t(2) << count) - 1);
             if (cut_first)
-                keeps = (keeps & ~1u) | (run_cut_keeps >> d & 1);
+                keeps = (keeps & ~uint64_t(1)) | (run_cut_keeps >> d & 1);
             if (cut_last)
-                keeps = (keeps & ~(1u << count)) | (run_cut_keeps >> d & (1u << count));
+                keeps = (keeps & ~(uint64_t(1) << count)) | (run_cut_keeps >> d & (uint64_t(1) << count));
             Pixel *at = lane + FIRST - f;
             if (!keeps) {
                 for (int k = 0; k <= count; k++, at += 8)
@@ -481,9 +486,9 @@ void Draw_Column_Blocks(const TilePlane &p, const Size &view, Pixel *target, int
         const int width = columns - x0 < COLUMN_STRIP ? columns - x0 : COLUMN_STRIP;
         for (int c = 0; c < width; c++)
             Start_Column(strip[c], p, line, period);
-        for (int s0 = 0; s0 < blocks; s0 += BAND_TILES) {
+        for (int s0 = 0; s0 < blocks; s0 += BLOCK_BAND_TILES) {
             // Blocks s0..s0 + count - 1 lie in the band, and tiles s0..s0 + count reach into it.
-            const int count = blocks - s0 < BAND_TILES ? blocks - s0 : BAND_TILES;
+            const int count = blocks - s0 < BLOCK_BAND_TILES ? blocks - s0 : BLOCK_BAND_TILES;
             const bool cut_first = s0 == 0, cut_last = s0 + count == tiles - 1;
             Pixel *const band = target + int64_t(s0) * 8 * step + x0;
             for (int g = 0; g < width; g += GROUP) {

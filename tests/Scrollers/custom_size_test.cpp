@@ -136,9 +136,9 @@ TEST_F(CustomPlaneDrawers, CustomMembersMatchTheReference)
             lined.push_back(At_Size(m, 160, 100));
         // Columns drawn 8 at a time with the rest one at a time: widths past a multiple of 8, a
         // view of one tile row (its first and last tile cut in one band of 8 pixel rows) and one
-        // of 17 (a last band of one row of blocks), over two strips of columns.
+        // of 33 (a last band of one row of blocks), over two strips of columns.
         if (m.kind == 5)
-            for (const auto &[width, height] : {std::pair{100, 96}, {13, 8}, {135, 136}})
+            for (const auto &[width, height] : {std::pair{100, 96}, {13, 8}, {135, 264}})
                 lined.push_back(At_Size(m, width, height));
     }
     Expect_Random_Planes_As_Reference({4, 5}, vary, lined);
