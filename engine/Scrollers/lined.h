@@ -170,6 +170,12 @@ void Draw_Columns_By_Pixel(const TilePlane &p, const Size &view, Pixel *target, 
 // view's pixels, so that a column loads as one word from one place. A slot holds the last tile
 // turned into it since Begin, which every drawing calls first, as the palette and the tiles'
 // pictures may change between drawings.
+// Whether a drawer's pixels of value 0 are the ones it keeps, wherever no tile says otherwise: at
+// 8 bits, where the value is the index, in a plane not drawn whole. Its blocks then find what they
+// keep from the pixels themselves.
+template <typename Pixel, bool OpaquePlane>
+constexpr bool Zeros_Kept = sizeof(Pixel) == 1 && !OpaquePlane;
+
 template <typename Pixel>
 struct Turned_Tiles {
     static constexpr uint32_t SLOTS = 256;
@@ -183,7 +189,9 @@ struct Turned_Tiles {
         alignas(16) Turned_Column columns[8];
         // The same where the tile is cut, by the index rule: none only in a plane drawn whole.
         alignas(16) Pixel cut_keep[8][8];
-        bool keeps, cut_keeps; // whether any bit of keep, of cut_keep is set
+        // Whether any bit of keep, of cut_keep differs from what the pixels' values say by
+        // themselves (Zeros_Kept).
+        bool keeps, cut_keeps;
     };
     uint32_t held[SLOTS]; // the tile number in each slot plus 1, 0 for none
     Slot slots[SLOTS];
@@ -219,8 +227,10 @@ struct Turned_Tiles {
                     column.pixels[r] = value;
                     column.keep[r] = !whole && kept ? Pixel(~Pixel(0)) : 0;
                     slot.cut_keep[c][r] = !OpaquePlane && index == 0 ? Pixel(~Pixel(0)) : 0;
-                    slot.keeps |= column.keep[r] != 0;
-                    slot.cut_keeps |= slot.cut_keep[c][r] != 0;
+                    const Pixel implied =
+                        Zeros_Kept<Pixel, OpaquePlane> && value == 0 ? Pixel(~Pixel(0)) : 0;
+                    slot.keeps |= column.keep[r] != implied;
+                    slot.cut_keeps |= slot.cut_keep[c][r] != implied;
                 }
         }
         return slot;
@@ -335,8 +345,8 @@ void Draw_Column_Blocks(const TilePlane &p, const Size &view, Pixel *target, int
     turned.Begin();
     const __m128i none = _mm_setzero_si128(), all = _mm_cmpeq_epi8(none, none);
     // A group's lanes. A column's keep lanes are all clear unless `kept` says otherwise, and the
-    // group keeps no pixel unless `keeps`: most tiles of most planes keep none, and their keep
-    // lanes are then neither written nor read.
+    // group keeps no pixel but those its values imply (Zeros_Kept) unless `keeps`: most tiles of
+    // most planes keep no other, and their keep lanes are then neither written nor read.
     struct Lanes {
         alignas(16) Pixel pixels[GROUP][LANES];
         alignas(16) Pixel keep[GROUP][LANES];
@@ -448,6 +458,11 @@ void Draw_Column_Blocks(const TilePlane &p, const Size &view, Pixel *target, int
         }
     };
     // Blocks 0..count - 1 of the lanes to the view from `to`.
+    // Keep bits from the pixels' values: every bit set where a pixel is 0.
+    const auto zeros = [&](__m128i value) {
+        return sizeof(Pixel) == 1 ? _mm_cmpeq_epi8(value, none) : _mm_cmpeq_epi16(value, none);
+    };
+    constexpr bool IMPLIED = Zeros_Kept<Pixel, OpaquePlane>;
     const auto store = [&](const Lanes &from, Pixel *to, int count) __attribute__((noinline)) {
         if (!from.keeps) {
             for (int b = 0; b < count; b++, to += 8 * step) {
@@ -455,6 +470,22 @@ void Draw_Column_Blocks(const TilePlane &p, const Size &view, Pixel *target, int
                 for (int c = 0; c < GROUP; c++)
                     pixels[c] = Load_Eight(from.pixels[c] + FIRST + 8 * b);
                 Turn_Block<Pixel>(pixels, turned_rows);
+                if constexpr (IMPLIED) {
+                    // At 8 bits a register of the turned block holds two rows.
+                    constexpr int REGISTERS = sizeof(Pixel) == 1 ? GROUP / 2 : GROUP;
+                    __m128i keep[GROUP], any = none, every = all;
+                    for (int r = 0; r < REGISTERS; r++) {
+                        keep[r] = zeros(turned_rows[r]);
+                        any = _mm_or_si128(any, keep[r]);
+                        every = _mm_and_si128(every, keep[r]);
+                    }
+                    if (_mm_movemask_epi8(every) == 0xFFFF)
+                        continue;
+                    if (_mm_movemask_epi8(any) != 0) {
+                        Store_Block<Pixel, false>(to, step, turned_rows, keep);
+                        continue;
+                    }
+                }
                 Store_Block<Pixel, true>(to, step, turned_rows, nullptr);
             }
             return;
@@ -464,7 +495,8 @@ void Draw_Column_Blocks(const TilePlane &p, const Size &view, Pixel *target, int
             __m128i any = none, every = all;
             for (int c = 0; c < GROUP; c++) {
                 pixels[c] = Load_Eight(from.pixels[c] + FIRST + 8 * b);
-                keep[c] = Load_Eight(from.keep[c] + FIRST + 8 * b);
+                keep[c] = IMPLIED && !from.kept[c] ? zeros(pixels[c])
+                                                    : Load_Eight(from.keep[c] + FIRST + 8 * b);
                 any = _mm_or_si128(any, keep[c]);
                 every = _mm_and_si128(every, keep[c]);
             }
