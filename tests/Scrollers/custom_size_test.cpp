@@ -134,8 +134,12 @@ TEST_F(CustomPlaneDrawers, CustomMembersMatchTheReference)
     for (const Member &m : Custom_Members) {
         if (m.kind == 4)
             lined.push_back(At_Size(m, 160, 100));
+        // Columns drawn 8 at a time with the rest one at a time: widths past a multiple of 8, a
+        // view of one tile row (its first and last tile cut in one band of 8 pixel rows) and one
+        // of 33 (a last band of one row of blocks), over two strips of columns.
         if (m.kind == 5)
-            lined.push_back(At_Size(m, 100, 96));
+            for (const auto &[width, height] : {std::pair{100, 96}, {13, 8}, {135, 264}})
+                lined.push_back(At_Size(m, width, height));
     }
     Expect_Random_Planes_As_Reference({4, 5}, vary, lined);
 }

@@ -19,6 +19,29 @@ TEST_F(PlaneDrawers, LinedMembersMatchTheReference)
     });
 }
 
+// Pixel columns over a palette in which a quarter of the indices have the colour 0 (at 16 bits
+// its low half) and index 0 has not: the plain members of the colour rule keep other pixels of
+// their whole tiles than their cut ones, anywhere in a column, at the fixed sizes, the custom one
+// and every depth.
+TEST_F(PlaneDrawers, PixelColumnsKeepPixelsByTheirRuleAsTheReference)
+{
+    std::vector<Member> members;
+    for (const Member &m : Members)
+        if (m.kind == 5 && (m.width == 320 || m.width == 424 || m.width == 640))
+            members.push_back(m);
+    for (const Member &m : Custom_Members)
+        if (m.kind == 5)
+            members.push_back(At_Size(m, 135, 48));
+    Expect_Random_Planes_As_Reference(
+        {5},
+        [&](const Member &m, int) {
+            for (int i = 1; i < 256; i += 4)
+                LongPal[i] = m.bytes == 2 ? LongPal[i] & 0xFFFF0000u : 0;
+            LongPal[0] = 0x00123456;
+        },
+        members);
+}
+
 TEST_F(PlaneDrawers, LinedOffsetsWrapByWholePeriods)
 {
     for (uint8_t kind : {4, 5}) {
