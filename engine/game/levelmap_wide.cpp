@@ -181,111 +181,152 @@ __attribute__((target("avx2,bmi"))) void Decode_Stretches(const uint8_t *&p, con
     o = w;
 }
 
-// Entries a window of Decode_Mixed_Words may touch: four runs of 16 and one store of 16 past them.
-constexpr size_t MIXED_WINDOW_CELLS = 4 * 16 + 16;
-// Run stores a window of Decode_Mixed_Words makes whatever its count, so their count costs no
-// branch; the rest go in a loop. Lone cells among runs of 1 to 16 give four runs a window, seldom
-// more than five.
-constexpr int MIXED_FIXED_STORES = 5;
+// Bytes a window of Decode_Word_Windows may read from its start (its 32 words, and after its last
+// header 32 words more from the word after that header's tile) and entries it may write from its
+// place on (sixteen runs of 16, and a store of 32 entries past them).
+constexpr size_t WORD_WINDOW_BYTES = 2 + 64 + 2 + 64;
+constexpr size_t WORD_WINDOW_CELLS = 16 * 16 + 32;
+// Windows of at most this many run headers go out as stretches of words between their runs;
+// windows of more as one store per word.
+constexpr int WORD_WINDOW_FEW_RUNS = 3;
+// Windows in a row of runs alone (no plain word), after which Decode_Word_Windows leaves the map to
+// Decode_Run_Groups, which stores such runs in pairs.
+constexpr int WORD_WINDOW_RUNS_ONLY = 2;
+// The stores of a window of many runs are made this many windows later: its places and tiles go to
+// memory as vectors, and reading them back before those stores have landed waits for them.
+constexpr uint32_t WORD_WINDOW_DELAY = 4, WORD_WINDOW_RING = 8;
 
-// Shuffle controls that move the 16-bit lanes whose bits are set in the row's number to the front,
-// in order; the lanes left over are 0x8080 (cleared by the shuffle, negative as a lane).
-struct alignas(16) LaneControl {
-    uint8_t byte[16];
+// A window of many runs, as Decode_Word_Windows leaves it for its stores: each
+// word's tile and place in the window's output (a run's header its run's tile; a tile word its own,
+// at the place of what follows, which writes over it).
+struct WordWindow {
+    alignas(32) uint16_t tile[32];
+    alignas(32) uint16_t at[32];
+    uint16_t *w; // the window's first place
 };
 
-constexpr std::array<LaneControl, 256> Make_Lanes_To_Front()
+__attribute__((target("avx2"), always_inline)) inline void Make_Word_Window_Stores(const WordWindow &s)
 {
-    std::array<LaneControl, 256> rows{};
-    for (int m = 0; m < 256; m++) {
-        int kept = 0;
-        for (int k = 0; k < 8; k++)
-            if (m >> k & 1) {
-                rows[m].byte[2 * kept] = (uint8_t)(2 * k);
-                rows[m].byte[2 * kept + 1] = (uint8_t)(2 * k + 1);
-                kept++;
-            }
-        for (int j = 2 * kept; j < 16; j++)
-            rows[m].byte[j] = 0x80;
-    }
-    return rows;
+#pragma GCC unroll 32
+    for (int k = 0; k < 32; k++)
+        _mm256_storeu_si256((__m256i *)(s.w + s.at[k]), _mm256_set1_epi16((short)s.tile[k]));
 }
 
-constexpr std::array<LaneControl, 256> LANES_TO_FRONT = Make_Lanes_To_Front();
-
-// The run stores of a window of Decode_Mixed_Words: places, and tiles twice over in 32-bit lanes,
-// so that each store's tile is broadcast straight from memory (a 32-bit broadcast is a load alone,
-// where taking 16-bit lanes out of a vector one by one keeps the shuffle unit busy).
-struct MixedStores {
-    alignas(16) uint16_t at[8];
-    alignas(16) uint32_t tile[8];
-};
-
-__attribute__((target("avx2"), always_inline)) inline void Make_MixedStores(uint16_t *w, const MixedStores &s,
-                                                                             int count)
+// Each 16-bit lane of `x` from the lane before it, lane 0 from the last lane of `before`.
+__attribute__((target("avx2"), always_inline)) inline __m256i Word_Lanes_Up(__m256i x, __m256i before)
 {
-    // Read back from memory, not taken out of the vectors that were stored.
-    asm("" : : "r"(&s) : "memory");
-    for (int k = 0; k < MIXED_FIXED_STORES; k++)
-        _mm256_storeu_si256((__m256i *)(w + s.at[k]), _mm256_broadcastd_epi32(_mm_loadu_si32(&s.tile[k])));
-    for (int k = MIXED_FIXED_STORES; k < count; k++)
-        _mm256_storeu_si256((__m256i *)(w + s.at[k]), _mm256_broadcastd_epi32(_mm_loadu_si32(&s.tile[k])));
+    return _mm256_alignr_epi8(x, _mm256_permute2x128_si256(before, x, 0x21), 14);
 }
 
-// Plain words and runs of up to 16 in any mix, eight words (16 bytes) a window while 32 bytes and
-// MIXED_WINDOW_CELLS entries are left; moves `p` and `o` on. The window is read without a branch
-// per word: a word with the top bit is a header whose tile is the next word (for the last word, the
-// first of the next window, which then counts as a tile word), any other word is a plain entry.
-// Each run (a plain word is a run of one) stores sixteen copies of its tile at its place in the
-// output, in order, so a run's extra copies are written over by what follows; a tile word stores
-// nothing. Windows always move on by 16 bytes, so reading the next one never waits for this
-// one. Stops at a window of another shape (a run over 16, a tile with the top bit) and at eight
-// plain words.
-__attribute__((target("avx2,popcnt"))) void Decode_Mixed_Words(const uint8_t *&p, const uint8_t *in_end, uint16_t *&o,
-                                                               const uint16_t *out_end)
+// Inclusive sum of the 16-bit lanes of `x` up to each lane.
+__attribute__((target("avx2"), always_inline)) inline __m256i Word_Sums(__m256i x)
 {
-    const __m128i swap = _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
-    const __m128i low15 = _mm_set1_epi16(0x7FFF), two = _mm_set1_epi16(2), one = _mm_set1_epi16(1);
-    const __m128i sixteen = _mm_set1_epi16(16), last_lane = _mm_set1_epi16(0x0F0E);
+    const __m256i last_of_half = _mm256_set1_epi16(0x0F0E);
+    x = _mm256_add_epi16(x, _mm256_slli_si256(x, 2));
+    x = _mm256_add_epi16(x, _mm256_slli_si256(x, 4));
+    x = _mm256_add_epi16(x, _mm256_slli_si256(x, 8));
+    const __m256i low_total = _mm256_shuffle_epi8(x, last_of_half);
+    return _mm256_add_epi16(x, _mm256_permute2x128_si256(low_total, low_total, 0x08));
+}
+
+// Plain words and runs of up to 16 in any mix, 32 words (64 bytes) a window while WORD_WINDOW_BYTES
+// bytes and WORD_WINDOW_CELLS entries are left; moves `p` and `o` on. The run headers of a window
+// come as a bit mask (a word after a header is its tile; a header in the last word takes its tile
+// from the next window's first word, which then counts as a tile). A window of few runs (literal
+// stretches) goes out as its words, byte-swapped 16 to a store, with sixteen copies of each run's
+// tile between them: a few stores a run, none per word. A window of more runs has each word's tile
+// and place made at once (a prefix sum of the lengths) and stores sixteen copies of each tile at
+// its place, in order, WORD_WINDOW_DELAY windows later; no branch per word or per run (a tile word
+// stores too, at the place of what follows it). Entries past what a store makes are written over by what
+// follows. Stops at a window of another shape (a run over 16, a tile with the top bit) and after
+// WORD_WINDOW_RUNS_ONLY windows in a row of runs alone.
+__attribute__((target("avx2,bmi,popcnt"))) void Decode_Word_Windows(const uint8_t *&p, const uint8_t *in_end,
+                                                                    uint16_t *&o, const uint16_t *out_end)
+{
+    const __m256i swap = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5, 4, 7,
+                                          6, 9, 8, 11, 10, 13, 12, 15, 14);
+    const __m256i two = _mm256_set1_epi16(2), one = _mm256_set1_epi16(1);
+    // A header as the file has it, its first byte's top bit flipped: the length less two (at most
+    // 14) times 256 for a run of up to 16, more for any longer one.
+    const __m256i flip = _mm256_set1_epi16(0x80), short_run = _mm256_set1_epi16(14 << 8);
+    WordWindow ring[WORD_WINDOW_RING];
+    uint32_t filled = 0, pending = 0; // windows whose places are in the ring, and those not yet stored
     const uint8_t *i = p;
     uint16_t *w = o;
-    int carried = 0; // the last window ended with a header: this one starts with its tile
-    while (in_end - i >= 32 && (size_t)(out_end - w) >= MIXED_WINDOW_CELLS) {
-        const __m128i words = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i *)i), swap);
-        const __m128i head = _mm_srai_epi16(words, 15);
-        const int heads = _mm_movemask_epi8(head);
-        // Eight plain words: a plain stretch starts, which the stretch decoders take faster.
-        if ((heads | carried) == 0)
+    uint32_t carried = 0; // the last window ended with a header: this one starts with its tile
+    int runs_only = 0;
+    while ((size_t)(in_end - i) >= WORD_WINDOW_BYTES && (size_t)(out_end - w) >= WORD_WINDOW_CELLS) {
+        // The words as the file has them (bytes swapped): a header's top bit is bit 7 of its lane,
+        // its length less two the lane's high byte.
+        const __m256i r0 = _mm256_loadu_si256((const __m256i *)i);
+        const __m256i r1 = _mm256_loadu_si256((const __m256i *)(i + 32));
+        const __m256i f0 = _mm256_slli_epi16(r0, 8), f1 = _mm256_slli_epi16(r1, 8);
+        // Saturated to bytes, a word keeps its sign; the packing works in 128-bit halves.
+        const uint32_t heads =
+            (uint32_t)_mm256_movemask_epi8(_mm256_permute4x64_epi64(_mm256_packs_epi16(f0, f1), 0xD8));
+        const uint32_t tiles = heads << 1 | carried;
+        const __m256i h0 = _mm256_srai_epi16(f0, 15), h1 = _mm256_srai_epi16(f1, 15);
+        // A tile with the top bit, or a run over 16 entries.
+        const __m256i over =
+            _mm256_or_si256(_mm256_and_si256(_mm256_subs_epu16(_mm256_xor_si256(r0, flip), short_run), h0),
+                            _mm256_and_si256(_mm256_subs_epu16(_mm256_xor_si256(r1, flip), short_run), h1));
+        if ((heads & tiles) || !_mm256_testz_si256(over, over))
             break;
-        const __m128i tile_word = _mm_or_si128(_mm_slli_si128(head, 2), _mm_cvtsi32_si128(-carried & 0xFFFF));
-        if (!_mm_testz_si128(head, tile_word))
+        runs_only = (runs_only + 1) & -(int)((heads | tiles) == ~0u);
+        if (runs_only == WORD_WINDOW_RUNS_ONLY)
             break;
-        const __m128i next = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i *)(i + 2)), swap);
-        const __m128i tiles = _mm_blendv_epi8(words, next, head);
-        __m128i len = _mm_blendv_epi8(one, _mm_add_epi16(_mm_and_si128(words, low15), two), head);
-        len = _mm_andnot_si128(tile_word, len);
-        // Lengths are unsigned: the longest run's is 0x8001.
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_min_epu16(len, sixteen), len)) != 0xFFFF)
-            break;
-        __m128i end = _mm_add_epi16(len, _mm_slli_si128(len, 2));
-        end = _mm_add_epi16(end, _mm_slli_si128(end, 4));
-        end = _mm_add_epi16(end, _mm_slli_si128(end, 8));
-        // The runs alone (a tile word stores nothing), moved to the front; the lanes left over
-        // store at the window's end, where the next window writes over them.
-        const uint32_t runs = ~(uint32_t)_mm_movemask_epi8(_mm_packs_epi16(tile_word, tile_word)) & 0xFF;
-        const __m128i control = _mm_load_si128((const __m128i *)LANES_TO_FRONT[runs].byte);
-        const __m128i made = _mm_shuffle_epi8(end, last_lane);
-        MixedStores stores;
-        _mm_store_si128((__m128i *)stores.at, _mm_or_si128(_mm_shuffle_epi8(_mm_sub_epi16(end, len), control),
-                                                           _mm_and_si128(_mm_srai_epi16(control, 15), made)));
-        const __m128i run_tiles = _mm_shuffle_epi8(tiles, control);
-        _mm_store_si128((__m128i *)stores.tile, _mm_unpacklo_epi16(run_tiles, run_tiles));
-        _mm_store_si128((__m128i *)(stores.tile + 4), _mm_unpackhi_epi16(run_tiles, run_tiles));
-        Make_MixedStores(w, stores, std::popcount(runs));
-        w += (uint16_t)_mm_extract_epi16(end, 7);
-        i += 16;
-        carried = heads >> 15;
+        if (std::popcount(heads) <= WORD_WINDOW_FEW_RUNS) {
+            for (; pending; pending--)
+                Make_Word_Window_Stores(ring[(filled - pending) % WORD_WINDOW_RING]);
+            // Stretches: from the word after the last run (or the carried tile) on, 32 words out
+            // at a time, each run's copies after the words before it.
+            uint32_t from = carried;
+            uint16_t *at = w;
+            for (uint32_t left = heads;; left = _blsr_u32(left)) {
+                const __m256i words0 = _mm256_loadu_si256((const __m256i *)(i + 2 * from));
+                const __m256i words1 = _mm256_loadu_si256((const __m256i *)(i + 2 * from + 32));
+                _mm256_storeu_si256((__m256i *)at, _mm256_shuffle_epi8(words0, swap));
+                _mm256_storeu_si256((__m256i *)(at + 16), _mm256_shuffle_epi8(words1, swap));
+                if (!left)
+                    break;
+                const uint32_t k = _tzcnt_u32(left);
+                at += k - from;
+                _mm256_storeu_si256((__m256i *)at, _mm256_set1_epi16((short)(i[2 * k + 2] << 8 | i[2 * k + 3])));
+                at += i[2 * k + 1] + 2;
+                from = k + 2;
+            }
+            carried = heads >> 31;
+            w = at + (32 + carried - from);
+            i += 64;
+            continue;
+        }
+        // Many runs: each word's length (a header's run, 1 for a plain word, 0 for a tile) and
+        // place, and its tile (a header's the word after it), swapped as the entries have them.
+        const __m256i t0 = Word_Lanes_Up(h0, _mm256_set1_epi16((short)-(int)carried)), t1 = Word_Lanes_Up(h1, h0);
+        const __m256i len0 =
+            _mm256_andnot_si256(t0, _mm256_blendv_epi8(one, _mm256_add_epi16(_mm256_srli_epi16(r0, 8), two), h0));
+        const __m256i len1 =
+            _mm256_andnot_si256(t1, _mm256_blendv_epi8(one, _mm256_add_epi16(_mm256_srli_epi16(r1, 8), two), h1));
+        const __m256i e0 = Word_Sums(len0);
+        const __m256i e1 = _mm256_add_epi16(
+            Word_Sums(len1), _mm256_permute4x64_epi64(_mm256_shuffle_epi8(e0, _mm256_set1_epi16(0x0F0E)), 0xFF));
+        if (pending == WORD_WINDOW_DELAY)
+            Make_Word_Window_Stores(ring[(filled - pending--) % WORD_WINDOW_RING]);
+        WordWindow *const now = &ring[filled++ % WORD_WINDOW_RING];
+        pending++;
+        const __m256i n0 = _mm256_loadu_si256((const __m256i *)(i + 2));
+        const __m256i n1 = _mm256_loadu_si256((const __m256i *)(i + 34));
+        _mm256_store_si256((__m256i *)now->tile, _mm256_shuffle_epi8(_mm256_blendv_epi8(r0, n0, h0), swap));
+        _mm256_store_si256((__m256i *)(now->tile + 16), _mm256_shuffle_epi8(_mm256_blendv_epi8(r1, n1, h1), swap));
+        _mm256_store_si256((__m256i *)now->at, _mm256_sub_epi16(e0, len0));
+        _mm256_store_si256((__m256i *)(now->at + 16), _mm256_sub_epi16(e1, len1));
+        now->w = w;
+        w += (uint16_t)_mm256_extract_epi16(e1, 15);
+        i += 64;
+        carried = heads >> 31;
     }
+    for (; pending; pending--)
+        Make_Word_Window_Stores(ring[(filled - pending) % WORD_WINDOW_RING]);
     // A stop at a window that starts with the tile of a run already written: the tile is used.
     p = i + 2 * carried;
     o = w;
@@ -472,7 +513,7 @@ __attribute__((target("avx2"))) void Decode_Wide(const uint8_t *&p, const uint8_
         if (wider)
             Decode_Windows_Wider(p, in_end, o, out_end);
         else
-            Decode_Mixed_Words(p, in_end, o, out_end);
+            Decode_Word_Windows(p, in_end, o, out_end);
     }
 }
 

@@ -671,8 +671,9 @@ TEST_F(LevelFile, MixedRunMapsRoundTripOnEveryPath)
 // in a window's last word (its tile in the next window), tiles with the top bit there and in the
 // middle of a window (the window goes to the other decoders at that word), runs of 17 and the
 // longest run, windows of plain words only or of a few runs each, windows of the most entries up
-// to the map's end, and cell counts that are a multiple of nothing; and the eight-word windows of
-// the other processors with more runs than they always store. Every decoder gives the same map,
+// to the map's end, and cell counts that are a multiple of nothing; and windows of the AVX2-only
+// decoder of few runs (stretches of words) and of many (a store per word, made some windows later)
+// in turn, so that a stretch follows stores still to be made. Every decoder gives the same map,
 // from a plain file and from the archive.
 TEST_F(LevelFile, WindowDecoderEdgesLoadAlikeOnEveryPath)
 {
@@ -717,6 +718,14 @@ TEST_F(LevelFile, WindowDecoderEdgesLoadAlikeOnEveryPath)
     }
     three_longest.insert(three_longest.end(), 26, 1);
     three_longest.insert(three_longest.end(), {16, 16, 16});
+    // Five runs among four lone cells (14 words), then 29 plain words and a run (45 words a turn):
+    // 32-word windows of more than three runs and of fewer come in turn, with headers in every
+    // place; and the same with runs of 16 (the most entries a word makes).
+    std::vector<uint32_t> many_and_few = {3, 1, 4, 1, 5, 1, 6, 1, 7}, many_and_few_longest = {16, 1, 16, 1, 16, 1, 16, 1, 16};
+    for (std::vector<uint32_t> *turn : {&many_and_few, &many_and_few_longest}) {
+        turn->insert(turn->end(), 29, 1);
+        turn->push_back(turn == &many_and_few ? 9 : 16);
+    }
     const WindowCase cases[] = {
         {"headers in every place", {3, 1, 4, 1, 5, 1, 6, 1, 1, 7}, 997, 91},
         {"tiles with the top bit in every place", {3, 4, 1, 5, 6, 1, 1}, 997, 91, 23},
@@ -731,9 +740,11 @@ TEST_F(LevelFile, WindowDecoderEdgesLoadAlikeOnEveryPath)
         {"windows of the most entries, up to the map's end", longest_output, 15, 300},
         {"a map of 16-entry turns ending with a whole run", {3, 13}, 64, 50},
         {"a small map", {2, 3, 1, 16, 1}, 37, 11, 2},
-        // Eight-word windows (where the processor does not compress 16-bit lanes) of six to eight
-        // runs, more than such a window always stores.
+        // Six to eight runs in every 18 words, most of them lone cells and runs of two.
         {"eight-word windows of six to eight runs", {1, 1, 1, 1, 1, 1, 1, 3, 1, 1, 1, 1, 1, 4, 2, 2, 1, 5}, 997, 91},
+        {"windows of many and of few runs in turn", many_and_few, 997, 91},
+        {"windows of many and of few runs in turn, top-bit tiles among them", many_and_few, 997, 91, 7},
+        {"windows of many and of few runs of 16 in turn, up to the map's end", many_and_few_longest, 613, 7},
     };
     for (const WindowCase &c : cases) {
         SCOPED_TRACE(c.what);
