@@ -305,38 +305,52 @@ private:
 template <typename Pixel>
 inline Converted_Tiles<Pixel> Converted;
 
+// Sixteen bytes of pixels, and the bit of each lane in a word of keep bits.
+template <typename Pixel>
+struct Pixel_Lanes;
+template <>
+struct Pixel_Lanes<uint16_t> {
+    typedef uint16_t type __attribute__((vector_size(16)));
+    static constexpr type BITS = {1, 2, 4, 8, 16, 32, 64, 128};
+};
+template <>
+struct Pixel_Lanes<uint32_t> {
+    typedef uint32_t type __attribute__((vector_size(16)));
+    static constexpr type BITS = {1, 2, 4, 8};
+};
+
+// Eight converted pixels of a tile's pixel row to target: all of them (Whole), or leaving those
+// whose bit is set in `keep` (bit i for pixel i, bits past 7 unread) as they were. Vector moves,
+// blended with the view without a branch: whether a tile keeps any pixel is no pattern a branch
+// could learn.
+template <bool Whole, typename Pixel>
+inline void Copy_Converted_Eight(Pixel *target, const Pixel *pixels, unsigned keep = 0)
+{
+    using Lanes = typename Pixel_Lanes<Pixel>::type;
+    constexpr int COUNT = 8 * sizeof(Pixel) / sizeof(Lanes), LANES = 8 / COUNT;
+    Lanes row[COUNT];
+    memcpy(row, pixels, sizeof row);
+    if constexpr (!Whole) {
+        Lanes view[COUNT];
+        memcpy(view, target, sizeof view);
+        for (int k = 0; k < COUNT; k++) {
+            const Pixel bits = Pixel(keep >> LANES * k);
+            const Lanes kept = Lanes(((Lanes{} + bits) & Pixel_Lanes<Pixel>::BITS) != 0);
+            row[k] = (row[k] & ~kept) | (view[k] & kept);
+        }
+    }
+    memcpy(target, row, sizeof row);
+}
+
 // A converted tile wholly inside the view at element `target`, its rows Pitch elements apart
-// (`pitch` apart for STEP_OF_CALL): whole, or leaving the pixels its keep bits mark untouched. A
-// pixel row goes as words of 64 bits.
+// (`pitch` apart for STEP_OF_CALL): whole, or leaving the pixels its keep bits mark untouched.
 template <int Pitch, typename Pixel, bool Whole>
 inline void Copy_Converted(Pixel *target, const typename Converted_Tiles<Pixel>::Slot &slot,
                            int32_t pitch = Pitch)
 {
     const int32_t row_step = Pitch != STEP_OF_CALL ? Pitch : pitch;
-    constexpr int LANES = 8 / sizeof(Pixel), WORDS = 8 / LANES, BITS = 8 * sizeof(Pixel);
-    // LANES keep bits to a mask of as many pixels.
-    constexpr auto SPREAD = [] {
-        struct { uint64_t mask[1 << LANES]; } t{};
-        for (int b = 0; b < 1 << LANES; b++)
-            for (int l = 0; l < LANES; l++)
-                if (b >> l & 1)
-                    t.mask[b] |= (~uint64_t(0) >> (64 - BITS)) << BITS * l;
-        return t;
-    }();
-    for (int r = 0; r < 8; r++, target += row_step) {
-        uint64_t words[WORDS];
-        memcpy(words, slot.pixels + 8 * r, sizeof words);
-        if constexpr (!Whole) {
-            const unsigned bits = unsigned(slot.keep >> 8 * r);
-            uint64_t view[WORDS];
-            memcpy(view, target, sizeof view);
-            for (int k = 0; k < WORDS; k++) {
-                const uint64_t keep = SPREAD.mask[bits >> LANES * k & ((1 << LANES) - 1)];
-                words[k] = (words[k] & ~keep) | (view[k] & keep);
-            }
-        }
-        memcpy(target, words, sizeof words);
-    }
+    for (int r = 0; r < 8; r++, target += row_step)
+        Copy_Converted_Eight<Whole>(target, slot.pixels + 8 * r, unsigned(slot.keep >> 8 * r));
 }
 
 // The level's tile records, held in locals while a plane is drawn: the 8-bit pixel writes could

@@ -26,43 +26,6 @@ inline int32_t Row_Tiles(int32_t width)
     return tiles >= 2 && tiles <= width / 8 + 1 ? tiles : width / 8 + 1;
 }
 
-// Sixteen bytes of pixels, and the bit of each lane in a word of keep bits.
-template <typename Pixel>
-struct Pixel_Lanes;
-template <>
-struct Pixel_Lanes<uint16_t> {
-    typedef uint16_t type __attribute__((vector_size(16)));
-    static constexpr type BITS = {1, 2, 4, 8, 16, 32, 64, 128};
-};
-template <>
-struct Pixel_Lanes<uint32_t> {
-    typedef uint32_t type __attribute__((vector_size(16)));
-    static constexpr type BITS = {1, 2, 4, 8};
-};
-
-// Eight converted pixels of a tile's pixel row to target: all of them (Whole), or leaving those
-// whose bit is set in `keep` (bit i for pixel i, bits past 7 unread) as they were. Vector moves,
-// blended with the view without a branch: whether a tile keeps any pixel is no pattern a branch
-// could learn.
-template <bool Whole, typename Pixel>
-inline void Copy_Converted_Eight(Pixel *target, const Pixel *pixels, unsigned keep = 0)
-{
-    using Lanes = typename Pixel_Lanes<Pixel>::type;
-    constexpr int COUNT = 8 * sizeof(Pixel) / sizeof(Lanes), LANES = 8 / COUNT;
-    Lanes row[COUNT];
-    memcpy(row, pixels, sizeof row);
-    if constexpr (!Whole) {
-        Lanes view[COUNT];
-        memcpy(view, target, sizeof view);
-        for (int k = 0; k < COUNT; k++) {
-            const Pixel bits = Pixel(keep >> LANES * k);
-            const Lanes kept = Lanes(((Lanes{} + bits) & Pixel_Lanes<Pixel>::BITS) != 0);
-            row[k] = (row[k] & ~kept) | (view[k] & kept);
-        }
-    }
-    memcpy(target, row, sizeof row);
-}
-
 // count converted pixels to target: all of them (Whole), or leaving those whose index in
 // `source` is 0 as they were.
 template <bool Whole, typename Pixel>
