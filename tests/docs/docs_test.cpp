@@ -177,6 +177,46 @@ TEST_F(CharacterExample, TheOneFileCharacterLoads)
     EXPECT_EQ(PlayerFuncsData.Total_Count, 3);
 }
 
+// The kind an alias list gave a name: 255 for a file listed without a kind, -1 when no file named it.
+int Kind_Of(const char *name)
+{
+    const int32_t at = FindAliasLocation(name, NumAliases, AliasName);
+    return at < 0 ? -1 : AliasKind(AliasName[at]);
+}
+
+// The alias lists as the guides write them: a kind goes to the file named after it, a file with no
+// kind before it holds plain numbers. Written file first, the same lines give each kind to the
+// next file, with no message, as the guide warns.
+TEST(AliasLists, EachKindBelongsToTheFileAfterIt)
+{
+    const std::string tutorial = Read(Source / "games/tutorial/alias.def");
+    const std::string ready = Read(Source / "docs/examples/ready-alias.def");
+    const std::string backwards = "Alias files: 2\nFile: aliases/registers.txt\nKind: 1\nFile: aliases/instructions.txt\n";
+    struct Case {
+        const char *list;
+        const std::string &text;
+        std::vector<std::pair<const char *, int>> kinds;
+    } cases[] = {
+        {"the tutorial's", tutorial, {{"Load_Tiles", 255}, {"ViewX", 1}}},
+        {"the guide's five ready files", ready,
+         {{"Load_Tiles", 255}, {"ViewX", 1}, {"Player_X_Pos", 5}, {"Char_Floor_Tolerance", 3}, {"Obj_Flags", 7}}},
+        {"a kind written after its file", backwards, {{"ViewX", 255}, {"Load_Tiles", 1}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.list);
+        Compiler compiler;
+        compiler.Write("aliases/instructions.txt", Read(Source / "docs/examples/instructions.txt"));
+        compiler.Write("aliases/registers.txt", Read(Source / "docs/examples/registers.txt"));
+        for (const char *file : {"players.txt", "constants.txt", "objects.txt"})
+            compiler.Write(std::string("aliases/") + file, Read(Source / "docs/examples" / file));
+        compiler.Write("alias.def", c.text);
+        Clear_All_Aliases();
+        Read_Alias_File("alias.def");
+        for (const auto &[name, kind] : c.kinds)
+            EXPECT_EQ(Kind_Of(name), kind) << name;
+    }
+}
+
 // The ready alias files of docs/examples, listed as the guide's alias.def lists them, name the
 // instructions by their script names and the player and object values by theirs: each name
 // compiles to the instruction and the value index it stands for.
@@ -185,9 +225,7 @@ TEST(ReadyAliasFiles, NameInstructionsAndPlayerAndObjectValues)
     Compiler c;
     for (const char *file : {"instructions.txt", "registers.txt", "players.txt", "constants.txt", "objects.txt"})
         c.Write(std::string("aliases/") + file, Read(Source / "docs/examples" / file));
-    c.Write("alias.def", "Alias files: 5\nFile: aliases/instructions.txt\nKind: 1\nFile: aliases/registers.txt\n"
-                         "Kind: 5\nFile: aliases/players.txt\nKind: 3\nFile: aliases/constants.txt\n"
-                         "Kind: 7\nFile: aliases/objects.txt\n");
+    c.Write("alias.def", Read(Source / "docs/examples/ready-alias.def"));
     Read_Alias_File("alias.def");
     NumPlayerConstants = 9 + 2;   // a game with two constants of its own
     const FuncEntry &f = c.Compile("#LockPlayer: 6: 0\n"
