@@ -187,6 +187,16 @@ bool Generate(std::string &out, std::string &error)
         }
     }
 
+    // The chosen difference the reference states: the object and player forms of function control
+    // by register all carry the register flag with one operand.
+    for (size_t id : {1134, 1137, 1140, 1143, 1146, 1149, 1152, 1155, 1158, 1161, 1164, 1167}) {
+        if (FuncParamSizes[id] != 0x82 || strcmp(FuncLoaderNames[id], "FuncRead_Default") != 0) {
+            error = "the instruction " + Routine_Name(id) + " (" + std::to_string(id) +
+                    ") no longer reads one register-or-number operand, as the reference says it does";
+            return false;
+        }
+    }
+
     size_t game_pending = 0;
     for (size_t id = 0; id < NUM_INSTRUCTIONS; id++)
         game_pending += Handler_Is_Pending(GameFuncs[id]);
@@ -221,6 +231,15 @@ bool Generate(std::string &out, std::string &error)
          "game and object scripts, animation scripts and status-object scripts: \"yes\" runs the named "
          "instruction, a name runs that routine instead, \"ignored\" does nothing there, \"not built\" "
          "stops the game as above.\n\n"
+         "## A chosen difference: object function control by register\n\n"
+         "Ids 1152, 1155, 1158, 1161, 1164 and 1167 (`Func_Call_Function_CurrObject_Reg`, "
+         "`Func_Run_Function_CurrObject_Reg`, `Func_Stop_Function_CurrObject_Reg` and the same three "
+         "`_LockedObject_Reg`) carry the register flag, so their reader is \"1 value\": the operand is a "
+         "register or a number, and `#1152: r40` starts the function whose number register 40 holds, "
+         "`#1152: 3` function 3, as the player forms 1134, 1137, 1140, 1143, 1146 and 1149 read theirs. "
+         "The numbering these ids come from lists the six without the flag, which would pass a register "
+         "operand's number (40) as the function number; this engine chose the register-or-number form "
+         "that the object forms' handlers are made for.\n\n"
          "## Special operand readers\n\n";
     for (const std::string &reader : readers)
         if (reader != "FuncRead_Default")
