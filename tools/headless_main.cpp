@@ -306,12 +306,16 @@ bool Parse(int argc, char **argv, Run &run, std::string &error)
 }
 
 // Prints the lines posted since the count `seen`; a burst longer than the list shows its newest.
+// A line's text may come from the game or a server: its control bytes are printed escaped.
 void Print_New_Messages(long frame, uint64_t &seen)
 {
     const uint64_t now = MessageCount();
     const uint64_t fresh = std::min<uint64_t>(now - seen, MESSAGE_LINES);
-    for (uint64_t i = MESSAGE_LINES - fresh; i < MESSAGE_LINES; i++)
-        printf("message %ld %s\n", frame, MessageStrings[i]);
+    for (uint64_t i = MESSAGE_LINES - fresh; i < MESSAGE_LINES; i++) {
+        printf("message %ld ", frame);
+        PutLineText(MessageStrings[i], stdout);
+        putchar('\n');
+    }
     seen = now;
 }
 

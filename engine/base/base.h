@@ -75,6 +75,10 @@ using FatalHook = void (*)(int status);
 // byte other than a newline or a tab (an escape sequence's start, a bell) goes out as "\xNN" and
 // cannot act on the terminal.
 void PutReportText(const char *text, FILE *out);
+// The same for text printed as one line of its own (an on-screen message echoed, a runner's
+// "message" line), from game data, a server or a peer: a newline is escaped too ("\x0A"), so the
+// text can neither act on the terminal nor add lines that read as the program's own.
+void PutLineText(const char *text, FILE *out);
 // Installs a hook (null for none) and returns the one it replaces.
 FatalHook SetFatalHook(FatalHook hook);
 [[noreturn]] void FatalExit(int status);

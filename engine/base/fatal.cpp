@@ -27,14 +27,25 @@ void FatalExit(int status)
     SysExit(status);
 }
 
-void PutReportText(const char *text, FILE *out)
+// Every control byte and DEL as "\xNN", but a tab, and a newline when `lines` is set.
+static void PutEscapedText(const char *text, FILE *out, bool lines)
 {
     for (const unsigned char *c = (const unsigned char *)text; *c; c++) {
-        if ((*c < 0x20 && *c != '\n' && *c != '\t') || *c == 0x7F)
+        if ((*c < 0x20 && *c != '\t' && !(lines && *c == '\n')) || *c == 0x7F)
             fprintf(out, "\\x%02X", *c);
         else
             fputc(*c, out);
     }
+}
+
+void PutReportText(const char *text, FILE *out)
+{
+    PutEscapedText(text, out, true);
+}
+
+void PutLineText(const char *text, FILE *out)
+{
+    PutEscapedText(text, out, false);
 }
 
 // Without the definition-file layer there is no file to name: the report in the form QuitError

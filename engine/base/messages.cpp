@@ -20,12 +20,11 @@ void Echo_Messages(bool on)
     MessagesEchoed = on;
 }
 
-// The whole text, control characters as blanks, so that each message stays one line and text from
-// game data cannot act on the terminal.
+// The whole text on a line of its own, control bytes escaped as the fatal reports escape them:
+// text from game data, a server or a peer cannot act on the terminal, and reads as it was sent.
 static void Echo(const char *text)
 {
-    for (const char *c = text ? text : ""; *c; c++)
-        fputc((unsigned char)*c < 32 || *c == 127 ? ' ' : *c, stderr);
+    PutLineText(text ? text : "", stderr);
     fputc('\n', stderr);
     fflush(stderr);
 }

@@ -36,6 +36,12 @@ uint32_t HeadCapacity;
 // A memory transfer that knows no size reads until the server closes, its buffer growing.
 bool MemoryUntilClose;
 
+// Net_Timeout_Ms from the start of the transfer: the connection, the request and the whole
+// response header must be done by then, and so must a memory transfer's body, which its callers
+// pull to the end within one frame. A file's body is pulled across frames, each pull with a
+// deadline of its own.
+Net_Deadline TransferDeadline;
+
 // ---------------------------------------------------------------------------
 // Hosts and paths.
 // ---------------------------------------------------------------------------
@@ -80,15 +86,6 @@ bool Path_Is_Sendable(const std::string &path)
         const unsigned char b = (unsigned char)c;
         return b <= 0x20 || b == 0x7F;
     });
-}
-
-// ---------------------------------------------------------------------------
-// Waiting at most Net_Timeout_Ms.
-// ---------------------------------------------------------------------------
-
-int Timeout_Ms()
-{
-    return Net_Timeout_Ms > 0 ? Net_Timeout_Ms : 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -153,7 +150,7 @@ std::string Display_Name(const std::string &path)
 // One receive of the response's head; a close adds `closed`, an error "Recv error %d".
 ssize_t Receive_Head_Bytes(uint8_t *buffer, size_t bytes, const char *closed)
 {
-    const ssize_t n = Receive(HTTPSock, buffer, bytes);
+    const ssize_t n = Receive(HTTPSock, buffer, bytes, TransferDeadline);
     if (n == 0)
         AddMessage(closed);
     else if (n < 0)
@@ -225,7 +222,7 @@ int Complete_Memory()
 int Pull_To_File()
 {
     char buffer[HTTP_FILE_CHUNK];
-    const ssize_t n = Receive(HTTPSock, buffer, sizeof buffer);
+    const ssize_t n = Receive(HTTPSock, buffer, sizeof buffer, Deadline_In(Net_Timeout_Ms));
     if (n < 0) {
         AddMessagef("Recv error %d", (int)n);
         return Fail_Transfer();
@@ -273,7 +270,7 @@ int Pull_To_Memory()
     } else {
         want = size_t(std::min<int64_t>(HTTP_MEMORY_CHUNK, Sock_left));
     }
-    const ssize_t n = Receive(HTTPSock, HTTPGot.data + HTTPGot.position, want);
+    const ssize_t n = Receive(HTTPSock, HTTPGot.data + HTTPGot.position, want, TransferDeadline);
     if (n < 0) {
         AddMessagef("Recv error %d", (int)n);
         return Fail_Transfer();
@@ -295,15 +292,7 @@ int Pull_To_Memory()
     return Sock_left != 0 ? 1 : Complete_Memory();
 }
 
-} // namespace
-
-int InitSocket(int *sock)
-{
-    *sock = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    return *sock >= 0 ? 1 : 0;
-}
-
-bool InitHTTP(int sock, const std::string &host)
+bool Connect_Host(int sock, const std::string &host, Net_Deadline deadline)
 {
     std::string name;
     uint16_t port = HTTP_PORT;
@@ -323,17 +312,35 @@ bool InitHTTP(int sock, const std::string &host)
     sockaddr_in address = *(const sockaddr_in *)found->ai_addr;
     freeaddrinfo(found);
     address.sin_port = htons(port);
-    return Connect_Within(sock, address, Timeout_Ms()) == 0;
+    return Connect_By(sock, address, deadline) == 0;
 }
 
-bool PrepareHTTP(int *sock, const std::string &host)
+bool Open_Connection(int *sock, const std::string &host, Net_Deadline deadline)
 {
-    if (InitSocket(sock) && InitHTTP(*sock, host))
+    if (InitSocket(sock) && Connect_Host(*sock, host, deadline))
         return true;
     if (*sock >= 0)
         CloseSocket(sock);
     AddMessage("Couldn't connect to site...");
     return false;
+}
+
+} // namespace
+
+int InitSocket(int *sock)
+{
+    *sock = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    return *sock >= 0 ? 1 : 0;
+}
+
+bool InitHTTP(int sock, const std::string &host)
+{
+    return Connect_Host(sock, host, Deadline_In(Net_Timeout_Ms));
+}
+
+bool PrepareHTTP(int *sock, const std::string &host)
+{
+    return Open_Connection(sock, host, Deadline_In(Net_Timeout_Ms));
 }
 
 void CloseSocket(int *sock)
@@ -349,6 +356,7 @@ void CloseSocket(int *sock)
 int HTTPStartFileTransfer(const std::string &host, const std::string &path, const std::string &root,
                           const std::string &outFile, int64_t size)
 {
+    TransferDeadline = Deadline_In(Net_Timeout_Ms);
     // One transfer at a time: a new one replaces the one under way.
     if (HTTPSock >= 0 || Sock_working)
         Fail_Transfer();
@@ -361,7 +369,7 @@ int HTTPStartFileTransfer(const std::string &host, const std::string &path, cons
         AddMessage("Bad content size");
         return 0;
     }
-    if (!PrepareHTTP(&HTTPSock, host))
+    if (!Open_Connection(&HTTPSock, host, TransferDeadline))
         return 0;
     const std::string request = "GET /" + path + " HTTP/1.0\r\nHost: " + host + "\r\nUser-Agent: YARV\r\n\r\n";
     if (toFile && (root.empty() || !Sock_OutFile.Begin(root.c_str(), outFile.c_str(), false))) {
@@ -371,7 +379,7 @@ int HTTPStartFileTransfer(const std::string &host, const std::string &path, cons
     }
     Sock_working = 1;
     // What failed shows in the receive after.
-    Send_All(HTTPSock, request.data(), request.size());
+    Send_All(HTTPSock, request.data(), request.size(), TransferDeadline);
     if (!Receive_Head(host, path))
         return Fail_Transfer();
 

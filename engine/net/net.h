@@ -52,8 +52,10 @@ void Read_Net_Settings();
 // its progress between pulls. Failures are on-screen messages; none ends the program.
 // ---------------------------------------------------------------------------
 
-// The longest wait of any connect, send or receive, in milliseconds; a wait that runs out fails
-// as a receive error does. Read when a connection is made.
+// How long, in milliseconds, a transfer may hold the caller: from a transfer's start, its
+// connection, request and whole response header, and a memory transfer's body too, must be done
+// within it; a file's body, pulled across frames, gets it anew for each pull. However a server
+// drips its bytes, a wait that runs out fails as a receive error does ("Recv error -1").
 extern int Net_Timeout_Ms;
 constexpr int NET_TIMEOUT_MS = 10000;
 
@@ -116,6 +118,8 @@ int HTTPStartFileTransfer(const std::string &host, const std::string &path, cons
 int HTTPStartFileTransfer(const std::string &host, const std::string &path, int64_t size);
 // One receive of the body: 1 while more is to come, 2 when the transfer is complete (a file is in
 // place), 0 when it failed (messages added, a file's earlier contents kept) or none is under way.
+// A file's pull waits at most Net_Timeout_Ms; a memory transfer's pulls end by the deadline its
+// start set.
 int HTTPPullData();
 // HTTPStartFileTransfer, then HTTPPullData until the transfer ends: 1 when it completed.
 int HTTPGetFile(const std::string &host, const std::string &path, const std::string &root,
@@ -136,7 +140,7 @@ int64_t GetContentSize();
 // the client runs the send function, sends, receives and runs the receive function. The packet has
 // no header: registers (4 bytes, most significant first) and strings (their characters and a zero)
 // in the order the send function pushed them; bytes it does not write keep their last contents.
-// Main thread only; every wait lasts at most NetPlay_Timeout_Ms.
+// Main thread only; no wait lasts longer than NetPlay_Timeout_Ms.
 // ---------------------------------------------------------------------------
 
 // The packet, sent and received in place: PacketBuffSize bytes (none until a size is set).
@@ -158,8 +162,9 @@ extern int32_t TCPReadPtr;
 // (-1 when none).
 extern int CliSock;
 extern int SrvSock;
-// The longest wait of the server's accept and of every connect, send and receive of network play,
-// in milliseconds: long enough for the other player to start the game or pause it.
+// The longest wait of network play, in milliseconds, for the server's accept, a connect, and each
+// packet from the start of its send or its receive, however the peer drips its bytes: long enough
+// for the other player to start the game or pause it.
 extern int NetPlay_Timeout_Ms;
 
 constexpr int NETPLAY_TIMEOUT_MS = 60000;

@@ -7,10 +7,8 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -67,30 +65,6 @@ void Close_If_Open(int *sock)
 {
     if (*sock >= 0)
         CloseSocket(sock);
-}
-
-// The next connection on the listening socket, waiting at most limit_ms: -1 with errno set
-// (ETIMEDOUT when none came).
-int Accept_Within(int sock, int limit_ms)
-{
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(limit_ms > 0 ? limit_ms : 1);
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-        pollfd wait = {sock, POLLIN, 0};
-        const int ready = left > 0 ? poll(&wait, 1, int(left)) : 0;
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready < 0)
-            return -1;
-        if (ready == 0) {
-            errno = ETIMEDOUT;
-            return -1;
-        }
-        const int accepted = accept4(sock, nullptr, nullptr, SOCK_CLOEXEC);
-        if (accepted >= 0 || errno != EINTR)
-            return accepted;
-    }
 }
 
 sockaddr_in Socket_Address(const in_addr &host, int32_t port)
@@ -194,7 +168,7 @@ bool Fits(int32_t position, int64_t bytes)
 
 bool InitClient(int sock, const sockaddr_in &address)
 {
-    const int error = Connect_Within(sock, address, NetPlay_Timeout_Ms);
+    const int error = Connect_By(sock, address, Deadline_In(NetPlay_Timeout_Ms));
     if (error != 0) {
         AddMessagef("connect() returned error %d", error);
         return false;
@@ -216,17 +190,12 @@ bool InitServer(int sock, const sockaddr_in &address, int *accepted)
         return false;
     }
     No_Delay(sock);
-    const int connection = Accept_Within(sock, NetPlay_Timeout_Ms);
+    const int connection = Accept_By(sock, Deadline_In(NetPlay_Timeout_Ms));
     if (connection < 0) {
         AddMessagef("accept() returned error %d", errno);
         return false;
     }
     No_Delay(connection);
-    if (!Set_Wait_Limit(connection, NetPlay_Timeout_Ms)) {
-        AddMessagef("accept() returned error %d", errno);
-        close(connection);
-        return false;
-    }
     *accepted = connection;
     return true;
 }
@@ -352,21 +321,23 @@ void DoNetplay()
     const uint32_t serial = Connection_Serial;
     // A function may close the connection, or make another.
     const auto still_up = [&] { return connectiontype == type && Connection_Serial == serial; };
+    // Each packet, sent or received, has NetPlay_Timeout_Ms from its start: a peer dripping its
+    // bytes loses the connection as one that sends nothing does.
     if (type == SERVER) {
-        if (!Receive_All(SrvSock, PacketBuff, size_t(PacketBuffSize)))
+        if (!Receive_All(SrvSock, PacketBuff, size_t(PacketBuffSize), Deadline_In(NetPlay_Timeout_Ms)))
             return Connection_Lost();
         Run_Packet_Function(RecvFunc, TCPReadPtr);
         if (!still_up())
             return;
         Run_Packet_Function(SendFunc, TCPWritePtr);
-        if (still_up() && !Send_All(SrvSock, PacketBuff, size_t(PacketBuffSize)))
+        if (still_up() && !Send_All(SrvSock, PacketBuff, size_t(PacketBuffSize), Deadline_In(NetPlay_Timeout_Ms)))
             Connection_Lost();
     } else if (type == CLIENT) {
         Run_Packet_Function(SendFunc, TCPWritePtr);
         if (!still_up())
             return;
-        if (!Send_All(CliSock, PacketBuff, size_t(PacketBuffSize)) ||
-            !Receive_All(CliSock, PacketBuff, size_t(PacketBuffSize)))
+        if (!Send_All(CliSock, PacketBuff, size_t(PacketBuffSize), Deadline_In(NetPlay_Timeout_Ms)) ||
+            !Receive_All(CliSock, PacketBuff, size_t(PacketBuffSize), Deadline_In(NetPlay_Timeout_Ms)))
             return Connection_Lost();
         Run_Packet_Function(RecvFunc, TCPReadPtr);
     }

@@ -32,9 +32,11 @@ uint16_t Le16(const uint8_t *p)
     return (uint16_t)(p[0] | p[1] << 8);
 }
 
+// The name comes from the game's listings: printed escaped.
 int Not_A_Wave(const char *name)
 {
-    printf("%s isn't a wave file\n", name);
+    PutLineText(name, stdout);
+    fputs(" isn't a wave file\n", stdout);
     fflush(stdout);
     return 0;
 }

@@ -36,7 +36,8 @@ TEST(MessageList, MovesTimersWithTheirLines)
 }
 
 // With the programs' echo on, every line added is also written to standard error whole, one line
-// each, control characters as blanks and no format read; off (the default), nothing is.
+// each, control bytes (a newline too, a tab aside) escaped as "\xNN" and no format read; off (the
+// default), nothing is.
 TEST(MessageList, EchoesEveryLineToStandardErrorWhenAsked)
 {
     testing::internal::CaptureStderr();
@@ -50,9 +51,11 @@ TEST(MessageList, EchoesEveryLineToStandardErrorWhenAsked)
     AddMessage(sixty.c_str());
     AddMessage("two\nlines\tand a bell\a 100%s");
     AddMessage(nullptr);
+    AddMessage("esc\x1B[2Jname bad\x01name del\x7F cr\r");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Can't open tiles.til\n" + sixty + "\ntwo lines and a bell  100%s\n\n");
-    EXPECT_EQ(std::string(MessageStrings[46]), "two\nlines\tand a bell\a 100%s") << "the list keeps the text";
+              "Can't open tiles.til\n" + sixty + "\ntwo\\x0Alines\tand a bell\\x07 100%s\n\n"
+              "esc\\x1B[2Jname bad\\x01name del\\x7F cr\\x0D\n");
+    EXPECT_EQ(std::string(MessageStrings[45]), "two\nlines\tand a bell\a 100%s") << "the list keeps the text";
 
     Echo_Messages(false);
     testing::internal::CaptureStderr();

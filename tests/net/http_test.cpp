@@ -294,6 +294,85 @@ TEST_F(Http, FailedFileTransfersKeepTheEarlierFile)
     }
 }
 
+// A server that drips its reply, each byte well inside any single wait, still ends the transfer at
+// its deadline: the status line and header of any transfer, and a memory transfer's body, must be
+// whole within Net_Timeout_Ms of the transfer's start. Every drip here lasts seconds longer than
+// the deadline and its margin, so a transfer that waits for it shows.
+TEST_F(Http, ADrippingServerFailsAtTheDeadline)
+{
+    constexpr auto LIMIT = std::chrono::milliseconds(300);
+    constexpr auto MARGIN = std::chrono::milliseconds(1000);
+    const std::string status = "HTTP/1.0 200 OK\r\n";
+    const std::string head = status + "Content-Length: 40\r\n\r\n";
+    const std::string body = Body_Of(40);
+    // One byte every 100 ms after the first `lead` bytes.
+    const auto dripped = [](const std::string &bytes, size_t lead) {
+        Reply reply = Raw(bytes);
+        reply.lead = lead;
+        reply.piece = 1;
+        reply.pause_ms = 100;
+        return reply;
+    };
+    struct Case {
+        const char *name;
+        Reply reply;
+        bool to_file;
+    };
+    const Case cases[] = {
+        {"the status line, to memory", dripped(head + body, 0), false},
+        {"the header, to a file", dripped(head + body, status.size()), true},
+        {"the header, to memory", dripped(head + body, status.size()), false},
+        {"a memory body", dripped(head + body, head.size()), false},
+    };
+    Net_Timeout_Ms = int(LIMIT.count());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset_Base_Messages();
+        server.Serve("d.bin", c.reply);
+        const auto start = std::chrono::steady_clock::now();
+        const int result = c.to_file ? HTTPGetFile(server.Host(), "d.bin", dir.path, "d.bin", 0)
+                                     : HTTPGetFile(server.Host(), "d.bin", 0);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(result, 0);
+        EXPECT_GE(took, LIMIT);
+        EXPECT_LT(took, LIMIT + MARGIN);
+        EXPECT_EQ(Posted_Messages(), std::vector<std::string>{"Recv error -1"});
+        EXPECT_EQ(HTTPSock, -1);
+        EXPECT_EQ(Sock_working, 0);
+        EXPECT_FALSE(std::filesystem::exists(dir.Sub("d.bin")));
+        EXPECT_TRUE(SaveLeftovers(dir.path).empty());
+    }
+}
+
+// A file's body is pulled across frames: a server dripping it for longer than the deadline holds
+// no pull longer than Net_Timeout_Ms, and the file arrives whole.
+TEST_F(Http, AFileBodyDrippedPastTheDeadlineArrivesAPieceAPull)
+{
+    constexpr auto LIMIT = std::chrono::milliseconds(300);
+    constexpr auto MARGIN = std::chrono::milliseconds(1000);
+    const std::string body = Body_Of(12);
+    Reply reply = Raw(LoopbackHttpServer::Ok(body));
+    reply.lead = reply.bytes.size() - body.size();
+    reply.piece = 1;
+    reply.pause_ms = 100;
+    server.Serve("f.bin", reply);
+    Net_Timeout_Ms = int(LIMIT.count());
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(HTTPStartFileTransfer(server.Host(), "f.bin", dir.path, "f.bin", 0), 1);
+    std::chrono::steady_clock::duration longest{};
+    int result;
+    do {
+        const auto before = std::chrono::steady_clock::now();
+        result = HTTPPullData();
+        longest = std::max(longest, std::chrono::steady_clock::now() - before);
+    } while (result == 1);
+    EXPECT_EQ(result, 2);
+    EXPECT_GT(std::chrono::steady_clock::now() - start, LIMIT) << "the drip outlasted one deadline";
+    EXPECT_LT(longest, LIMIT + MARGIN);
+    EXPECT_EQ(ReadFileText(dir.Sub("f.bin")), body);
+    EXPECT_TRUE(Posted_Messages().empty());
+}
+
 TEST_F(Http, AServerThatClosesBeforeTheRequestEndsOnlyTheTransfer)
 {
     server.CloseAtOnce(true);

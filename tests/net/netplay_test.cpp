@@ -393,6 +393,54 @@ TEST_F(NetPlay, ALostConnectionEndsTheExchangeAndTheGameRunsOn)
     EXPECT_EQ(Registers[G + 0], frames + 4);
 }
 
+// A peer that drips its packet, each byte well inside any single wait, loses the connection at the
+// packet's deadline (a few hundred milliseconds here), the engine the server or the client: the
+// drip lasts seconds longer than the deadline and its margin, so an exchange that waits for it
+// shows.
+TEST_F(NetPlay, APacketDrippedPastTheDeadlineLosesTheConnection)
+{
+    constexpr auto DEADLINE = std::chrono::milliseconds(300);
+    constexpr auto MARGIN = std::chrono::milliseconds(1000);
+    constexpr int PACKET = 32;
+    const std::string packet(PACKET, 'd');
+    for (const bool engine_serves : {true, false}) {
+        SCOPED_TRACE(engine_serves ? "the engine the server" : "the engine the client");
+        Reset_Engine_State();
+        TempDir folder;
+        LoopbackPeer other_copy;
+        const std::string size = "#1552: " + std::to_string(PACKET) + "\n";
+        uint16_t port;
+        std::string game;
+        if (engine_serves) {
+            port = Free_Loopback_Port();
+            game = Write_Net_Game(folder.path, "game", {Server_Setup(port, size), "", "#1547: 257\n"});
+        } else {
+            port = other_copy.Listen();
+            game = Write_Net_Game(folder.path, "game", {Client_Setup(port, size), "", "#1547: 257\n"});
+        }
+        ASSERT_NE(port, 0);
+        std::thread peer_thread([&] {
+            std::string sent;
+            const bool connected = engine_serves ? other_copy.Connect(port, LIMIT_MS)
+                                                 : other_copy.Accept(LIMIT_MS) && other_copy.Receive(sent, PACKET, LIMIT_MS);
+            // One byte every 100 ms, until the engine has gone.
+            if (connected)
+                other_copy.Send(packet, 1, 100);
+        });
+        Start_Game(game);
+        NetPlay_Timeout_Ms = int(DEADLINE.count());
+        const auto start = std::chrono::steady_clock::now();
+        DoNetplay();
+        const auto took = std::chrono::steady_clock::now() - start;
+        peer_thread.join();
+        EXPECT_TRUE(Has_Message("Network play connection lost"));
+        EXPECT_EQ(connectiontype, 0);
+        EXPECT_EQ(Registers[G + 1], 0) << "the receive function ran on a packet that never came whole";
+        EXPECT_GE(took, DEADLINE);
+        EXPECT_LT(took, DEADLINE + MARGIN);
+    }
+}
+
 TEST_F(NetPlay, ClosingEndsTheConnectionForBothCopies)
 {
     struct Case {

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -66,17 +67,19 @@ bool Read_Regular_File(const std::string &path, std::string &out)
     return bool(in);
 }
 
-void Send_All(int fd, const char *bytes, size_t count)
+// False once the client has gone.
+bool Send_All(int fd, const char *bytes, size_t count)
 {
     while (count) {
         const ssize_t n = send(fd, bytes, count, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return;
+            return false;
         bytes += n;
         count -= size_t(n);
     }
+    return true;
 }
 
 } // namespace
@@ -145,6 +148,16 @@ std::vector<std::string> LoopbackHttpServer::Paths() const
 {
     std::lock_guard<std::mutex> hold(lock_);
     return paths_;
+}
+
+// Sleeps for the time, in short steps: false when the server stops first.
+bool LoopbackHttpServer::Pause(int ms) const
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!stop_ && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+            std::chrono::milliseconds(TICK_MS), end - std::chrono::steady_clock::now()));
+    return !stop_;
 }
 
 // True when the descriptor has something to read (or has ended); false once the server stops.
@@ -221,9 +234,14 @@ void LoopbackHttpServer::Answer(int connection)
     }
 
     const size_t total = std::min(reply.cut, reply.bytes.size());
+    const size_t lead = std::min(reply.lead, total);
     const size_t piece = reply.piece ? reply.piece : total;
-    for (size_t sent = 0; sent < total && !stop_; sent += piece)
-        Send_All(connection, reply.bytes.data() + sent, std::min(piece, total - sent));
+    bool going = Send_All(connection, reply.bytes.data(), lead);
+    for (size_t sent = lead; going && sent < total && !stop_; sent += piece) {
+        if (sent > 0 && reply.pause_ms > 0 && !Pause(reply.pause_ms))
+            break;
+        going = Send_All(connection, reply.bytes.data() + sent, std::min(piece, total - sent));
+    }
     if (reply.end == Reply::End::Stall) {
         // Held open until the client goes (its close reads as the end) or the server stops.
         char buffer[256];

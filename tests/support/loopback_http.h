@@ -1,6 +1,6 @@
 // A small HTTP server for tests and benchmarks: a thread of the process, listening on 127.0.0.1
 // on a port the kernel picks, answering one connection at a time from a table of exact paths
-// (raw bytes, sent in pieces, optionally cut short, stalled or reset) or from a folder, else with
+// (raw bytes, sent in pieces, dripped, optionally cut short, stalled or reset) or from a folder, else with
 // 404. Every request is recorded. Nothing outside this machine is ever reached.
 #pragma once
 
@@ -18,8 +18,12 @@ public:
     struct Reply {
         // The bytes sent after the request: status line, header and body, exactly.
         std::string bytes;
+        // Bytes sent at once before the pieces.
+        size_t lead = 0;
         // Bytes per send (0: as many as the socket takes).
         size_t piece = 0;
+        // A pause between two pieces, in milliseconds: a server that drips its reply.
+        int pause_ms = 0;
         // How many of the bytes go out before the connection ends (all by default).
         size_t cut = SIZE_MAX;
         // How the connection ends after them: closed, reset, or held open (no more bytes) until the
@@ -59,6 +63,7 @@ private:
     void Run();
     void Answer(int connection);
     bool Wait_Readable(int fd) const;
+    bool Pause(int ms) const;
 
     int listener_ = -1;
     uint16_t port_ = 0;

@@ -114,13 +114,13 @@ bool LoopbackPeer::Quiet_For(int limit_ms)
     return !Readable_Within(connection_, limit_ms);
 }
 
-bool LoopbackPeer::Send(const std::string &bytes, size_t piece)
+bool LoopbackPeer::Send(const std::string &bytes, size_t piece, int pause_ms)
 {
     if (piece == 0)
         piece = bytes.size();
     for (size_t sent = 0; sent < bytes.size();) {
         if (sent > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
         const size_t end = std::min(bytes.size(), sent + piece);
         while (sent < end) {
             const ssize_t n = send(connection_, bytes.data() + sent, end - sent, MSG_NOSIGNAL);

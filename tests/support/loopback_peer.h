@@ -23,8 +23,8 @@ public:
     bool Receive(std::string &bytes, size_t count, int limit_ms);
     // Whether no byte arrives within the time (nothing is taken).
     bool Quiet_For(int limit_ms);
-    // Every byte, in pieces of `piece` bytes (0: at once) with a short pause between them.
-    bool Send(const std::string &bytes, size_t piece = 0);
+    // Every byte, in pieces of `piece` bytes (0: at once) with a pause of `pause_ms` between them.
+    bool Send(const std::string &bytes, size_t piece = 0, int pause_ms = 20);
     // Closes the connection and the listening socket.
     void Close();
 
