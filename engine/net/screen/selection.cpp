@@ -462,7 +462,8 @@ void Open_Local_Info()
     const std::string folder = Game_Folder_Of(row);
     SetGameFolder(folder.c_str());
     BFile f{};
-    if (bopenBeneath(GameFolder, "info.txt", &f)) {
+    const BOpen opened = bopenHead(GameFolder, "info.txt", &f, PACK_MAX_ENTRY_SIZE);
+    if (opened == BOpen::Loaded) {
         Read_Message_Lines(&f);
         bclose(&f);
         DBTabSelectBack = 0;
@@ -471,7 +472,7 @@ void Open_Local_Info()
         DebugListOffset = 0;
     } else {
         Enter_Quietly(0);
-        AddMessage("This game has no info text");
+        AddMessage(opened == BOpen::Absent ? "This game has no info text" : TooLargeText("info.txt").c_str());
     }
     Back_To_Main();
 }
@@ -737,18 +738,23 @@ void Open_Control_Setup()
     const std::string folder = Game_Folder_Of(row);
     SetGameFolder(folder.c_str());
     SysChangeFolder(folder.c_str());
-    BFile probe{};
-    if (!bopenBeneath(GameFolder, "keymap.def", &probe)) {
+    Clear_KeyMap();
+    snprintf(KeyMapFile, sizeof KeyMapFile, "keymap.def");
+    // The file may come with a downloaded game: whatever it holds, the screen stays.
+    std::string fault;
+    const KeyMapRead read = Read_KeyMap_File_Checked(GameFolder, KeyMapFile, &fault);
+    if (read != KeyMapRead::Read) {
         Back_To_Main();
         Free_Key_Names();
-        AddMessage("This game has no key map");
+        if (read == KeyMapRead::Missing) {
+            AddMessage("This game has no key map");
+        } else {
+            AddMessage("This game's key map is damaged:");
+            AddMessage(fault.c_str());
+        }
         return;
     }
-    bclose(&probe);
-    Clear_KeyMap();
     DBTabSelection = 6;
-    snprintf(KeyMapFile, sizeof KeyMapFile, "keymap.def");
-    Read_KeyMap_File(KeyMapFile);
     DBTabSelectBack = int16_t(row);
     DBMenuSelection = DebugListOffset = 0;
     keymapselect = keymapentryselect = 0;
