@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 int16_t DBTabSelectBack;
@@ -844,8 +843,10 @@ void Control_Setup()
 // Deleting a game.
 // ---------------------------------------------------------------------------
 
-// Removes a .gdf game: its own entry file, and its folder only when that is, read as written and
-// without following links, a game folder directly in the main folder.
+// Removes a .gdf game: its own entry file, and its folder only when that is, found as the system
+// finds it and without following links, a game folder directly in the main folder. Read as text,
+// "lnk/../../other" names the main folder's "other", while the system, through the link "lnk",
+// finds a folder elsewhere: such a folder is kept.
 void Delete_Entry_Game(int row)
 {
     const std::string entry = GameEntryListing[row];
@@ -854,20 +855,13 @@ void Delete_Entry_Game(int row)
     if (entry.find('/') == std::string::npos && lstat(path.c_str(), &st) == 0 &&
         (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
         unlink(path.c_str());
-    const std::filesystem::path main = std::filesystem::path(MainFolder).lexically_normal();
-    const std::filesystem::path folder = std::filesystem::path(Game_Folder_Of(row)).lexically_normal();
-    std::filesystem::path plain = folder;
-    if (!plain.has_filename())
-        plain = plain.parent_path();
-    std::filesystem::path mainPlain = main;
-    if (!mainPlain.has_filename())
-        mainPlain = mainPlain.parent_path();
-    const std::string name = plain.filename().string();
-    if (plain.parent_path() == mainPlain && Game_Folder_Name(name)) {
+    const std::string folder = GameFolderListing[row] ? GameFolderListing[row] : "";
+    std::string name;
+    if (Entry_Game_Folder(folder, &name) && Game_Folder_Name(name)) {
         DoGameDelete(name);
         return;
     }
-    AddMessagef("Folder kept: %s", GameFolderListing[row] ? GameFolderListing[row] : "");
+    AddMessagef("Folder kept: %s", folder.c_str());
 }
 
 void Delete_Confirmation()

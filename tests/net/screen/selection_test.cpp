@@ -475,6 +475,41 @@ TEST_F(SelectionScreen, DeletingAnEntryKeepsAnOutsideFolder)
     EXPECT_EQ(GameListingSize, 0);
 }
 
+TEST_F(SelectionScreen, DeletingAnEntryNeverReachesAnotherGameThroughALink)
+{
+    // gdf/lnk leads two levels down elsewhere: through it the system finds outside's "other";
+    // read as text, "lnk/../../other" would be the installed game "other" of the main folder.
+    outside.Write("a/b/keep", "");
+    outside.Write("other/game.def", "");
+    fs::create_directories(program.Sub("gdf"));
+    fs::create_directory_symlink(outside.Sub("a/b"), program.Sub("gdf/lnk"));
+    program.Write("gdf/linked.gdf", Gdf("A Linked Entry", "lnk/../../other"));
+    program.Write("other/ver", Ver("Other Game"));
+    program.Write("gdf/plain.gdf", Gdf("Plain Entry", "../plain"));
+    program.Write("plain/game.def", "");
+    Open_List();
+    ASSERT_EQ(GameListingSize, 3);
+    ASSERT_STREQ(GameListing[0], "A Linked Entry");
+    Press(KEY_D);
+    Press(RIGHT);
+    EXPECT_TRUE(Posted("Folder kept: lnk/../../other"));
+    EXPECT_FALSE(fs::exists(program.Sub("gdf/linked.gdf")));
+    EXPECT_EQ(ReadFileText(program.Sub("other/ver")), Ver("Other Game"));
+    EXPECT_TRUE(fs::exists(outside.Sub("other/game.def")));
+    EXPECT_TRUE(fs::exists(outside.Sub("a/b/keep")));
+    ASSERT_EQ(GameListingSize, 2);
+    // The ordinary entry still goes with its folder, and the other game stays listed.
+    ASSERT_STREQ(GameListing[1], "Plain Entry");
+    Press(DOWN);
+    Press(KEY_D);
+    Press(RIGHT);
+    EXPECT_FALSE(fs::exists(program.Sub("plain")));
+    EXPECT_FALSE(fs::exists(program.Sub("gdf/plain.gdf")));
+    ASSERT_EQ(GameListingSize, 1);
+    EXPECT_STREQ(GameListing[0], "Other Game");
+    EXPECT_TRUE(fs::exists(program.Sub("other/ver")));
+}
+
 TEST_F(SelectionScreen, WarpListLeadsToTheLevelWarpScreenAndBack)
 {
     const Strings titles = Games(3);
