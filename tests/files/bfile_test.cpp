@@ -203,6 +203,7 @@ TEST(BFileOpen, AHeadReadForValuesReadsThemAsTheWholeFileDoes)
         {"a short file", five},
         {"the last value's line end the first head's last byte", Moved(five + after, end, 4095)},
         {"its CR LF split by the first head's end", Moved("A: 1\nB: 2\nC: 3\nD: 4\nE: five\r\n" + after, end, 4095)},
+        {"the last value across the first head's end", Moved(five + after, five.rfind("ve"), 4096)},
         {"a colon the first head's last byte", Moved(five + after, five.rfind(':'), 4095)},
         {"a colon the first head's first byte after", Moved(five + after, five.rfind(':'), 4096)},
         {"a comment across the first head's end", Comment(5000) + five + after},
