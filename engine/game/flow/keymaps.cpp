@@ -44,9 +44,9 @@ void Free_Maps()
     Maps = Entries = Keys = 0;
 }
 
-// Reads a key-map file. For the game being loaded every fault is fatal, as it always was (the token
-// reader reports a cut file and a value too long itself); checked, each fault ends the read with
-// its report's text instead, for a screen that must stay up whatever a game's file holds.
+// Reads a key-map file. For the game being loaded every fault is fatal (the token reader reports a
+// cut file and a value too long itself); checked, each fault ends the read with the same report's
+// text instead, for a screen that must stay up whatever a game's file holds.
 class Key_Map_Reader {
 public:
     Key_Map_Reader(BFile *f, const char *path, bool checked)
