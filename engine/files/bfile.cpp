@@ -37,7 +37,14 @@ static void ResetRecord(BFile *f)
 static void CheckPlainFileSize(const char *path, long size)
 {
     if (size > (long)PACK_MAX_ENTRY_SIZE)
-        QuitErrorf("File \"%s\" is larger than %u bytes", path, PACK_MAX_ENTRY_SIZE);
+        QuitError(TooLargeText(path).c_str());
+}
+
+std::string TooLargeText(const char *path)
+{
+    char text[600];
+    snprintf(text, sizeof text, "File \"%.500s\" is larger than %u bytes", path, PACK_MAX_ENTRY_SIZE);
+    return text;
 }
 
 // Reads the open archive entry whole into the record and closes it.
@@ -157,6 +164,105 @@ int bopenBeneath(const char *root, const char *path, BFile *f)
     f->name = CopyText(path);
     f->folder = CopyText(folder);
     return 1;
+}
+
+// Opens the plain file for a read of its head: its stream, and its size at the open; null when it
+// does not open.
+static FILE *OpenForHead(const char *root, const char *path, uint64_t *size)
+{
+    if (root) {
+        const int fd = SysOpenFileBeneath(root, path, size);
+        return fd < 0 ? nullptr : SysStreamFrom(fd, "rb");
+    }
+    FILE *in = SysOpenRegularFile(path);
+    if (in && !SysRegularFileSize(in, size)) {
+        fclose(in);
+        return nullptr;
+    }
+    return in;
+}
+
+// Reads on into the record until it holds `bytes` bytes or the file ends; false when a read or
+// the memory fails.
+static bool ReadOn(FILE *in, BFile *f, uint32_t bytes)
+{
+    uint8_t *data = (uint8_t *)realloc(f->data, bytes ? bytes : 1);
+    if (!data)
+        return false;
+    f->data = data;
+    if (bytes > f->size)
+        f->size += (uint32_t)fread(data + f->size, 1, bytes - f->size, in);
+    return !ferror(in);
+}
+
+// The first bytes a head read takes; each further read takes as many again as are in.
+static constexpr uint32_t FIRST_HEAD_BYTES = 4096;
+
+// Reads the plain file into the record a piece at a time until `enough` (given `values`) says the
+// bytes in suffice, `most` bytes are in, or the file ends.
+static BOpen LoadHead(const char *root, const char *path, BFile *f, uint32_t most,
+                      bool (*enough)(BFile *, uint32_t), uint32_t values)
+{
+    ResetRecord(f);
+    f->data = nullptr;
+    f->size = 0;
+    uint64_t size = 0;
+    FILE *in = OpenForHead(root, path, &size);
+    if (!in)
+        return BOpen::Absent;
+    if (size > PACK_MAX_ENTRY_SIZE) {
+        fclose(in);
+        return BOpen::TooLarge;
+    }
+    const uint32_t last = (uint32_t)(size < most ? size : most);
+    uint32_t want = enough ? (FIRST_HEAD_BYTES < last ? FIRST_HEAD_BYTES : last) : last;
+    bool read;
+    while ((read = ReadOn(in, f, want)) && f->size == want && want < last && !enough(f, values))
+        want = want > last / 2 ? last : 2 * want;
+    fclose(in);
+    if (!read) {
+        free(f->data);
+        f->data = nullptr;
+        f->size = 0;
+        return BOpen::Absent;
+    }
+    char folder[512];
+    WorkingFolderText(folder, sizeof folder, false);
+    f->name = CopyText(path);
+    f->folder = CopyText(folder);
+    return BOpen::Loaded;
+}
+
+// True when the bytes in hold the first `values` values whole: each found, and the last ended
+// before the bytes in end, so that no step of the token reader saw where they end. Leaves the
+// record at its start.
+static bool HoldsValues(BFile *f, uint32_t values)
+{
+    BFile *const current = CurrentScript;
+    const uint8_t quiet = NoQuitError;
+    NoQuitError = 2;
+    // As long as the bytes in, so that no value is too long for it.
+    char *value = (char *)CheckedAlloc((size_t)f->size + 1, "a definition file");
+    bool whole = true;
+    for (uint32_t n = 0; whole && n < values; n++)
+        whole = Read_Def_String_NoAlias(f, value, (size_t)f->size + 1) == ':';
+    whole = whole && f->position < f->size;
+    free(value);
+    NoQuitError = quiet;
+    CurrentScript = current;
+    f->position = 0;
+    f->line = 0;
+    return whole;
+}
+
+BOpen bopenHead(const char *root, const char *path, BFile *f, uint32_t most)
+{
+    return LoadHead(root, path, f, most, nullptr, 0);
+}
+
+BOpen bopenValues(const char *root, const char *path, BFile *f, uint32_t values)
+{
+    return LoadHead(root, path, f, PACK_MAX_ENTRY_SIZE, HoldsValues, values);
 }
 
 int bopenE(const char *path, BFile *f)

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "files/pack.h"
 
@@ -35,6 +36,21 @@ int bopenE(const char *path, BFile *f);
 // of game data (no link out of the folder, regular files only); 0 when it does not open there.
 // For a file of a game folder read before the game is set up (its "ver" file).
 int bopenBeneath(const char *root, const char *path, BFile *f);
+// What a checked read of a plain file found: nothing to read (missing, a link out of its folder,
+// not a regular file, a failed read), a file larger than PACK_MAX_ENTRY_SIZE (nothing read), or
+// the bytes asked for.
+enum class BOpen { Absent, TooLarge, Loaded };
+// The report of a plain file too large to read whole: "File \"<path>\" is larger than <limit> bytes".
+std::string TooLargeText(const char *path);
+// Reads the first `most` bytes (all of a shorter file) of the plain file `path`: beneath the
+// folder `root` through the confined open of game data, or, with a null root, by its path as
+// bopen2 opens it. Never fatal.
+BOpen bopenHead(const char *root, const char *path, BFile *f, uint32_t most);
+// The same, reading only as far as the file's first `values` values (the values
+// Read_Def_String_NoAlias finds in a definition file) reach, or the whole file when it holds
+// fewer: the record then gives those values, and the end of the file after fewer, exactly as the
+// whole file would. For entry files, of which a list needs a few values at the top.
+BOpen bopenValues(const char *root, const char *path, BFile *f, uint32_t values);
 uint8_t *CreateBFile(BFile *f, uint32_t size);
 uint8_t *ResizeBFile(BFile *f, uint32_t size);
 void bclose(BFile *f);
@@ -82,6 +98,8 @@ extern char tempstring[512];
 uint8_t Read_Def_String_NoAlias(BFile *f, char *buffer, size_t bufsize);
 // The same, then replaces an alias name in the value by its number.
 uint8_t Read_Def_String(BFile *f, char *buffer, size_t bufsize);
+// That second step alone, on a value of the given type that Read_Def_String_NoAlias read.
+uint8_t Resolve_Def_Alias(uint8_t type, char *buffer, size_t bufsize);
 template <size_t N> inline uint8_t Read_Def_String_NoAlias(BFile *f, char (&buffer)[N]) {
     return Read_Def_String_NoAlias(f, buffer, N);
 }

@@ -191,7 +191,10 @@ uint8_t Read_Def_String_NoAlias(BFile *f, char *buffer, size_t bufsize) {
 }
 
 uint8_t Read_Def_String(BFile *f, char *buffer, size_t bufsize) {
-    uint8_t type = Read_Def_String_NoAlias(f, buffer, bufsize);
+    return Resolve_Def_Alias(Read_Def_String_NoAlias(f, buffer, bufsize), buffer, bufsize);
+}
+
+uint8_t Resolve_Def_Alias(uint8_t type, char *buffer, size_t bufsize) {
     if (type >= 250) return type;
     AliasReturn = 255;
     if (NoAliases) return type;

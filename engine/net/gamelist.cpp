@@ -58,14 +58,10 @@ private:
     uint8_t saved_;
 };
 
-bool Is_Regular_File(const std::string &path, off_t *size)
+bool Is_Regular_File(const std::string &path)
 {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    if (size)
-        *size = st.st_size;
-    return true;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // The entry's path as the message shows it: beneath the program folder where it is there.
@@ -142,19 +138,19 @@ void Make_Game_Listing(uint32_t rows)
 bool GGL_ReadInfoFile(const char *file, const char *folder, int row)
 {
     const bool gdf = folder == nullptr;
-    off_t size = 0;
-    if (!Is_Regular_File(file, &size) && !gdf)
+    if (!Is_Regular_File(file) && !gdf)
         return false; // no "ver": not a game
     // An entry the openers could not read all of is left out, rather than ending the program at
-    // every visit of the list.
+    // every visit of the list. Only the head that holds the values is read: a large file (a
+    // sparse one costs nothing to make) costs no more than a small one.
     BFile f;
-    if (size > off_t(PACK_MAX_ENTRY_SIZE) || !bopen2(file, &f)) {
+    if (bopenValues(nullptr, file, &f, gdf ? GDF_VALUES : VER_VALUES) != BOpen::Loaded) {
         AddMessagef("Bad game entry %s", Shown_Path(file).c_str());
         return false;
     }
-    bool good = CountParamLines(&f) >= (gdf ? GDF_VALUES : VER_VALUES);
     std::string title, gameFolder, host, url;
-    if (good) {
+    bool good;
+    {
         Entry_Reader values(&f);
         good = values.Next();
         title = values.Value();
@@ -181,7 +177,7 @@ bool GGL_ReadInfoFile(const char *file, const char *folder, int row)
         pack = (gameFolder[0] == '/' ? gameFolder : Folder_Of(file) + "/" + gameFolder) + "/game.ypk";
     else
         pack = Folder_Of(file) + "/game.ypk";
-    if (Is_Regular_File(pack, nullptr))
+    if (Is_Regular_File(pack))
         title = "(P) " + title;
     if (url.empty() || url.back() != '/')
         url += '/';

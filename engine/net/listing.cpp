@@ -12,6 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 uint8_t depth;
 
 namespace {
@@ -174,6 +178,55 @@ bool DoGameDelete(const std::string &name)
     close(top);
     FreeDirectoryListing();
     return true;
+}
+
+bool Entry_Game_Folder(const std::string &folder, std::string *name)
+{
+    if (!MainFolder[0] || folder.empty())
+        return false;
+    // The folders walked, each with the name it was entered by; ".." steps back to the one before.
+    std::vector<std::pair<int, std::string>> walk;
+    const auto step = [&walk](int fd, const std::string &entered) {
+        if (fd >= 0)
+            walk.push_back({fd, entered});
+        return fd >= 0;
+    };
+    const int main = open(MainFolder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool good = main >= 0;
+    if (good && folder[0] == '/') {
+        good = step(open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC), "/");
+    } else if (good) {
+        good = step(dup(main), "") && step(Open_Sub_Folder(walk.back().first, "gdf"), "gdf");
+    }
+    for (size_t at = 0; good && at <= folder.size();) {
+        size_t end = folder.find('/', at);
+        if (end == std::string::npos)
+            end = folder.size();
+        const std::string component = folder.substr(at, end - at);
+        at = end + 1;
+        if (component.empty() || component == ".")
+            continue;
+        if (component == "..") {
+            good = walk.size() > 1;
+            if (good) {
+                close(walk.back().first);
+                walk.pop_back();
+            }
+            continue;
+        }
+        good = step(Open_Sub_Folder(walk.back().first, component), component);
+    }
+    // The folder walked to must stand directly in the main folder itself.
+    struct stat parent, top;
+    good = good && walk.size() > 1 && fstat(main, &top) == 0 && fstat(walk[walk.size() - 2].first, &parent) == 0 &&
+           parent.st_dev == top.st_dev && parent.st_ino == top.st_ino;
+    if (good)
+        *name = walk.back().second;
+    for (const auto &entered : walk)
+        close(entered.first);
+    if (main >= 0)
+        close(main);
+    return good;
 }
 
 void Reset_Net_Listing()

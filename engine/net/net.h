@@ -240,6 +240,14 @@ extern uint8_t depth;
 // "data", "gdf", "repo" or "update".
 bool Game_Folder_Name(const std::string &name);
 
+// The name in MainFolder of the folder a .gdf entry names (`folder`: relative to MainFolder's
+// "gdf", or absolute), found as the system finds it but with no link followed: walked a component
+// at a time through folder descriptors from MainFolder through "gdf" (from the root when
+// absolute), ".." stepping back to the folder walked before. True with the name when the walk
+// ends in a folder directly in MainFolder; false when a component ("gdf" too) is a link, missing
+// or not a folder, or a ".." would step back past where the walk began.
+bool Entry_Game_Folder(const std::string &folder, std::string *name);
+
 // Deletes the installed game folder `name` in MainFolder: a name Game_Folder_Name takes, and a
 // real folder (not a link). Otherwise nothing is deleted, "Game not
 // deleted: <name>" is added and the result is false. Entries beginning with "." and folders whose

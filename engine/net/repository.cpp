@@ -25,6 +25,10 @@ std::string GameTitle;
 namespace {
 
 constexpr uint8_t MOST_REPOS = 255;
+// All of a repository file that its three line reads can reach: each takes up to
+// LISTING_LINE_BYTES - 1 bytes, or fewer and a line end of one byte, or of two after a "\r" (whose
+// next byte it looks at), so never more than LISTING_LINE_BYTES bytes.
+constexpr uint32_t REPO_FILE_HEAD = 3 * LISTING_LINE_BYTES;
 constexpr const char *DASHES = "-------------------------------------";
 // The scroll of an installed update's text stops this many lines short of its end.
 constexpr int UPDATE_SCROLL_MARGIN = 16;
@@ -243,9 +247,13 @@ void GetRepositories()
     Make_Game_Listing(DirectoryListingSize);
     uint32_t row = 0;
     for (uint16_t i = 0; i < DirectoryListingSize; i++) {
+        // Only the head the three lines can take is read; a file that cannot be read, or is larger
+        // than any file the engine reads, is left out with a message.
         BFile f;
-        if (!bopen2((repo + DirectoryListing[i]).c_str(), &f))
+        if (bopenHead(nullptr, (repo + DirectoryListing[i]).c_str(), &f, REPO_FILE_HEAD) != BOpen::Loaded) {
+            AddMessagef("Bad repository file repo/%s", DirectoryListing[i]);
             continue;
+        }
         char name[LISTING_LINE_BYTES], host[LISTING_LINE_BYTES], path[LISTING_LINE_BYTES];
         bgets(name, sizeof name, &f);
         bgets(host, sizeof host, &f);

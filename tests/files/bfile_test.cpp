@@ -1,6 +1,7 @@
 #include "files/files.h"
 #include "game/game.h"
 #include "packfixture.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,108 @@ TEST(BFileOpen, ResizeKeepsTheBytes)
     EXPECT_EQ(f.size, 6u);
     EXPECT_EQ(std::string((char *)f.data, 3), "abc");
     bclose(&f);
+}
+
+// The first `count` values the token reader finds in the record (type, text and line count
+// after each), up to the end of the file.
+std::vector<std::string> Values(BFile &f, int count)
+{
+    const uint8_t quiet = NoQuitError;
+    NoQuitError = 2;
+    std::vector<char> value(f.size + 1);
+    std::vector<std::string> found;
+    for (int n = 0; n < count; n++) {
+        const uint8_t type = Read_Def_String_NoAlias(&f, value.data(), value.size());
+        found.push_back(std::to_string(type) + " [" + (type == 255 ? "" : value.data()) + "] line " +
+                        std::to_string(f.line));
+        if (type == 255)
+            break;
+    }
+    NoQuitError = quiet;
+    return found;
+}
+
+// A comment line that takes `bytes` bytes, its line end included.
+std::string Comment(size_t bytes)
+{
+    return ";" + std::string(bytes - 2, 'c') + "\n";
+}
+
+// The text with a comment in front that puts its byte `at` at byte `to` of the file.
+std::string Moved(const std::string &text, size_t at, size_t to)
+{
+    return Comment(to - at) + text;
+}
+
+TEST(BFileOpen, AHeadReadForValuesReadsThemAsTheWholeFileDoes)
+{
+    const std::string five = "A: 1\nB: 2\nC: 3\nD: 4\nE: five\n";
+    const std::string after = "F: 6\n" + std::string(5000, 'z') + "\n";
+    const size_t end = five.size() - 1; // the last value's line end
+    const struct {
+        const char *name;
+        std::string text;
+    } cases[] = {
+        {"a short file", five},
+        {"the last value's line end the first head's last byte", Moved(five + after, end, 4095)},
+        {"its CR LF split by the first head's end", Moved("A: 1\nB: 2\nC: 3\nD: 4\nE: five\r\n" + after, end, 4095)},
+        {"the last value across the first head's end", Moved(five + after, five.rfind("ve"), 4096)},
+        {"a colon the first head's last byte", Moved(five + after, five.rfind(':'), 4095)},
+        {"a colon the first head's first byte after", Moved(five + after, five.rfind(':'), 4096)},
+        {"a comment across the first head's end", Comment(5000) + five + after},
+        {"a value longer than the first head", "A: " + std::string(10000, 'a') + "\n" + five + after},
+        {"fewer values than asked", "A: 1\nB: 2\n" + Comment(9000) + "C: 3 ; no more"},
+        {"the values after heads of comments", Comment(3000) + Comment(7000) + Comment(20000) + five + after},
+        {"an empty file", ""},
+    };
+    GameFolderFixture fx;
+    fx.Enter();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fx.Write("entry", c.text);
+        BFile whole, head, beneath;
+        ASSERT_EQ(bopen2("entry", &whole), 1);
+        ASSERT_EQ(bopenValues(nullptr, (fx.game + "/entry").c_str(), &head, 5), BOpen::Loaded);
+        ASSERT_EQ(bopenValues(fx.game.c_str(), "entry", &beneath, 5), BOpen::Loaded);
+        EXPECT_LE(head.size, whole.size);
+        EXPECT_EQ(head.position, 0u);
+        const std::vector<std::string> values = Values(whole, 5);
+        EXPECT_EQ(Values(head, 5), values);
+        EXPECT_EQ(Values(beneath, 5), values);
+        EXPECT_STREQ(beneath.name, "entry");
+        bclose(&whole);
+        bclose(&head);
+        bclose(&beneath);
+    }
+}
+
+TEST(BFileOpen, HeadReadsOfLargeAndMissingFiles)
+{
+    GameFolderFixture fx;
+    fx.Enter();
+    const std::string five = "A: 1\nB: 2\nC: 3\nD: 4\nE: 5\n";
+    // As large as a plain file may be, sparse: only the head that holds the values is read.
+    Write_Sparse_File(fx.game + "/large", five, PACK_MAX_ENTRY_SIZE);
+    BFile f;
+    ASSERT_EQ(bopenValues(fx.game.c_str(), "large", &f, 5), BOpen::Loaded);
+    EXPECT_EQ(f.size, 4096u);
+    EXPECT_EQ(Values(f, 5).back().substr(0, 6), "58 [5]");
+    bclose(&f);
+    ASSERT_EQ(bopenHead(nullptr, "large", &f, 768), BOpen::Loaded);
+    EXPECT_EQ(f.size, 768u);
+    EXPECT_EQ(std::string((char *)f.data, five.size()), five);
+    bclose(&f);
+
+    Write_Sparse_File(fx.game + "/larger", five, uint64_t(PACK_MAX_ENTRY_SIZE) + 1);
+    EXPECT_EQ(bopenValues(fx.game.c_str(), "larger", &f, 5), BOpen::TooLarge);
+    EXPECT_EQ(bopenHead(nullptr, "larger", &f, 768), BOpen::TooLarge);
+    EXPECT_EQ(f.data, nullptr);
+    EXPECT_EQ(TooLargeText("larger"), "File \"larger\" is larger than 16777215 bytes");
+    fx.Write("folder/x", "");
+    for (const char *name : {"missing", "folder"}) {
+        EXPECT_EQ(bopenValues(fx.game.c_str(), name, &f, 5), BOpen::Absent) << name;
+        EXPECT_EQ(bopenHead(nullptr, name, &f, 768), BOpen::Absent) << name;
+    }
 }
 
 } // namespace

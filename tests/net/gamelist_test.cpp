@@ -2,6 +2,7 @@
 // titles, bad entries left out, and the sort by title.
 #include "base/base.h"
 #include "base/sys.h"
+#include "files/files.h"
 #include "loopback_http.h"
 #include "net/net.h"
 #include "testsupport.h"
@@ -146,6 +147,27 @@ TEST_F(GameList, EntriesTheOpenersCouldNotReadAreLeftOut)
             ASSERT_EQ(messages.size(), before + 1);
             EXPECT_EQ(messages.back(), std::string("Bad game entry ") + c.file);
         }
+    }
+}
+
+TEST_F(GameList, LargeEntriesAreReadOnlyAsFarAsTheirValues)
+{
+    // As large as a plain file may be, sparse: cheap to make, costly to read whole.
+    Write_Sparse_File(dir.Write("big/ver", ""), Ver("Big"), PACK_MAX_ENTRY_SIZE);
+    Write_Sparse_File(dir.Write("gdf/big.gdf", ""), Gdf("Big Entry", "../far"), PACK_MAX_ENTRY_SIZE);
+    // Larger, with its values on top all the same: left out, as every larger file is.
+    Write_Sparse_File(dir.Write("larger/ver", ""), Ver("Larger"), uint64_t(PACK_MAX_ENTRY_SIZE) + 1);
+    uint64_t before = 0, after = 0;
+    const bool counted = Process_Bytes_Read(&before);
+    Get_Game_List();
+    const std::vector<Row> expected = {
+        {"Big", "big/", "NONE", "x/Info.txt", "(null)", 0},
+        {"Big Entry", "../far", "games.example.org", "Games/Big Entry/Info.txt", "big.gdf", 0},
+    };
+    EXPECT_EQ(Listed(), expected);
+    EXPECT_EQ(Posted_Messages(), std::vector<std::string>{"Bad game entry larger/ver"});
+    if (counted && Process_Bytes_Read(&after)) {
+        EXPECT_LT(after - before, 1u << 20);
     }
 }
 

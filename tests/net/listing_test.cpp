@@ -161,6 +161,53 @@ TEST_F(GameDelete, NamesOutsideTheRuleDeleteNothing)
     EXPECT_EQ(WorkingFolder(), main.path);
 }
 
+TEST_F(GameDelete, AnEntrysFolderIsFoundWithoutFollowingLinks)
+{
+    // gdf/lnk leads two levels down elsewhere: through it, "lnk/../../other" is outside's "other",
+    // while read as text it is the main folder's.
+    outside.Write("a/b/keep", "");
+    outside.Write("other/ver", "");
+    fs::create_directory_symlink(outside.Sub("a/b"), main.Sub("gdf/lnk"));
+    main.Write("gdf/real/sub/keep", "");
+    fs::create_directory_symlink(main.Sub("other"), main.Sub("linkedgame"));
+    const std::string top = fs::path(main.path).filename().string();
+    const struct {
+        std::string folder;
+        const char *name; // null: no folder directly in the main folder
+    } cases[] = {
+        {"../other", "other"},
+        {"../other/", "other"},
+        {"./.././other/.", "other"},
+        {"real/sub/../../../other", "other"},
+        {main.Sub("other"), "other"},
+        {main.Sub("gdf/../other"), "other"},
+        {"..//data", "data"}, // found; Game_Folder_Name refuses it
+        {"lnk/../../other", nullptr},
+        {"lnk", nullptr},
+        {"../linkedgame", nullptr},
+        {"../../" + top + "/other", nullptr}, // steps out of the main folder on the way
+        {"..", nullptr},
+        {"../other/ver", nullptr},
+        {"../missing", nullptr},
+        {"real", nullptr},
+        {"../gdf/real", nullptr},
+        {outside.Sub("other"), nullptr},
+        {"", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder);
+        std::string name = "unchanged";
+        EXPECT_EQ(Entry_Game_Folder(c.folder, &name), c.name != nullptr);
+        EXPECT_EQ(name, c.name ? c.name : "unchanged");
+    }
+    // A gdf folder that is itself a link is never walked through.
+    fs::rename(main.Sub("gdf"), outside.Sub("gdf"));
+    fs::create_directory_symlink(outside.Sub("gdf"), main.Sub("gdf"));
+    std::string name;
+    EXPECT_FALSE(Entry_Game_Folder("../other", &name));
+    EXPECT_EQ(WorkingFolder(), main.path);
+}
+
 TEST_F(GameDelete, FoldersBelowTheLevelLimitStay)
 {
     std::string deep = "game";

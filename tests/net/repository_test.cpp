@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -261,6 +265,35 @@ TEST_F(Repository, RepositoryFiles)
         dir.Write("repo/r" + std::to_string(i) + ".txt", "");
     CheckRepoList();
     EXPECT_EQ(Repos, 255);
+}
+
+TEST_F(Repository, RepositoryFilesThatCannotBeReadAreLeftOut)
+{
+    const std::string lines = "Club\nclub.example.org\nClub/Games/\n";
+    dir.Write("repo/good.txt", lines);
+    // As large as a plain file may be, sparse: only its head is read.
+    Write_Sparse_File(dir.Write("repo/sparse.txt", ""), "Sparse\nsparse.example.org\nSparse\n", PACK_MAX_ENTRY_SIZE);
+    Write_Sparse_File(dir.Write("repo/large.txt", ""), lines, uint64_t(PACK_MAX_ENTRY_SIZE) + 1);
+    ASSERT_EQ(mkfifo(dir.Sub("repo/pipe.txt").c_str(), 0600), 0);
+    ASSERT_EQ(symlink(dir.Sub("nothing").c_str(), dir.Sub("repo/dangling.txt").c_str()), 0);
+    // Three lines as long as they are read (line ends of two bytes), then more: read as from the
+    // whole file.
+    const std::string longer = std::string(254, 'n') + "\r\n" + std::string(254, 'h') + "\r\n" + std::string(254, 'p') +
+                               "\r\nmore\n";
+    dir.Write("repo/long.txt", longer + std::string(5000, 'x'));
+    uint64_t before = 0, after = 0;
+    const bool counted = Process_Bytes_Read(&before);
+    GetRepositories();
+    EXPECT_EQ(Column(GameListing), (Strings{"Club", "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn", "Sparse"}));
+    EXPECT_EQ(Column(GameHostListing), (Strings{"club.example.org", std::string(254, 'h'), "sparse.example.org"}));
+    EXPECT_EQ(Column(GameURLListing), (Strings{"Club/Games", std::string(254, 'p'), "Sparse"}));
+    if (counted && Process_Bytes_Read(&after)) {
+        EXPECT_LT(after - before, 1u << 20);
+    }
+    std::vector<std::string> messages = Posted_Messages();
+    std::sort(messages.begin(), messages.end());
+    EXPECT_EQ(messages, (Strings{"Bad repository file repo/dangling.txt", "Bad repository file repo/large.txt",
+                                 "Bad repository file repo/pipe.txt"}));
 }
 
 // "My Game" on its own server, its download counts on the configured host.

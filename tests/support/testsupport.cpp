@@ -45,6 +45,28 @@ std::string ReadFileText(const std::string &path)
     return all.str();
 }
 
+void Write_Sparse_File(const std::string &path, const std::string &content, uint64_t size)
+{
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << content;
+    }
+    fs::resize_file(path, size);
+}
+
+bool Process_Bytes_Read(uint64_t *bytes)
+{
+    std::ifstream in("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (in >> key >> value)
+        if (key == "rchar:") {
+            *bytes = value;
+            return true;
+        }
+    return false;
+}
+
 int Test_Rounds(int normal)
 {
     long percent = 100;

@@ -1,6 +1,7 @@
 // Helpers shared by the tests.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,13 @@ struct TempDir {
 
 // Reads a whole file; empty when it cannot be read.
 std::string ReadFileText(const std::string &path);
+
+// Writes `content` at the start of the file `path` and makes the file `size` bytes long without
+// writing the rest (a sparse file: cheap to make, as costly as any to read whole).
+void Write_Sparse_File(const std::string &path, const std::string &content, uint64_t size);
+// The bytes the process has read from files and pipes so far ("rchar" of /proc/self/io); false
+// where the system does not count them.
+bool Process_Bytes_Read(uint64_t *bytes);
 
 // The temporary files of saves left in a folder (a save writes SYS_SAVE_PREFIX files beside the
 // file it replaces); none once every save has ended.

@@ -5,6 +5,7 @@
 #include "script/script.h"   // NewMode
 
 #include <cstdint>
+#include <string>
 
 // ---------------------------------------------------------------------------
 // Key maps.
@@ -28,6 +29,14 @@ extern char KeyMapFile[KEY_MAP_FILE_BUFFER];
 // Reads the maps (after Clear_KeyMap) and sizes the key table; a missing file, or counts or codes
 // out of the limits above, are fatal.
 void Read_KeyMap_File(const char *path);
+// What a checked read of a key-map file found.
+enum class KeyMapRead { Read, Missing, Damaged };
+// The same for a screen that must stay up whatever a game's file holds: reads `path` beneath the
+// folder `root` (the confined open of game data) and ends on the first fault with its report's
+// text in *fault (Damaged) rather than the fatal report; a file larger than any plain file the
+// engine reads is one. Missing when the file does not open there. Unless Read, the maps are freed
+// as Clear_KeyMap frees them.
+KeyMapRead Read_KeyMap_File_Checked(const char *root, const char *path, std::string *fault);
 // Writes the maps as a key-map file, inside the game folder only; nothing when it cannot.
 void Save_KeyMap_File(const char *path);
 // Frees every map; REG_KEY_MAPS, REG_KEY_MAP_ENTRIES and REG_KEY_ENTRY_KEYS = 0.

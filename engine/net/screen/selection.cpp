@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 int16_t DBTabSelectBack;
@@ -462,7 +461,8 @@ void Open_Local_Info()
     const std::string folder = Game_Folder_Of(row);
     SetGameFolder(folder.c_str());
     BFile f{};
-    if (bopenBeneath(GameFolder, "info.txt", &f)) {
+    const BOpen opened = bopenHead(GameFolder, "info.txt", &f, PACK_MAX_ENTRY_SIZE);
+    if (opened == BOpen::Loaded) {
         Read_Message_Lines(&f);
         bclose(&f);
         DBTabSelectBack = 0;
@@ -471,7 +471,7 @@ void Open_Local_Info()
         DebugListOffset = 0;
     } else {
         Enter_Quietly(0);
-        AddMessage("This game has no info text");
+        AddMessage(opened == BOpen::Absent ? "This game has no info text" : TooLargeText("info.txt").c_str());
     }
     Back_To_Main();
 }
@@ -737,18 +737,23 @@ void Open_Control_Setup()
     const std::string folder = Game_Folder_Of(row);
     SetGameFolder(folder.c_str());
     SysChangeFolder(folder.c_str());
-    BFile probe{};
-    if (!bopenBeneath(GameFolder, "keymap.def", &probe)) {
+    Clear_KeyMap();
+    snprintf(KeyMapFile, sizeof KeyMapFile, "keymap.def");
+    // The file may come with a downloaded game: whatever it holds, the screen stays.
+    std::string fault;
+    const KeyMapRead read = Read_KeyMap_File_Checked(GameFolder, KeyMapFile, &fault);
+    if (read != KeyMapRead::Read) {
         Back_To_Main();
         Free_Key_Names();
-        AddMessage("This game has no key map");
+        if (read == KeyMapRead::Missing) {
+            AddMessage("This game has no key map");
+        } else {
+            AddMessage("This game's key map is damaged:");
+            AddMessage(fault.c_str());
+        }
         return;
     }
-    bclose(&probe);
-    Clear_KeyMap();
     DBTabSelection = 6;
-    snprintf(KeyMapFile, sizeof KeyMapFile, "keymap.def");
-    Read_KeyMap_File(KeyMapFile);
     DBTabSelectBack = int16_t(row);
     DBMenuSelection = DebugListOffset = 0;
     keymapselect = keymapentryselect = 0;
@@ -838,8 +843,10 @@ void Control_Setup()
 // Deleting a game.
 // ---------------------------------------------------------------------------
 
-// Removes a .gdf game: its own entry file, and its folder only when that is, read as written and
-// without following links, a game folder directly in the main folder.
+// Removes a .gdf game: its own entry file, and its folder only when that is, found as the system
+// finds it and without following links, a game folder directly in the main folder. Read as text,
+// "lnk/../../other" names the main folder's "other", while the system, through the link "lnk",
+// finds a folder elsewhere: such a folder is kept.
 void Delete_Entry_Game(int row)
 {
     const std::string entry = GameEntryListing[row];
@@ -848,20 +855,13 @@ void Delete_Entry_Game(int row)
     if (entry.find('/') == std::string::npos && lstat(path.c_str(), &st) == 0 &&
         (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
         unlink(path.c_str());
-    const std::filesystem::path main = std::filesystem::path(MainFolder).lexically_normal();
-    const std::filesystem::path folder = std::filesystem::path(Game_Folder_Of(row)).lexically_normal();
-    std::filesystem::path plain = folder;
-    if (!plain.has_filename())
-        plain = plain.parent_path();
-    std::filesystem::path mainPlain = main;
-    if (!mainPlain.has_filename())
-        mainPlain = mainPlain.parent_path();
-    const std::string name = plain.filename().string();
-    if (plain.parent_path() == mainPlain && Game_Folder_Name(name)) {
+    const std::string folder = GameFolderListing[row] ? GameFolderListing[row] : "";
+    std::string name;
+    if (Entry_Game_Folder(folder, &name) && Game_Folder_Name(name)) {
         DoGameDelete(name);
         return;
     }
-    AddMessagef("Folder kept: %s", GameFolderListing[row] ? GameFolderListing[row] : "");
+    AddMessagef("Folder kept: %s", folder.c_str());
 }
 
 void Delete_Confirmation()

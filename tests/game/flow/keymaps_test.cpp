@@ -160,4 +160,62 @@ TEST_F(KeyMaps, CountsAndCodesOutOfRangeAreFatal)
                 FatalMessage("File \"none.def\" not found"));
 }
 
+// A key-map file damaged as a downloaded game's may be: what the game load reports, fatally, and
+// what the checked read (the selection screen's) reports instead, with the maps left empty.
+TEST_F(KeyMaps, DamagedFilesFailTheCheckedReadWithTheGameLoadsReport)
+{
+    const std::string cut = KeyMapText(1, 2, 2);
+    const BadFile cases[] = {
+        {KeyMapText(65535, 1, 1), "Number of Maps 65535 out of range 0-21674 in \"keymap.def\""},
+        {KeyMapText(1, 65535, 1), "Number of Entries per Map 65535 out of range 0-85 in \"keymap.def\""},
+        {"Maps: 65535\nEntries: 0\nKeys: 0\nMap: only one\n", "File ended unexpectedly"},
+        {cut.substr(0, cut.rfind("Key")), "File ended unexpectedly"},
+        {KeyMapText(1, 1, 1, "999"), "Key code 999 out of range 0-127 in \"keymap.def\""},
+        {"Maps: 1\nEntries: 1\nKeys: 1\nMap: " + std::string(100000, 'n') + "\nEntry: e\nKey: 1\n",
+         "Value is longer than 511 characters"},
+        {KeyMapText(1, 1, 1, std::string(600, '7')), "Value is longer than 511 characters"},
+    };
+    for (const BadFile &c : cases) {
+        SCOPED_TRACE(c.message);
+        fx.Write("keymap.def", Saved);
+        Read_KeyMap_File("keymap.def");
+        fx.Write("keymap.def", c.text);
+        std::string fault;
+        EXPECT_EQ(Read_KeyMap_File_Checked(GameFolder, "keymap.def", &fault), KeyMapRead::Damaged);
+        EXPECT_EQ(fault, c.message);
+        EXPECT_EQ(KeyMap, nullptr);
+        EXPECT_EQ(KeyMapName, nullptr);
+        EXPECT_EQ(Registers[REG_KEY_MAPS], 0);
+        EXPECT_EQ(Registers[REG_KEY_MAP_ENTRIES], 0);
+        EXPECT_EQ(NoQuitError, 0);
+        EXPECT_EXIT(Read_KeyMap_File("keymap.def"), testing::ExitedWithCode(1), FatalMessage(c.message));
+    }
+
+    // Larger than any plain file the engine reads (sparse: nothing of it is written).
+    Write_Sparse_File(fx.game + "/keymap.def", KeyMapText(1, 1, 1), uint64_t(PACK_MAX_ENTRY_SIZE) + 1);
+    const std::string large = "File \"keymap.def\" is larger than 16777215 bytes";
+    std::string fault;
+    EXPECT_EQ(Read_KeyMap_File_Checked(GameFolder, "keymap.def", &fault), KeyMapRead::Damaged);
+    EXPECT_EQ(fault, large);
+    EXPECT_EXIT(Read_KeyMap_File("keymap.def"), testing::ExitedWithCode(1), FatalMessage(large));
+}
+
+TEST_F(KeyMaps, CheckedReadOfAGoodOrMissingFile)
+{
+    fx.Write("keymap.def", Saved);
+    std::string fault;
+    ASSERT_EQ(Read_KeyMap_File_Checked(GameFolder, "keymap.def", &fault), KeyMapRead::Read);
+    EXPECT_EQ(fault, "");
+    EXPECT_EQ(Registers[REG_KEY_MAPS], 2);
+    EXPECT_EQ(Total_Keys, 512 + 2 * 6);
+    EXPECT_STREQ(KeyName[0][1], "Fire Left");
+    EXPECT_EQ(KeyMap[1][1][1], 20);
+    Save_KeyMap_File("saved.def");
+    EXPECT_EQ(ReadFile(fx.game + "/saved.def"), Saved);
+
+    EXPECT_EQ(Read_KeyMap_File_Checked(GameFolder, "none.def", &fault), KeyMapRead::Missing);
+    EXPECT_EQ(KeyMap, nullptr);
+    EXPECT_EQ(Registers[REG_KEY_MAPS], 0);
+}
+
 } // namespace

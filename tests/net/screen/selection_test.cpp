@@ -369,6 +369,63 @@ TEST_F(SelectionScreen, ControlSetupWithoutItsFilesStaysOnTheList)
     }
 }
 
+TEST_F(SelectionScreen, ControlSetupWithADamagedKeyMapStaysOnTheList)
+{
+    const std::string head = "Maps: 1\nEntries: 1\nKeys: 2\nMap: Pad\nEntry: Jump\n";
+    const struct {
+        const char *name;
+        std::string text;
+        uint64_t size; // made this large, sparse; 0: as written
+        const char *fault;
+    } cases[] = {
+        {"a count of 65535", "Maps: 1\nEntries: 65535\nKeys: 1\n", 0,
+         "Number of Entries per Map 65535 out of range 0-85 in \"keymap.def\""},
+        {"a cut file", head + "Key: 30\n", 0, "File ended unexpectedly"},
+        {"key 999", head + "Key: 30\nKey: 999\n", 0, "Key code 999 out of range 0-127 in \"keymap.def\""},
+        {"a name of 100,000 bytes", "Maps: 1\nEntries: 1\nKeys: 1\nMap: " + std::string(100000, 'n') + "\n", 0,
+         "Value is longer than 511 characters"},
+        {"larger than a file may be", head + "Key: 30\nKey: 31\n", uint64_t(PACK_MAX_ENTRY_SIZE) + 1,
+         "File \"keymap.def\" is larger than 16777215 bytes"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset_Engine_State();
+        const std::string game = Write_Test_Game(program.path, "frametest");
+        if (c.size)
+            Write_Sparse_File(game + "/keymap.def", c.text, c.size);
+        else
+            program.Write("frametest/keymap.def", c.text);
+        Open_List();
+        Press(KEY_C);
+        EXPECT_EQ(DBTabSelection, 0);
+        EXPECT_EQ(GameRunning, 1);
+        EXPECT_TRUE(Posted("This game's key map is damaged:"));
+        EXPECT_TRUE(Posted(std::string(c.fault).substr(0, MESSAGE_LENGTH - 1)));
+        EXPECT_EQ(Registers[REG_KEY_MAPS], 0);
+        EXPECT_EQ(InputKeyName[0], nullptr);
+        EXPECT_STREQ(GameFolder, DataFolder);
+        // The list goes on as before; the file is left as it was.
+        Press(LEFT);
+        EXPECT_EQ(DBTabSelection, -5);
+        if (!c.size) {
+            EXPECT_EQ(ReadFileText(game + "/keymap.def"), c.text);
+        }
+        EXPECT_EQ(fs::file_size(game + "/keymap.def"), c.size ? c.size : c.text.size());
+    }
+}
+
+TEST_F(SelectionScreen, AnInfoTextTooLargeStaysOnTheList)
+{
+    Games(1);
+    Write_Sparse_File(program.Sub("g00/info.txt"), "Line\n", uint64_t(PACK_MAX_ENTRY_SIZE) + 1);
+    Open_List();
+    Press(KEY_I);
+    EXPECT_EQ(DBTabSelection, 0);
+    EXPECT_EQ(GameRunning, 1);
+    EXPECT_TRUE(Posted("File \"info.txt\" is larger than 16777215 bytes"));
+    EXPECT_STREQ(GameFolder, DataFolder);
+}
+
 TEST_F(SelectionScreen, DeleteAsksThenRemovesTheFolder)
 {
     Games(2);
@@ -416,6 +473,41 @@ TEST_F(SelectionScreen, DeletingAnEntryKeepsAnOutsideFolder)
     EXPECT_FALSE(fs::exists(program.Sub("gdf/other.gdf")));
     EXPECT_FALSE(fs::exists(program.Sub("gone")));
     EXPECT_EQ(GameListingSize, 0);
+}
+
+TEST_F(SelectionScreen, DeletingAnEntryNeverReachesAnotherGameThroughALink)
+{
+    // gdf/lnk leads two levels down elsewhere: through it the system finds outside's "other";
+    // read as text, "lnk/../../other" would be the installed game "other" of the main folder.
+    outside.Write("a/b/keep", "");
+    outside.Write("other/game.def", "");
+    fs::create_directories(program.Sub("gdf"));
+    fs::create_directory_symlink(outside.Sub("a/b"), program.Sub("gdf/lnk"));
+    program.Write("gdf/linked.gdf", Gdf("A Linked Entry", "lnk/../../other"));
+    program.Write("other/ver", Ver("Other Game"));
+    program.Write("gdf/plain.gdf", Gdf("Plain Entry", "../plain"));
+    program.Write("plain/game.def", "");
+    Open_List();
+    ASSERT_EQ(GameListingSize, 3);
+    ASSERT_STREQ(GameListing[0], "A Linked Entry");
+    Press(KEY_D);
+    Press(RIGHT);
+    EXPECT_TRUE(Posted("Folder kept: lnk/../../other"));
+    EXPECT_FALSE(fs::exists(program.Sub("gdf/linked.gdf")));
+    EXPECT_EQ(ReadFileText(program.Sub("other/ver")), Ver("Other Game"));
+    EXPECT_TRUE(fs::exists(outside.Sub("other/game.def")));
+    EXPECT_TRUE(fs::exists(outside.Sub("a/b/keep")));
+    ASSERT_EQ(GameListingSize, 2);
+    // The ordinary entry still goes with its folder, and the other game stays listed.
+    ASSERT_STREQ(GameListing[1], "Plain Entry");
+    Press(DOWN);
+    Press(KEY_D);
+    Press(RIGHT);
+    EXPECT_FALSE(fs::exists(program.Sub("plain")));
+    EXPECT_FALSE(fs::exists(program.Sub("gdf/plain.gdf")));
+    ASSERT_EQ(GameListingSize, 1);
+    EXPECT_STREQ(GameListing[0], "Other Game");
+    EXPECT_TRUE(fs::exists(program.Sub("other/ver")));
 }
 
 TEST_F(SelectionScreen, WarpListLeadsToTheLevelWarpScreenAndBack)
