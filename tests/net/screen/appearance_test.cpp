@@ -1,12 +1,14 @@
 // How the selection screen looks with the art the engine ships: the logo's own colours on screen,
-// the selected row told from the others by its colour, and no row's text over the logo's
-// brightest colour. Colours are read from the live palette registers, the ones the converters
-// turn the render buffer's indices into.
+// the selected row told from the others by its colour, and the rows read over the logo's dim panel,
+// never over its brightest colour. Colours are read from the live palette registers, the ones the
+// converters turn the render buffer's indices into.
 #include "CommonIO/CommonIO.h"
+#include "CommonIO/blitters/blitters.h"
 #include "base/base.h"
 #include "game/flow/flow.h"
 #include "game/frame/frame.h"
 #include "game/start/start.h"
+#include "loopback_http.h"
 #include "net/net.h"
 #include "net/screen/screen.h"
 #include "selection_fixture.h"
@@ -16,9 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,7 +31,7 @@ namespace {
 
 using RGB = std::array<int, 3>;
 
-constexpr uint8_t ENTER = 28;
+constexpr uint8_t ENTER = 28, DOWN = 80;
 
 // The colour index i shows on screen.
 RGB Shown(uint8_t index)
@@ -73,6 +78,34 @@ template <typename Colour> std::string First_Other(const std::vector<RGB> &wante
     return "";
 }
 
+// Brightness as the eye weighs the three channels, 0-255000.
+int Brightness(const RGB &c) { return 299 * c[0] + 587 * c[1] + 114 * c[2]; }
+
+// The render buffer's pixels, one palette index each (draw mode 0).
+std::vector<uint8_t> Buffer() { return std::vector<uint8_t>(double_buffer, double_buffer + BufferSize); }
+
+// Where a text's glyphs put pixels (face and edge): the text drawn alone into a cleared buffer.
+std::vector<size_t> Text_Pixels(const SelectionText &t)
+{
+    memset(double_buffer, 0, BufferSize);
+    Blit_String(t.text.c_str(), t.x, t.y, &Fonts[t.font]);
+    const std::vector<uint8_t> alone = Buffer();
+    std::vector<size_t> at;
+    for (size_t i = 0; i < alone.size(); i++)
+        if (alone[i])
+            at.push_back(i);
+    return at;
+}
+
+// The rows of a list or menu as drawn at x 8, y = 32 + 10r; the selected one in font 1.
+std::vector<SelectionText> Rows(const std::vector<std::string> &texts, size_t selected)
+{
+    std::vector<SelectionText> rows;
+    for (size_t r = 0; r < texts.size(); r++)
+        rows.push_back({texts[r], 8, 32 + 10 * int(r), r == selected ? 1 : 0});
+    return rows;
+}
+
 class SelectionLook : public SelectionFixture {
 protected:
     void Start()
@@ -83,6 +116,95 @@ protected:
         Frame();
         Frame();
     }
+
+    // A screen of rows reached from the start, and the rows it draws.
+    struct Screen {
+        const char *name;
+        std::function<void(SelectionLook &)> reach;
+        std::vector<SelectionText> rows;
+    };
+
+    // The main menu, unconnected and connected (its longest row, the update, selected), and the
+    // installed games: as many rows of 40 characters as lie over the logo's panel.
+    std::vector<Screen> Screens()
+    {
+        std::vector<std::string> titles;
+        for (int i = 0; i < LONG_LIST_ROWS; i++) {
+            char title[48];
+            snprintf(title, sizeof title, "Game %02d with a title of forty characters", i);
+            titles.push_back(title);
+        }
+        return {
+            {"main menu", [](SelectionLook &) {}, {{"Installed Games", 8, 32, 1}, {"Retry connection...", 8, 52, 0}}},
+            {"main menu, retry selected", [](SelectionLook &t) { t.Press(DOWN); },
+             {{"Installed Games", 8, 32, 0}, {"Retry connection...", 8, 52, 1}}},
+            {"connected main menu, update selected",
+             [](SelectionLook &t) {
+                 t.Press(DOWN);
+                 t.Press(ENTER);
+                 DBMenuSelection = 0;
+                 for (int i = 0; i < 3; i++)
+                     t.Press(DOWN);
+             },
+             {{"Installed Games", 8, 32, 0},
+              {"Downloads", 8, 42, 0},
+              {"Update Messages: 2 new", 8, 62, 0},
+              {"New YARV version available - V 19.01.03", 8, 72, 1}}},
+            {"installed games",
+             [titles](SelectionLook &t) {
+                 for (size_t i = 0; i < titles.size(); i++)
+                     t.program.Write("g" + std::to_string(i) + "/ver",
+                                     "Title: " + titles[i] + "\nVersion: 190102\nHost: NONE\nURL: x\nSpare: 0\n");
+                 t.Press(ENTER);
+                 for (int i = 0; i < 6; i++)
+                     t.Press(DOWN);
+             },
+             Rows(titles, 6)},
+        };
+    }
+
+    // Started afresh and brought to the screen; false (with a failure) when it is not drawn as
+    // its rows say.
+    bool Show(const Screen &screen)
+    {
+        Reset_Engine_State();
+        program.Write("data/net.def", "Repository host: " + server.Host() + "\n");
+        server.Serve("YARV/Builds/Lin/Ver", "190103\n");
+        server.Serve("YARV/Builds/Msg/Msg", "15\nFifteen\n14\nFourteen\n\n\n");
+        program.Write("data/msg", "12");
+        Start();
+        screen.reach(*this);
+        if (ColorMode != 0 || NumFonts < 2) {
+            ADD_FAILURE() << "not a palette frame with both fonts";
+            return false;
+        }
+        // Each row's glyphs are in the frame as the row's font draws them.
+        engine = Buffer();
+        for (const SelectionText &row : screen.rows)
+            for (size_t i : Text_Pixels(row)) {
+                if (engine[i] != double_buffer[i]) {
+                    ADD_FAILURE() << "\"" << row.text << "\" is not drawn in font " << row.font;
+                    return false;
+                }
+            }
+        return true;
+    }
+
+    // The brightest colour of the engine frame's pixels under the text: the face of its letters.
+    RGB Face(const SelectionText &row)
+    {
+        RGB face{};
+        for (size_t i : Text_Pixels(row))
+            if (Brightness(Shown(engine[i])) > Brightness(face))
+                face = Shown(engine[i]);
+        return face;
+    }
+
+    // Rows 0-12 of a list lie over the logo's panel, above its title band.
+    static constexpr int LONG_LIST_ROWS = 13;
+
+    LoopbackHttpServer server;
+    std::vector<uint8_t> engine;
 };
 
 // The screen asks for no fade: its colours must be the live ones at once, at start-up and when a
@@ -110,6 +232,65 @@ TEST_F(SelectionLook, TheLogosColoursAreOnScreen)
         ASSERT_EQ(DBTabSelection, -5);
         EXPECT_EQ(First_Other(logo, Shown), "") << "live";
         EXPECT_EQ(First_Other(logo, Target), "") << "fade targets";
+    }
+}
+
+// The selected row is told from the others by its colour alone, at a glance: its letters differ
+// from every other row's by at least 64 in some channel and by at least 48 (of 255) in brightness.
+// Rows once differed by 2 to 7 steps; these margins are a quarter and a fifth of the range, and
+// stay wide after a 15- or 16-bit display drops the low bits of each channel.
+TEST_F(SelectionLook, TheSelectedRowStandsOutInColourAndBrightness)
+{
+    for (const Screen &screen : Screens()) {
+        SCOPED_TRACE(screen.name);
+        if (!Show(screen))
+            continue;
+        const auto selected = std::find_if(screen.rows.begin(), screen.rows.end(),
+                                           [](const SelectionText &row) { return row.font == 1; });
+        ASSERT_NE(selected, screen.rows.end());
+        const RGB chosen = Face(*selected);
+        for (const SelectionText &row : screen.rows) {
+            if (row.font == 1)
+                continue;
+            const RGB other = Face(row);
+            int channel = 0;
+            for (int c = 0; c < 3; c++)
+                channel = std::max(channel, std::abs(chosen[size_t(c)] - other[size_t(c)]));
+            EXPECT_GE(channel, 64) << Text(chosen) << " against \"" << row.text << "\" " << Text(other);
+            EXPECT_GE(std::abs(Brightness(chosen) - Brightness(other)), 48 * 1000)
+                << Text(chosen) << " against \"" << row.text << "\" " << Text(other);
+        }
+    }
+}
+
+// The rows are read over the logo's dim panel: no letter of a row lies over the logo's brightest
+// colour (its title), and whatever lies under a row's letters is at most half as bright as they
+// are, so that the letters, not the picture, catch the eye.
+TEST_F(SelectionLook, RowsAreDrawnOverTheDimPanel)
+{
+    for (const Screen &screen : Screens()) {
+        SCOPED_TRACE(screen.name);
+        if (!Show(screen))
+            continue;
+        ASSERT_NE(GameSelectSprite.Pixels, nullptr);
+        RGB brightest{};
+        for (int i = 0; i < GameSelectSprite.Width * GameSelectSprite.Height; i++)
+            if (GameSelectSprite.Pixels[i] && Brightness(Shown(GameSelectSprite.Pixels[i])) > Brightness(brightest))
+                brightest = Shown(GameSelectSprite.Pixels[i]);
+        Selection_Frame({});
+        const std::vector<uint8_t> logo = Buffer();
+        for (const SelectionText &row : screen.rows) {
+            int over = 0;
+            RGB under{};
+            for (size_t i : Text_Pixels(row)) {
+                over += Shown(logo[i]) == brightest;
+                if (Brightness(Shown(logo[i])) > Brightness(under))
+                    under = Shown(logo[i]);
+            }
+            EXPECT_EQ(over, 0) << "\"" << row.text << "\" over " << Text(brightest);
+            EXPECT_LE(2 * Brightness(under), Brightness(Face(row)))
+                << "\"" << row.text << "\" " << Text(Face(row)) << " over " << Text(under);
+        }
     }
 }
 
