@@ -47,7 +47,10 @@ bool Load_Selection_Art()
         Sprite_Init(cut.sprite, cut.width, cut.height);
         PCX_Grab_Bitmap(&temppic, cut.sprite, cut.x, cut.y);
     }
+    // The colours go live as well as into the fade targets: the screen requests no fade, so
+    // targets alone would leave the global palette (or a game's last colours) on screen.
     for (int i = 0; i < 256; i++) {
+        Set_Palette_Register(i, temppic.img_palette[i]);
         OldPalRed[i] = temppic.img_palette[i][0];
         OldPalGreen[i] = temppic.img_palette[i][1];
         OldPalBlue[i] = temppic.img_palette[i][2];

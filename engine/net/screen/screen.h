@@ -16,8 +16,9 @@ extern SpriteFrame GameSelectSprite;
 extern SpriteFrame DownloadSprite;
 
 // Loads "logo.tga" from DataFolder (as the game folder for the load; the game folder is put back),
-// cuts both sprites and copies the image's 256 colours into the current bank's fade targets. False
-// (message added, the sprites as they were) when the picture is missing or too small.
+// cuts both sprites and copies the image's 256 colours into the current bank, live and as fade
+// targets. False (message added, the sprites as they were) when the picture is missing or too
+// small.
 bool Load_Selection_Art();
 
 // ---------------------------------------------------------------------------
