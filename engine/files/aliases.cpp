@@ -266,6 +266,9 @@ void Add_Name_Aliases(const char *names, int32_t value, uint8_t kind, uint8_t sc
         AddAlias(word, value, kind, scope);
 }
 
+bool AliasMissesQuiet;
+uint32_t AliasesMissed;
+
 uint8_t FindAlias(char *text, uint32_t count, int32_t *values, char **names, uint8_t mode, size_t textsize)
 {
     const bool local = names && names == LocalAliasName;
@@ -285,6 +288,10 @@ uint8_t FindAlias(char *text, uint32_t count, int32_t *values, char **names, uin
         return result;
     if (local)
         return 255;
+    if (AliasMissesQuiet && !labels) {
+        AliasesMissed++;
+        return 255;
+    }
     if (labels)
         QuitErrorf("Can't find label:\n\"%s\"", text[0] ? text + 1 : text);
     QuitErrorf("Can't find alias:\n\"%s\"", text);
@@ -476,6 +483,8 @@ void Reset_Files_Aliases()
 {
     FreeFunctionTables();
     LoadingLocalAliases = 0;
+    AliasMissesQuiet = false;
+    AliasesMissed = 0;
     for (uint32_t i = 0; i < NumAliases; i++)
         free(AliasName[i]);
     NumAliases = 0;

@@ -48,8 +48,13 @@ char *AddAlias(const char *name, int32_t value, uint8_t kind, uint8_t scope);
 void Add_Name_Aliases(const char *names, int32_t value, uint8_t kind, uint8_t scope);
 // Looks the text up (a leading "_" or blank skipped) and writes the number over it. Mode 0 plain
 // (returns 255), 1 with the kind's offset added (returns the kind), 2 without offset (returns the kind).
-// A name not found is fatal, except in the local table (255).
+// A name not found is fatal, except in the local table (255) and while AliasMissesQuiet is set.
 uint8_t FindAlias(char *text, uint32_t count, int32_t *values, char **names, uint8_t mode, size_t textsize);
+// While set, an alias name that is not found (labels aside) leaves its text as it is and counts
+// in AliasesMissed instead of ending the program: for a screen that reads one game's file and
+// must stay up whatever the file holds.
+extern bool AliasMissesQuiet;
+extern uint32_t AliasesMissed;
 template <size_t N>
 inline uint8_t FindAlias(char (&text)[N], uint32_t count, int32_t *values, char **names, uint8_t mode) {
     return FindAlias(text, count, values, names, mode, N);

@@ -79,8 +79,15 @@ public:
         if (length >= sizeof text)
             return Fail("Value is longer than %d characters", int(sizeof text) - 1);
         memcpy(text, value_.data(), length + 1);
-        if (aliases)
-            Resolve_Def_Alias(type, text, sizeof text);
+        if (!aliases)
+            return true;
+        // A name this game's aliases do not hold ends the read, not the program.
+        const uint32_t missed = AliasesMissed;
+        AliasMissesQuiet = true;
+        Resolve_Def_Alias(type, text, sizeof text);
+        AliasMissesQuiet = false;
+        if (AliasesMissed != missed)
+            return Fail("Can't find alias:\n\"%s\"", value_.data());
         return true;
     }
 

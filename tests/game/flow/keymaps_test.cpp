@@ -174,7 +174,10 @@ TEST_F(KeyMaps, DamagedFilesFailTheCheckedReadWithTheGameLoadsReport)
         {"Maps: 1\nEntries: 1\nKeys: 1\nMap: " + std::string(100000, 'n') + "\nEntry: e\nKey: 1\n",
          "Value is longer than 511 characters"},
         {KeyMapText(1, 1, 1, std::string(600, '7')), "Value is longer than 511 characters"},
+        {KeyMapText(1, 1, 1, "NO_SUCH_KEY"), "Can't find alias:\n\"NO_SUCH_KEY\""},
     };
+    // Names are looked up only where the game has aliases.
+    AddAlias("KEY_A", 30, 0, 0);
     for (const BadFile &c : cases) {
         SCOPED_TRACE(c.message);
         fx.Write("keymap.def", Saved);
@@ -202,10 +205,15 @@ TEST_F(KeyMaps, DamagedFilesFailTheCheckedReadWithTheGameLoadsReport)
 
 TEST_F(KeyMaps, CheckedReadOfAGoodOrMissingFile)
 {
-    fx.Write("keymap.def", Saved);
+    // A code given by a known alias name reads as its number.
+    AddAlias("KEY_A", 30, 0, 0);
+    std::string source = Saved;
+    source.replace(source.find("Key  0:  30"), 11, "Key  0: KEY_A");
+    fx.Write("keymap.def", source);
     std::string fault;
     ASSERT_EQ(Read_KeyMap_File_Checked(GameFolder, "keymap.def", &fault), KeyMapRead::Read);
     EXPECT_EQ(fault, "");
+    EXPECT_EQ(KeyMap[0][0][0], 30);
     EXPECT_EQ(Registers[REG_KEY_MAPS], 2);
     EXPECT_EQ(Total_Keys, 512 + 2 * 6);
     EXPECT_STREQ(KeyName[0][1], "Fire Left");
