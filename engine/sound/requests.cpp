@@ -382,11 +382,14 @@ void Retire_Sound_Memory(uint8_t release, void *const *blocks, size_t count)
     b.retired.insert(b.retired.end(), blocks, blocks + count);
 }
 
-void Request_Silence()
+void Request_Silence(SilenceClears clears)
 {
     SoundBatch &b = Touch();
     b.clear_jingle_flags = 1;
-    b.clear_music_id = 1;
+    if (clears == SilenceClears::MusicId)
+        b.clear_music_id = 1;
+    else
+        b.clear_music_frames = 1;
     Stop_XM();
     OggPlaying = OggPlayingN = nullptr;
     KillOgg();

@@ -27,9 +27,12 @@ extern std::atomic<uint8_t> musvol;
 extern std::atomic<uint8_t> mustarg;
 extern std::atomic<uint8_t> sfxvol;
 extern std::atomic<uint8_t> sfxtarg;
+// What silencing clears of the music channel besides: its sound id (a level change), or its
+// frames left (leaving the game for the selection screen).
+enum class SilenceClears : uint8_t { MusicId, MusicFrames };
 // Asks the mixer to stop the music, the jingle and every sound effect and to play the default
 // sound as music, as a level change needs.
-void Request_Silence();
+void Request_Silence(SilenceClears clears = SilenceClears::MusicId);
 // Puts the volumes, the request batches, the tables and the default sound back to their start-up
 // state (no audio thread may be running).
 void Reset_Sound();

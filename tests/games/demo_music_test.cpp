@@ -3,6 +3,7 @@
 // floods, so the rendered sound is quieter in between.
 #include "base/base.h"
 #include "game/frame/frame.h"
+#include "game/game.h"
 #include "game/start/start.h"
 #include "script/script.h"
 #include "sound/mixer/mixer.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -87,6 +89,59 @@ TEST(DemoMusic, DrainingTheWaterFadesTheMusicDownAndFloodingBringsItBack)
     EXPECT_GT(before, 0.0);
     EXPECT_LT(drained * 2, before);
     EXPECT_LT(drained * 2, after);
+}
+
+// The sum of squares of one frame's sound, and whether any sample is not 0.
+struct FramePower {
+    double squares = 0;
+    bool heard = false;
+};
+FramePower Render_Frame_Sound()
+{
+    std::vector<int16_t> sound(2 * FRAME_SOUND);
+    Headless_Render_Audio(sound.data(), FRAME_SOUND);
+    FramePower power;
+    for (int16_t s : sound) {
+        power.squares += double(s) * s;
+        power.heard = power.heard || s != 0;
+    }
+    return power;
+}
+
+// The level's tracker module plays until the game is left from the menu: from the next frame on
+// the mixer renders nothing but silence, with no wait as a level change has.
+TEST(DemoMusic, LeavingTheLevelForTheSelectionScreenSilencesItAtOnce)
+{
+    constexpr int LEAVE = 150, AFTER = 60;
+    GameCopy demo(DEMO_GAME);
+    ASSERT_TRUE(Headless_Start(demo.game.c_str()));
+    SetFatalHook(Throw_Fatal);
+    for (int frame = 1; frame <= LEAVE + AFTER; frame++)
+        Null_Queue_Keys(frame == 30 || frame == 31 ? std::vector<uint8_t>{MUSIC_KEY_SPACE} : std::vector<uint8_t>{});
+    double before = 0;
+    std::vector<int> heard_after;
+    try {
+        for (int frame = 1; frame <= LEAVE; frame++) {
+            Run_Frame();
+            const FramePower power = Render_Frame_Sound();
+            if (frame > LEAVE - AFTER)
+                before += power.squares;
+        }
+        ASSERT_EQ(Game_Mode, 0);
+        ASSERT_EQ(Registers[REG_LEVEL_STATE], 1) << "the level runs";
+        Go_To_GameSelect();
+        ASSERT_EQ(Game_Mode, 128);
+        for (int frame = LEAVE + 1; frame <= LEAVE + AFTER; frame++) {
+            Run_Frame();
+            if (Render_Frame_Sound().heard)
+                heard_after.push_back(frame);
+        }
+    } catch (const std::runtime_error &fatal) {
+        FAIL() << fatal.what();
+    }
+    SetFatalHook(nullptr);
+    EXPECT_GT(std::sqrt(before / (AFTER * 2.0 * FRAME_SOUND)), 100.0) << "the level's music is heard";
+    EXPECT_EQ(heard_after, std::vector<int>{}) << "frames with sound after leaving";
 }
 
 } // namespace

@@ -312,10 +312,53 @@ bool Read_Player_Animation(StateRead &s, AniFuncStruct *live)
         [](DataReader &r, AniFuncStruct *a) { LoadAnimation(r, a, 0xFFFF, 0xFFFF); }, Ani_DestroyFuncStruct);
 }
 
+// What a file named in a state file must be: a level, a tile set or an object layout file, by its
+// magic, or read whole from its start as the oldest form of its kind, which has none.
+struct FileKind {
+    char magic[5];
+    bool (*oldest)();
+};
+
+bool Oldest_Level()
+{
+    uint8_t planes;
+    return Check_Level_Real(0, &planes);
+}
+
+bool Oldest_Tiles()
+{
+    TilePaletteShape shape;
+    return Check_Tiles_Real(0, &shape);
+}
+
+constexpr FileKind LEVEL_FILE{"BLEV", Oldest_Level};
+constexpr FileKind TILE_FILE{"BTIL", Oldest_Tiles};
+constexpr FileKind OBJECT_FILE{"BOBJ", Tagless_Object_File_Form};
+
+// A save to the current file writes where the name a state file gives says: the name may not name
+// a file of another kind (the game's "ver", a definition, a script), which that save would write
+// over. A name that opens nothing (an object layout file the game has yet to write) is kept.
+bool May_Keep_Name(const char *name, const FileKind &kind)
+{
+    if (!name[0] || !packopen(name))
+        return true;
+    uint8_t head[4];
+    DataReader r;
+    Data_Start(r);
+    Data_Bytes(r, head, sizeof head);
+    bool good = !r.failed && memcmp(head, kind.magic, sizeof head) == 0;
+    if (!good) {
+        packrewind();
+        good = kind.oldest();
+    }
+    packclose();
+    return good;
+}
+
 // A part of the file that a loader of its own reads, after its file name: `apply` loads it (the
-// name kept in `kept`), `check` checks it.
+// name kept in `kept`), `check` checks it and the file the name opens must be of `kind`.
 template <typename Apply, typename Check>
-bool Read_Embedded(StateRead &s, char *kept, size_t size, Apply apply, Check check)
+bool Read_Embedded(StateRead &s, char *kept, size_t size, const FileKind &kind, Apply apply, Check check)
 {
     char name[FILE_NAME_BUFFER];
     if (!ReadString(s.r, name, sizeof name))
@@ -324,7 +367,7 @@ bool Read_Embedded(StateRead &s, char *kept, size_t size, Apply apply, Check che
     if (s.apply) {
         Keep_File_Name(kept, size, name);
         apply();
-    } else if (!check()) {
+    } else if (!May_Keep_Name(name, kind) || !check()) {
         return false;
     }
     Resume(s.r);
@@ -335,9 +378,10 @@ bool Read_Player(StateRead &s, PlayerSlot &slot)
 {
     DataReader &r = s.r;
     const uint8_t active = Data_Byte(r);
+    // Any type byte is one the game can run with: a script may set a slot to any of them, and a
+    // game without characters runs with 0. A type that names no loaded character only has no
+    // character's parts (below), as in the running game.
     const uint8_t type = Data_Byte(r);
-    if (type != 255 && type >= Num_Player_Types)
-        return false;
     const bool keep = s.apply && Player_Has_Values(slot);
     if (!Data_Need(r, (uint64_t(NumPlayerConstants) + NumPlayerVars + 2) * 4))
         return false;
@@ -467,13 +511,13 @@ Verdict Read_State(StateRead &s, SoundRestore &sound)
     StateShape &shape = s.shape;
     const bool parts =
         Read_Embedded(
-            s, levfile, sizeof levfile, [] { Load_Level_Real(1); },
+            s, levfile, sizeof levfile, LEVEL_FILE, [] { Load_Level_Real(1); },
             [&shape] { return Check_Level_Real(1, &shape.planes); }) &&
         Read_Embedded(
-            s, tilefile, sizeof tilefile, [] { Load_Tiles_Real(1); },
+            s, tilefile, sizeof tilefile, TILE_FILE, [] { Load_Tiles_Real(1); },
             [&shape] { return Check_Tiles_Real(1, &shape.palettes); }) &&
         Read_Embedded(
-            s, objfile, sizeof objfile,
+            s, objfile, sizeof objfile, OBJECT_FILE,
             [] {
                 Load_Objects_Real(1, Object, &Registers[REG_OBJECTS_IN_USE]);
                 Load_Objects_Real(1, ResetObject, &Num_Of_Reset_Objects);

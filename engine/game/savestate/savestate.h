@@ -1,6 +1,7 @@
 // Save states: a running level written to one file and restored into the same game, so that it
-// goes on frame for frame as it would have. No instruction, menu or key of the engine calls them;
-// the headless runner does, between frames. The format is in docs/state-files.md.
+// goes on as it would have, but for what the file holds no place for (tile animations and a
+// tracker module start again). No instruction, menu or key of the engine calls them; the headless
+// runner does, between frames. The format is in docs/state-files.md.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +27,8 @@ void Save_State(const char *path);
 // checked whole first; any failure leaves the running level exactly as it was, with one of "Can't
 // open State!", "Not a state file of this version!", "State is from a different game!", "Number
 // of Active Players Doesn't Match!", "Number of Registers Doesn't Match!", "State file is
-// damaged!".
+// damaged!" (also for a level, tile or object file name that opens a file of another kind, which a
+// later save to the current file would write over).
 void Load_State(const char *path);
 
 // ---------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "net/net.h"
 #include "objects/objects.h"
 #include "script/script.h"
+#include "sound/sound.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -117,8 +118,10 @@ void Go_To_GameSelect()
         Initialize_Art();
         Read_Font_File("fonts.def", 0);
         SysChangeFolder(MainFolder);
-        // No mixer is built yet: there is no sound to silence.
+        // The game's music and effects stop at once: the selection screen does not wait for the
+        // sound as a level change does.
         Game_Mode = 128;
+        Request_Silence(SilenceClears::MusicFrames);
     }
     // Back from a game that never connected: the main menu offers the network rows again.
     if (NetActive == 0)

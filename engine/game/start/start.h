@@ -77,7 +77,8 @@ void Save_ScreenShot();
 void Save_Render_Buffer_Shot(int32_t number);
 // The bytes of that picture, for a caller that writes them where it chooses.
 std::vector<uint8_t> Render_Buffer_Shot();
-// Leaves a running level for the selection screen; always restarts the selection screen.
+// Leaves a running level for the selection screen, silencing its music and effects at once;
+// always restarts the selection screen.
 void Go_To_GameSelect();
 // Switches between one view and split screen.
 void Toggle_2P_Mode();

@@ -343,6 +343,14 @@ bool Plain_Check_Objects_Real(int32_t *count, BlockNeeds &room)
     return good;
 }
 
+bool Tagless_Object_File_Form()
+{
+    DataReader r;
+    Data_Start(r);
+    uint32_t objects = 0;
+    return Read_Trailing_Count(r, r.pos, objects) && objects <= NUM_OBJECTS;
+}
+
 void Load_Objects(const char *path)
 {
     Keep_File_Name(objfile, sizeof objfile, path);

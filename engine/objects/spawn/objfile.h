@@ -48,6 +48,10 @@ bool Load_Objects_Real(uint8_t state, ObjectRecord **table, int32_t *count);
 // The plain reader: the same contract, every version read through the pack layer's reader field
 // by field, the whole block walked once to check it and once more to keep it.
 bool Plain_Load_Objects_Real(uint8_t state, ObjectRecord **table, int32_t *count);
+// Whether the open file, read from its start, has the form of a tag-less object layout file
+// whatever object types are loaded: a count in its last four bytes of at most a table's objects.
+// The pack layer's position is left anywhere.
+bool Tagless_Object_File_Form();
 // The checks of Load_Objects_Real(1, ...) alone, for a block of the version this engine writes
 // (5): the block is read from the open pack-layer file and nothing of it is kept. False where the
 // load would refuse it, or for another version. *count holds the entries the block's table would

@@ -12,11 +12,13 @@
 #include "objects/spawn/objfile.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
+#include "sound/mixer/mixer.h"
 #include "sound/sound.h"
 #include "state_game.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -44,6 +46,15 @@ void Put_Big(std::string &bytes, size_t at, uint32_t value, int count)
 void Write_File(const std::string &path, const std::string &bytes)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The first four bytes of the open pack-layer file.
+std::string Data_Magic()
+{
+    char magic[4] = {};
+    for (char &c : magic)
+        c = char(packgetc());
+    return std::string(magic, 4);
 }
 
 struct Section {
@@ -314,8 +325,6 @@ TEST_F(StateFile, ARefusedFileLeavesTheLevelAsItWas)
     add("the object count not the objects'",
         [&](std::string &b) { Put_Big(b, map.At("registers") + 4 * REG_OBJECTS_IN_USE, uint32_t(map.objects) - 1, 4); },
         damaged);
-    add("a character type past the characters", [&](std::string &b) { b[map.At("player 0") + 1] = char(Num_Player_Types); },
-        damaged);
     add("a function number past the game's functions",
         [&](std::string &b) {
             ASSERT_GT(uint8_t(b[map.At("game scripts")]), 0);
@@ -343,6 +352,105 @@ TEST_F(StateFile, ARefusedFileLeavesTheLevelAsItWas)
     }
     Load_State("missing.sta");
     EXPECT_STREQ(MessageStrings[MESSAGE_LINES - 1], "Can't open State!");
+}
+
+// A slot may hold any character type: a script may set any, and a game without characters runs
+// with 0. A type that names no loaded character loads as a slot without a character.
+TEST_F(StateFile, EveryCharacterTypeLoads)
+{
+    Start();
+    ASSERT_EQ(Num_Player_Types, 1);
+    for (const uint8_t type : {uint8_t(0), uint8_t(1), uint8_t(200), uint8_t(255)}) {
+        SCOPED_TRACE(int(type));
+        Players[1].Type = type;
+        Saved();
+        Players[1].Type = 0;
+        Load_State("s.sta");
+        EXPECT_STREQ(MessageStrings[MESSAGE_LINES - 1], "State Loaded!");
+        EXPECT_EQ(Players[1].Type, type);
+    }
+}
+
+// A save to the current file writes where the names a loaded state gives say: a state naming a
+// file of another kind as its level, tile set or object layout file (the game's "ver", its
+// definition files) is refused, and the saves then write where they wrote before. A file of the
+// right kind, or a name that opens nothing, is kept, and the saves write there.
+TEST_F(StateFile, AStateNamingAFileOfAnotherKindIsRefused)
+{
+    Start();
+    Save_Objects("placed.obj");
+    Save_Objects_V1("old.obj"); // the tag-less layout
+    snprintf(objfile, sizeof objfile, "placed.obj");
+    const std::string good = Saved();
+    const StateMap map(game + "/s.sta");
+    std::filesystem::copy_file(game + "/level.lev", game + "/copy.lev");
+    std::filesystem::copy_file(game + "/tiles.til", game + "/copy.til");
+    std::filesystem::copy_file(game + "/placed.obj", game + "/copy.obj");
+    const char *const kept_files[] = {"ver", "game.def", "keymap.def", "hero.def"};
+    std::vector<std::string> kept;
+    for (const char *file : kept_files)
+        kept.push_back(ReadFileText(game + "/" + file));
+
+    struct Case {
+        const char *section;
+        const char *name;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"level name", "ver", false},
+        {"level name", "game.def", false},
+        {"level name", "tiles.til", false},
+        {"level name", "placed.obj", false},
+        {"tile name", "ver", false},
+        {"tile name", "level.lev", false},
+        {"tile name", "keymap.def", false},
+        {"object name", "ver", false},
+        {"object name", "hero.def", false},
+        {"level name", "copy.lev", true},
+        {"level name", "new.lev", true},
+        {"tile name", "copy.til", true},
+        {"object name", "copy.obj", true},
+        {"object name", "old.obj", true},
+        {"object name", "new.obj", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " " + c.name);
+        std::string bytes = good;
+        const size_t at = map.At(c.section);
+        bytes.replace(at, bytes.find('\0', at) - at, c.name);
+        Write_File(game + "/named.sta", bytes);
+        Load_State("named.sta");
+        EXPECT_STREQ(MessageStrings[MESSAGE_LINES - 1], c.loads ? "State Loaded!" : "State file is damaged!");
+
+        // The current-file saves, as the save instructions' current-file form makes them.
+        const std::string names[] = {levfile, tilefile, objfile};
+        EXPECT_EQ(names[0], c.loads && !strcmp(c.section, "level name") ? c.name : "level.lev");
+        EXPECT_EQ(names[1], c.loads && !strcmp(c.section, "tile name") ? c.name : "tiles.til");
+        EXPECT_EQ(names[2], c.loads && !strcmp(c.section, "object name") ? c.name : "placed.obj");
+        Save_Level(levfile);
+        EXPECT_EQ(MessageStrings[MESSAGE_LINES - 1], "Saved " + names[0]);
+        Save_Tiles(tilefile);
+        EXPECT_EQ(MessageStrings[MESSAGE_LINES - 1], "Saved " + names[1]);
+        Save_Objects(objfile);
+        EXPECT_EQ(MessageStrings[MESSAGE_LINES - 1], "Saved " + names[2]);
+        for (size_t i = 0; i < kept.size(); i++)
+            EXPECT_TRUE(ReadFileText(game + "/" + kept_files[i]) == kept[i]) << kept_files[i] << " was written over";
+        // What was written reads back as its kind.
+        ASSERT_TRUE(packopen(names[0].c_str()));
+        EXPECT_EQ(Data_Magic(), "BLEV");
+        packclose();
+        ASSERT_TRUE(packopen(names[1].c_str()));
+        EXPECT_EQ(Data_Magic(), "BTIL");
+        packclose();
+        ASSERT_TRUE(packopen(names[2].c_str()));
+        EXPECT_EQ(Data_Magic(), "BOBJ");
+        packclose();
+        // Back to the game's own names for the next case; the sound the loads posted goes to the
+        // mixer, as the next frame would hand it over.
+        Load_State("s.sta");
+        ASSERT_STREQ(MessageStrings[MESSAGE_LINES - 1], "State Loaded!");
+        Service_Audio();
+    }
 }
 
 // A save that is refused or fails says so, never "State Saved!", and leaves an earlier file at

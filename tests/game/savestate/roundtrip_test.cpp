@@ -13,6 +13,7 @@
 #include "objects/objects.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
+#include "runner_output.h"
 #include "state_game.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,6 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -158,30 +157,6 @@ TEST(StateRoundTrip, ALoadedStateGoesOnAsTheUninterruptedRun)
     EXPECT_EQ(Frame_Hashes(SAVED + 1, LAST), uninterrupted);
 }
 
-// The runner's frame lines as frame -> render hash, and its message lines.
-struct Printed {
-    std::map<int, std::string> hashes;
-    std::vector<std::string> messages;
-};
-Printed Read_Output(const std::string &output)
-{
-    Printed printed;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string first;
-        words >> first;
-        if (first == "message") {
-            printed.messages.push_back(line);
-        } else if (first != "frame" && !first.empty()) {
-            std::string mode, act, zone, act_loaded, zone_loaded, level, hash;
-            words >> mode >> act >> zone >> act_loaded >> zone_loaded >> level >> hash;
-            printed.hashes[std::stoi(first)] = hash;
-        }
-    }
-    return printed;
-}
-
 TEST(StateRoundTrip, TheHeadlessRunnerSavesAfterAFrameAndLoadsBeforeOne)
 {
     TempDir dir;
@@ -190,18 +165,14 @@ TEST(StateRoundTrip, TheHeadlessRunnerSavesAfterAFrameAndLoadsBeforeOne)
     const std::string first_output =
         Run_Program(std::string(YARVHEADLESS) + " --save-state 40 s.sta " + game + " " + std::to_string(LAST), status);
     ASSERT_EQ(status, 0) << first_output;
-    const Printed first = Read_Output(first_output);
-    EXPECT_NE(std::find(first.messages.begin(), first.messages.end(), "message 40 State Saved!"),
-              first.messages.end())
-        << first_output;
+    const RunnerOutput first = Read_Runner(first_output);
+    EXPECT_TRUE(first.Posted(40, "State Saved!")) << first_output;
 
     const std::string second_output =
         Run_Program(std::string(YARVHEADLESS) + " --load-state 20 s.sta " + game + " 39", status);
     ASSERT_EQ(status, 0) << second_output;
-    const Printed second = Read_Output(second_output);
-    EXPECT_NE(std::find(second.messages.begin(), second.messages.end(), "message 20 State Loaded!"),
-              second.messages.end())
-        << second_output;
+    const RunnerOutput second = Read_Runner(second_output);
+    EXPECT_TRUE(second.Posted(20, "State Loaded!")) << second_output;
     ASSERT_EQ(first.hashes.size(), size_t(LAST));
     ASSERT_EQ(second.hashes.size(), 39u);
     for (int frame = 20; frame <= 39; frame++)
