@@ -11,7 +11,7 @@
 #
 # With YARV as the first word it builds and starts the macOS program instead, on the project's
 # stand-in platform (build/run/run/YARV.app/Contents/MacOS/YARV, which finds the run folder three
-# folders above itself); it has no sound output yet.
+# folders above itself); it plays the game's sound, and falls back to no sound as above.
 #
 # With --select (after YARV, if given) the program starts without "-game demo": it opens on its
 # selection screen, which lists the installed games of the run folder (the demo among them).
@@ -65,6 +65,14 @@ else
 fi
 
 run=$build/run
+# A machine where no sound device opens plays without sound (SDL's dummy audio driver, which both
+# programs' outputs open) rather than ending with "Couldn't start mixer!" or printing the sound
+# library's errors; the check's own errors go nowhere, and a driver chosen by the caller is kept.
+check=$build/linux/yarvsoundcheck
+if [ -z "${SDL_AUDIODRIVER:-}" ] && [ -x "$check" ] && ! ASAN_OPTIONS=detect_leaks=0 "$check" >/dev/null 2>&1; then
+  echo "run.sh: no sound device opens: running without sound" >&2
+  export SDL_AUDIODRIVER=dummy
+fi
 if [ "$target" = YARV ]; then
   program=$run/YARV.app/Contents/MacOS/YARV
   if [ ! -x "$program" ]; then
@@ -79,13 +87,6 @@ program=$build/linux/YARVlin
 if [ ! -x "$program" ]; then
   echo "run.sh: the program YARVlin is not built in $build" >&2
   exit 1
-fi
-# A machine where no sound device opens plays without sound (SDL's dummy audio driver) rather
-# than ending with "Couldn't start mixer!"; a driver chosen by the caller is kept.
-check=$build/linux/yarvsoundcheck
-if [ -z "${SDL_AUDIODRIVER:-}" ] && [ -x "$check" ] && ! ASAN_OPTIONS=detect_leaks=0 "$check" >/dev/null 2>&1; then
-  echo "run.sh: no sound device opens: running without sound" >&2
-  export SDL_AUDIODRIVER=dummy
 fi
 cd "$run"
 exec "$program" ${game[@]+"${game[@]}"} "$@"

@@ -219,29 +219,41 @@ TEST(RunScript, YARVShowsTheDemoUntilItsWindowCloses)
 }
 
 // With no audio driver chosen, on a machine where no sound device opens, the script says so in
-// one line and the demo runs without sound.
+// one line and either program runs the demo without sound: nothing else on standard error (no
+// errors of the sound library, no "Couldn't start mixer!" or "Audio output unavailable").
+struct SilentCase {
+    const char *program;
+    std::vector<std::string> words;
+    const char *title;
+};
+
 TEST(RunScript, WithoutASoundDeviceTheDemoRunsSilently)
 {
     const std::string check = std::string(YARVSOUNDCHECK) + " >/dev/null 2>&1";
     unsetenv("SDL_AUDIODRIVER");   // the check asks as the script does
     if (std::system(check.c_str()) == 0)
         GTEST_SKIP() << "a sound device opens on this machine";
-    XvfbServer server(24);
-    ASSERT_FALSE(server.Display().empty());
-    TempDir dir;
-    RunScript run(server.Display(), dir, false);
-    Display *display = XOpenDisplay(server.Display().c_str());
-    ASSERT_NE(display, nullptr);
+    const SilentCase cases[] = {{"YARVlin", {}, DEMO_TITLE}, {"YARV", {"YARV"}, "Marblekite Game Engine"}};
+    for (const SilentCase &c : cases) {
+        SCOPED_TRACE(c.program);
+        XvfbServer server(24);
+        ASSERT_FALSE(server.Display().empty());
+        TempDir dir;
+        RunScript run(server.Display(), dir, false, c.words);
+        Display *display = XOpenDisplay(server.Display().c_str());
+        ASSERT_NE(display, nullptr);
 
-    const Window window = Demo_Window(display);
-    ASSERT_NE(window, Window(0)) << "no window named \"" << DEMO_TITLE << "\"; the script's errors: " << run.Errors();
-    EXPECT_EQ(Escape_Ends(display, window, run), 0);
-    // Then the title's messages, as far as the title came before Escape.
-    const std::string errors = run.Errors(), said = "run.sh: no sound device opens: running without sound\n";
-    ASSERT_EQ(errors.compare(0, said.size(), said), 0) << errors;
-    EXPECT_EQ(std::string(TITLE_MESSAGES).compare(0, errors.size() - said.size(), errors, said.size()), 0) << errors;
-    XCloseDisplay(display);
+        const Window window = Demo_Window(display, c.title);
+        ASSERT_NE(window, Window(0)) << "no window named \"" << c.title << "\"; the script's errors: " << run.Errors();
+        EXPECT_EQ(Escape_Ends(display, window, run), 0);
+        // Then the title's messages, as far as the title came before Escape.
+        const std::string errors = run.Errors(), said = "run.sh: no sound device opens: running without sound\n";
+        ASSERT_EQ(errors.compare(0, said.size(), said), 0) << errors;
+        EXPECT_EQ(std::string(TITLE_MESSAGES).compare(0, errors.size() - said.size(), errors, said.size()), 0) << errors;
+        XCloseDisplay(display);
+    }
 }
+
 // A second start with nothing changed, here on this build folder (built with everything the
 // command builds): nothing is configured, the build is Ninja's and has nothing to do, and the
 // window opens.
