@@ -4,20 +4,25 @@
 # the converters, yarvheadless, ypkbuild), and starts the program on the demo in the run folder.
 # Arguments are passed on to the program (for example -nomusic, or -warp 0 1 0 0 0 to skip the
 # title). Where no sound device opens it says so in one line and runs the program without sound.
+# The build uses Ninja (scripts/ninja_folder.sh; a folder made by another generator is made anew).
 # A second start checks the packages and configures again only when scripts/deps.sh or the build
-# folder changed; the build itself then only redoes what changed.
+# folder changed; the build itself then only redoes what changed, so with nothing changed the
+# window opens within seconds.
 #
 # With YARV as the first word it builds and starts the macOS program instead, on the project's
 # stand-in platform (build/run/run/YARV.app/Contents/MacOS/YARV, which finds the run folder three
-# folders above itself); it has no sound output yet.
+# folders above itself); it plays the game's sound, and falls back to no sound as above.
 #
 # With --select (after YARV, if given) the program starts without "-game demo": it opens on its
 # selection screen, which lists the installed games of the run folder (the demo among them).
 #
 # YARV_BUILD_DIR=<build folder>: start the program of a build folder as it was built (its run
 # folder, its YARVlin), without installing or building anything; the process tests use it.
+# YARV_RUN_BUILD=<build folder>: that folder in place of build/run, checked, configured and built
+# as build/run is; the run-script test starts again on its own build folder this way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/ninja_folder.sh
 
 target=YARVlin
 if [ "${1:-}" = YARV ]; then
@@ -38,7 +43,11 @@ fi
 if [ -n "${YARV_BUILD_DIR:-}" ]; then
   build=$(cd "$YARV_BUILD_DIR" && pwd)
 else
-  build=$PWD/build/run
+  build=${YARV_RUN_BUILD:-build/run}
+  mkdir -p "$build"
+  build=$(cd "$build" && pwd)
+  # Before the package check: a folder made anew has its packages checked again.
+  remake_unless_ninja "$build"
   # The package list is checked again when deps.sh changed since its last clean run.
   stamp=$build/.deps-checked
   deps_sum=$(sha256sum scripts/deps.sh | cut -d' ' -f1)
@@ -49,13 +58,21 @@ else
   fi
   # Configured once; a build reruns the configuration by itself when a CMakeLists.txt changed.
   if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DYARV_TESTS=OFF -DYARV_BENCH=OFF
+    configure "$build" -DCMAKE_BUILD_TYPE=Release -DYARV_TESTS=OFF -DYARV_BENCH=OFF
   fi
-  cmake --build "$build" -j"$(nproc)" --target "$target" yarvsoundcheck yarv_data demo_game tutorial_game \
-    yarvheadless ypkbuild yarvtiles yarvlevel yarvfont yarvsprite yarvobjects yarvwave yarvtrack txtart_tool
+  # The program and what the run folder holds beside it (the target run_folder).
+  cmake --build "$build" -j"$(nproc)" --target "$target" run_folder
 fi
 
 run=$build/run
+# A machine where no sound device opens plays without sound (SDL's dummy audio driver, which both
+# programs' outputs open) rather than ending with "Couldn't start mixer!" or printing the sound
+# library's errors; the check's own errors go nowhere, and a driver chosen by the caller is kept.
+check=$build/linux/yarvsoundcheck
+if [ -z "${SDL_AUDIODRIVER:-}" ] && [ -x "$check" ] && ! ASAN_OPTIONS=detect_leaks=0 "$check" >/dev/null 2>&1; then
+  echo "run.sh: no sound device opens: running without sound" >&2
+  export SDL_AUDIODRIVER=dummy
+fi
 if [ "$target" = YARV ]; then
   program=$run/YARV.app/Contents/MacOS/YARV
   if [ ! -x "$program" ]; then
@@ -70,13 +87,6 @@ program=$build/linux/YARVlin
 if [ ! -x "$program" ]; then
   echo "run.sh: the program YARVlin is not built in $build" >&2
   exit 1
-fi
-# A machine where no sound device opens plays without sound (SDL's dummy audio driver) rather
-# than ending with "Couldn't start mixer!"; a driver chosen by the caller is kept.
-check=$build/linux/yarvsoundcheck
-if [ -z "${SDL_AUDIODRIVER:-}" ] && [ -x "$check" ] && ! ASAN_OPTIONS=detect_leaks=0 "$check" >/dev/null 2>&1; then
-  echo "run.sh: no sound device opens: running without sound" >&2
-  export SDL_AUDIODRIVER=dummy
 fi
 cd "$run"
 exec "$program" ${game[@]+"${game[@]}"} "$@"

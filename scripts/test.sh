@@ -13,14 +13,7 @@ step() { steps+=("$1 $((SECONDS - began)) s"); began=$SECONDS; }
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 
-# A build folder made by another generator is made anew (CMake cannot switch one).
-configure() {
-  local folder=$1; shift
-  if [ -f "$folder/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$folder/CMakeCache.txt"; then
-    rm -rf "$folder"
-  fi
-  cmake -G Ninja -S . -B "$folder" "$@"
-}
+source scripts/ninja_folder.sh
 
 configure build/test -DCMAKE_BUILD_TYPE=Debug -DYARV_SANITIZE=ON
 bash scripts/check_layers.sh build/test

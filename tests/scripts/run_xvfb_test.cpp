@@ -39,12 +39,13 @@ constexpr const char *DEMO_TITLE = "Marblekite Demo";
 
 // scripts/run.sh started from the source folder with the display (none when empty), the build
 // folder to use and SDL's dummy audio (or no audio driver chosen), and the words given to it;
-// standard error kept in a file.
+// standard output and standard error kept in files. With `build` the script checks, configures and
+// builds this build folder as it does its own before it starts the program.
 class RunScript {
 public:
     RunScript(const std::string &display, const TempDir &dir, bool dummy_audio = true,
-              std::vector<std::string> words = {})
-        : errors_(dir.Sub("stderr.txt"))
+              std::vector<std::string> words = {}, bool build = false)
+        : errors_(dir.Sub("stderr.txt")), output_(dir.Sub("stdout.txt"))
     {
         pid_ = fork();
         if (pid_ != 0)
@@ -55,14 +56,19 @@ public:
             unsetenv("DISPLAY");
         else
             setenv("DISPLAY", display.c_str(), 1);
-        setenv("YARV_BUILD_DIR", YARV_BUILD_DIR, 1);
+        if (build) {
+            unsetenv("YARV_BUILD_DIR");
+            setenv("YARV_RUN_BUILD", YARV_BUILD_DIR, 1);
+        } else {
+            setenv("YARV_BUILD_DIR", YARV_BUILD_DIR, 1);
+        }
         if (dummy_audio)
             setenv("SDL_AUDIODRIVER", "dummy", 1);
         else
             unsetenv("SDL_AUDIODRIVER");
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         unsetenv("SDL_WINDOWID");
-        Child_Output_To(errors_);
+        Child_Output_To(errors_, output_);
         std::vector<char *> argv{const_cast<char *>("bash"), const_cast<char *>("scripts/run.sh")};
         for (std::string &w : words)
             argv.push_back(w.data());
@@ -80,11 +86,12 @@ public:
     // The exit status once it ended within the time, else -1.
     int Wait(std::chrono::milliseconds limit) { return Wait_For_Child(pid_, ended_, limit); }
     std::string Errors() const { return ReadFileText(errors_); }
+    std::string Output() const { return ReadFileText(output_); }
 
 private:
     pid_t pid_ = -1;
     bool ended_ = false;
-    std::string errors_;
+    std::string errors_, output_;
 };
 
 TEST(RunScript, WithoutADisplayItGivesAHintAndStatus1)
@@ -212,27 +219,61 @@ TEST(RunScript, YARVShowsTheDemoUntilItsWindowCloses)
 }
 
 // With no audio driver chosen, on a machine where no sound device opens, the script says so in
-// one line and the demo runs without sound.
+// one line and either program runs the demo without sound: nothing else on standard error (no
+// errors of the sound library, no "Couldn't start mixer!" or "Audio output unavailable").
+struct SilentCase {
+    const char *program;
+    std::vector<std::string> words;
+    const char *title;
+};
+
 TEST(RunScript, WithoutASoundDeviceTheDemoRunsSilently)
 {
     const std::string check = std::string(YARVSOUNDCHECK) + " >/dev/null 2>&1";
     unsetenv("SDL_AUDIODRIVER");   // the check asks as the script does
     if (std::system(check.c_str()) == 0)
         GTEST_SKIP() << "a sound device opens on this machine";
+    const SilentCase cases[] = {{"YARVlin", {}, DEMO_TITLE}, {"YARV", {"YARV"}, "Marblekite Game Engine"}};
+    for (const SilentCase &c : cases) {
+        SCOPED_TRACE(c.program);
+        XvfbServer server(24);
+        ASSERT_FALSE(server.Display().empty());
+        TempDir dir;
+        RunScript run(server.Display(), dir, false, c.words);
+        Display *display = XOpenDisplay(server.Display().c_str());
+        ASSERT_NE(display, nullptr);
+
+        const Window window = Demo_Window(display, c.title);
+        ASSERT_NE(window, Window(0)) << "no window named \"" << c.title << "\"; the script's errors: " << run.Errors();
+        EXPECT_EQ(Escape_Ends(display, window, run), 0);
+        // Then the title's messages, as far as the title came before Escape.
+        const std::string errors = run.Errors(), said = "run.sh: no sound device opens: running without sound\n";
+        ASSERT_EQ(errors.compare(0, said.size(), said), 0) << errors;
+        EXPECT_EQ(std::string(TITLE_MESSAGES).compare(0, errors.size() - said.size(), errors, said.size()), 0) << errors;
+        XCloseDisplay(display);
+    }
+}
+
+// A second start with nothing changed, here on this build folder (built with everything the
+// command builds): nothing is configured, the build is Ninja's and has nothing to do, and the
+// window opens.
+TEST(RunScript, ASecondStartRebuildsNothing)
+{
     XvfbServer server(24);
     ASSERT_FALSE(server.Display().empty());
     TempDir dir;
-    RunScript run(server.Display(), dir, false);
+    RunScript run(server.Display(), dir, true, {}, true);
     Display *display = XOpenDisplay(server.Display().c_str());
     ASSERT_NE(display, nullptr);
 
     const Window window = Demo_Window(display);
-    ASSERT_NE(window, Window(0)) << "no window named \"" << DEMO_TITLE << "\"; the script's errors: " << run.Errors();
+    ASSERT_NE(window, Window(0)) << "no window; the script's output: " << run.Output() << run.Errors();
     EXPECT_EQ(Escape_Ends(display, window, run), 0);
-    // Then the title's messages, as far as the title came before Escape.
-    const std::string errors = run.Errors(), said = "run.sh: no sound device opens: running without sound\n";
-    ASSERT_EQ(errors.compare(0, said.size(), said), 0) << errors;
-    EXPECT_EQ(std::string(TITLE_MESSAGES).compare(0, errors.size() - said.size(), errors, said.size()), 0) << errors;
+    const std::string output = run.Output();
+    EXPECT_NE(output.find("ninja: no work to do."), std::string::npos) << output;
+    EXPECT_EQ(output.find("-- Configuring"), std::string::npos) << output;
+    EXPECT_NE(ReadFileText(std::string(YARV_BUILD_DIR) + "/CMakeCache.txt").find("\nCMAKE_GENERATOR:INTERNAL=Ninja\n"),
+              std::string::npos);
     XCloseDisplay(display);
 }
 // "run.sh --select" opens on the selection screen (the engine's own window title); Enter on the
