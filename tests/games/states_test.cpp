@@ -42,14 +42,14 @@ struct StateRun {
 
 // The demo's only animated tile (bricks, two frames of 20) starts again from its first frame when
 // a state is loaded, as every tile animation does: each demo save is taken after a whole number of
-// its 40-frame cycles since the title loaded the tile set at frame 17 (the tiles do not animate in
-// the 16 frames of sound wait before the level), so that the restart changes nothing drawn. The
+// its 40-frame cycles since its act loaded the tile set (the title at frame 17, the level at frame
+// 47), so that the restart changes nothing drawn. The
 // tutorial stands still once its view has panned to the end: Space pans it again.
 const StateRun STATE_RUNS[] = {
     {"the tutorial, a game without characters", TUTORIAL_GAME, "", 40, 20, 300},
     {"the demo's title", DEMO_GAME, "", 57, 20, 0},
     {"the demo's level (Space leaves the title at frame 30, the level runs from 47)", DEMO_GAME,
-     "30 space down\n31 space up\n", 114, 60, 0},
+     "30 space down\n31 space up\n", 127, 60, 0},
 };
 
 std::string Key_Script(const StateRun &c, int space)
