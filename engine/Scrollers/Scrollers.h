@@ -110,6 +110,10 @@ SCROLLER_VARIANT_SIZES(YARV_DECLARE_SIZE)
 #undef YARV_DECLARE_SIZE
 #undef YARV_DECLARE_KIND
 
+// Whether the vertically lined drawers of 8 and 16 bits draw their pixel columns as blocks of
+// 8 x 8 (on from start-up); tests turn it off to compare with the columns drawn a pixel at a time.
+extern bool Plane_Column_Blocks;
+
 // ---------------------------------------------------------------------------
 // State reset
 // ---------------------------------------------------------------------------

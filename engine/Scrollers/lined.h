@@ -223,9 +223,11 @@ void Draw_Columns_By_Pixel(const TilePlane &p, const Size &view, Pixel *target, 
 
 // The tiles of one drawing of pixel columns, converted to view pixels and turned on their side:
 // pixel column c of a tile is 8 pixels in a row, beside the bits that say which of them leave the
-// view's pixels, so that a column loads as one word from one place. A slot holds the last tile
+// view's pixels, so that a column loads as one word from one place. A slot holds the first tile
 // turned into it since Begin, which every drawing calls first, as the palette and the tiles'
-// pictures may change between drawings.
+// pictures may change between drawings. A run of looked-up tiles holds on to the slots it got, so
+// a tile whose slot another holds is turned into a spare slot of the run instead (Begin_Run empties
+// them); taking the slot over would change the picture of the tile that got it before.
 // Whether a drawer's pixels of value 0 are the ones it keeps, wherever no tile says otherwise: at
 // 8 bits, where the value is the index, in a plane not drawn whole. Its blocks then find what they
 // keep from the pixels themselves.
@@ -249,12 +251,19 @@ struct Turned_Tiles {
         // themselves (Zeros_Kept).
         bool keeps, cut_keeps;
     };
+    // The most tiles a run looks up.
+    static constexpr uint32_t SPARES = 64;
     uint32_t held[SLOTS]; // the tile number in each slot plus 1, 0 for none
     Slot slots[SLOTS];
+    Slot spares[SPARES];
+    uint32_t spares_used;
     Slot empty; // what an empty cell shows: nothing, every pixel kept
+
+    void Begin_Run() { spares_used = 0; }
 
     void Begin()
     {
+        Begin_Run();
         memset(held, 0, sizeof held);
         memset(&empty, 0, sizeof empty);
         for (Turned_Column &column : empty.columns)
@@ -267,28 +276,29 @@ struct Turned_Tiles {
     const Slot &Tile(uint16_t number, const LevelTile &tile)
     {
         const uint32_t k = number % SLOTS;
-        Slot &slot = slots[k];
-        if (held[k] != uint32_t(number) + 1) {
+        if (held[k] == uint32_t(number) + 1)
+            return slots[k];
+        Slot &slot = held[k] == 0 ? slots[k] : spares[spares_used++];
+        if (held[k] == 0)
             held[k] = uint32_t(number) + 1;
-            const uint32_t *palette = LongPal;
-            const uint8_t *source = tile.current;
-            const bool whole = OpaquePlane || tile.opaque;
-            slot.keeps = slot.cut_keeps = false;
-            for (int c = 0; c < 8; c++)
-                for (int r = 0; r < 8; r++) {
-                    const uint8_t index = source[8 * r + c];
-                    const Pixel value = Colour<Pixel>(palette, index);
-                    const bool kept = Rule == Inner_Rule::Colour ? value == 0 : index == 0;
-                    Turned_Column &column = slot.columns[c];
-                    column.pixels[r] = value;
-                    column.keep[r] = !whole && kept ? Pixel(~Pixel(0)) : 0;
-                    slot.cut_keep[c][r] = !OpaquePlane && index == 0 ? Pixel(~Pixel(0)) : 0;
-                    const Pixel implied =
-                        Zeros_Kept<Pixel, OpaquePlane> && value == 0 ? Pixel(~Pixel(0)) : 0;
-                    slot.keeps |= column.keep[r] != implied;
-                    slot.cut_keeps |= slot.cut_keep[c][r] != implied;
-                }
-        }
+        const uint32_t *palette = LongPal;
+        const uint8_t *source = tile.current;
+        const bool whole = OpaquePlane || tile.opaque;
+        slot.keeps = slot.cut_keeps = false;
+        for (int c = 0; c < 8; c++)
+            for (int r = 0; r < 8; r++) {
+                const uint8_t index = source[8 * r + c];
+                const Pixel value = Colour<Pixel>(palette, index);
+                const bool kept = Rule == Inner_Rule::Colour ? value == 0 : index == 0;
+                Turned_Column &column = slot.columns[c];
+                column.pixels[r] = value;
+                column.keep[r] = !whole && kept ? Pixel(~Pixel(0)) : 0;
+                slot.cut_keep[c][r] = !OpaquePlane && index == 0 ? Pixel(~Pixel(0)) : 0;
+                const Pixel implied =
+                    Zeros_Kept<Pixel, OpaquePlane> && value == 0 ? Pixel(~Pixel(0)) : 0;
+                slot.keeps |= column.keep[r] != implied;
+                slot.cut_keeps |= slot.cut_keep[c][r] != implied;
+            }
         return slot;
     }
 };
@@ -424,6 +434,7 @@ void Draw_Column_Blocks(const TilePlane &p, const Size &view, Pixel *target, int
     using Slot = typename Turned_Tiles<Pixel>::Slot;
     constexpr int MARGIN = 4, RUN = BLOCK_BAND_TILES + 1 + 2 * MARGIN;
     static_assert(RUN <= 64, "a run's keep bits fill one word");
+    static_assert(RUN <= Turned_Tiles<Pixel>::SPARES, "each tile of a run may need a spare slot");
     // Bit j of run_keeps (run_cut_keeps): whether run[j] keeps any pixel when whole (when cut).
     const Slot *run[RUN];
     uint64_t run_keeps = 0, run_cut_keeps = 0;
@@ -463,6 +474,7 @@ void Draw_Column_Blocks(const TilePlane &p, const Size &view, Pixel *target, int
                     i += n;
                 run_start = i;
                 run_keeps = run_cut_keeps = 0;
+                slots.Begin_Run();
                 for (int j = 0; j < RUN; j++) {
                     const uint16_t cell = cells[map_rows[i] + base];
                     const LevelTile *t = set.Cell<OpaquePlane>(cell);
@@ -591,8 +603,8 @@ void Draw_Column_Blocks(const TilePlane &p, const Size &view, Pixel *target, int
 
 #endif
 
-// The view's W columns: 8 at a time where pixels of at most 16 bits can be moved as blocks, the
-// rest one pixel at a time.
+// The view's W columns: 8 at a time where pixels of at most 16 bits can be moved as blocks (and
+// Plane_Column_Blocks allows), the rest one pixel at a time.
 template <typename Size, typename Pixel, bool OpaquePlane, Inner_Rule Rule>
 void Draw_Columns(const TilePlane &p, const Size &view, Pixel *target, int32_t first,
                   int32_t period)
@@ -600,9 +612,11 @@ void Draw_Columns(const TilePlane &p, const Size &view, Pixel *target, int32_t f
     int32_t done = 0;
 #if defined(__SSE2__)
     if constexpr (sizeof(Pixel) <= 2) {
-        const int32_t groups = view.width / 8;
-        Draw_Column_Blocks<Size, Pixel, OpaquePlane, Rule>(p, view, target, first, period, groups);
-        done = 8 * groups;
+        if (Plane_Column_Blocks) {
+            const int32_t groups = view.width / 8;
+            Draw_Column_Blocks<Size, Pixel, OpaquePlane, Rule>(p, view, target, first, period, groups);
+            done = 8 * groups;
+        }
     }
 #endif
     if (done < view.width)

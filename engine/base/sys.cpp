@@ -724,6 +724,15 @@ bool SysCpuHasAvx512Bytes()
 #endif
 }
 
+bool SysCpuHasAvx512Words()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    return SysCpuHasAvx512Bytes() && __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2");
+#else
+    return false;
+#endif
+}
+
 void SysKeepFreedMemory()
 {
 #if defined(__GLIBC__)

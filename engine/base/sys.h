@@ -22,6 +22,9 @@ bool SysRealPath(const char *path, char *buffer, size_t size);
 bool SysCpuHasAvx2();
 // True when the processor runs AVX-512 with byte operations and byte permutes (BW and VBMI).
 bool SysCpuHasAvx512Bytes();
+// True when it also compresses 16-bit lanes (VBMI2) and has BMI2's bit gathers: the level map's
+// window steps.
+bool SysCpuHasAvx512Words();
 // Ends the process with the status at once.
 [[noreturn]] void SysExit(int status);
 

@@ -15,10 +15,8 @@
 
 bool Level_Map_Wide_Steps = SysCpuHasAvx2();
 #if defined(LEVEL_MAP_AVX2)
-bool Level_Map_Wider_Steps = SysCpuHasAvx512Bytes() && __builtin_cpu_supports("avx512vbmi2");
-// Every processor with these compresses has the bit gather the coder uses too; asked all the same.
-bool Level_Map_Wider_Coding =
-    SysCpuHasAvx512Bytes() && __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2");
+bool Level_Map_Wider_Steps = SysCpuHasAvx512Words();
+bool Level_Map_Wider_Coding = SysCpuHasAvx512Words();
 #else
 bool Level_Map_Wider_Steps = false;
 bool Level_Map_Wider_Coding = false;

@@ -229,6 +229,15 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Word_Sums(__m256i 
     return _mm256_add_epi16(x, _mm256_permute2x128_si256(low_total, low_total, 0x08));
 }
 
+// The words of `r` as the file has them (bytes swapped), their first byte's top bit flipped by
+// `flip`, as numbers (bytes swapped back by `swap`): a header's run length less two. The flipped
+// word as it stands is no such measure: for a length less two of 256 h + l its high byte is l and
+// its low byte h.
+__attribute__((target("avx2"), always_inline)) inline __m256i Header_Number(__m256i r, __m256i flip, __m256i swap)
+{
+    return _mm256_shuffle_epi8(_mm256_xor_si256(r, flip), swap);
+}
+
 // Plain words and runs of up to 16 in any mix, 32 words (64 bytes) a window while WORD_WINDOW_BYTES
 // bytes and WORD_WINDOW_CELLS entries are left; moves `p` and `o` on. The run headers of a window
 // come as a bit mask (a word after a header is its tile; a header in the last word takes its tile
@@ -246,9 +255,8 @@ __attribute__((target("avx2,bmi,popcnt"))) void Decode_Word_Windows(const uint8_
     const __m256i swap = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5, 4, 7,
                                           6, 9, 8, 11, 10, 13, 12, 15, 14);
     const __m256i two = _mm256_set1_epi16(2), one = _mm256_set1_epi16(1);
-    // A header as the file has it, its first byte's top bit flipped: the length less two (at most
-    // 14) times 256 for a run of up to 16, more for any longer one.
-    const __m256i flip = _mm256_set1_epi16(0x80), short_run = _mm256_set1_epi16(14 << 8);
+    // A run of up to 16: its length less two at most 14.
+    const __m256i flip = _mm256_set1_epi16(0x80), fourteen = _mm256_set1_epi16(14);
     WordWindow ring[WORD_WINDOW_RING];
     uint32_t filled = 0, pending = 0; // windows whose places are in the ring, and those not yet stored
     const uint8_t *i = p;
@@ -256,8 +264,9 @@ __attribute__((target("avx2,bmi,popcnt"))) void Decode_Word_Windows(const uint8_
     uint32_t carried = 0; // the last window ended with a header: this one starts with its tile
     int runs_only = 0;
     while ((size_t)(in_end - i) >= WORD_WINDOW_BYTES && (size_t)(out_end - w) >= WORD_WINDOW_CELLS) {
-        // The words as the file has them (bytes swapped): a header's top bit is bit 7 of its lane,
-        // its length less two the lane's high byte.
+        // The words as the file has them (bytes swapped): a header's top bit is bit 7 of its lane;
+        // the lane's high byte is its length less two once the window is found to hold runs of up
+        // to 16 only (whose first byte is 0x80).
         const __m256i r0 = _mm256_loadu_si256((const __m256i *)i);
         const __m256i r1 = _mm256_loadu_si256((const __m256i *)(i + 32));
         const __m256i f0 = _mm256_slli_epi16(r0, 8), f1 = _mm256_slli_epi16(r1, 8);
@@ -268,8 +277,8 @@ __attribute__((target("avx2,bmi,popcnt"))) void Decode_Word_Windows(const uint8_
         const __m256i h0 = _mm256_srai_epi16(f0, 15), h1 = _mm256_srai_epi16(f1, 15);
         // A tile with the top bit, or a run over 16 entries.
         const __m256i over =
-            _mm256_or_si256(_mm256_and_si256(_mm256_subs_epu16(_mm256_xor_si256(r0, flip), short_run), h0),
-                            _mm256_and_si256(_mm256_subs_epu16(_mm256_xor_si256(r1, flip), short_run), h1));
+            _mm256_or_si256(_mm256_and_si256(_mm256_subs_epu16(Header_Number(r0, flip, swap), fourteen), h0),
+                            _mm256_and_si256(_mm256_subs_epu16(Header_Number(r1, flip, swap), fourteen), h1));
         if ((heads & tiles) || !_mm256_testz_si256(over, over))
             break;
         runs_only = (runs_only + 1) & -(int)((heads | tiles) == ~0u);

@@ -1,5 +1,7 @@
+#include "fast_paths.h"
 #include "plane_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -40,6 +42,71 @@ TEST_F(PlaneDrawers, PixelColumnsKeepPixelsByTheirRuleAsTheReference)
             LongPal[0] = 0x00123456;
         },
         members);
+}
+
+// The vertically lined members of 8 and 16 bits draw their columns as blocks of 8 x 8 and the
+// columns past the last whole block a pixel at a time: drawn wholly a pixel at a time, every
+// random plane gives the same block, canaries included. The custom members at every width from 1
+// to 1100 (every count of blocks and of columns past them, across the strips of 64 columns) one or
+// two tiles tall, and at random widths and heights (across the bands of 32 tiles), the fixed ones
+// at their sizes; now and then over a palette in which a quarter of the indices have the colour 0
+// (at 16 bits its low half).
+TEST_F(PlaneDrawers, PixelColumnBlocksDrawWhatColumnsOfPixelsDraw)
+{
+    std::vector<Member> members, custom;
+    for (const Member &m : Members)
+        if (m.kind == 5 && m.bytes <= 2)
+            for (int round = 0; round < Test_Rounds(2); round++)
+                members.push_back(m);
+    for (const Member &m : Custom_Members)
+        if (m.kind == 5 && m.bytes <= 2)
+            custom.push_back(m);
+    for (int width = 1; width <= 1100; width++)
+        members.push_back(At_Size(custom[size_t(width) % custom.size()], width, 8 + 8 * (width % 5 == 0)));
+    for (int round = 0; round < Test_Rounds(8); round++)
+        members.push_back(At_Size(custom[size_t(round) % custom.size()], Any(1, CUSTOM_SIZE_MAX), 8 * Any(1, 75)));
+    uint32_t *const palette = LongPal;
+    std::vector<uint32_t> zeros(palette, palette + PALETTE_REGISTERS);
+    for (int i = 1; i < 256; i += 4)
+        zeros[i] &= 0xFFFF0000u;
+    const bool blocks = Plane_Column_Blocks;
+#if defined(__SSE2__)
+    const bool have_blocks = true;
+#else
+    const bool have_blocks = false;
+#endif
+    On_Each_Fast_Path(
+        {{"blocks of 8 x 8", have_blocks, [] { Plane_Column_Blocks = true; }}},
+        [&] {
+            for (size_t k = 0; k < members.size(); k++) {
+                const Member &m = members[k];
+                SCOPED_TRACE(testing::Message() << m.name << " at " << m.width << " x " << m.height);
+                TilePlane &p = Random_Lines_Plane(5);
+                // Every other plane's columns run down whole map columns from nearby rows, so that
+                // neighbouring columns share the tiles they look up.
+                if (k % 2)
+                    for (uint32_t i = 0; i < Plane_Scroll_Lines(5, p.width, p.height); i++) {
+                        p.line_wrap[i] = int32_t(p.height);
+                        p.line_offsets[i] = Any(-40, 40);
+                    }
+                LongPal = k % 3 == 0 ? zeros.data() : palette;
+                Use(m);
+                const std::vector<uint8_t> background = block;
+                Plane_Column_Blocks = true;
+                m.draw(&p);
+                const std::vector<uint8_t> as_blocks = block;
+                block = background;
+                Plane_Column_Blocks = false;
+                m.draw(&p);
+                ASSERT_TRUE(block == as_blocks) << "first difference at byte "
+                                                << std::mismatch(block.begin(), block.end(), as_blocks.begin()).first -
+                                                       block.begin();
+            }
+        },
+        [&] {
+            Plane_Column_Blocks = blocks;
+            LongPal = palette;
+        });
 }
 
 TEST_F(PlaneDrawers, LinedOffsetsWrapByWholePeriods)

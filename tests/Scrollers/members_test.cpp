@@ -123,7 +123,8 @@ TEST_F(PlaneDrawers, InnerTilesKeepPixelsByTheRuleOfTheirMember)
 // before showed, and tiles whose numbers lie 256 apart each show their own picture: at the fixed
 // sizes, at the custom size, and where the custom flat members show the bad tile (the view half off
 // the map, cells past the set) among tiles of every slot. The horizontally lined members meet each
-// tile once per pixel row, cut at the view's edges too.
+// tile once per pixel row, cut at the view's edges too; the vertically lined ones (at 8 bits too)
+// look up the tiles of a column a run at a time, tiles 256 apart in one run.
 TEST_F(PlaneDrawers, EachDrawingShowsThePaletteAndTileFramesOfItsTime)
 {
     // 600 tile records of two frames each, every frame a picture of its own.
@@ -141,10 +142,10 @@ TEST_F(PlaneDrawers, EachDrawingShowsThePaletteAndTileFramesOfItsTime)
     Max_Tiles = COUNT;
     std::vector<Member> fixed, custom, custom_flat;
     for (const Member &m : Members)
-        if (m.kind != 5 && m.bytes > 1 && m.width == 320)
+        if ((m.kind == 5 || m.bytes > 1) && m.width == 320)
             fixed.push_back(m);
     for (const Member &m : Custom_Members)
-        if (m.kind != 5 && m.bytes > 1) {
+        if (m.kind == 5 || m.bytes > 1) {
             custom.push_back(At_Size(m, 320, 240));
             if (m.kind == 0)
                 custom_flat.push_back(custom.back());

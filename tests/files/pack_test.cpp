@@ -1,6 +1,10 @@
+#include "base/sys.h"
+#include "fast_paths.h"
 #include "files/files.h"
+#include "files/scramble.h"
 #include "game/game.h"
 #include "packfixture.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +127,60 @@ TEST_F(PackArchive, BlockReadsUnscrambleFromEveryStartAndLength)
     Pack_Wide_Steps = wide;
     Pack_Wider_Steps = wider;
     packclose();
+}
+
+// Block unscrambling on every path (64 bytes a step with AVX-512, 32 with AVX2, 16) gives what the
+// scramble byte by byte gives: every length from 1 to 1100 from starts about a group of 16 and near
+// the largest entry's end, and random lengths from random starts, over random bytes and tables. The
+// blocks are allocated to their size, so a step past a block's end shows too.
+TEST(PackScramble, BlocksUnscrambleAsTheBytesOnEveryPath)
+{
+    uint32_t random = 77;
+    const auto next = [&] {
+        random = random * 1103515245u + 12345u;
+        return random >> 8;
+    };
+    struct Piece {
+        uint32_t offset;
+        size_t length;
+    };
+    std::vector<Piece> pieces;
+    for (uint32_t offset : {0u, 1u, 15u, 16u, 17u, 47u, PACK_MAX_ENTRY_SIZE - 1100})
+        for (size_t length = 1; length <= 1100; length++)
+            pieces.push_back({offset, length});
+    for (int round = 0, rounds = Test_Rounds(300); round < rounds; round++)
+        pieces.push_back({next() % PACK_MAX_ENTRY_SIZE, 1 + next() % 5000});
+    std::vector<uint8_t> stored(5000);
+    for (uint8_t &b : stored)
+        b = (uint8_t)next();
+    uint8_t table[16];
+    const bool wide = Pack_Wide_Steps, wider = Pack_Wider_Steps;
+    const auto steps = [](bool wide_steps, bool wider_steps) {
+        return [=] {
+            Pack_Wide_Steps = wide_steps;
+            Pack_Wider_Steps = wider_steps;
+        };
+    };
+    On_Each_Fast_Path(
+        {{"64 bytes a step", SysCpuHasAvx2() && SysCpuHasAvx512Bytes(), steps(true, true)},
+         {"32 bytes a step", SysCpuHasAvx2(), steps(true, false)},
+         {"16 bytes a step", true, steps(false, false)}},
+        [&] {
+            for (size_t k = 0; k < pieces.size(); k++) {
+                const Piece &piece = pieces[k];
+                if (k % 1100 == 0)
+                    PackDeriveTable(next(), table);
+                std::unique_ptr<uint8_t[]> block(new uint8_t[piece.length]);
+                memcpy(block.get(), stored.data(), piece.length);
+                PackUnscrambleBlock(block.get(), piece.length, piece.offset, table);
+                for (size_t i = 0; i < piece.length; i++)
+                    if (block[i] != PackUnscrambleByte(stored[i], piece.offset + (uint32_t)i, table)) {
+                        ADD_FAILURE() << "from " << piece.offset << ", " << piece.length << " bytes: byte " << i;
+                        break;
+                    }
+            }
+        },
+        steps(wide, wider));
 }
 
 TEST_F(PackArchive, EmptyEntryIsAtItsEndAtOnceAndCaseMatters)

@@ -1,4 +1,6 @@
+#include "base/sys.h"
 #include "databytes.h"
+#include "fast_paths.h"
 #include "files/files.h"
 #include "game_fixture.h"
 #include "game/datafile.h"
@@ -25,24 +27,26 @@ struct MapPath {
     bool wide, wider;
 };
 
-// Runs `run()` once on each of `paths` that this processor has (the wide steps, and `wider`: the
-// coder's or the decoder's choice of compressing 16-bit lanes), then puts the start-up choices back.
+// Runs `run()` once on each of `paths` (the wide steps, and `wider`: the coder's or the decoder's
+// choice of compressing 16-bit lanes), whatever this processor would take by itself; a path it
+// cannot run is named in a skip. Then puts the start-up choices back.
 void OnEveryMapPath(bool &wider, std::initializer_list<MapPath> paths, const std::function<void()> &run)
 {
     const bool had_wide = Level_Map_Wide_Steps, had_wider = wider;
-    for (const MapPath &path : paths) {
-        if ((path.wide && !had_wide) || (path.wider && !had_wider))
-            continue;
-        SCOPED_TRACE(path.what);
-        Level_Map_Wide_Steps = path.wide;
-        wider = path.wider;
-        run();
-    }
-    Level_Map_Wide_Steps = had_wide;
-    wider = had_wider;
+    std::vector<Fast_Path> ways;
+    for (const MapPath &path : paths)
+        ways.push_back({path.what, (!path.wide || SysCpuHasAvx2()) && (!path.wider || SysCpuHasAvx512Words()),
+                        [&wider, path] {
+                            Level_Map_Wide_Steps = path.wide;
+                            wider = path.wider;
+                        }});
+    On_Each_Fast_Path(ways, run, [&] {
+        Level_Map_Wide_Steps = had_wide;
+        wider = had_wider;
+    });
 }
 
-// Runs `load()` once with each map decoder this processor has, the plain steps last.
+// Runs `load()` once with each map decoder, the plain steps last.
 void OnEveryDecoder(const std::function<void()> &load)
 {
     OnEveryMapPath(Level_Map_Wider_Steps,
@@ -757,6 +761,87 @@ TEST_F(LevelFile, WindowDecoderEdgesLoadAlikeOnEveryPath)
         fx.root.Write("src/windows.lev", file);
         fx.BuildArchiveFrom("src");
         ExpectLoadsOnEveryPath(file, "windows.lev", map);
+    }
+}
+
+// Runs whose length takes both bytes of the header (its first byte past 0x80, and a second byte of
+// 0 to 13, as a run of 16 has: 258 to 271, 514 to 527 and so on), first in the map and after 64
+// plain words, each followed by 64 plain words or more (what the window decoders need to take
+// them), and their neighbours: every decoder reads the run whole.
+TEST_F(LevelFile, RunsOfTwoLengthBytesLoadAlikeOnEveryPath)
+{
+    std::vector<uint32_t> lengths = {16, 17, 257, 272, 513, 528, 1041};
+    for (uint32_t high = 1; high <= 4; high++)
+        for (uint32_t low = 2; low <= 15; low++)
+            lengths.push_back(256 * high + low);
+    std::vector<std::vector<uint16_t>> maps;
+    std::vector<std::string> files;
+    for (uint32_t n : lengths) {
+        std::vector<uint32_t> runs = {n};
+        runs.insert(runs.end(), 64, 1);
+        runs.push_back(n);
+        runs.insert(runs.end(), 100, 1);
+        maps.push_back(RunsInTurn(2 * n + 164, 1, runs, [](uint64_t, uint32_t) { return false; }));
+        files.push_back(Saved());
+        fx.root.Write("src/" + std::to_string(n) + ".lev", files.back());
+    }
+    fx.BuildArchiveFrom("src");
+    for (size_t k = 0; k < lengths.size(); k++) {
+        SCOPED_TRACE(lengths[k]);
+        ExpectLoadsOnEveryPath(files[k], (std::to_string(lengths[k]) + ".lev").c_str(), maps[k]);
+    }
+}
+
+// Every run length from 1 to 1100 (every value of the length's low byte, and its first four
+// carries), each before a plain stretch long enough for the window decoders and a few short runs;
+// and random maps of runs up to 1100 long, short runs and plain stretches, some tiles with the top
+// bit: every coder writes the bytes of the run-by-run one, and every decoder reads them back as the
+// map, from a plain file and from the archive.
+TEST_F(LevelFile, EveryRunLengthCodesAndLoadsAlikeOnEveryPath)
+{
+    struct LengthCase {
+        std::string what;
+        std::vector<uint32_t> runs;
+        uint32_t top; // every top-th run of two or more has the top bit in its tile (0: none)
+    };
+    std::vector<LengthCase> cases(1);
+    cases[0].what = "every length to 1100";
+    for (uint32_t n = 1; n <= 1100; n++) {
+        cases[0].runs.push_back(n);
+        cases[0].runs.insert(cases[0].runs.end(), 64 + n % 5, 1);
+        cases[0].runs.insert(cases[0].runs.end(), {3, 16, 2, 1 + n % 17});
+    }
+    cases[0].top = 0;
+    uint32_t random = 2024;
+    const auto below = [&](uint32_t n) {
+        random = random * 1103515245u + 12345u;
+        return (random >> 8) % n;
+    };
+    for (int round = 0, rounds = Test_Rounds(6); round < rounds; round++) {
+        LengthCase c{"random map " + std::to_string(round), {}, 3 + (uint32_t)round % 5};
+        for (uint64_t cells = 0; cells < 150000;) {
+            const uint32_t shape = below(4);
+            const uint32_t run = shape == 0 ? 1 + below(1100) : shape == 1 ? 2 + below(15) : 1;
+            const uint32_t count = shape == 2 ? 1 + below(100) : 1;
+            c.runs.insert(c.runs.end(), count, run);
+            cells += (uint64_t)run * count;
+        }
+        cases.push_back(std::move(c));
+    }
+    for (const LengthCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        uint64_t total = 0;
+        for (uint32_t run : c.runs)
+            total += run;
+        const std::vector<uint16_t> map = RunsInTurn(
+            1000, (uint32_t)(total / 1000 + 1), c.runs,
+            [&](uint64_t n, uint32_t run) { return c.top && run >= 2 && n % c.top == 0; });
+        const std::vector<std::string> saved = SavedByEveryCoder([&] { return Saved(); });
+        for (const std::string &bytes : saved)
+            EXPECT_EQ(bytes, saved.back());
+        fx.root.Write("src/lengths.lev", saved.back());
+        fx.BuildArchiveFrom("src");
+        ExpectLoadsOnEveryPath(saved.back(), "lengths.lev", map);
     }
 }
 

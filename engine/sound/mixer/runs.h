@@ -27,6 +27,42 @@ inline uint32_t Run_Frames(uint32_t phase, uint32_t rate, int64_t room, uint32_t
     return uint32_t(std::min<int64_t>(most, std::min(frames, RUN_FRAMES)));
 }
 
+// The runs frame by frame: what the wide runs below give, and the frames they leave over. Each
+// returns phase + frames x rate.
+// An effect's run: frame j adds the byte at p + (phase + j x rate) / 44100 to sums[j].
+inline uint32_t Effect_Run(const int8_t *p, uint32_t phase, uint32_t rate, int32_t *sums, uint32_t frames)
+{
+    for (uint32_t j = 0; j < frames; j++, phase += rate)
+        sums[j] += p[phase / MIXER_RATE];
+    return phase;
+}
+// Channel 0's wave music run: frame j's music word, from the stereo frame at
+// p + 2 x ((phase + j x rate) / 44100), packed and times `volume`, into music[j].
+inline uint32_t Wave_Run(const int8_t *p, uint32_t phase, uint32_t rate, uint32_t volume, uint32_t *music,
+                         uint32_t frames)
+{
+    for (uint32_t j = 0; j < frames; j++, phase += rate) {
+        const int8_t *f = p + 2 * (phase / MIXER_RATE);
+        music[j] = Pack_Sums(f[0], f[1]) * volume;
+    }
+    return phase;
+}
+// A tracker channel's run from d, forward or back: frame j mixes the sample (phase + j x rate) /
+// 44100 steps on with `volume` and the two gains into left[j] and right[j].
+template <bool Backward>
+uint32_t Tracker_Run(const int16_t *d, uint32_t phase, uint32_t rate, int64_t volume, int64_t left_gain,
+                     int64_t right_gain, uint32_t *left, uint32_t *right, uint32_t frames)
+{
+    for (uint32_t j = 0; j < frames; j++, phase += rate) {
+        const int32_t step = int32_t(phase / MIXER_RATE);
+        const int64_t s = (Backward ? d[-step] : d[step]) >> 8;
+        const int64_t v = (s * volume) >> 19;
+        left[j] += uint32_t((left_gain * v) >> 23);
+        right[j] += uint32_t((v * right_gain) >> 23);
+    }
+    return phase;
+}
+
 // The runs of the effect channels and the tracker's channels eight frames at a time, with AVX2
 // (wide_runs.cpp); each gives what the plain loop of its caller gives. Their sample reads take
 // more than the sample (16 bytes from an effect's or wave music's, a 32-bit word from a tracker
@@ -40,16 +76,11 @@ bool Wide_Runs();
 constexpr int64_t EFFECT_READ_ROOM = 15;
 constexpr int64_t WAVE_READ_ROOM = 7;
 constexpr int64_t TRACKER_READ_ROOM = 1;
-// An effect's run: frame j adds the byte at p + (phase + j x rate) / 44100 to sums[j]; returns
-// phase + frames x rate.
+// Effect_Run eight frames at a time.
 uint32_t Wide_Effect_Run(const int8_t *p, uint32_t phase, uint32_t rate, int32_t *sums, uint32_t frames);
-// Channel 0's wave music run: frame j's music word, from the stereo frame at
-// p + 2 x ((phase + j x rate) / 44100), packed and times `volume`, into music[j]; returns
-// phase + frames x rate.
+// Wave_Run eight frames at a time.
 uint32_t Wide_Wave_Run(const int8_t *p, uint32_t phase, uint32_t rate, uint32_t volume, uint32_t *music, uint32_t frames);
-// A tracker channel's run, forward from d (the backward runs stay narrow): frame j mixes the
-// sample at d + (phase + j x rate) / 44100 with `volume` and the two gains, which are whole
-// multiples of 65536 (the fade-out untouched), into left[j] and right[j]; returns
-// phase + frames x rate.
+// Tracker_Run forward (the backward runs stay narrow) eight frames at a time, for gains that are
+// whole multiples of 65536 (the fade-out untouched).
 uint32_t Wide_Tracker_Run(const int16_t *d, uint32_t phase, uint32_t rate, int32_t volume, int32_t left_gain,
                           int32_t right_gain, uint32_t *left, uint32_t *right, uint32_t frames);

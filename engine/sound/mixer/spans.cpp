@@ -36,15 +36,8 @@ void Effect_Span(SoundChannel &c, int32_t *sums, uint32_t frames, bool wide)
             continue;
         }
         const int8_t *p = c.position;
-        const uint32_t rate = c.rate;
-        uint32_t at = c.phase;
-        int32_t *s = sums + i;
-        if (wide_run) {
-            at = Wide_Effect_Run(p, at, rate, s, k);
-        } else {
-            for (uint32_t j = 0; j < k; j++, at += rate)
-                s[j] += p[at / MIXER_RATE];
-        }
+        const uint32_t at = wide_run ? Wide_Effect_Run(p, c.phase, c.rate, sums + i, k)
+                                     : Effect_Run(p, c.phase, c.rate, sums + i, k);
         c.position = p + at / MIXER_RATE;
         c.phase = at % MIXER_RATE;
         i += k;
@@ -94,17 +87,8 @@ uint32_t Wave_Span(uint32_t *music, uint32_t frames, Volumes &v)
             continue;
         }
         const int8_t *p = c.position;
-        const uint32_t rate = c.rate, volume = v.music;
-        uint32_t at = c.phase;
-        uint32_t *m = music + i;
-        if (wide_run) {
-            at = Wide_Wave_Run(p, at, rate, volume, m, k);
-        } else {
-            for (uint32_t j = 0; j < k; j++, at += rate) {
-                const int8_t *f = p + 2 * (at / MIXER_RATE);
-                m[j] = Pack_Sums(f[0], f[1]) * volume;
-            }
-        }
+        const uint32_t at = wide_run ? Wide_Wave_Run(p, c.phase, c.rate, v.music, music + i, k)
+                                     : Wave_Run(p, c.phase, c.rate, v.music, music + i, k);
         const uint32_t steps = at / MIXER_RATE;
         c.position = p + 2 * steps;
         c.frames_left -= steps;

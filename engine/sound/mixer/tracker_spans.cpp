@@ -26,17 +26,7 @@ int64_t Room(const XMChannel &c)
 template <bool Backward>
 uint32_t Heard_Run(const XMChannel &c, const int16_t *d, uint32_t *left, uint32_t *right, uint32_t frames)
 {
-    const int64_t volume = c.mix_volume, left_gain = c.left_gain, right_gain = c.right_gain;
-    const uint32_t rate = c.rate;
-    uint32_t at = c.phase;
-    for (uint32_t j = 0; j < frames; j++, at += rate) {
-        const int32_t step = int32_t(at / MIXER_RATE);
-        const int64_t s = (Backward ? d[-step] : d[step]) >> 8;
-        const int64_t v = (s * volume) >> 19;
-        left[j] += uint32_t((left_gain * v) >> 23);
-        right[j] += uint32_t((v * right_gain) >> 23);
-    }
-    return at;
+    return Tracker_Run<Backward>(d, c.phase, c.rate, c.mix_volume, c.left_gain, c.right_gain, left, right, frames);
 }
 
 // Whether a forward run of the channel can be made eight frames at a time: it is heard, its gains

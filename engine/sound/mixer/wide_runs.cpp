@@ -66,10 +66,7 @@ __attribute__((target("avx2"))) uint32_t Wide_Effect_Run(const int8_t *p, uint32
             at = _mm256_add_epi32(at, eight);
         }
     }
-    uint32_t x = phase + j * rate;
-    for (; j < frames; j++, x += rate)
-        sums[j] += p[x / MIXER_RATE];
-    return x;
+    return Effect_Run(p, phase + j * rate, rate, sums + j, frames - j);
 }
 
 __attribute__((target("avx2"))) uint32_t Wide_Wave_Run(const int8_t *p, uint32_t phase, uint32_t rate, uint32_t volume,
@@ -100,12 +97,7 @@ __attribute__((target("avx2"))) uint32_t Wide_Wave_Run(const int8_t *p, uint32_t
             at = _mm256_add_epi32(at, eight);
         }
     }
-    uint32_t x = phase + j * rate;
-    for (; j < frames; j++, x += rate) {
-        const int8_t *f = p + 2 * (x / MIXER_RATE);
-        music[j] = Pack_Sums(f[0], f[1]) * volume;
-    }
-    return x;
+    return Wave_Run(p, phase + j * rate, rate, volume, music + j, frames - j);
 }
 
 __attribute__((target("avx2"))) uint32_t Wide_Tracker_Run(const int16_t *d, uint32_t phase, uint32_t rate, int32_t volume,
@@ -130,12 +122,6 @@ __attribute__((target("avx2"))) uint32_t Wide_Tracker_Run(const int16_t *d, uint
         _mm256_storeu_si256(r, _mm256_add_epi32(_mm256_loadu_si256(r), _mm256_srai_epi32(_mm256_mullo_epi32(v, rg), 7)));
         at = _mm256_add_epi32(at, eight);
     }
-    const int64_t vol64 = volume, lg64 = left_gain, rg64 = right_gain;
-    uint32_t x = phase + j * rate;
-    for (; j < frames; j++, x += rate) {
-        const int64_t v = ((d[x / MIXER_RATE] >> 8) * vol64) >> 19;
-        left[j] += uint32_t((lg64 * v) >> 23);
-        right[j] += uint32_t((v * rg64) >> 23);
-    }
-    return x;
+    return Tracker_Run<false>(d, phase + j * rate, rate, volume, left_gain, right_gain, left + j, right + j,
+                              frames - j);
 }

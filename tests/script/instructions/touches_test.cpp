@@ -1,3 +1,5 @@
+#include "base/sys.h"
+#include "fast_paths.h"
 #include "script/instructions/handlers.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
@@ -6,6 +8,7 @@
 #include "objects/behaviours/behaviours.h"
 #include "objects/objects.h"
 #include "script_fixture.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,15 @@
 namespace {
 
 using W = ScriptWorld;
+
+// `check()` with the set of the other side's boxes in lanes of eight (AVX2) and of four.
+void On_Each_Contact_Path(const std::function<void()> &check)
+{
+    const bool wide = Contact_Wide_Steps;
+    On_Each_Fast_Path({{"lanes of eight", SysCpuHasAvx2(), [] { Contact_Wide_Steps = true; }},
+                       {"lanes of four", true, [] { Contact_Wide_Steps = false; }}},
+                      check, [wide] { Contact_Wide_Steps = wide; });
+}
 
 // Frame 0: main box -8..8 x -8..8 as stored, -6..10 x -4..12 turned; one attack box 0..4 x 0..4
 // (turned -4..0 x -4..0); two hurt boxes, the second -2..2 x -2..2 in both forms.
@@ -230,12 +242,10 @@ TEST(ObjectCollide, EveryBoxOfAnyLengthOfListIsCompared)
         {"at the right end, the third", 3, 2, {INT32_MAX - 1, INT32_MAX, 101, 103}, INT32_MAX - 4, 100, true},
     };
     ContactWorld w;
-    const bool wide = Contact_Wide_Steps;
     std::vector<HitBox> list;
-    for (const bool steps : {false, wide}) {
-        Contact_Wide_Steps = steps;
+    On_Each_Contact_Path([&] {
         for (const Case &c : cases) {
-            SCOPED_TRACE(testing::Message() << c.name << (steps ? ", wide steps" : ""));
+            SCOPED_TRACE(c.name);
             // The other boxes: X across the object's box, Y far below it, and the reverse.
             list.assign(c.count, HitBox{});
             for (uint32_t i = 0; i < c.count; i++)
@@ -246,8 +256,60 @@ TEST(ObjectCollide, EveryBoxOfAnyLengthOfListIsCompared)
             w.Place(c.object_x, c.object_y, 0);
             EXPECT_EQ(w.Goes_On(Func_If_Object_Collide_Player, 1, 1), c.met);
         }
+    });
+}
+
+// Random lists of the object's attack boxes (1 to 9) against random lists of the player's (1 to
+// 40, past the lanes of four, eight and 32 boxes, now and then up to 255), their boxes small and
+// close together so that a pair meets about every other time, often only one: on every path the
+// test goes on exactly when some pair overlaps.
+TEST(ObjectCollide, RandomListsMeetWhereSomePairOverlaps)
+{
+    ContactWorld w;
+    uint32_t random = 5;
+    const auto below = [&](uint32_t n) {
+        random = random * 1103515245u + 12345u;
+        return int32_t((random >> 8) % n);
+    };
+    // A box of 1 to 4 pixels a side within 40 pixels of the origin.
+    const auto box = [&] {
+        const int32_t x = below(40), y = below(40);
+        return std::array<int32_t, 4>{x, x + 1 + below(4), y, y + 1 + below(4)};
+    };
+    struct Lists {
+        std::vector<std::array<int32_t, 4>> object; // about the object's place, 100, 100
+        std::vector<HitBox> player;
+        bool met;
+    };
+    std::vector<Lists> rounds(Test_Rounds(3000));
+    for (Lists &l : rounds) {
+        l.object.resize(1 + below(9));
+        for (auto &b : l.object)
+            b = box();
+        l.player.resize(below(20) ? 1 + below(40) : 1 + below(255));
+        for (HitBox &h : l.player) {
+            const auto b = box();
+            h = {100 + b[0], 100 + b[1], 100 + b[2], 100 + b[3]};
+        }
+        l.met = false;
+        for (const auto &o : l.object)
+            for (const HitBox &h : l.player)
+                l.met |= 100 + o[0] < h.Right && h.Left < 100 + o[1] && 100 + o[2] < h.Bottom && h.Top < 100 + o[3];
     }
-    Contact_Wide_Steps = wide;
+    On_Each_Contact_Path([&] {
+        for (size_t k = 0; k < rounds.size(); k++) {
+            Lists &l = rounds[k];
+            w.frames[0].Attack_Boxes = w.frames[0].Attack_Boxes_Mirrored = (int32_t(*)[4])l.object.data();
+            w.frames[0].Num_Attack = uint8_t(l.object.size());
+            Players[0].Attack = l.player.data();
+            Players[0].Num_Attack = uint8_t(l.player.size());
+            ASSERT_EQ(w.Goes_On(Func_If_Object_Collide_Player, 1, 1), l.met)
+                << "round " << k << ": " << l.object.size() << " boxes against " << l.player.size();
+        }
+    });
+    w.frames[0].Attack_Boxes = Attack0;
+    w.frames[0].Attack_Boxes_Mirrored = Attack0_Turned;
+    w.frames[0].Num_Attack = 1;
 }
 
 // A frame the set does not have, or an object type without sets, gives no box: every main-box test
