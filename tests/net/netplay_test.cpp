@@ -9,6 +9,7 @@
 #include "game_fixture.h"
 #include "loopback_peer.h"
 #include "net/net.h"
+#include "runner_output.h"
 #include "script/instructions/handlers.h"
 #include "script/instructions/instructions.h"
 #include "script/script.h"
@@ -684,21 +685,16 @@ struct RunnerFrames {
 RunnerFrames Runner_Frames(const std::string &output, const std::string &on)
 {
     RunnerFrames run;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string first;
-        words >> first;
-        if (first == "message" && line.size() > on.size() && line.compare(line.size() - on.size(), on.size(), on) == 0)
-            run.connected = atoi(line.c_str() + strlen("message "));
-        if (first.empty() || !isdigit((unsigned char)first[0]))
-            continue;
-        std::vector<std::string> columns;
-        for (std::string word; words >> word;)
-            columns.push_back(word);
-        if (columns.size() == 9)
-            run.frames[atoi(first.c_str())] = {atoi(columns[7].c_str()), atoi(columns[8].c_str())};
+    const RunnerOutput printed = Read_Runner(output);
+    for (const auto &[frame, text] : printed.messages) {
+        const std::string said = " " + text; // as the line has it, after the frame number
+        if (said.size() >= on.size() && said.compare(said.size() - on.size(), on.size(), on) == 0)
+            run.connected = frame;
     }
+    // The six columns before the hash, then registers 256 and 257.
+    for (const auto &[frame, columns] : printed.columns)
+        if (columns.size() == 8)
+            run.frames[frame] = {atoi(columns[6].c_str()), atoi(columns[7].c_str())};
     return run;
 }
 

@@ -1,7 +1,9 @@
 // What the headless runner (yarvheadless) printed, read back: per frame its render hash and the
-// columns before and after it, and each message with the frame it was posted at.
+// columns before and after it, and each message with the frame it was posted at (the heading and
+// "shot" lines are passed over).
 #pragma once
 
+#include <cctype>
 #include <map>
 #include <sstream>
 #include <string>
@@ -38,7 +40,7 @@ inline RunnerOutput Read_Runner(const std::string &output)
             words >> frame;
             std::getline(words >> std::ws, text);
             printed.messages.emplace_back(frame, text);
-        } else if (!first.empty() && first != "frame") {
+        } else if (!first.empty() && isdigit((unsigned char)first[0])) {
             const int frame = std::stoi(first);
             std::vector<std::string> &columns = printed.columns[frame];
             for (int i = 0; i < 6; i++)
